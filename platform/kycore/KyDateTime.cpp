@@ -1,0 +1,71 @@
+#include "kycore/KyDateTime.h"
+
+#include <QTimeZone>
+#include <cmath>
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+constexpr qint64 kMsPerDay = 86400000;
+}  // namespace
+
+KyDateTime::KyDateTime(int y, int mo, int d, int h, int mi, int s, int ms)
+    : dt_(QDate(y, mo, d), QTime(h, mi, s, ms)) {
+    if (!QDate(y, mo, d).isValid() || !QTime(h, mi, s, ms).isValid()) dt_ = QDateTime();
+}
+
+KyDateTime KyDateTime::now() { return KyDateTime(QDateTime::currentDateTime()); }
+
+KyDateTime KyDateTime::fromText(const KyString& text) {
+    QString t = text.qt().trimmed();
+    t.replace('T', ' ');
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
+                          "yyyy-MM-dd"}) {
+        QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(f));
+        if (dt.isValid()) return KyDateTime(dt);
+    }
+    return {};
+}
+
+KyDateTime KyDateTime::fromTDateTime(TDateTime t) {
+    const qint64 totalMs = qint64(std::llround(t * kMsPerDay));
+    qint64 days = totalMs / kMsPerDay;
+    qint64 ms = totalMs % kMsPerDay;
+    if (ms < 0) {
+        ms += kMsPerDay;
+        --days;
+    }
+    return KyDateTime(QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms))));
+}
+
+KyString KyDateTime::textGet() const {
+    if (!dt_.isValid()) return {};
+    return dt_.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+TDateTime KyDateTime::toTDateTime() const {
+    if (!dt_.isValid()) return 0;
+    const qint64 days = kEpoch.daysTo(dt_.date());
+    return double(days) + double(dt_.time().msecsSinceStartOfDay()) / kMsPerDay;
+}
+
+KyString KyTimeSpan::format(const KyString& fmt) const {
+    const QString& f = fmt.qt();
+    // Weeks are the whole span; each smaller unit is the remainder within the next.
+    const long long unit[] = {604800, 86400, 3600, 60, 1};
+    const long long wrap[] = {0, 7, 24, 60, 60};
+    QString out;
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        if (f[i] == '%' && i + 1 < f.size()) {
+            const auto idx = QByteArrayView("EDHMS").indexOf(f[i + 1].toLatin1());
+            if (idx >= 0) {
+                long long v = s_ / unit[idx];
+                if (wrap[idx]) v %= wrap[idx];
+                out += QString::number(v);
+                ++i;
+                continue;
+            }
+        }
+        out += f[i];
+    }
+    return out;
+}

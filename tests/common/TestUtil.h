@@ -1,0 +1,21 @@
+#pragma once
+// Helpers for tests: wait for a condition with a deadline while Qt events run.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <functional>
+
+namespace testutil {
+
+// Runs the Qt event loop until cond() holds or the deadline passes; returns cond().
+inline bool waitFor(const std::function<bool()>& cond, int timeoutMs = 5000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!cond()) {
+        if (deadline.hasExpired()) return cond();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
+
+}  // namespace testutil

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "kycore/KyDateTime.h"
+#include "kycore/KyException.h"
+#include "kycore/KyString.h"
+#include "kycore/KyVariant.h"
+
+TEST(KyString, HashIsFnv1a64OverUtf16le) {
+    struct Case {
+        const char* text;
+        uint64_t hash;
+    } cases[] = {
+        {"", 0xcbf29ce484222325ULL},
+        {"a", 0x089be207b544f1e4ULL},
+        {"Logger", 0x2115a28ae8805591ULL},
+        {"\xc3\xbc", 0x0a964007b6f328c1ULL},  // ü
+    };
+    for (const auto& c : cases) EXPECT_EQ(KyString(c.text).hashGet(), c.hash) << c.text;
+}
+
+TEST(KyString, Format) {
+    struct Case {
+        KyString got;
+        const char* want;
+    } cases[] = {
+        {KyString::format("%1$slocale/;%1$smodules/locale/", "/opt/t/"),
+         "/opt/t/locale/;/opt/t/modules/locale/"},
+        {KyString::format("%2$s %1$s", "world", "hello"), "hello world"},
+        {KyString::format("%s=%d", "n", 42), "n=42"},
+        {KyString::format("Branch %d", 3), "Branch 3"},
+        {KyString::format("%05d|%-3s|%3s", 42, "a", "b"), "00042|a  |  b"},
+        {KyString::format("100%% %s", "done"), "100% done"},
+        {KyString::format("%2$d-%1$d", 1, 2), "2-1"},
+        {KyString::format("%s and %s", "one"), "one and %s"},
+        {KyString::format("%d", (long long)1 << 40), "1099511627776"},
+        {KyString::format("%.2f", 2.5), "2.50"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got.qt(), QString::fromUtf8(c.want));
+}
+
+TEST(KyString, NumbersAndCompare) {
+    EXPECT_EQ(KyString(" 42 ").toInt64(), 42);
+    EXPECT_DOUBLE_EQ(KyString("2.5").toDouble(), 2.5);
+    EXPECT_THROW(KyString("abc").toInt64(), KyException);
+    EXPECT_THROW(KyString("").toDouble(), KyException);
+    EXPECT_EQ(KyString("abc").compare("abc"), 0);
+    EXPECT_NE(KyString("abc").compare("ABC"), 0);
+    EXPECT_EQ(KyString("abc").compare("ABC", true), 0);
+}
+
+TEST(KyException, FormatsUpToTwoArguments) {
+    EXPECT_STREQ(KyException("Tag '%s' could not be found", "x").what(),
+                 "Tag 'x' could not be found");
+    EXPECT_STREQ(KyException("%s of %d", "a", 2).what(), "a of 2");
+}
+
+TEST(KyVariant, EmptyNullAndCollections) {
+    KyVariant e;
+    EXPECT_TRUE(e.isEmpty());
+    EXPECT_TRUE(KyVariant::null.isEmpty());
+    EXPECT_TRUE(KyVariant::null.isNull());
+    KyVariant emptyColl = KyVariant::collection();
+    EXPECT_FALSE(emptyColl.isNull());
+    EXPECT_FALSE(emptyColl == KyVariant::null);
+
+    KyVariant c;
+    c.append(1).append(KyVariant::collection({2, 3}));
+    ASSERT_EQ(c.count(), 2u);  // a collection stays one item
+    EXPECT_EQ(c.item(1).count(), 2u);
+    c.insert(0, "id");
+    EXPECT_EQ(c.item(0).asString(), "id");
+    EXPECT_THROW(c.item(3), KyException);
+
+    KyVariant joined = KyVariant::collection({1, 2}) + KyVariant::collection({3});
+    EXPECT_EQ(joined.count(), 3u);
+    EXPECT_EQ((KyVariant(uint32_t(1)) | KyVariant(uint32_t(4))).asUInt32(), 5u);
+}
+
+TEST(KyVariant, Conversions) {
+    EXPECT_EQ(KyVariant().asString(), "");
+    EXPECT_EQ(KyVariant::null.asString(), "");
+    EXPECT_EQ(KyVariant("12").asInt64(), 12);
+    EXPECT_THROW(KyVariant("twelve").asInt64(), KyException);
+    EXPECT_THROW(KyVariant("x").asDouble(), KyException);
+    EXPECT_FALSE(KyVariant("not a date").asDateTime().isValid());
+    EXPECT_FALSE(KyVariant(5).asDateTime().isValid());
+    EXPECT_TRUE(KyVariant("2024-03-05 07:08:09.123").asDateTime().isValid());
+    EXPECT_TRUE(KyVariant(int32_t(5)) == KyVariant(uint64_t(5)));
+    EXPECT_FALSE(KyVariant(int32_t(-1)) == KyVariant(uint64_t(~0ULL)));
+}
+
+namespace {
+struct Obj : KyBaseIntf {
+    int v;
+    explicit Obj(int x) : v(x) {}
+    bool isEqual(const KyBaseIntf* o) const override {
+        auto* p = dynamic_cast<const Obj*>(o);
+        return p && p->v == v;
+    }
+};
+}  // namespace
+
+TEST(KyVariant, ObjectsAndWeakReferences) {
+    KyVariant weak;
+    {
+        auto a = kyMake<Obj>(7);
+        KyVariant va(a), vb(kyMake<Obj>(7));
+        EXPECT_TRUE(va == vb);  // the object decides equality
+        weak = KyVariant::weak(a.get());
+        EXPECT_FALSE(weak.isEmpty());
+        EXPECT_EQ(weak.asIntf<Obj>()->v, 7);
+    }
+    EXPECT_TRUE(weak.isEmpty());
+    EXPECT_FALSE(weak.asObject());
+    EXPECT_THROW(weak.asExistingObject(), KyException);
+}
+
+TEST(KyDateTime, TextAndDays) {
+    KyDateTime d = KyDateTime::fromText("2024-03-05 07:08:09.123");
+    ASSERT_TRUE(d.isValid());
+    EXPECT_EQ(d.textGet(), "2024-03-05 07:08:09.123");
+    EXPECT_EQ(KyDateTime::fromTDateTime(0).textGet(), "1899-12-30 00:00:00.000");
+    EXPECT_EQ(KyDateTime::fromTDateTime(d.toTDateTime()).textGet(), d.textGet());
+    EXPECT_EQ(KyTimeSpan(90061).format("%D %H:%M:%S"), "1 1:1:1");
+    EXPECT_EQ(KyTimeSpan(1209600).format("%E"), "2");
+}
