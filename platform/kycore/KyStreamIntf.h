@@ -35,6 +35,8 @@ public:
     virtual KyVariant valueRead(const KyString& key, const KyVariant& def = {}) const = 0;
     virtual void valueWrite(const KyString& key, const KyVariant& value) = 0;
     virtual void valueRemove(const KyString& key) = 0;
+    // Keys of the current context's values, in the order they were written.
+    virtual KyStringArray valueKeysGet() const = 0;
 
     // Object values: empty when the key is missing; throws KyException when the
     // class cannot be created or the object's own form is damaged.
@@ -49,6 +51,8 @@ public:
     virtual void contextLeave() = 0;
     virtual bool contextExists(const KyString& name) const = 0;
     virtual void contextRemove(const KyString& name) = 0;
+    // Names of the current context's child contexts, in the order they were made.
+    virtual KyStringArray contextNamesGet() const = 0;
 
     // Writes the whole stream to its file atomically; throws on failure.
     virtual void commit() = 0;

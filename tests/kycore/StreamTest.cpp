@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "kycore/KyException.h"
+#include "kycore/KyStreamXml.h"
+
+namespace {
+
+// A streamable object with values, a context of its own and an optional child
+// object, so that objects nest inside objects and inside collections.
+class TestShape : public KyStreamableIntf {
+public:
+    KyString name_;
+    KyVariant points_;
+    KyString note_;
+    KyIntfPtr<TestShape> child_;
+
+    KyString streamClassNameGet() const override { return "TestShape"; }
+    void streamWrite(KyStreamIntf& s) const override {
+        s.valueWrite("name", name_);
+        s.valueWrite("points", points_);
+        {
+            KyStreamContextExistingOrNewScope extra(s, "extra");
+            s.valueWrite("note", note_);
+        }
+        if (child_) s.objectWrite("child", *child_);
+    }
+    void streamRead(KyStreamIntf& s) override {
+        name_ = s.stringRead("name");
+        points_ = s.valueRead("points");
+        {
+            KyStreamContextExistingScope extra(s, "extra");
+            if (extra.exists()) note_ = s.stringRead("note");
+        }
+        child_ = s.objectRead("child").query<TestShape>();
+    }
+};
+
+class TestFactory : public KyObjectFactoryIntf {
+public:
+    KyIntfPtr<KyBaseIntf> objectCreate(const KyString& className) override {
+        if (className == "TestShape") return kyMake<TestShape>();
+        return {};
+    }
+};
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void fileWrite(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Same kind and same value; doubles bit for bit.
+void expectSame(const KyVariant& got, const KyVariant& want, const std::string& what) {
+    ASSERT_EQ(int(got.kind()), int(want.kind())) << what;
+    if (want.kind() == KyVariant::Kind::Double) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(got.asDouble()), std::bit_cast<uint64_t>(want.asDouble()))
+            << what;
+    } else if (want.kind() == KyVariant::Kind::Collection) {
+        ASSERT_EQ(got.count(), want.count()) << what;
+        for (size_t i = 0; i < want.count(); ++i)
+            expectSame(got.item(i), want.item(i), what + "[" + std::to_string(i) + "]");
+    } else {
+        EXPECT_TRUE(got == want) << what << ": " << got.asString().toStdString();
+    }
+}
+
+struct KindCase {
+    const char* key;
+    KyVariant value;
+};
+
+std::vector<KindCase> kindCases() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {
+        {"empty", KyVariant()},
+        {"null", KyVariant::null},
+        {"boolTrue", KyVariant(true)},
+        {"boolFalse", KyVariant(false)},
+        {"int32", KyVariant(int32_t(-2147483647 - 1))},
+        {"uint32", KyVariant(uint32_t(4294967295u))},
+        {"int64", KyVariant((long long)-9223372036854775807LL - 1)},
+        {"uint64", KyVariant((unsigned long long)18446744073709551615ULL)},
+        {"double", KyVariant(0.1)},
+        {"doubleThird", KyVariant(1.0 / 3.0)},
+        {"doubleTiny", KyVariant(5e-324)},
+        {"doubleNegZero", KyVariant(-0.0)},
+        {"doubleInf", KyVariant(-std::numeric_limits<double>::infinity())},
+        {"doubleNan", KyVariant(nan)},
+        {"string", KyVariant("line 1\nline 2\t<b>&amp;</b> \"q\" 'a' ]]>")},
+        {"stringSpaces", KyVariant("   ")},
+        {"stringEmpty", KyVariant("")},
+        {"stringControl", KyVariant(KyString(QString("cr\r\nnul") + QChar(0) + "\x01" + "end"))},
+        {"stringUnicode", KyVariant("\xc3\xbc \xf0\x9f\x98\x80")},
+        {"binary", KyVariant(KyBinBuffer(QByteArray("\x00\xff<&>\r\n", 7)))},
+        {"strings", KyVariant(KyStringArray{"a", "", "c\r<d>"})},
+        {"stringsEmpty", KyVariant(KyStringArray{})},
+        {"collection", KyVariant::collection({1, "two", KyVariant::null,
+                                              KyVariant::collection({3.5, KyStringArray{"x"}}),
+                                              KyVariant::collection()})},
+        {"datetime", KyVariant(KyDateTime(2024, 2, 29, 23, 59, 58, 123))},
+        {"datetimeInvalid", KyVariant(KyDateTime())},
+    };
+}
+
+class StreamTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir_;
+    QString path(const char* name) const { return dir_.filePath(name); }
+};
+
+}  // namespace
+
+TEST_F(StreamTest, EveryKindRoundTripsInNestedContexts) {
+    const auto cases = kindCases();
+    {
+        auto s = KyStreamXml::create(path("kinds.xml"), KyStreamIntf::ModeWrite);
+        for (const auto& c : cases) s->valueWrite(c.key, c.value);
+        KyStreamContextExistingOrNewScope a(*s, "outer");
+        s->valueWrite("depth", 1);
+        KyStreamContextExistingOrNewScope b(*s, "inner");
+        for (const auto& c : cases) s->valueWrite(c.key, c.value);
+        s->commit();
+    }
+    auto s = KyStreamXml::create(path("kinds.xml"), KyStreamIntf::ModeRead);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(s->hasValue(c.key)) << c.key;
+        expectSame(s->valueRead(c.key, "default"), c.value, c.key);
+    }
+    ASSERT_TRUE(s->contextEnter("outer", false));
+    EXPECT_EQ(s->valueRead("depth").asInt32(), 1);
+    ASSERT_TRUE(s->contextEnter("inner", false));
+    for (const auto& c : cases)
+        expectSame(s->valueRead(c.key), c.value, std::string("inner.") + c.key);
+    s->contextLeave();
+    s->contextLeave();
+}
+
+TEST_F(StreamTest, ObjectValuesAreRecreatedByClassName) {
+    TestFactory factory;
+    {
+        auto inner = kyMake<TestShape>();
+        inner->name_ = "inner";
+        inner->note_ = "deep";
+        TestShape outer;
+        outer.name_ = "outer";
+        outer.points_ = KyVariant::collection({1, 2, KyVariant(inner)});
+        outer.child_ = inner;
+        auto s = KyStreamXml::create(path("obj.xml"), KyStreamIntf::ModeWrite);
+        s->objectWrite("shape", outer);
+        s->valueWrite("asValue", KyVariant(inner));
+        s->commit();
+    }
+    auto s = KyStreamXml::create(path("obj.xml"), KyStreamIntf::ModeRead);
+    EXPECT_THROW(s->objectRead("shape"), KyException);  // no factory yet
+    s->objectFactorySet(&factory);
+    auto shape = s->objectRead("shape").query<TestShape>();
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->name_, "outer");
+    ASSERT_TRUE(shape->child_);
+    EXPECT_EQ(shape->child_->name_, "inner");
+    EXPECT_EQ(shape->child_->note_, "deep");
+    ASSERT_EQ(shape->points_.count(), 3u);
+    auto inCollection = shape->points_.item(2).asIntf<TestShape>();
+    ASSERT_TRUE(inCollection);
+    EXPECT_EQ(inCollection->note_, "deep");
+    EXPECT_EQ(s->valueRead("asValue").asIntf<TestShape>()->name_, "inner");
+    EXPECT_FALSE(s->objectRead("missing"));
+}
+
+TEST_F(StreamTest, ObjectErrors) {
+    // A class the factory does not know and an object that cannot stream itself.
+    fileWrite(path("unknown.xml"),
+              "<kystream version=\"1\"><value key=\"o\" type=\"object\" class=\"Nope\"/>"
+              "<value key=\"n\" type=\"int32\">3</value></kystream>");
+    TestFactory factory;
+    auto s = KyStreamXml::create(path("unknown.xml"), KyStreamIntf::ModeRead);
+    s->objectFactorySet(&factory);
+    EXPECT_THROW(s->objectRead("o"), KyException);
+    EXPECT_THROW(s->objectRead("n"), KyException);
+
+    auto w = KyStreamXml::create(path("w.xml"), KyStreamIntf::ModeWrite);
+    auto plain = kyMake<KyBaseIntf>();
+    EXPECT_THROW(w->valueWrite("plain", KyVariant(plain)), KyException);
+    EXPECT_THROW(w->valueWrite("weak", KyVariant::weak(plain.get())), KyException);
+    EXPECT_FALSE(w->hasValue("plain"));
+}
+
+TEST_F(StreamTest, OrderAndReplacementAreStable) {
+    {
+        auto s = KyStreamXml::create(path("order.xml"), KyStreamIntf::ModeWrite);
+        s->valueWrite("z", 1);
+        { KyStreamContextExistingOrNewScope c(*s, "hyperModules"); }
+        s->valueWrite("a", 2);
+        { KyStreamContextExistingOrNewScope c(*s, "b"); }
+        s->valueWrite("m", 3);
+        s->valueWrite("z", "replaced");  // keeps its place
+        s->commit();
+    }
+    auto s = KyStreamXml::create(path("order.xml"), KyStreamIntf::ModeRead);
+    EXPECT_EQ(s->valueKeysGet(), (KyStringArray{"z", "a", "m"}));
+    EXPECT_EQ(s->contextNamesGet(), (KyStringArray{"hyperModules", "b"}));
+    EXPECT_EQ(s->stringRead("z"), "replaced");
+    const QByteArray text = fileBytes(path("order.xml"));
+    EXPECT_LT(text.indexOf("hyperModules"), text.indexOf("key=\"a\""));
+}
+
+TEST_F(StreamTest, ReadsTheDocumentedLayout) {
+    fileWrite(path("basic.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<kystream version=\"1\">\n"
+              "  <value key=\"Language\" type=\"string\">de_DE</value>\n"
+              "  <value key=\"AutoCreateBranches\" type=\"bool\">false</value>\n"
+              "  <context name=\"Common\">\n"
+              "    <value key=\"count\" type=\"uint32\">7</value>\n"
+              "    <value key=\"tags\" type=\"strings\"><item>a</item><item>b</item></value>\n"
+              "  </context>\n"
+              "</kystream>\n");
+    auto s = KyStreamXml::create(path("basic.xml"), KyStreamIntf::ModeRead);
+    EXPECT_EQ(s->stringRead("Language", "en_GB"), "de_DE");
+    EXPECT_FALSE(s->boolRead("AutoCreateBranches", true));
+    EXPECT_EQ(s->stringRead("DataPath", "/default"), "/default");
+    KyStreamContextExistingScope common(*s, "Common");
+    ASSERT_TRUE(common.exists());
+    EXPECT_EQ(s->uintRead("count", 0), 7u);
+    EXPECT_EQ(s->valueRead("tags").asStringArray(), (KyStringArray{"a", "b"}));
+}
+
+TEST_F(StreamTest, MissingFileReadsAsNoValues) {
+    auto s = KyStreamXml::create(path("absent.xml"), KyStreamIntf::ModeRead);
+    EXPECT_FALSE(s->hasValue("Language"));
+    EXPECT_EQ(s->stringRead("Language", "en_GB"), "en_GB");
+    EXPECT_TRUE(s->boolRead("AutoCreateBranches", true));
+    EXPECT_EQ(s->valueRead("x", 5).asInt32(), 5);
+    KyStreamContextExistingScope common(*s, "Common");
+    EXPECT_FALSE(common.exists());
+    EXPECT_FALSE(QFile::exists(path("absent.xml")));
+}
+
+TEST_F(StreamTest, DamagedFileThrowsNamingItAndStaysUnchanged) {
+    {
+        auto s = KyStreamXml::create(path("good.xml"), KyStreamIntf::ModeWrite);
+        s->valueWrite("DataPath", "/home/u/data/trovik.dat");
+        s->valueWrite("Language", "de_DE");
+        s->commit();
+    }
+    const QByteArray good = fileBytes(path("good.xml"));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"truncated", good.left(good.size() / 2)},
+        {"empty", ""},
+        {"wrong root", "<settings><value key=\"a\" type=\"string\">x</value></settings>"},
+        {"no version", "<kystream><value key=\"a\" type=\"string\">x</value></kystream>"},
+        {"bad number",
+         "<kystream version=\"1\"><value key=\"a\" type=\"int32\">x1</value></kystream>"},
+        {"int32 overflow",
+         "<kystream version=\"1\"><value key=\"a\" type=\"int32\">4294967296</value></kystream>"},
+        {"unknown type",
+         "<kystream version=\"1\"><value key=\"a\" type=\"blob\">x</value></kystream>"},
+        {"bad bool",
+         "<kystream version=\"1\"><value key=\"a\" type=\"bool\">yes</value></kystream>"},
+        {"bad base64",
+         "<kystream version=\"1\"><value key=\"a\" type=\"binary\">!!</value></kystream>"},
+        {"item outside a collection",
+         "<kystream version=\"1\"><item type=\"int32\">1</item></kystream>"},
+        {"unknown element", "<kystream version=\"1\"><thing/></kystream>"},
+        {"two roots", "<kystream version=\"1\"/><kystream version=\"1\"/>"},
+        {"bad nested item",
+         "<kystream version=\"1\"><context name=\"c\"><value key=\"a\" type=\"collection\">"
+         "<item type=\"double\">one</item></value></context></kystream>"},
+    };
+    for (const auto& c : cases) {
+        const QString p = path("damaged.xml");
+        fileWrite(p, c.bytes);
+        try {
+            KyStreamXml::create(p, KyStreamIntf::ModeRead);
+            ADD_FAILURE() << c.name << ": no exception";
+        } catch (const KyException& e) {
+            EXPECT_TRUE(e.messageGet().contains(p)) << c.name << ": " << e.what();
+        }
+        EXPECT_EQ(fileBytes(p), c.bytes) << c.name;
+    }
+}
+
+TEST_F(StreamTest, CommitIsExplicitAndFailuresThrow) {
+    QFile blocker(path("plainfile"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // Tests run as root, so a read-only folder would not stop the write; a
+    // regular file in place of the folder does.
+    const QString bad = path("plainfile/settings.xml");
+    auto s = KyStreamXml::create(bad, KyStreamIntf::ModeWrite);
+    s->valueWrite("a", 1);
+    try {
+        s->commit();
+        ADD_FAILURE() << "commit under a regular file succeeded";
+    } catch (const KyException& e) {
+        EXPECT_TRUE(e.messageGet().contains(bad)) << e.what();
+    }
+
+    const QString p = path("keep.xml");
+    {
+        auto w = KyStreamXml::create(p, KyStreamIntf::ModeWrite);
+        w->valueWrite("v", "first");
+        w->commit();
+    }
+    const QByteArray before = fileBytes(p);
+    {
+        auto w = KyStreamXml::create(p, KyStreamIntf::ModeWrite);
+        w->valueWrite("v", "second");  // dropped without commit: file untouched
+    }
+    EXPECT_EQ(fileBytes(p), before);
+    auto r = KyStreamXml::create(p, KyStreamIntf::ModeRead);
+    EXPECT_THROW(r->commit(), KyException);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << "no temporary files left behind";
+}
+
+TEST_F(StreamTest, ContextsEnterExistRemove) {
+    const QString p = path("ctx.xml");
+    {
+        auto s = KyStreamXml::create(p, KyStreamIntf::ModeWrite);
+        s->valueWrite("linksCount", 2u);
+        {
+            KyStreamContextExistingOrNewScope links(*s, "linkedNodeData");
+            s->valueWrite("link_0", "n1");
+        }
+        {
+            KyStreamContextExistingOrNewScope links(*s, "linkedNodeData");  // the same one again
+            s->valueWrite("link_1", "n2");
+        }
+        { KyStreamContextExistingOrNewScope gone(*s, "gone"); }
+        EXPECT_FALSE(s->contextEnter("missing", false));
+        s->commit();
+    }
+    {
+        auto s = KyStreamXml::create(p, KyStreamIntf::ModeRead);
+        EXPECT_TRUE(s->contextExists("gone"));
+        KyStreamContextExistingScope links(*s, "linkedNodeData");
+        ASSERT_TRUE(links.exists());
+        EXPECT_EQ(s->valueKeysGet(), (KyStringArray{"link_0", "link_1"}));
+        EXPECT_FALSE(s->contextExists("linkedNodeData")) << "contexts are per level";
+    }
+    {
+        auto s = KyStreamXml::create(p, KyStreamIntf::ModeRead);
+        auto w = KyStreamXml::create(p, KyStreamIntf::ModeWrite);
+        w->valueWrite("linksCount", s->uintRead("linksCount", 0));
+        w->contextRemove("never there");
+        EXPECT_TRUE(w->contextEnter("linkedNodeData", true));
+        w->contextLeave();
+        w->contextRemove("linkedNodeData");
+        EXPECT_FALSE(w->contextExists("linkedNodeData"));
+        w->commit();
+    }
+    auto s = KyStreamXml::create(p, KyStreamIntf::ModeRead);
+    EXPECT_FALSE(s->contextExists("linkedNodeData"));
+    EXPECT_FALSE(s->contextExists("gone"));
+    EXPECT_EQ(s->uintRead("linksCount", 0), 2u);
+}
