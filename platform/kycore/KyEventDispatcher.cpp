@@ -1,0 +1,83 @@
+#include "kycore/KyEventDispatcher.h"
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "kycore/KyEventSlot.h"
+
+namespace {
+using SlotList = std::vector<std::shared_ptr<KyEventSlot>>;
+
+// Subscriber lists are replaced, never changed in place, so process() and
+// eventPost() walk a snapshot without holding the lock.
+struct DispatcherState {
+    std::mutex lock;                         // guards every member below
+    std::deque<KyIntfPtr<KyEvent>> pending;  // guarded by lock
+    std::shared_ptr<const SlotList> sync = std::make_shared<SlotList>();   // guarded by lock
+    std::shared_ptr<const SlotList> async = std::make_shared<SlotList>();  // guarded by lock
+};
+
+DispatcherState& state() {
+    // Never destroyed: subscribers living in static objects may unsubscribe at exit.
+    static DispatcherState* s = new DispatcherState;
+    return *s;
+}
+}  // namespace
+
+void KyEventDispatcher::eventPost(const KyString& category, uint32_t id, KyVariant payload) {
+    KyIntfPtr<KyEvent> evt(new KyEvent(category, id, std::move(payload)));
+    const KyEvent* raw = evt.get();  // kept alive by forAsync once the queue has it
+    KyIntfPtr<KyEventIntf> forAsync;
+    std::shared_ptr<const SlotList> async;
+    auto& s = state();
+    {
+        std::lock_guard<std::mutex> l(s.lock);
+        if (!s.async->empty()) {
+            async = s.async;
+            forAsync = evt;
+        }
+        s.pending.push_back(std::move(evt));
+    }
+    if (!async) return;
+    for (const auto& slot : *async)
+        if (slot->matches(*raw)) slot->enqueue(forAsync);
+}
+
+bool KyEventDispatcher::process() {
+    KyIntfPtr<KyEvent> evt;
+    std::shared_ptr<const SlotList> subscribers;
+    auto& s = state();
+    {
+        std::lock_guard<std::mutex> l(s.lock);
+        if (s.pending.empty()) return false;
+        evt = std::move(s.pending.front());
+        s.pending.pop_front();
+        subscribers = s.sync;
+    }
+    for (const auto& slot : *subscribers)
+        if (slot->matches(*evt)) slot->deliver(*evt);
+    return true;
+}
+
+void KyEventDispatcher::slotAdd(const std::shared_ptr<KyEventSlot>& slot) {
+    auto& s = state();
+    std::lock_guard<std::mutex> l(s.lock);
+    auto& list = slot->isAsync() ? s.async : s.sync;
+    auto next = std::make_shared<SlotList>(*list);
+    next->push_back(slot);
+    list = std::move(next);
+}
+
+void KyEventDispatcher::slotRemove(const KyEventSlot* slot) {
+    std::shared_ptr<const SlotList> old;  // released outside the lock
+    auto& s = state();
+    std::lock_guard<std::mutex> l(s.lock);
+    auto& list = slot->isAsync() ? s.async : s.sync;
+    auto next = std::make_shared<SlotList>();
+    next->reserve(list->size());
+    for (const auto& p : *list)
+        if (p.get() != slot) next->push_back(p);
+    old = std::move(list);
+    list = std::move(next);
+}

@@ -1,0 +1,110 @@
+#include "kycore/KyEventSlot.h"
+
+#include <algorithm>
+
+#include "kycore/KyEventSubscriber.h"
+
+namespace {
+// Slots whose notify runs on this thread, innermost last; lets a subscriber
+// destroy itself inside its own notify without waiting for that call.
+thread_local std::vector<const KyEventSlot*> tDelivering;
+
+std::vector<QString> categoriesSplit(const KyString& categories) {
+    std::vector<QString> out;
+    for (const QString& item : categories.qt().split(u',')) {
+        QString name = item.trimmed();
+        if (!name.isEmpty()) out.push_back(name);
+    }
+    return out;
+}
+}  // namespace
+
+KyEventSlot::KyEventSlot(KyEventSubscriber* subscriber, const KyString& categories, bool async)
+    : categories_([&] {
+          std::vector<Category> out;
+          for (QString& name : categoriesSplit(categories)) out.push_back({qHash(name), name});
+          return out;
+      }()),
+      async_(async),
+      subscriber_(subscriber) {}
+
+bool KyEventSlot::matches(const KyEvent& evt) const {
+    for (const Category& c : categories_)
+        if (c.hash == evt.categoryHashGet() && c.name == evt.categoryGet().qt()) return true;
+    return false;
+}
+
+void KyEventSlot::activeSet(bool on) {
+    std::lock_guard<std::mutex> l(lock_);
+    active_ = on;
+}
+
+bool KyEventSlot::isActive() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return active_;
+}
+
+void KyEventSlot::deliver(KyEventIntf& evt) {
+    KyEventSubscriber* s;
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        s = subscriber_;
+        if (!s || !active_) return;
+        ++inCalls_;
+    }
+    tDelivering.push_back(this);
+    struct CallEnd {
+        KyEventSlot* slot;
+        ~CallEnd() {
+            tDelivering.pop_back();
+            bool wake;
+            {
+                std::lock_guard<std::mutex> l(slot->lock_);
+                --slot->inCalls_;
+                wake = slot->dying_;
+            }
+            if (wake) slot->cv_.notify_all();
+        }
+    } end{this};
+    s->notify(evt);
+}
+
+void KyEventSlot::enqueue(const KyIntfPtr<KyEventIntf>& evt) {
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        if (!subscriber_ || !active_) return;
+        queue_.push_back(evt);
+    }
+    cv_.notify_one();
+}
+
+KyIntfPtr<KyEventIntf> KyEventSlot::receive(int waitMs) {
+    std::unique_lock<std::mutex> l(lock_);
+    if (queue_.empty() && waitMs > 0)
+        cv_.wait_for(l, std::chrono::milliseconds(waitMs), [this] { return !queue_.empty(); });
+    if (queue_.empty()) return {};
+    KyIntfPtr<KyEventIntf> evt = std::move(queue_.front());
+    queue_.pop_front();
+    return evt;
+}
+
+void KyEventSlot::queueClear() {
+    std::deque<KyIntfPtr<KyEventIntf>> dropped;
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        dropped.swap(queue_);
+    }
+    // Released here, outside the lock: a payload's objects may run code on release.
+}
+
+void KyEventSlot::detach() {
+    std::deque<KyIntfPtr<KyEventIntf>> dropped;
+    {
+        std::unique_lock<std::mutex> l(lock_);
+        subscriber_ = nullptr;
+        dying_ = true;
+        const auto own = std::count(tDelivering.begin(), tDelivering.end(), this);
+        cv_.wait(l, [&] { return inCalls_ <= own; });
+        dropped.swap(queue_);
+    }
+}

@@ -1,0 +1,124 @@
+#include "kycore/KyThread.h"
+
+#include <system_error>
+
+#include "kycore/KyException.h"
+#include "kycore/KyLog.h"
+
+namespace {
+KyString exceptionText(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const KyException& k) {
+        return k.messageGet();
+    } catch (const std::exception& s) {
+        return KyString(s.what());
+    } catch (...) {
+        return KyString("unknown exception");
+    }
+}
+}  // namespace
+
+KyThread::KyThread(int) {}
+
+KyThread::~KyThread() {
+    bool running = stateGet() != Idle;
+    if (running) KyLog::error("A thread object is destroyed while its thread runs");
+    stopAndWait();
+    // Only when the thread destroys its own object: it cannot be joined from itself.
+    std::lock_guard<std::mutex> c(control_);
+    if (thread_.joinable()) thread_.detach();
+}
+
+bool KyThread::start(int, int) {
+    std::lock_guard<std::mutex> c(control_);
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        if (state_ != Idle) return false;
+    }
+    // A previous run has ended by itself; collect its thread.
+    if (thread_.joinable()) thread_.join();
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        state_ = Running;
+        stop_ = false;
+        errorLog_.clear();
+    }
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error& e) {
+        std::lock_guard<std::mutex> l(lock_);
+        state_ = Idle;
+        throw KyException("The thread could not be started: %s", e.what());
+    }
+    return true;
+}
+
+void KyThread::stopAndWait() {
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        if (threadId_ == std::this_thread::get_id()) {
+            // Waiting for ourselves would never end.
+            if (state_ == Running) state_ = Stopping;
+            stop_ = true;
+            stopCv_.notify_all();
+            return;
+        }
+    }
+    std::lock_guard<std::mutex> c(control_);
+    stopRequest();
+    if (thread_.joinable()) thread_.join();
+}
+
+void KyThread::stopRequest() {
+    std::lock_guard<std::mutex> l(lock_);
+    if (state_ == Idle) return;
+    if (state_ == Running) state_ = Stopping;
+    stop_ = true;
+    stopCv_.notify_all();
+}
+
+KyThread::State KyThread::stateGet() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return state_;
+}
+
+bool KyThread::checkForStopping(int ms) {
+    std::unique_lock<std::mutex> l(lock_);
+    if (ms > 0) stopCv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return stop_; });
+    return stop_;
+}
+
+KyStringArray KyThread::errorLogGet() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return errorLog_;
+}
+
+void KyThread::errorLogAdd(const KyString& text) {
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        errorLog_.push_back(text);
+    }
+    KyLog::error(KyString::format("Thread worker: %s", text));
+}
+
+void KyThread::run() {
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        threadId_ = std::this_thread::get_id();
+    }
+    try {
+        onEnterWorker();
+        worker();
+    } catch (...) {
+        errorLogAdd(exceptionText(std::current_exception()));
+    }
+    try {
+        onExitWorker();
+    } catch (...) {
+        errorLogAdd(exceptionText(std::current_exception()));
+    }
+    std::lock_guard<std::mutex> l(lock_);
+    state_ = Idle;
+    threadId_ = {};
+}
