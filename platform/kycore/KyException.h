@@ -28,6 +28,11 @@ public:
         return e;
     }
 
+    // A class attribute that the type does not have.
+    [[noreturn]] static void ThrowAttributeDoesNotExist(const KyString& attr, const KyString& type) {
+        throw KyException("Attribute '%s' does not exist in '%s'", attr, type);
+    }
+
     const char* what() const noexcept override { return what_.c_str(); }
     const KyString& messageGet() const { return msg_; }
 

@@ -2,6 +2,7 @@
 
 #include "kycore/KyException.h"
 #include "kycore/KyLocale.h"
+#include "kycore/KyReflectedClassIntf.h"
 
 const KyVariant KyVariant::null{KyVariant::NullTag{}};
 
@@ -266,4 +267,24 @@ KyIntfPtr<KyBaseIntf> KyVariant::asExistingObject() const {
     auto o = asObject();
     if (!o) throw KyException("The value holds no object");
     return o;
+}
+
+namespace {
+KyIntfPtr<KyReflectedClassIntf> reflectedOf(const KyVariant& v, const KyString& member) {
+    auto r = v.asIntf<KyReflectedClassIntf>();
+    if (!r) throw KyException("The value holds no reflected object to reach '%s'", member);
+    return r;
+}
+}  // namespace
+
+KyVariant KyVariant::propertyGet(const KyString& name) const {
+    return reflectedOf(*this, name)->propertyGet(name);
+}
+
+void KyVariant::propertySet(const KyString& name, const KyVariant& value) const {
+    reflectedOf(*this, name)->propertySet(name, value);
+}
+
+KyVariant KyVariant::callMethod(const KyString& name, const std::vector<KyVariant>& args) const {
+    return reflectedOf(*this, name)->callMethod(name, args);
 }

@@ -115,6 +115,19 @@ public:
         return asObject().template query<T>();
     }
 
+    // By-name access to the reflected object the value holds (a weak reference
+    // is followed while its object lives). Throws KyException naming the
+    // member when the value holds no reflected object or the member is
+    // unknown. At most 6 call arguments.
+    KyVariant propertyGet(const KyString& name) const;
+    void propertySet(const KyString& name, const KyVariant& value) const;
+    KyVariant callMethod(const KyString& name, const std::vector<KyVariant>& args) const;
+    template <class... A>
+    KyVariant call(const KyString& name, const A&... args) const {
+        static_assert(sizeof...(A) <= 6, "reflected calls take at most 6 arguments");
+        return callMethod(name, std::vector<KyVariant>{KyVariant(args)...});
+    }
+
 private:
     std::variant<std::monostate, NullTag, bool, int32_t, uint32_t, int64_t, uint64_t, double,
                  KyString, KyBinBuffer, KyStringArray, std::vector<KyVariant>, KyDateTime,
