@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <thread>
 
 #include "kycore/KyAssocContainer.h"
@@ -8,7 +9,7 @@
 #include "kycore/KyException.h"
 #include "kycore/KyMetaclass.h"
 #include "kycore/KyReflectedObject.h"
-#include "tests/common/MemoryStream.h"
+#include "kycore/KyStreamXml.h"
 
 namespace {
 
@@ -390,11 +391,15 @@ TEST(Reflection, StreamRoundTripOfPersistentProperties) {
     nodes->append("plain", KyVariant::collection({1, "x"}));
     src->set_nodes(nodes);
 
-    auto stream = kyMake<testutil::MemoryStream>();
+    QTemporaryDir dir;
+    const KyString path = dir.filePath("obj.xml");
+    {
+        auto out = KyStreamXml::create(path, KyStreamIntf::ModeWrite);
+        out->objectWrite("obj", *src);
+        out->commit();
+    }
+    auto stream = KyStreamXml::create(path, KyStreamIntf::ModeRead);
     stream->objectFactorySet(&KyMetaclass::get());
-    stream->objectWrite("obj", *src);
-    EXPECT_FALSE(stream->hasValue("obj"));
-
     auto back = stream->objectRead("obj").query<TstDerived>();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->get_name(), "outer");
@@ -408,7 +413,7 @@ TEST(Reflection, StreamRoundTripOfPersistentProperties) {
     EXPECT_EQ(backNodes->valueOf("plain"), KyVariant::collection({1, "x"}));
 
     // Missing values read as the declared default, or keep the value.
-    auto empty = kyMake<testutil::MemoryStream>();
+    auto empty = KyStreamXml::create(dir.filePath("none.xml"), KyStreamIntf::ModeRead);
     auto fresh = kyMake<TstDerived>();
     fresh->set_name("before");
     fresh->set_level(77);
@@ -421,12 +426,17 @@ TEST(Reflection, StreamRoundTripOfPersistentProperties) {
 TEST(Reflection, DamagedContainerStreamKeepsTheItems) {
     auto c = kyMake<KyAssocContainer>();
     c->append("keep", 1);
-    auto stream = kyMake<testutil::MemoryStream>();
-    stream->valueWrite("count", 2u);
-    stream->valueWrite("key0", "dup");
-    stream->valueWrite("value0", 1);
-    stream->valueWrite("key1", "dup");
-    stream->valueWrite("value1", 2);
+    QTemporaryDir dir;
+    {
+        auto out = KyStreamXml::create(dir.filePath("dup.xml"), KyStreamIntf::ModeWrite);
+        out->valueWrite("count", 2u);
+        out->valueWrite("key0", "dup");
+        out->valueWrite("value0", 1);
+        out->valueWrite("key1", "dup");
+        out->valueWrite("value1", 2);
+        out->commit();
+    }
+    auto stream = KyStreamXml::create(dir.filePath("dup.xml"), KyStreamIntf::ModeRead);
     EXPECT_THROW(c->streamRead(*stream), KyException);
     EXPECT_EQ(c->keysGet().asStringArray(), KyStringArray{"keep"});
 }
