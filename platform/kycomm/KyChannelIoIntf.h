@@ -1,0 +1,50 @@
+#pragma once
+// A byte channel to the instruments (a serial port, an interface device).
+// It may be opened on one thread and used or closed on another; a close
+// interrupts a read that waits on another thread.
+#include <cstddef>
+#include <cstdint>
+
+#include "kycore/KyBaseIntf.h"
+#include "kycore/KyBinBuffer.h"
+#include "kycore/KyStreamIntf.h"
+#include "kycore/KyVariant.h"
+
+class KyChannelIoIntf : public virtual KyBaseIntf {
+public:
+    virtual KyString classNameGet() const = 0;
+    // The channel's identity, e.g. "uart:/dev/ttyUSB0"; the class's
+    // idStringFormat of the port name gives the same text.
+    virtual KyString idGet() const = 0;
+
+    // False when the channel cannot be opened (the reason is in
+    // lastErrorGet); true when it is open, also when it already was.
+    virtual bool open() = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // A port or device is set, so open() can be tried.
+    virtual bool isConfigured() const = 0;
+    virtual KyString lastErrorGet() const = 0;
+
+    // Drops unread input and unsent output.
+    virtual void flush() = 0;
+    // Sends every byte; throws KyCommException when not open or gone.
+    virtual void write(const KyBinBuffer& bytes) = 0;
+    // Waits up to timeoutMs for input and returns what is there (at most
+    // max bytes); 0 when nothing came in time. Throws KyCommException when
+    // the channel is not open, is closed meanwhile, or has vanished.
+    virtual size_t read(char* buf, size_t max, int timeoutMs) = 0;
+
+    // Line speed in baud (for timing; a channel without one gives 0).
+    virtual uint32_t speedGet() const = 0;
+    virtual void speedSet(uint32_t baud) = 0;
+
+    // Settings by name: "port", "device", "speed", "isPalink1", "useRS232".
+    // An unknown name throws KyException.
+    virtual KyVariant propertyGet(const KyString& name) const = 0;
+    virtual void propertySet(const KyString& name, const KyVariant& value) = 0;
+
+    // The settings a master keeps with itself (port, speed...).
+    virtual void settingsWrite(KyStreamIntf& stream) const = 0;
+    virtual void settingsRead(KyStreamIntf& stream) = 0;
+};

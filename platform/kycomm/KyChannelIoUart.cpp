@@ -1,0 +1,275 @@
+#include "kycomm/KyChannelIoUart.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <map>
+
+#include "kycomm/KyCommException.h"
+#include "kycomm/KyRpcProtocol.h"
+
+namespace {
+
+KyString errText(int err) {
+    return QString::fromLocal8Bit(strerror(err));
+}
+
+speed_t speedCode(uint32_t baud) {
+    static const std::map<uint32_t, speed_t> codes = {
+        {1200, B1200},     {2400, B2400},     {4800, B4800},     {9600, B9600},
+        {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},
+        {230400, B230400}, {460800, B460800}, {921600, B921600},
+    };
+    auto it = codes.find(baud);
+    return it == codes.end() ? speed_t(0) : it->second;
+}
+
+bool isCharDevice(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// A serial-core port without hardware reports type 0 (unknown).
+bool hasHardware(const QString& sysEntry) {
+    QFile type(sysEntry + "/type");
+    if (!type.open(QIODevice::ReadOnly)) return true;
+    return type.readAll().trimmed() != "0";
+}
+
+}  // namespace
+
+KyChannelIoUart::KyChannelIoUart()
+    : speed_(KyRpcProtocol::kSpeedDefault), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+KyChannelIoUart::~KyChannelIoUart() {
+    close();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+KyString KyChannelIoUart::idStringFormat(const KyString& port) {
+    return "uart:" + port;
+}
+
+KyString KyChannelIoUart::simPortsFolderGet() {
+    return QDir::home().filePath(KyRpcProtocol::kSimPortsFolder);
+}
+
+KyVariant KyChannelIoUart::enumerate(bool withReal, bool withSimulated) {
+    std::map<QString, QString> found;  // sorted by name
+    if (withReal) {
+        QDir sys("/sys/class/tty");
+        for (const QString& name :
+             sys.entryList(QDir::Dirs | QDir::System | QDir::NoDotAndDotDot)) {
+            QString entry = sys.filePath(name);
+            // Virtual terminals and pseudo-terminals have no device behind them.
+            if (!QFileInfo::exists(entry + "/device")) continue;
+            QString dev = "/dev/" + name;
+            if (!isCharDevice(dev) || !hasHardware(entry)) continue;
+            found[dev] = "serial";
+        }
+    }
+    if (withSimulated) {
+        QDir sim(simPortsFolderGet());
+        for (const QFileInfo& fi :
+             sim.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+            // A link whose terminal is gone is an unplugged port.
+            if (isCharDevice(fi.absoluteFilePath())) found[fi.absoluteFilePath()] = "simulated";
+        }
+    }
+    KyVariant list = KyVariant::collection();
+    for (const auto& [port, kind] : found) list.append(KyVariant::collection({port, kind}));
+    return list;
+}
+
+KyString KyChannelIoUart::portGet() const {
+    std::lock_guard g(settingsLock_);
+    return port_;
+}
+
+void KyChannelIoUart::portSet(const KyString& port) {
+    std::lock_guard g(settingsLock_);
+    port_ = port;
+}
+
+KyString KyChannelIoUart::idGet() const {
+    return idStringFormat(portGet());
+}
+
+bool KyChannelIoUart::isConfigured() const {
+    return !portGet().isEmpty();
+}
+
+KyString KyChannelIoUart::lastErrorGet() const {
+    std::lock_guard g(settingsLock_);
+    return lastError_;
+}
+
+uint32_t KyChannelIoUart::speedGet() const {
+    std::lock_guard g(settingsLock_);
+    return speed_;
+}
+
+void KyChannelIoUart::speedSet(uint32_t baud) {
+    if (!speedCode(baud)) throw KyException("Unsupported line speed %u", baud);
+    std::lock_guard g(settingsLock_);
+    speed_ = baud;
+}
+
+KyVariant KyChannelIoUart::propertyGet(const KyString& name) const {
+    if (name == "port") return portGet();
+    if (name == "speed") return speedGet();
+    throw KyException("Channel '%s' has no property '%s'", classNameGet(), name);
+}
+
+void KyChannelIoUart::propertySet(const KyString& name, const KyVariant& value) {
+    if (name == "port") return portSet(value.asString());
+    if (name == "speed") return speedSet(value.asUInt32());
+    throw KyException("Channel '%s' has no property '%s'", classNameGet(), name);
+}
+
+void KyChannelIoUart::settingsWrite(KyStreamIntf& stream) const {
+    stream.valueWrite("port", portGet());
+    stream.valueWrite("speed", speedGet());
+}
+
+void KyChannelIoUart::settingsRead(KyStreamIntf& stream) {
+    portSet(stream.stringRead("port"));
+    uint32_t speed = stream.uintRead("speed", KyRpcProtocol::kSpeedDefault);
+    speedSet(speedCode(speed) ? speed : KyRpcProtocol::kSpeedDefault);
+}
+
+bool KyChannelIoUart::openFail(int fd, const KyString& reason) {
+    if (fd >= 0) ::close(fd);
+    std::lock_guard g(settingsLock_);
+    lastError_ = reason;
+    return false;
+}
+
+bool KyChannelIoUart::open() {
+    std::lock_guard io(ioLock_);
+    if (fd_.load() >= 0) return true;
+    const KyString port = portGet();
+    const uint32_t speed = speedGet();
+    if (port.isEmpty()) return openFail(-1, KyStringI18n::translate("No serial port is set"));
+    int fd = ::open(QFile::encodeName(port.qt()).constData(),
+                    O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    auto fail = [&](const char* fmt, int err) {
+        return openFail(fd, KyString::format(KyStringI18n::translate(fmt), port, errText(err)));
+    };
+    if (fd < 0) return fail("Port '%s' cannot be opened: %s", errno);
+    // flock holds against every process, root included; TIOCEXCL keeps out
+    // programs that do not lock.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail("Port '%s' is in use: %s", errno);
+    ::ioctl(fd, TIOCEXCL);
+    struct termios tio;
+    if (::tcgetattr(fd, &tio) != 0) return fail("Port '%s' is not a serial port: %s", errno);
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cflag &= ~(CSTOPB | PARENB | CRTSCTS);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, speedCode(speed));
+    ::cfsetospeed(&tio, speedCode(speed));
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) return fail("Port '%s' cannot be set up: %s", errno);
+    ::tcflush(fd, TCIOFLUSH);
+    wakeDrain();
+    fd_.store(fd);
+    std::lock_guard g(settingsLock_);
+    lastError_.qt().clear();
+    return true;
+}
+
+void KyChannelIoUart::wakeDrain() {
+    uint64_t n;
+    while (::read(wakeFd_, &n, sizeof n) > 0) {
+    }
+}
+
+void KyChannelIoUart::close() {
+    if (fd_.load() < 0) return;
+    uint64_t one = 1;
+    (void)!::write(wakeFd_, &one, sizeof one);
+    std::lock_guard io(ioLock_);
+    int fd = fd_.exchange(-1);
+    if (fd >= 0) ::close(fd);  // also drops the flock
+    wakeDrain();
+}
+
+void KyChannelIoUart::throwGone(const char* what, int err) {
+    throw KyCommException(KyCommException::Gone, "Port '%s' is gone: %s", portGet(),
+                          err ? errText(err) : KyString(what));
+}
+
+void KyChannelIoUart::flush() {
+    std::lock_guard io(ioLock_);
+    int fd = fd_.load();
+    if (fd >= 0) ::tcflush(fd, TCIOFLUSH);
+}
+
+void KyChannelIoUart::write(const KyBinBuffer& bytes) {
+    std::lock_guard io(ioLock_);
+    int fd = fd_.load();
+    if (fd < 0) throw KyCommException(KyCommException::NotOpen, "Port '%s' is not open", portGet());
+    // A line that takes no bytes for a second is stuck (flow control, a
+    // full buffer nobody reads).
+    const int stuckMs = 1000;
+    size_t done = 0;
+    while (done < size_t(bytes.size())) {
+        ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size()) - done);
+        if (n > 0) {
+            done += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) throwGone("", errno);
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFd_, POLLIN, 0}};
+        int r = ::poll(fds, 2, stuckMs);
+        if (r < 0 && errno == EINTR) continue;
+        if (fds[1].revents)
+            throw KyCommException(KyCommException::NotOpen, "Port '%s' was closed", portGet());
+        if (r == 0)
+            throw KyCommException(KyCommException::Timeout, "Port '%s' takes no data", portGet());
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) throwGone("hang-up", 0);
+    }
+}
+
+size_t KyChannelIoUart::read(char* buf, size_t max, int timeoutMs) {
+    std::lock_guard io(ioLock_);
+    int fd = fd_.load();
+    if (fd < 0) throw KyCommException(KyCommException::NotOpen, "Port '%s' is not open", portGet());
+    const QDeadlineTimer deadline(std::max(timeoutMs, 0));
+    // With VMIN = VTIME = 0 an empty read gives 0 bytes; only after poll()
+    // reported input does an empty read mean the far end is gone.
+    bool inputReported = false;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, max);
+        if (n > 0) return size_t(n);
+        if (n == 0 && inputReported && max > 0) throwGone("end of file", 0);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) throwGone("", errno);
+        int left = int(deadline.remainingTime());
+        if (left == 0) return 0;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        int r = ::poll(fds, 2, left);
+        if (r < 0 && errno == EINTR) continue;
+        if (fds[1].revents)
+            throw KyCommException(KyCommException::NotOpen, "Port '%s' was closed", portGet());
+        if (r == 0) return 0;
+        inputReported = fds[0].revents & POLLIN;
+        // POLLHUP with data still buffered: the read above takes it first.
+        if ((fds[0].revents & (POLLERR | POLLNVAL)) ||
+            ((fds[0].revents & POLLHUP) && !(fds[0].revents & POLLIN)))
+            throwGone("hang-up", 0);
+    }
+}

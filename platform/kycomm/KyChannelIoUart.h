@@ -1,0 +1,62 @@
+#pragma once
+// A serial port over POSIX termios and poll(): raw 8N1 at the set speed, opened
+// exclusively. Real ports come from /sys/class/tty; the simulator's ports are
+// links in ~/.trovik-devsim/.
+#include <atomic>
+#include <mutex>
+
+#include "kycomm/KyChannelIoIntf.h"
+
+class KyChannelIoUart : public KyChannelIoIntf {
+public:
+    KyChannelIoUart();
+    ~KyChannelIoUart() override;
+
+    static KyString classNameGetStatic() { return "KyChannelIoUart"; }
+    // The id of a channel whose port is `port`.
+    static KyString idStringFormat(const KyString& port);
+    // Entries [port name, kind ("serial" or "simulated")], sorted by name:
+    // the real serial ports that exist when `withReal`, the simulator's
+    // published ports whose terminal exists when `withSimulated`.
+    static KyVariant enumerate(bool withReal, bool withSimulated);
+    // The folder where the simulator publishes its ports.
+    static KyString simPortsFolderGet();
+
+    KyString portGet() const;
+    void portSet(const KyString& port);
+
+    KyString classNameGet() const override { return classNameGetStatic(); }
+    KyString typeNameGet() const override { return classNameGetStatic(); }
+    KyString idGet() const override;
+    bool open() override;
+    void close() override;
+    bool isOpen() const override { return fd_.load() >= 0; }
+    bool isConfigured() const override;
+    KyString lastErrorGet() const override;
+    void flush() override;
+    void write(const KyBinBuffer& bytes) override;
+    size_t read(char* buf, size_t max, int timeoutMs) override;
+    uint32_t speedGet() const override;
+    void speedSet(uint32_t baud) override;
+    KyVariant propertyGet(const KyString& name) const override;
+    void propertySet(const KyString& name, const KyVariant& value) override;
+    void settingsWrite(KyStreamIntf& stream) const override;
+    void settingsRead(KyStreamIntf& stream) override;
+
+private:
+    bool openFail(int fd, const KyString& reason);
+    [[noreturn]] void throwGone(const char* what, int err);
+    void wakeDrain();
+
+    mutable std::mutex settingsLock_;  // guards port_, speed_, lastError_
+    KyString port_;
+    uint32_t speed_;
+    KyString lastError_;
+
+    // Serialises open, close, read, write and flush on the descriptor. close()
+    // first signals wakeFd_, so that a read waiting on another thread returns
+    // and frees ioLock_.
+    std::mutex ioLock_;
+    std::atomic<int> fd_{-1};  // changed under ioLock_; read anywhere
+    int wakeFd_ = -1;          // an eventfd, for the object's life
+};

@@ -1,0 +1,145 @@
+// Serial channels on pseudo-terminals published like the simulator's ports.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <thread>
+
+#include "PtyLine.h"
+#include "kycomm/KyChannelIoFactory.h"
+#include "kycomm/KyChannelIoPalink.h"
+#include "kycomm/KyChannelIoUart.h"
+#include "kycomm/KyCommException.h"
+#include "tests/common/TestUtil.h"
+
+namespace {
+
+KyIntfPtr<KyChannelIoIntf> uartOn(const QString& port) {
+    auto ch = KyChannelIoFactory::channelCreate(KyChannelIoUart::classNameGetStatic());
+    ch->propertySet("port", port);
+    return ch;
+}
+
+bool listed(const KyVariant& entries, const QString& port) {
+    for (const auto& e : entries.items())
+        if (e.item(0).asString().qt() == port) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(ChannelUart, EnumerationListsPublishedPortsThatExist) {
+    PtyLine a("simA");
+    PtyLine b("simB");
+    // A link left behind by a port that is gone.
+    QString stale = QDir(KyChannelIoUart::simPortsFolderGet()).filePath("simStale");
+    QFile::link("/dev/pts/nonexistent-4711", stale);
+
+    KyVariant ports = KyChannelIoUart::enumerate(true, true);
+    EXPECT_TRUE(listed(ports, a.portGet()));
+    EXPECT_TRUE(listed(ports, b.portGet()));
+    EXPECT_FALSE(listed(ports, stale));
+    for (const auto& e : ports.items()) {
+        EXPECT_EQ(e.count(), 2u);
+        // Real ports are device nodes that exist.
+        if (e.item(1).asString() == "serial") {
+            EXPECT_TRUE(QFile::exists(e.item(0).asString()));
+        }
+    }
+    EXPECT_FALSE(listed(KyChannelIoUart::enumerate(true, false), a.portGet()));
+
+    b.unplug();
+    EXPECT_FALSE(listed(KyChannelIoUart::enumerate(true, true), b.portGet()));
+}
+
+TEST(ChannelUart, IdOfPortNameMatchesChannelId) {
+    PtyLine line("simId");
+    for (const QString& name : {line.portGet(), QString("/dev/ttyUSB3"), QString("COM7")}) {
+        auto ch = uartOn(name);
+        EXPECT_EQ(ch->idGet(), KyChannelIoUart::idStringFormat(name));
+        EXPECT_EQ(ch->propertyGet("port").asString().qt(), name);
+    }
+    EXPECT_NE(KyChannelIoUart::idStringFormat("a"), KyChannelIoUart::idStringFormat("b"));
+    EXPECT_NE(KyChannelIoUart::idStringFormat("a"), KyChannelIoPalink::idStringFormat("a"));
+}
+
+TEST(ChannelUart, OpenFailsClearlyAndIsExclusive) {
+    auto missing = uartOn("/dev/ttyDoesNotExist9");
+    EXPECT_FALSE(missing->open());
+    EXPECT_FALSE(missing->isOpen());
+    EXPECT_TRUE(missing->lastErrorGet().contains("/dev/ttyDoesNotExist9"));
+    EXPECT_FALSE(uartOn("")->open());
+    EXPECT_FALSE(uartOn("/dev/null")->open());  // not a serial port
+
+    PtyLine line("simExcl");
+    auto first = uartOn(line.portGet());
+    auto second = uartOn(line.portGet());
+    ASSERT_TRUE(first->open());
+    EXPECT_TRUE(first->open());  // already open
+    EXPECT_FALSE(second->open());
+    first->close();
+    EXPECT_TRUE(second->open());
+}
+
+TEST(ChannelUart, CloseOnAnotherThreadEndsAWaitingRead) {
+    PtyLine line("simClose");
+    auto ch = uartOn(line.portGet());
+    ASSERT_TRUE(ch->open());
+    std::atomic<int> outcome{0};  // 1 closed, 2 timed out or other
+    std::atomic<pid_t> readerTid{0};
+    std::thread reader([&] {
+        readerTid = ::gettid();
+        char buf[8];
+        try {
+            ch->read(buf, sizeof buf, 20000);
+            outcome = 2;
+        } catch (const KyCommException& e) {
+            outcome = e.kindGet() == KyCommException::NotOpen ? 1 : 2;
+        }
+    });
+    // Close only once the reader waits inside poll().
+    EXPECT_TRUE(testutil::waitFor([&] {
+        QFile wchan(QString("/proc/self/task/%1/wchan").arg(readerTid.load()));
+        return readerTid && wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("poll");
+    }));
+    ch->close();
+    reader.join();
+    EXPECT_EQ(outcome.load(), 1);
+    EXPECT_TRUE(ch->open());  // reopens after the interrupted read
+}
+
+TEST(ChannelUart, VanishedPortThrowsAndSilenceTimesOut) {
+    PtyLine line("simGone");
+    auto ch = uartOn(line.portGet());
+    ASSERT_TRUE(ch->open());
+    char buf[8];
+    EXPECT_EQ(ch->read(buf, sizeof buf, 30), 0u);  // silence is no error
+    ch->write("ping");
+    line.unplug();
+    try {
+        ch->read(buf, sizeof buf, 2000);
+        ch->read(buf, sizeof buf, 2000);
+        FAIL() << "read on a vanished port returned";
+    } catch (const KyCommException& e) {
+        EXPECT_EQ(e.kindGet(), KyCommException::Gone);
+    }
+    EXPECT_THROW(ch->write("x"), KyCommException);
+    ch->close();
+    EXPECT_FALSE(ch->open());
+}
+
+TEST(ChannelPalink, HasNoDevicesAndKeepsItsSettings) {
+    EXPECT_EQ(KyChannelIoPalink::enumerate(true).count(), 0u);
+    auto ch = KyChannelIoFactory::channelCreate(KyChannelIoPalink::classNameGetStatic());
+    ASSERT_TRUE(ch);
+    ch->propertySet("device", "PL-1234");
+    EXPECT_EQ(ch->idGet(), KyChannelIoPalink::idStringFormat("PL-1234"));
+    EXPECT_FALSE(ch->propertyGet("isPalink1").asBool());
+    ch->propertySet("useRS232", true);
+    EXPECT_TRUE(ch->propertyGet("useRS232").asBool());
+    EXPECT_FALSE(ch->open());
+    EXPECT_FALSE(ch->lastErrorGet().isEmpty());
+    EXPECT_FALSE(KyChannelIoFactory::channelCreate("KyChannelIoNothing"));
+    EXPECT_THROW(ch->propertySet("port", "x"), KyException);
+}
