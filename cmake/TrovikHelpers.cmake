@@ -40,3 +40,35 @@ function(trovik_bench name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${A_LIBS})
 endfunction()
+
+# trovik_translations(<target> [MODULE] [BASE dir] TS files...): compiles Qt .ts
+# sources with lrelease into <BASE>/locale, or <BASE>/modules/locale for a
+# plug-in; BASE is build/bin unless given. Each file is named
+# <domain>_<locale>.ts and gives <domain>_<locale>.qm. <target> depends on them.
+function(trovik_translations target)
+  cmake_parse_arguments(A "MODULE" "BASE" "TS" ${ARGN})
+  if(NOT A_BASE)
+    set(A_BASE ${TROVIK_BIN_DIR})
+  endif()
+  if(A_MODULE)
+    set(dest ${A_BASE}/modules/locale)
+  else()
+    set(dest ${A_BASE}/locale)
+  endif()
+  set(qms)
+  foreach(ts ${A_TS})
+    get_filename_component(src ${ts} ABSOLUTE)
+    get_filename_component(stem ${ts} NAME_WE)
+    set(qm ${dest}/${stem}.qm)
+    add_custom_command(OUTPUT ${qm}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dest}
+      COMMAND Qt6::lrelease -silent ${src} -qm ${qm}
+      DEPENDS ${src} Qt6::lrelease
+      VERBATIM)
+    list(APPEND qms ${qm})
+  endforeach()
+  string(MD5 key "${dest}")
+  string(SUBSTRING ${key} 0 8 key)
+  add_custom_target(${target}_qm_${key} DEPENDS ${qms})
+  add_dependencies(${target} ${target}_qm_${key})
+endfunction()

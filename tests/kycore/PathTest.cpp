@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "kycore/KyException.h"
+#include "kycore/KyPath.h"
+
+TEST(KyPath, MakeSafe) {
+    struct Case {
+        const char* text;
+        const char* charset;
+        const char* replacement;
+        const char* want;
+    } cases[] = {
+        {"vun01 #3.a-b;c\td", ";.\\-\\s", "_", "vun01_#3_a_b_c_d"},
+        {"trovik-2024-01-02 12:30:45.123", "", "_", "trovik-2024-01-02 12_30_45.123"},
+        {"a/b\\c:d*e?f\"g<h>i|j", "", "_", "a_b_c_d_e_f_g_h_i_j"},
+        {"line\nbreak\x01", "", "_", "line_break_"},
+        {"plain_name", ";.\\-\\s", "_", "plain_name"},
+        {"\xc3\xbc.x", ";.\\-\\s", "-", "\xc3\xbc-x"},  // ü kept
+        {"", ";.\\-\\s", "_", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KyPath::makeSafe(c.text, c.charset, c.replacement).qt(),
+                  QString::fromUtf8(c.want))
+            << c.text;
+    EXPECT_THROW(KyPath::makeSafe("x", "a-\\"), KyException);
+}
+
+TEST(KyPath, BuildCreateAndSplit) {
+    const KyString home = KyPath::stdHomeGet();
+    EXPECT_EQ(home.qt(),
+              QDir::homePath() + "/");  // the test main points HOME at a temporary folder
+
+    KyPath settings = KyPath::createFromPath(home).folderAppend("VARNEL").folderAppend("trovik");
+    EXPECT_EQ(settings.textGet().qt(), home.qt() + "VARNEL/trovik/");
+    EXPECT_FALSE(settings.exists());
+    settings.create();
+    EXPECT_TRUE(settings.exists());
+    EXPECT_TRUE(QFileInfo(home.qt() + "VARNEL/trovik").isDir());
+
+    const KyPath file = KyPath::createFromPath(settings.textGet() + "basic.xml");
+    EXPECT_EQ(file.folderGet(), settings.textGet());
+    EXPECT_EQ(file.fileNameGet(), "basic.xml");
+    EXPECT_FALSE(file.exists());
+
+    // A chosen folder without a trailing separator stays a folder.
+    KyPath backup = KyPath::createFromPath(home.qt() + "VARNEL");
+    backup.fileNameSet("trovik-2024-01-02 12_30_45.123").extensionSet("dat.bak");
+    EXPECT_EQ(backup.textGet().qt(), home.qt() + "VARNEL/trovik-2024-01-02 12_30_45.123.dat.bak");
+
+    QFile plain(home.qt() + "plain");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    try {
+        KyPath::createFromPath(home.qt() + "plain/sub/").create();
+        ADD_FAILURE() << "created a folder under a regular file";
+    } catch (const KyException& e) {
+        EXPECT_TRUE(e.messageGet().contains(home.qt() + "plain/sub/")) << e.what();
+    }
+}
+
+TEST(KyPath, StandardFolders) {
+    const KyString app = KyPath::stdAppPathGet();
+    EXPECT_TRUE(app.endsWith("/"));
+    EXPECT_EQ(app.qt(), QCoreApplication::applicationDirPath() + "/");
+    EXPECT_EQ(KyPath::createFromPath(app).folderGet(), app);
+    EXPECT_TRUE(KyPath::stdDocsGet().startsWith(KyPath::stdHomeGet()));
+    EXPECT_EQ(KyPath::stdDriveNamesGet(), (KyStringArray{"/"}));
+}
