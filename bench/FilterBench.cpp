@@ -1,0 +1,72 @@
+// Filter speed: rendering a 50-condition tree to SQL with bound values (goal: 100,000
+// trees/s) and, once the parser exists, reading a 200-character criteria text.
+#include <benchmark/benchmark.h>
+
+#include "core/data/KyDbFilterBuilder.h"
+#include "core/data/KyDbFilterField.h"
+#include "core/data/KyDbFilterLiteral.h"
+#include "core/data/KyDbFilterOperatorBinary.h"
+#include "core/data/KyDbFilterSql.h"
+
+namespace {
+// ((c1 AND c2) OR c3) AND ... : 50 comparisons of every value kind, as the panes build them.
+void treeBuild(KyDbFilterBuilder& b) {
+    const char* ops[] = {"=", "<>", ">=", "LIKE", "IN", "IS"};
+    for (int i = 0; i < 50; ++i) {
+        KyDbFilterElement* parent = nullptr;
+        if (i > 0) parent = b.opBinaryCreate(i % 3 ? "AND" : "OR", nullptr, true, 0);
+        const char* op = ops[i % 6];
+        auto* c = b.opBinaryCreate(op, parent, false, 1);
+        b.fieldCreate(KyString::format("[d].[col%d]", i % 8), c, 0);
+        KyVariant v;
+        switch (i % 6) {
+            case 0:
+                v = KyVariant((long long)i * 1000003);
+                break;
+            case 1:
+                v = KyVariant(i + 0.5);
+                break;
+            case 2:
+                v = KyVariant("2024-03-01 12:00:00.000");
+                break;
+            case 3:
+                v = KyVariant("it's%");
+                break;
+            case 4:
+                v = KyVariant::collection({1, 2, 3});
+                break;
+            case 5:
+                break;
+        }
+        b.literalCreate(v, c, 1);
+    }
+}
+
+void BM_FilterSqlRender50(benchmark::State& state) {
+    KyDbFilterBuilder b;
+    treeBuild(b);
+    KyStringArray cols;
+    for (int i = 0; i < 8; ++i) cols.push_back(KyString::format("col%d", i));
+    KyDbFilterSqlNames names;
+    names.aliasAdd("d", cols);
+    for (auto _ : state) {
+        KyDbFilterSql sql;
+        auto cond = sql.conditionAdd(b, names);
+        benchmark::DoNotOptimize(cond);
+        benchmark::DoNotOptimize(sql.paramValuesGet().data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("trees/s, goal 100000");
+}
+BENCHMARK(BM_FilterSqlRender50);
+
+void BM_FilterCriteriaText50(benchmark::State& state) {
+    KyDbFilterBuilder b;
+    treeBuild(b);
+    for (auto _ : state) benchmark::DoNotOptimize(b.asString());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FilterCriteriaText50);
+}  // namespace
+
+BENCHMARK_MAIN();

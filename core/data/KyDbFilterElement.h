@@ -1,0 +1,82 @@
+#pragma once
+// One node of a filter tree: an operator, a scope, a field or a literal. A tree stands
+// for one SQL condition; its elements are created, placed and removed through the
+// KyDbFilterBuilder that owns them. A tree is used by one thread at a time.
+#include <vector>
+
+#include "kycore/KyString.h"
+
+class KyDbFilterBuilder;
+
+enum class KyDbFilterElementType : unsigned {
+    Unary = 0,
+    Binary = 1,
+    Ternary = 2,  // no element class
+    Scope = 3,
+    Field = 4,
+    Literal = 5
+};
+
+class KyDbFilterElement {
+public:
+    explicit KyDbFilterElement(KyDbFilterBuilder& owner);
+    // Destroys the subtree and leaves the parent's slot empty.
+    virtual ~KyDbFilterElement();
+    KyDbFilterElement(const KyDbFilterElement&) = delete;
+    KyDbFilterElement& operator=(const KyDbFilterElement&) = delete;
+
+    virtual KyDbFilterElementType typeGet() const = 0;
+    // Whether the element and the children it checks are complete and valid.
+    virtual bool isOk() const;
+    // The element's own SQL text: operator name, "()", field reference or value text.
+    virtual KyString nameGet() const = 0;
+    virtual KyString nameI18nGet() const;
+    // The criteria text of the element with its subtree ("_" for an empty slot).
+    virtual KyString asString() const;
+    virtual KyString asStringI18n() const;
+    // Whether child may stand in slot; with doThrow a refusal raises the kind's message.
+    virtual bool childCheck(const KyDbFilterElement* child, unsigned slot, bool doThrow) const;
+    // Copies the kind's own data (not the children) from an element of the same kind.
+    virtual void doCopy(const KyDbFilterElement* src) = 0;
+
+    bool isCompound() const { return !children_.empty(); }
+    unsigned childrenCountGet() const { return unsigned(children_.size()); }
+    KyDbFilterElement* parentGet() const { return parent_; }
+    KyDbFilterBuilder& ownerGet() const { return *owner_; }
+    KyDbFilterElement* childGet(unsigned slot) const {
+        if (slot < children_.size()) return children_[slot];
+        childSlotCheck(slot);  // raises the error
+        return nullptr;
+    }
+    // The slot holding el; all ones when el is null or no child of this element.
+    unsigned childSlotGet(const KyDbFilterElement* el) const;
+    void childSlotCheck(unsigned slot) const;
+    // Places child (null empties the slot). Without insert the former occupant is
+    // destroyed; with insert it moves into slot 0 of child. A refused placement
+    // changes nothing.
+    void childSet(KyDbFilterElement* child, unsigned slot, bool insert);
+    // Empties the slot holding el; el lives on and belongs to the caller.
+    void childDetach(KyDbFilterElement* el);
+    void childRemove(KyDbFilterElement* el);
+    KyString childStrGet(unsigned slot) const;
+    KyString childStrI18nGet(unsigned slot) const;
+    // Turns this element, just created by target with src's kind, into a deep copy of src.
+    void copy(KyDbFilterBuilder& target, const KyDbFilterElement* src);
+
+    static KyString typeNameGet(KyDbFilterElementType type);
+
+protected:
+    void slotsAppend(unsigned count) { children_.resize(children_.size() + count, nullptr); }
+    // The two-slot and one-slot text rules shared by the kinds.
+    KyString textJoin(bool i18n) const;
+
+private:
+    friend class KyDbFilterBuilder;
+    // Moves the subtree to another builder (used when a parsed tree is adopted).
+    void ownerSet(KyDbFilterBuilder& owner);
+    void parentClear();
+
+    KyDbFilterBuilder* owner_;
+    KyDbFilterElement* parent_ = nullptr;
+    std::vector<KyDbFilterElement*> children_;
+};

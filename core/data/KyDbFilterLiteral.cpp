@@ -1,0 +1,84 @@
+#include "core/data/KyDbFilterLiteral.h"
+
+#include <charconv>
+#include <cmath>
+
+KyDbFilterLiteral::KyDbFilterLiteral(KyDbFilterBuilder& owner, const KyVariant& value)
+    : KyDbFilterElement(owner), value_(value) {}
+
+KyString KyDbFilterLiteral::nameGet() const {
+    text_ = valueTextGet(value_);
+    return text_;
+}
+
+void KyDbFilterLiteral::doCopy(const KyDbFilterElement* src) {
+    value_ = static_cast<const KyDbFilterLiteral*>(src)->value_;
+}
+
+bool KyDbFilterLiteral::isList(const KyVariant& value) {
+    return value.isCollection() || value.kind() == KyVariant::Kind::StringArray;
+}
+
+KyString KyDbFilterLiteral::valueTextGet(const KyVariant& value) {
+    using K = KyVariant::Kind;
+    if (value.isEmpty()) return "NULL";
+    switch (value.kind()) {
+        case K::String:
+            return stringQuote(value.asString());
+        case K::Collection: {
+            QString out;
+            for (const auto& item : value.items()) {
+                const KyString t = valueTextGet(item);
+                if (!out.isEmpty()) out += ',';
+                out += t.qt();
+            }
+            return out;
+        }
+        case K::StringArray: {
+            QString out;
+            for (const auto& item : value.asStringArray()) {
+                if (!out.isEmpty()) out += ',';
+                out += stringQuote(item).qt();
+            }
+            return out;
+        }
+        case K::DateTime:
+            return stringQuote(value.asDateTime().textGet());
+        case K::Bool:
+            return value.asBool() ? "TRUE" : "FALSE";
+        case K::Double:
+            return realTextGet(value.asDouble());
+        default:
+            // Numbers as they stand; anything else (buffers, objects) as a string, so
+            // that the text stays one the grammar reads.
+            return value.isNumeric() ? value.asString() : stringQuote(value.asString());
+    }
+}
+
+KyString KyDbFilterLiteral::stringQuote(const KyString& text) {
+    const QString& s = text.qt();
+    QString out;
+    out.reserve(s.size() + 2);
+    out += '\'';
+    for (QChar c : s) {
+        if (c == '\'' || c == '\\') out += c;
+        out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+KyString KyDbFilterLiteral::realTextGet(double value) {
+    // A value too large for a double reads back as infinity.
+    if (std::isinf(value)) return value > 0 ? "1.0e999" : "-1.0e999";
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    std::string t(buf, r.ptr);
+    if (t.find_first_of(".n") != std::string::npos) return QString::fromLatin1(t);  // n: nan
+    const size_t e = t.find('e');
+    if (e == std::string::npos)
+        t += ".0";
+    else
+        t.insert(e, ".0");
+    return QString::fromLatin1(t);
+}

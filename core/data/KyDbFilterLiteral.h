@@ -1,0 +1,37 @@
+#pragma once
+// A constant: its value (empty stands for NULL) and the value's criteria text.
+//
+// A string value holds the content only, never its delimiters. The criteria text
+// writes every value in a form the filter grammar reads back the same in any locale:
+// 'text' with ' and \ doubled, integers in full, reals in the C locale always with a
+// point (5.0, 1.0e-05), TRUE and FALSE, date-times as their quoted stored text.
+#include "core/data/KyDbFilterElement.h"
+#include "kycore/KyVariant.h"
+
+class KyDbFilterLiteral : public KyDbFilterElement {
+public:
+    KyDbFilterLiteral(KyDbFilterBuilder& owner, const KyVariant& value);
+
+    KyDbFilterElementType typeGet() const override { return KyDbFilterElementType::Literal; }
+    bool isOk() const override { return true; }
+    KyString nameGet() const override;
+    KyString nameI18nGet() const override { return nameGet(); }
+    void doCopy(const KyDbFilterElement* src) override;
+
+    const KyVariant& valueGet() const { return value_; }
+    // Stores the value as given: strings are never decoded or unquoted here.
+    void valueSet(const KyVariant& value) { value_ = value; }
+
+    // The criteria text of a value; a collection gives its items joined by ",".
+    static KyString valueTextGet(const KyVariant& value);
+    // 'text' with every ' and \ doubled.
+    static KyString stringQuote(const KyString& text);
+    // A real in the C locale in the grammar's form: shortest round-trip digits with a point.
+    static KyString realTextGet(double value);
+    // Whether the value is a list of values (a collection or a string collection).
+    static bool isList(const KyVariant& value);
+
+private:
+    KyVariant value_;
+    mutable KyString text_;  // the last text nameGet made
+};

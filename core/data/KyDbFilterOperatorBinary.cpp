@@ -1,0 +1,167 @@
+#include "core/data/KyDbFilterOperatorBinary.h"
+
+#include "core/data/KyDbFilterLiteral.h"
+#include "kycore/KyException.h"
+
+namespace {
+// Index ranges of the operator classes in the known list.
+enum : int {
+    kAnd = 0,
+    kOr = 1,
+    kEq = 2,
+    kNe = 7,
+    kIn = 8,
+    kNotIn = 9,
+    kIs = 10,
+    kIsNot = 11,
+    kLike = 12,
+    kNotLike = 13
+};
+
+int opIndex(const KyString& op) {
+    return KyDbFilterOperatorBinary::knownOpListGet().indexOf(op);
+}
+
+bool isCompIndex(int i) {
+    return i >= kEq && i <= kNe;
+}
+bool isListIndex(int i) {
+    return i == kIn || i == kNotIn;
+}
+bool isLogicalIndex(int i) {
+    return i == kAnd || i == kOr;
+}
+bool isLikeIndex(int i) {
+    return i == kLike || i == kNotLike;
+}
+bool isNullIndex(int i) {
+    return i == kIs || i == kIsNot;
+}
+
+bool isValueKind(const KyDbFilterElement* e) {
+    const auto t = e->typeGet();
+    return t == KyDbFilterElementType::Field || t == KyDbFilterElementType::Literal;
+}
+}  // namespace
+
+KyDbFilterOperatorBinary::KyDbFilterOperatorBinary(KyDbFilterBuilder& owner, const KyString& op)
+    : KyDbFilterElement(owner), op_(op), index_(opIndex(op)) {
+    opNameCheck(op);
+    slotsAppend(2);
+}
+
+bool KyDbFilterOperatorBinary::isOk() const {
+    const KyDbFilterElement* left = childGet(0);
+    const KyDbFilterElement* right = childGet(1);
+    return left && left->isOk() && childCheck(left, 0, false) && right &&
+           childCheck(right, 1, false);
+}
+
+KyString KyDbFilterOperatorBinary::textGet(bool i18n) const {
+    if (!isList()) return i18n ? KyDbFilterElement::asStringI18n() : KyDbFilterElement::asString();
+    if (i18n) return childStrI18nGet(0) + " " + nameI18nGet() + "(" + childStrI18nGet(1) + ")";
+    return childStrGet(0) + " " + nameGet() + "(" + childStrGet(1) + ")";
+}
+
+KyString KyDbFilterOperatorBinary::asString() const {
+    return textGet(false);
+}
+
+KyString KyDbFilterOperatorBinary::asStringI18n() const {
+    return textGet(true);
+}
+
+bool KyDbFilterOperatorBinary::childCheck(const KyDbFilterElement* child, unsigned slot,
+                                          bool doThrow) const {
+    if (!child) return false;
+    const char* refusal = nullptr;
+    if (isLogical()) {
+        if (isValueKind(child)) refusal = "Only compound elements are allowed as operands for '%s'";
+    } else if (slot == 1 && (isList() || isLike()) &&
+               child->typeGet() != KyDbFilterElementType::Literal) {
+        refusal = "Only field or literal elements are allowed as operands for '%s'";
+    } else if (!isValueKind(child)) {
+        refusal = "Only field or literal elements are allowed as operands for '%s'";
+    } else if (slot == 1 && isNull() &&
+               (child->typeGet() != KyDbFilterElementType::Literal ||
+                !static_cast<const KyDbFilterLiteral*>(child)->valueGet().isEmpty())) {
+        refusal = "Only NULL literal is expected as operands for '%s'";
+    }
+    if (!refusal) return true;
+    if (doThrow) throw KyException(refusal, nameI18nGet());
+    return false;
+}
+
+void KyDbFilterOperatorBinary::doCopy(const KyDbFilterElement* src) {
+    op_ = static_cast<const KyDbFilterOperatorBinary*>(src)->op_;
+    index_ = static_cast<const KyDbFilterOperatorBinary*>(src)->index_;
+}
+
+const KyStringArray& KyDbFilterOperatorBinary::knownOpListGet() {
+    static const KyStringArray s_ops{"AND", "OR", "=",      "<",  "<=",     ">",    ">=",
+                                     "<>",  "IN", "NOT IN", "IS", "IS NOT", "LIKE", "NOT LIKE"};
+    return s_ops;
+}
+
+unsigned KyDbFilterOperatorBinary::knownOpIndexGet(const KyString& op) {
+    opNameCheck(op);
+    return unsigned(opIndex(op));
+}
+
+void KyDbFilterOperatorBinary::opNameCheck(const KyString& op) {
+    if (opIndex(op) < 0) throw KyException("Unknown binary operator '%s'", op);
+}
+
+void KyDbFilterOperatorBinary::opSet(const KyString& op) {
+    opNameCheck(op);
+    op_ = op;
+    index_ = opIndex(op);
+}
+
+bool KyDbFilterOperatorBinary::isCompOp(const KyString& op) {
+    return isCompIndex(opIndex(op));
+}
+
+bool KyDbFilterOperatorBinary::isComp() const {
+    return isCompIndex(index_);
+}
+
+bool KyDbFilterOperatorBinary::isListOp(const KyString& op) {
+    return isListIndex(opIndex(op));
+}
+
+bool KyDbFilterOperatorBinary::isList() const {
+    return isListIndex(index_);
+}
+
+bool KyDbFilterOperatorBinary::isLogicalOp(const KyString& op) {
+    return isLogicalIndex(opIndex(op));
+}
+
+bool KyDbFilterOperatorBinary::isLogical() const {
+    return isLogicalIndex(index_);
+}
+
+bool KyDbFilterOperatorBinary::isLikeOp(const KyString& op) {
+    return isLikeIndex(opIndex(op));
+}
+
+bool KyDbFilterOperatorBinary::isLike() const {
+    return isLikeIndex(index_);
+}
+
+bool KyDbFilterOperatorBinary::isNullOp(const KyString& op) {
+    return isNullIndex(opIndex(op));
+}
+
+bool KyDbFilterOperatorBinary::isNull() const {
+    return isNullIndex(index_);
+}
+
+const KyString& KyDbFilterOperatorBinary::defaultLogicalOpGet() {
+    return knownOpListGet()[kAnd];
+}
+
+const KyString& KyDbFilterOperatorBinary::defaultCompOpGet() {
+    return knownOpListGet()[kEq];
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Reads a filter's criteria text back into a filter tree.
+#include "kycore/KyString.h"
+
+class KyDbFilterBuilder;
+
+class KySqlFilterParser {
+public:
+    // Parses the whole text and builds its tree in builder; throws KyException on error.
+    static bool parse(const KyString& criteria, KyDbFilterBuilder& builder);
+};

@@ -1,0 +1,67 @@
+// Literal values in the criteria text: quoting and locale-free numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/data/KyDbFilterBuilder.h"
+#include "core/data/KyDbFilterLiteral.h"
+#include "kycore/KyDateTime.h"
+#include "tests/data/FilterTestUtil.h"
+
+TEST(FilterValue, ValuesAreWrittenInTheGrammarsFormInAnyLocale) {
+    filtertest::LocaleScope commaDecimals;
+    struct Case {
+        KyVariant value;
+        const char* text;
+    } cases[] = {
+        {KyVariant(), "NULL"},
+        {KyVariant::null, "NULL"},
+        {"it's", "'it''s'"},
+        {"", "''"},
+        {"a", "'a'"},
+        {"'", "''''"},
+        {"''", "''''''"},
+        {"%", "'%'"},
+        {"'abc", "'''abc'"},
+        {"abc'", "'abc'''"},
+        {"'abc'", "'''abc'''"},
+        {"C:\\new", "'C:\\\\new'"},
+        {"a /* b */ c", "'a /* b */ c'"},
+        {3000000000LL, "3000000000"},
+        {-9223372036854775807LL - 1, "-9223372036854775808"},
+        {18446744073709551615ULL, "18446744073709551615"},
+        {-7, "-7"},
+        {2.5, "2.5"},
+        {5.0, "5.0"},
+        {-0.25, "-0.25"},
+        {1e-05, "1.0e-05"},
+        {1.5e300, "1.5e+300"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {HUGE_VAL, "1.0e999"},
+        {true, "TRUE"},
+        {false, "FALSE"},
+        {KyDateTime(2024, 3, 1, 12, 30, 5, 7), "'2024-03-01 12:30:05.007'"},
+        {KyVariant::collection({2.5, 7}), "2.5,7"},
+        {KyVariant::collection({"a'b", KyVariant(), true}), "'a''b',NULL,TRUE"},
+        {KyVariant(KyStringArray{"x", "y"}), "'x','y'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KyDbFilterLiteral::valueTextGet(c.value).qt(), QString::fromUtf8(c.text))
+            << c.text;
+
+    KyDbFilterBuilder b;
+    filtertest::cmp(b, "[d].[v]", "IN", KyVariant::collection({2.5, 7}));
+    EXPECT_EQ(b.asString().qt(), "[d].[v] IN(2.5,7)");
+}
+
+TEST(FilterValue, ValueSetStoresStringsUnchanged) {
+    KyDbFilterBuilder b;
+    auto* eq = b.opBinaryCreate("=", nullptr, false, 0);
+    b.fieldCreate("x", eq, 0);
+    for (const char* s : {"it''s", "'quoted'", "a\\nb", "''"}) {
+        auto* lit = b.literalCreate(s, eq, 1);
+        EXPECT_EQ(lit->valueGet(), KyVariant(s)) << s;
+    }
+    auto* lit = b.literalCreate(KyVariant::collection({"a''", 1}), eq, 1);
+    EXPECT_EQ(lit->valueGet(), KyVariant::collection({"a''", 1}));
+}
