@@ -9,14 +9,26 @@
 namespace {
 using SlotList = std::vector<std::shared_ptr<KyEventSlot>>;
 
+// Two locks so that posting threads and the pumping thread rarely meet:
+// posts append to `pending` under postLock; process() takes events from
+// `ready` under takeLock and refills it with the whole of `pending` in one
+// swap when it runs dry. Every event in `ready` is older than every event in
+// `pending`, so the order stays FIFO. Lock order: takeLock before postLock.
 // Subscriber lists are replaced, never changed in place, so process() and
-// eventPost() walk a snapshot without holding the lock.
+// eventPost() walk a snapshot without holding a lock.
 struct DispatcherState {
-    std::mutex lock;                         // guards every member below
-    std::deque<KyIntfPtr<KyEvent>> pending;  // guarded by lock
-    std::shared_ptr<const SlotList> sync = std::make_shared<SlotList>();   // guarded by lock
-    std::shared_ptr<const SlotList> async = std::make_shared<SlotList>();  // guarded by lock
+    std::mutex postLock;                     // guards pending and async
+    std::deque<KyIntfPtr<KyEvent>> pending;  // guarded by postLock
+    std::shared_ptr<const SlotList> async = std::make_shared<SlotList>();  // guarded by postLock
+    std::mutex takeLock;                                                   // guards ready and sync
+    std::deque<KyIntfPtr<KyEvent>> ready;                                  // guarded by takeLock
+    std::shared_ptr<const SlotList> sync = std::make_shared<SlotList>();   // guarded by takeLock
 };
+
+// The lock that guards a slot's list.
+std::mutex& listLock(DispatcherState& s, const KyEventSlot* slot) {
+    return slot->isAsync() ? s.postLock : s.takeLock;
+}
 
 DispatcherState& state() {
     // Never destroyed: subscribers living in static objects may unsubscribe at exit.
@@ -32,7 +44,7 @@ void KyEventDispatcher::eventPost(const KyString& category, uint32_t id, KyVaria
     std::shared_ptr<const SlotList> async;
     auto& s = state();
     {
-        std::lock_guard<std::mutex> l(s.lock);
+        std::lock_guard<std::mutex> l(s.postLock);
         if (!s.async->empty()) {
             async = s.async;
             forAsync = evt;
@@ -49,10 +61,14 @@ bool KyEventDispatcher::process() {
     std::shared_ptr<const SlotList> subscribers;
     auto& s = state();
     {
-        std::lock_guard<std::mutex> l(s.lock);
-        if (s.pending.empty()) return false;
-        evt = std::move(s.pending.front());
-        s.pending.pop_front();
+        std::lock_guard<std::mutex> t(s.takeLock);
+        if (s.ready.empty()) {
+            std::lock_guard<std::mutex> p(s.postLock);
+            s.ready.swap(s.pending);
+        }
+        if (s.ready.empty()) return false;
+        evt = std::move(s.ready.front());
+        s.ready.pop_front();
         subscribers = s.sync;
     }
     for (const auto& slot : *subscribers)
@@ -62,7 +78,7 @@ bool KyEventDispatcher::process() {
 
 void KyEventDispatcher::slotAdd(const std::shared_ptr<KyEventSlot>& slot) {
     auto& s = state();
-    std::lock_guard<std::mutex> l(s.lock);
+    std::lock_guard<std::mutex> l(listLock(s, slot.get()));
     auto& list = slot->isAsync() ? s.async : s.sync;
     auto next = std::make_shared<SlotList>(*list);
     next->push_back(slot);
@@ -72,7 +88,7 @@ void KyEventDispatcher::slotAdd(const std::shared_ptr<KyEventSlot>& slot) {
 void KyEventDispatcher::slotRemove(const KyEventSlot* slot) {
     std::shared_ptr<const SlotList> old;  // released outside the lock
     auto& s = state();
-    std::lock_guard<std::mutex> l(s.lock);
+    std::lock_guard<std::mutex> l(listLock(s, slot));
     auto& list = slot->isAsync() ? s.async : s.sync;
     auto next = std::make_shared<SlotList>();
     next->reserve(list->size());

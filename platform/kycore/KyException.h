@@ -33,6 +33,20 @@ public:
         throw KyException("Attribute '%s' does not exist in '%s'", attr, type);
     }
 
+    // The message of the exception being handled; call inside a catch block.
+    // Used where exceptions must stop (thread steps, timer handlers) and be logged.
+    static KyString currentMessageGet() {
+        try {
+            throw;
+        } catch (const KyException& e) {
+            return e.messageGet();
+        } catch (const std::exception& e) {
+            return KyString(e.what());
+        } catch (...) {
+            return KyString("unknown exception");
+        }
+    }
+
     const char* what() const noexcept override { return what_.c_str(); }
     const KyString& messageGet() const { return msg_; }
 

@@ -5,20 +5,6 @@
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
 
-namespace {
-KyString exceptionText(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const KyException& k) {
-        return k.messageGet();
-    } catch (const std::exception& s) {
-        return KyString(s.what());
-    } catch (...) {
-        return KyString("unknown exception");
-    }
-}
-}  // namespace
-
 KyThread::KyThread(int) {}
 
 KyThread::~KyThread() {
@@ -111,12 +97,12 @@ void KyThread::run() {
         onEnterWorker();
         worker();
     } catch (...) {
-        errorLogAdd(exceptionText(std::current_exception()));
+        errorLogAdd(KyException::currentMessageGet());
     }
     try {
         onExitWorker();
     } catch (...) {
-        errorLogAdd(exceptionText(std::current_exception()));
+        errorLogAdd(KyException::currentMessageGet());
     }
     std::lock_guard<std::mutex> l(lock_);
     state_ = Idle;
