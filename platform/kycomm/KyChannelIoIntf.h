@@ -1,13 +1,14 @@
 #pragma once
 // A byte channel to the instruments (a serial port, an interface device).
 // It may be opened on one thread and used or closed on another; a close
-// interrupts a read that waits on another thread.
+// interrupts a read that waits on another thread. The channel classes are
+// reflected: their settings ("port", "speed", "device", ...) are persistent
+// properties, and "open", "close", "idGet" and "flush" can be called by name.
 #include <cstddef>
 #include <cstdint>
 
 #include "kycore/KyBaseIntf.h"
 #include "kycore/KyBinBuffer.h"
-#include "kycore/KyStreamIntf.h"
 #include "kycore/KyVariant.h"
 
 class KyChannelIoIntf : public virtual KyBaseIntf {
@@ -38,13 +39,4 @@ public:
     // Line speed in baud (for timing; a channel without one gives 0).
     virtual uint32_t speedGet() const = 0;
     virtual void speedSet(uint32_t baud) = 0;
-
-    // Settings by name: "port", "device", "speed", "isPalink1", "useRS232".
-    // An unknown name throws KyException.
-    virtual KyVariant propertyGet(const KyString& name) const = 0;
-    virtual void propertySet(const KyString& name, const KyVariant& value) = 0;
-
-    // The settings a master keeps with itself (port, speed...).
-    virtual void settingsWrite(KyStreamIntf& stream) const = 0;
-    virtual void settingsRead(KyStreamIntf& stream) = 0;
 };

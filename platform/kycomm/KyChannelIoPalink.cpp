@@ -6,6 +6,32 @@ namespace {
 const char* kUnsupported = "Palink interface devices are not supported on this system";
 }
 
+const KyClassInfo& KyChannelIoPalink::classInfoGetStatic() {
+    static const KyClassInfo info(
+        "KyChannelIoPalink", "Palink interface device", nullptr, [](KyClassInfo& c) {
+            c.classMethodAdd("new", 0, [](const KyVariantArray&) {
+                return KyVariant(kyMake<KyChannelIoPalink>());
+            });
+            c.classMethodAdd("enumerate", &KyChannelIoPalink::enumerate);
+            c.classMethodAdd("idStringFormat", &KyChannelIoPalink::idStringFormat);
+            c.propertyAdd("device", &KyChannelIoPalink::deviceGet, &KyChannelIoPalink::deviceSet)
+                .persistentSet()
+                .labelSet("Device");
+            c.propertyAdd("isPalink1", &KyChannelIoPalink::isPalink1);
+            c.propertyAdd("useRS232", &KyChannelIoPalink::useRS232Get,
+                          &KyChannelIoPalink::useRS232Set)
+                .persistentSet()
+                .defaultSet(false)
+                .labelSet("Use RS-232");
+            c.propertyAdd("active", &KyChannelIoPalink::isOpen);
+            c.methodAdd("idGet", &KyChannelIoPalink::idGet);
+            c.methodAdd("open", &KyChannelIoPalink::open);
+            c.methodAdd("close", &KyChannelIoPalink::close);
+            c.methodAdd("flush", &KyChannelIoPalink::flush);
+        });
+    return info;
+}
+
 KyString KyChannelIoPalink::idStringFormat(const KyString& device) {
     return "palink:" + device;
 }
@@ -52,27 +78,4 @@ void KyChannelIoPalink::write(const KyBinBuffer&) {
 
 size_t KyChannelIoPalink::read(char*, size_t, int) {
     throwNotOpen();
-}
-
-KyVariant KyChannelIoPalink::propertyGet(const KyString& name) const {
-    if (name == "device") return deviceGet();
-    if (name == "isPalink1") return isPalink1();
-    if (name == "useRS232") return useRS232Get();
-    throw KyException("Channel '%s' has no property '%s'", classNameGet(), name);
-}
-
-void KyChannelIoPalink::propertySet(const KyString& name, const KyVariant& value) {
-    if (name == "device") return deviceSet(value.asString());
-    if (name == "useRS232") return useRS232Set(value.asBool());
-    throw KyException("Channel '%s' has no property '%s'", classNameGet(), name);
-}
-
-void KyChannelIoPalink::settingsWrite(KyStreamIntf& stream) const {
-    stream.valueWrite("device", deviceGet());
-    stream.valueWrite("useRS232", useRS232Get());
-}
-
-void KyChannelIoPalink::settingsRead(KyStreamIntf& stream) {
-    deviceSet(stream.stringRead("device"));
-    useRS232Set(stream.boolRead("useRS232", false));
 }

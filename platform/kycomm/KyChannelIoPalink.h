@@ -5,9 +5,13 @@
 #include <mutex>
 
 #include "kycomm/KyChannelIoIntf.h"
+#include "kycore/KyReflectedObject.h"
 
-class KyChannelIoPalink : public KyChannelIoIntf {
+class KyChannelIoPalink : public KyReflectedObject, public KyChannelIoIntf {
 public:
+    static const KyClassInfo& classInfoGetStatic();
+    const KyClassInfo& classInfoGet() const override { return classInfoGetStatic(); }
+
     static KyString classNameGetStatic() { return "KyChannelIoPalink"; }
     static KyString idStringFormat(const KyString& device);
     // Always an empty collection.
@@ -21,7 +25,6 @@ public:
     void useRS232Set(bool on);
 
     KyString classNameGet() const override { return classNameGetStatic(); }
-    KyString typeNameGet() const override { return classNameGetStatic(); }
     KyString idGet() const override { return idStringFormat(deviceGet()); }
     bool open() override;
     void close() override {}
@@ -33,10 +36,6 @@ public:
     size_t read(char* buf, size_t max, int timeoutMs) override;
     uint32_t speedGet() const override { return 0; }
     void speedSet(uint32_t) override {}
-    KyVariant propertyGet(const KyString& name) const override;
-    void propertySet(const KyString& name, const KyVariant& value) override;
-    void settingsWrite(KyStreamIntf& stream) const override;
-    void settingsRead(KyStreamIntf& stream) override;
 
 private:
     [[noreturn]] void throwNotOpen() const;

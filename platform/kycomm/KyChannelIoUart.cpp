@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +48,28 @@ bool hasHardware(const QString& sysEntry) {
 }
 
 }  // namespace
+
+const KyClassInfo& KyChannelIoUart::classInfoGetStatic() {
+    static const KyClassInfo info("KyChannelIoUart", "Serial port", nullptr, [](KyClassInfo& c) {
+        c.classMethodAdd(
+            "new", 0, [](const KyVariantArray&) { return KyVariant(kyMake<KyChannelIoUart>()); });
+        c.classMethodAdd("enumerate", &KyChannelIoUart::enumerate);
+        c.classMethodAdd("idStringFormat", &KyChannelIoUart::idStringFormat);
+        c.propertyAdd("port", &KyChannelIoUart::portGet, &KyChannelIoUart::portSet)
+            .persistentSet()
+            .labelSet("Port");
+        c.propertyAdd("speed", &KyChannelIoUart::speedGet, &KyChannelIoUart::speedSet)
+            .persistentSet()
+            .defaultSet(KyRpcProtocol::kSpeedDefault)
+            .labelSet("Speed (baud)");
+        c.propertyAdd("active", &KyChannelIoUart::isOpen);
+        c.methodAdd("idGet", &KyChannelIoUart::idGet);
+        c.methodAdd("open", &KyChannelIoUart::open);
+        c.methodAdd("close", &KyChannelIoUart::close);
+        c.methodAdd("flush", &KyChannelIoUart::flush);
+    });
+    return info;
+}
 
 KyChannelIoUart::KyChannelIoUart()
     : speed_(KyRpcProtocol::kSpeedDefault), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
@@ -125,29 +146,6 @@ void KyChannelIoUart::speedSet(uint32_t baud) {
     if (!speedCode(baud)) throw KyException("Unsupported line speed %u", baud);
     std::lock_guard g(settingsLock_);
     speed_ = baud;
-}
-
-KyVariant KyChannelIoUart::propertyGet(const KyString& name) const {
-    if (name == "port") return portGet();
-    if (name == "speed") return speedGet();
-    throw KyException("Channel '%s' has no property '%s'", classNameGet(), name);
-}
-
-void KyChannelIoUart::propertySet(const KyString& name, const KyVariant& value) {
-    if (name == "port") return portSet(value.asString());
-    if (name == "speed") return speedSet(value.asUInt32());
-    throw KyException("Channel '%s' has no property '%s'", classNameGet(), name);
-}
-
-void KyChannelIoUart::settingsWrite(KyStreamIntf& stream) const {
-    stream.valueWrite("port", portGet());
-    stream.valueWrite("speed", speedGet());
-}
-
-void KyChannelIoUart::settingsRead(KyStreamIntf& stream) {
-    portSet(stream.stringRead("port"));
-    uint32_t speed = stream.uintRead("speed", KyRpcProtocol::kSpeedDefault);
-    speedSet(speedCode(speed) ? speed : KyRpcProtocol::kSpeedDefault);
 }
 
 bool KyChannelIoUart::openFail(int fd, const KyString& reason) {

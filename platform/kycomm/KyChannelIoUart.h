@@ -1,14 +1,20 @@
 #pragma once
 // A serial port over POSIX termios and poll(): raw 8N1 at the set speed, opened
 // exclusively. Real ports come from /sys/class/tty; the simulator's ports are
-// links in ~/.trovik-devsim/.
+// links in ~/.trovik-devsim/. Reflected: "port" and "speed" are persistent;
+// "open", "close", "idGet", "flush" and the class methods "enumerate" and
+// "idStringFormat" can be called by name.
 #include <atomic>
 #include <mutex>
 
 #include "kycomm/KyChannelIoIntf.h"
+#include "kycore/KyReflectedObject.h"
 
-class KyChannelIoUart : public KyChannelIoIntf {
+class KyChannelIoUart : public KyReflectedObject, public KyChannelIoIntf {
 public:
+    static const KyClassInfo& classInfoGetStatic();
+    const KyClassInfo& classInfoGet() const override { return classInfoGetStatic(); }
+
     KyChannelIoUart();
     ~KyChannelIoUart() override;
 
@@ -26,7 +32,6 @@ public:
     void portSet(const KyString& port);
 
     KyString classNameGet() const override { return classNameGetStatic(); }
-    KyString typeNameGet() const override { return classNameGetStatic(); }
     KyString idGet() const override;
     bool open() override;
     void close() override;
@@ -38,10 +43,6 @@ public:
     size_t read(char* buf, size_t max, int timeoutMs) override;
     uint32_t speedGet() const override;
     void speedSet(uint32_t baud) override;
-    KyVariant propertyGet(const KyString& name) const override;
-    void propertySet(const KyString& name, const KyVariant& value) override;
-    void settingsWrite(KyStreamIntf& stream) const override;
-    void settingsRead(KyStreamIntf& stream) override;
 
 private:
     bool openFail(int fd, const KyString& reason);

@@ -17,6 +17,37 @@ const int kLateFramesMax = 16;
 
 }  // namespace
 
+const KyClassInfo& KyRpcMaster::classInfoGetStatic() {
+    static const KyClassInfo info(
+        "KyRpcMaster", "Device protocol master", nullptr, [](KyClassInfo& c) {
+            c.classMethodAdd(
+                "new", 0, [](const KyVariantArray&) { return KyVariant(KyRpcMaster::create()); });
+            c.propertyAdd("channel", &KyRpcMaster::channel, &KyRpcMaster::channelSet)
+                .persistentSet();
+            c.propertyAdd("channelClass", &KyRpcMaster::channelClassGet,
+                          &KyRpcMaster::channelClassSet)
+                .labelSet("Channel");
+            c.propertyAdd("replyTimeout", &KyRpcMaster::replyTimeoutGet,
+                          &KyRpcMaster::replyTimeoutSet)
+                .defaultSet(kReplyTimeoutDefaultMs)
+                .labelSet("Reply timeout (ms)");
+            c.propertyAdd("address", &KyRpcMaster::addressGet, &KyRpcMaster::addressSelect);
+            c.propertyAdd("ready", &KyRpcMaster::isReady);
+            c.propertyAdd("active", &KyRpcMaster::isActive);
+            c.propertyAdd("frameErrorCount", &KyRpcMaster::frameErrorCountGet);
+            c.methodAdd("open", &KyRpcMaster::open);
+            c.methodAdd("close", &KyRpcMaster::close);
+            c.methodAdd("probe", &KyRpcMaster::probe);
+            c.methodAdd("check", &KyRpcMaster::check);
+            c.methodAdd("capabilitiesRead", &KyRpcMaster::capabilitiesRead);
+            c.methodAdd("firmwareIdRead", &KyRpcMaster::firmwareIdRead);
+            c.methodAdd("addressAssign", &KyRpcMaster::addressAssign);
+            c.methodAdd("rpcNumbered", &KyRpcMaster::rpcNumbered);
+            c.methodAdd("rpcNamed", &KyRpcMaster::rpcNamed);
+        });
+    return info;
+}
+
 KyRpcMaster::KyRpcMaster() : replyTimeoutMs_(kReplyTimeoutDefaultMs), addr_(kAddrNew) {}
 
 KyRpcMaster::~KyRpcMaster() = default;
@@ -232,15 +263,15 @@ KyRpcAnswer KyRpcMaster::exchangeLocked(KyChannelIoIntf& ch, uint8_t addr,
     }
 }
 
-void KyRpcMaster::streamWrite(KyStreamIntf& stream) const {
+KyString KyRpcMaster::channelClassGet() const {
     auto ch = channel();
-    stream.valueWrite("channelClass", ch ? ch->classNameGet() : KyString());
-    if (ch) ch->settingsWrite(stream);
+    return ch ? ch->classNameGet() : KyString();
 }
 
-void KyRpcMaster::streamRead(KyStreamIntf& stream) {
-    auto ch = KyChannelIoFactory::channelCreate(stream.stringRead("channelClass"));
-    if (ch) ch->settingsRead(stream);
+void KyRpcMaster::channelClassSet(const KyString& className) {
+    if (className == channelClassGet()) return;
+    auto ch = KyChannelIoFactory::channelCreate(className);
+    if (!ch && !className.isEmpty()) throw KyException("Unknown channel class '%s'", className);
     close();
     channelSet(ch);
 }

@@ -1,14 +1,20 @@
 #pragma once
 // The device protocol's master over one channel it owns. Exchanges are
 // serialised: the line is half duplex, so one request and its answer hold it.
+// Reflected and persistent: its stream form is the channel as an object value
+// (class name, "port", "speed"); a master read back is closed.
 #include <atomic>
 #include <mutex>
 
 #include "kycomm/KyCommException.h"
 #include "kycomm/KyRpcMasterIntf.h"
+#include "kycore/KyReflectedObject.h"
 
-class KyRpcMaster : public KyRpcMasterIntf, public KyStreamableIntf {
+class KyRpcMaster : public KyReflectedObject, public KyRpcMasterIntf {
 public:
+    static const KyClassInfo& classInfoGetStatic();
+    const KyClassInfo& classInfoGet() const override { return classInfoGetStatic(); }
+
     KyRpcMaster();
     ~KyRpcMaster() override;
     static KyIntfPtr<KyRpcMaster> create();
@@ -34,12 +40,10 @@ public:
     KyRpcAnswer exchange(uint8_t addr, const KyRpcRequest& request) override;
     uint64_t frameErrorCountGet() const override { return frameErrors_.load(); }
 
-    KyString typeNameGet() const override { return classNameGetStatic(); }
-    // Stream form: "channelClass" and the channel's own settings. A master
-    // read back is closed.
-    KyString streamClassNameGet() const override { return classNameGetStatic(); }
-    void streamWrite(KyStreamIntf& stream) const override;
-    void streamRead(KyStreamIntf& stream) override;
+    // The class of the channel; setting another class gives the master a new,
+    // closed channel of that class.
+    KyString channelClassGet() const;
+    void channelClassSet(const KyString& className);
 
 private:
     // The record of the given class in an OK answer; throws otherwise.

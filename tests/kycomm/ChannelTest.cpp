@@ -17,7 +17,7 @@ namespace {
 
 KyIntfPtr<KyChannelIoIntf> uartOn(const QString& port) {
     auto ch = KyChannelIoFactory::channelCreate(KyChannelIoUart::classNameGetStatic());
-    ch->propertySet("port", port);
+    KyVariant(ch).propertySet("port", port);
     return ch;
 }
 
@@ -58,7 +58,7 @@ TEST(ChannelUart, IdOfPortNameMatchesChannelId) {
     for (const QString& name : {line.portGet(), QString("/dev/ttyUSB3"), QString("COM7")}) {
         auto ch = uartOn(name);
         EXPECT_EQ(ch->idGet(), KyChannelIoUart::idStringFormat(name));
-        EXPECT_EQ(ch->propertyGet("port").asString().qt(), name);
+        EXPECT_EQ(KyVariant(ch).propertyGet("port").asString().qt(), name);
     }
     EXPECT_NE(KyChannelIoUart::idStringFormat("a"), KyChannelIoUart::idStringFormat("b"));
     EXPECT_NE(KyChannelIoUart::idStringFormat("a"), KyChannelIoPalink::idStringFormat("a"));
@@ -133,13 +133,13 @@ TEST(ChannelPalink, HasNoDevicesAndKeepsItsSettings) {
     EXPECT_EQ(KyChannelIoPalink::enumerate(true).count(), 0u);
     auto ch = KyChannelIoFactory::channelCreate(KyChannelIoPalink::classNameGetStatic());
     ASSERT_TRUE(ch);
-    ch->propertySet("device", "PL-1234");
+    KyVariant(ch).propertySet("device", "PL-1234");
     EXPECT_EQ(ch->idGet(), KyChannelIoPalink::idStringFormat("PL-1234"));
-    EXPECT_FALSE(ch->propertyGet("isPalink1").asBool());
-    ch->propertySet("useRS232", true);
-    EXPECT_TRUE(ch->propertyGet("useRS232").asBool());
+    EXPECT_FALSE(KyVariant(ch).propertyGet("isPalink1").asBool());
+    KyVariant(ch).propertySet("useRS232", true);
+    EXPECT_TRUE(KyVariant(ch).propertyGet("useRS232").asBool());
     EXPECT_FALSE(ch->open());
     EXPECT_FALSE(ch->lastErrorGet().isEmpty());
     EXPECT_FALSE(KyChannelIoFactory::channelCreate("KyChannelIoNothing"));
-    EXPECT_THROW(ch->propertySet("port", "x"), KyException);
+    EXPECT_THROW(KyVariant(ch).propertySet("port", "x"), KyException);
 }

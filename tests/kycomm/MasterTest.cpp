@@ -2,15 +2,20 @@
 // hand-over, exchanges, and the checks every answer frame must pass.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <chrono>
 #include <thread>
 
 #include "PtyLine.h"
 #include "kycomm/KyChannelIoFactory.h"
+#include "kycomm/KyChannelIoPalink.h"
 #include "kycomm/KyChannelIoUart.h"
 #include "kycomm/KyRpcMaster.h"
 #include "kycomm/KyRpcProtocol.h"
 #include "kycomm/KyRpcRecord.h"
+#include "kycore/KyClassInfo.h"
+#include "kycore/KyMetaclass.h"
+#include "kycore/KyStreamXml.h"
 
 using namespace KyRpcProtocol;
 
@@ -68,7 +73,7 @@ struct FakeDevice {
 KyIntfPtr<KyRpcMaster> masterOn(const QString& port, int timeoutMs = 1000) {
     auto m = KyRpcMaster::create();
     auto ch = KyChannelIoFactory::channelCreate(KyChannelIoUart::classNameGetStatic());
-    ch->propertySet("port", port);
+    KyVariant(ch).propertySet("port", port);
     m->channelSet(ch);
     m->replyTimeoutSet(timeoutMs);
     return m;
@@ -88,7 +93,7 @@ TEST(RpcMaster, StateTable) {
     const std::vector<Step> steps = {
         {"created", [] {}, false, false},
         {"channel without port", [&] { m->channelSet(ch); }, false, false},
-        {"port set", [&] { ch->propertySet("port", line.portGet()); }, true, false},
+        {"port set", [&] { KyVariant(ch).propertySet("port", line.portGet()); }, true, false},
         {"opened", [&] { m->open(); }, true, true},
         {"opened again", [&] { m->open(); }, true, true},
         {"closed", [&] { m->close(); }, true, false},
@@ -306,4 +311,68 @@ TEST(RpcMaster, UnpluggedPortThrows) {
     }
     m->close();
     EXPECT_THROW(m->open(), KyCommException);
+}
+
+// A master kept in a workspace file comes back closed, with its channel's
+// class, port and speed.
+TEST(RpcMaster, StreamsAsAClosedMasterWithItsChannel) {
+    PtyLine line("simStream");
+    auto m = masterOn(line.portGet());
+    KyVariant(m->channel()).propertySet("speed", 57600u);
+    m->open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ws.xml");
+    {
+        auto out = KyStreamXml::create(path, KyStreamIntf::ModeWrite);
+        out->objectWrite("ioMaster", *m);
+        out->commit();
+    }
+    auto in = KyStreamXml::create(path, KyStreamIntf::ModeRead);
+    in->objectFactorySet(&KyMetaclass::get());
+    auto back = in->objectRead("ioMaster").query<KyRpcMasterIntf>();
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(m->isActive());  // the original stays as it was
+    EXPECT_FALSE(back->isActive());
+    EXPECT_TRUE(back->isReady());
+    auto ch = back->channel();
+    ASSERT_TRUE(ch);
+    EXPECT_EQ(ch->classNameGet(), KyChannelIoUart::classNameGetStatic());
+    EXPECT_EQ(KyVariant(ch).propertyGet("port").asString().qt(), line.portGet());
+    EXPECT_EQ(ch->speedGet(), 57600u);
+    EXPECT_EQ(back->replyTimeoutGet(), kReplyTimeoutDefaultMs);
+    m->close();
+    back->open();  // the re-created master works
+    EXPECT_TRUE(back->isActive());
+    back->close();
+}
+
+// The operations the program and the script reach by name.
+TEST(RpcMaster, ReflectedMembers) {
+    PtyLine line("simReflect");
+    FakeDevice dev(kAddrNew);
+    line.responderSet(dev.responder());
+    KyVariant m = KyMetaclass::get().objectNew("KyRpcMaster");
+    EXPECT_FALSE(m.propertyGet("ready").asBool());
+    m.propertySet("channelClass", KyChannelIoUart::classNameGetStatic());
+    KyVariant ch = m.propertyGet("channel");
+    ch.propertySet("port", line.portGet());
+    EXPECT_EQ(ch.call("idGet").asString(), KyChannelIoUart::idStringFormat(line.portGet()));
+    EXPECT_TRUE(ch.call("open").asBool());
+    EXPECT_TRUE(m.propertyGet("active").asBool());
+    m.propertySet("replyTimeout", 500u);
+    EXPECT_TRUE(m.call("check").asBool());
+    EXPECT_EQ(m.call("rpcNumbered", kReqPowerStatus, KyVariant::null).item(0).asBool(), true);
+    ch.call("flush");
+    m.call("close");
+    EXPECT_FALSE(ch.propertyGet("active").asBool());
+    EXPECT_THROW(m.propertySet("channelClass", "KyChannelIoNothing"), KyException);
+    m.propertySet("channelClass", KyChannelIoPalink::classNameGetStatic());
+    EXPECT_TRUE(m.propertyGet("channel").propertyGet("isPalink1").kind() == KyVariant::Kind::Bool);
+
+    auto& meta = KyMetaclass::get();
+    for (const char* cls : {"KyChannelIoUart", "KyChannelIoPalink", "KyRpcMaster"})
+        EXPECT_TRUE(meta.hasClass(cls)) << cls;
+    EXPECT_EQ(
+        meta.classInfoFind("KyChannelIoUart")->classMethodCall("idStringFormat", {"x"}).asString(),
+        KyChannelIoUart::idStringFormat("x"));
 }

@@ -1,0 +1,24 @@
+// Registers the reflected classes of kycomm while the library is loaded, so
+// that streams and the script create channels and masters by class name.
+#include "kycomm/KyChannelIoPalink.h"
+#include "kycomm/KyChannelIoUart.h"
+#include "kycomm/KyRpcMaster.h"
+
+namespace {
+
+struct KyCommClasses {
+    KyCommClasses() {
+        KyChannelIoUart::classInfoGetStatic().doRegister();
+        KyChannelIoPalink::classInfoGetStatic().doRegister();
+        KyRpcMaster::classInfoGetStatic().doRegister();
+    }
+    ~KyCommClasses() {
+        KyRpcMaster::classInfoGetStatic().unregister();
+        KyChannelIoPalink::classInfoGetStatic().unregister();
+        KyChannelIoUart::classInfoGetStatic().unregister();
+    }
+};
+
+const KyCommClasses registration;
+
+}  // namespace
