@@ -57,12 +57,14 @@ TEST(KyProgressMonitor, TasksFromManyThreads) {
         });
     }
     for (auto& t : workers) t.join();
+    // The viewer may hold the last reference to a task; its end is reported
+    // when that copy goes, so stop the viewer before counting.
+    stop = true;
+    viewer.join();
     monitor->listenerRemove(id);
     const int after = notices.load();
     auto extra = KyProgressMonitorTask::create("late", "x", 1, 0);
     monitor->taskAttach(extra);
-    stop = true;
-    viewer.join();
     EXPECT_GE(after, 4 * 502);  // attach, 500 positions and the end of each task
     EXPECT_EQ(notices.load(), after) << "a removed listener is not called";
     EXPECT_EQ(monitor->tasksGet().size(), 1u);
