@@ -1,0 +1,630 @@
+#include "db/TDataSet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "db/EFDDBEngineException.h"
+#include "db/KyDbValue.h"
+#include "db/TDataSource.h"
+#include "kycore/KyException.h"
+
+namespace {
+
+constexpr int kConstraintUnique = 2067;  // SQLITE_CONSTRAINT_UNIQUE
+
+// Restores a value on scope exit.
+template <class T>
+struct Restore {
+    T& ref;
+    T saved;
+    explicit Restore(T& r) : ref(r), saved(r) {}
+    ~Restore() { ref = saved; }
+};
+
+}  // namespace
+
+TDataSet::TDataSet() = default;
+
+TDataSet::~TDataSet() {
+    for (TDataSource* s : sources_) s->ds_ = nullptr;
+}
+
+// ---- opening and closing --------------------------------------------------
+
+void TDataSet::Open() {
+    if (Active()) return;
+    rowsClear();
+    openCursor();
+    state_ = dsBrowse;
+    positionAfterOpen();
+    dataEvent(deUpdateState);
+    dataEvent(deDataSetChange);
+}
+
+void TDataSet::Close() {
+    if (!Active()) return;
+    buf_.clear();
+    editRow_ = -1;
+    closeCursor();
+    rowsClear();
+    state_ = dsInactive;
+    cur_ = -1;
+    eof_ = bof_ = true;
+    dataEvent(deUpdateState);
+}
+
+void TDataSet::positionAfterOpen() {
+    cur_ = IsEmpty() ? -1 : 0;
+    bof_ = true;
+    eof_ = IsEmpty();
+}
+
+void TDataSet::activeCheck() const {
+    if (!Active()) throw KyException("Cannot perform this operation on a closed data set");
+}
+
+void TDataSet::editModeCheck() const {
+    if (state_ != dsEdit && state_ != dsInsert)
+        throw KyException("Data set is not in edit or insert mode");
+}
+
+void TDataSet::browseModeCheck() {
+    activeCheck();
+    if (state_ == dsEdit || state_ == dsInsert) Post();
+}
+
+// ---- cursor -----------------------------------------------------------------
+
+void TDataSet::First() {
+    browseModeCheck();
+    positionAfterOpen();
+    dataEvent(deDataSetScroll);
+}
+
+void TDataSet::Last() {
+    browseModeCheck();
+    cur_ = rowCountGet() - 1;
+    eof_ = true;
+    bof_ = IsEmpty();
+    dataEvent(deDataSetScroll);
+}
+
+void TDataSet::Next() {
+    browseModeCheck();
+    bof_ = IsEmpty();
+    if (cur_ + 1 < rowCountGet()) {
+        ++cur_;
+        eof_ = false;
+        dataEvent(deDataSetScroll);
+    } else {
+        eof_ = true;
+    }
+}
+
+void TDataSet::Prior() {
+    browseModeCheck();
+    eof_ = IsEmpty();
+    if (cur_ > 0) {
+        --cur_;
+        bof_ = false;
+        dataEvent(deDataSetScroll);
+    } else {
+        bof_ = true;
+    }
+}
+
+void TDataSet::SetRecNo(int recNo) {
+    browseModeCheck();
+    if (IsEmpty()) return;
+    cur_ = std::clamp(recNo, 1, rowCountGet()) - 1;
+    eof_ = bof_ = false;
+    dataEvent(deDataSetScroll);
+}
+
+// ---- fields -----------------------------------------------------------------
+
+TField* TDataSet::fieldAdd(const KyString& name, TFieldType type, int size, TFieldKind kind) {
+    fieldsActiveCheck(true);
+    if (FindField(name)) throw KyException("Duplicate field name '%s'", name);
+    auto f = std::make_unique<TField>(this, name, type, size, kind);
+    f->index_ = int(fields_.size());
+    if (kind == fkData) f->dataIndex_ = stride_++;
+    if (kind == fkCalculated) f->calcIndex_ = calcCount_++;
+    fields_.push_back(std::move(f));
+    return fields_.back().get();
+}
+
+void TDataSet::fieldsClear() {
+    fieldsActiveCheck(true);
+    fields_.clear();
+    indexes_.clear();
+    activeIndex_ = -1;
+    stride_ = calcCount_ = 0;
+}
+
+void TDataSet::fieldsActiveCheck(bool mustBeInactive) const {
+    if (mustBeInactive && Active())
+        throw KyException("Cannot change the fields of an open data set");
+}
+
+TField* TDataSet::FindField(const KyString& name) const {
+    for (const auto& f : fields_)
+        if (f->name_.qt().compare(name.qt(), Qt::CaseInsensitive) == 0) return f.get();
+    return nullptr;
+}
+
+TField* TDataSet::FieldByName(const KyString& name) const {
+    TField* f = FindField(name);
+    if (!f) throw KyException("Field '%s' not found", name);
+    return f;
+}
+
+std::vector<TField*> TDataSet::fieldListGet(const KyString& names) const {
+    std::vector<TField*> out;
+    for (const KyString& n : KyStringArray::split(names, ";"))
+        out.push_back(FieldByName(n.trimmed()));
+    if (out.empty()) throw KyException("Field '%s' not found", names);
+    return out;
+}
+
+// ---- values -----------------------------------------------------------------
+
+KyVariant TDataSet::cellValueGet(int row, const TField* f) const {
+    const Cell& c = cells_[size_t(row) * size_t(stride_) + size_t(f->dataIndex_)];
+    KyVariant raw;
+    switch (c.type) {
+        case Cell::Null:
+            return KyVariant::null;
+        case Cell::Int:
+            raw = KyVariant((long long)c.u.i);
+            break;
+        case Cell::Real:
+            raw = KyVariant(c.u.d);
+            break;
+        case Cell::Text:
+            raw = KyVariant(KyString(QString::fromUtf8(arena_.data() + c.u.s.off, c.u.s.len)));
+            break;
+        case Cell::Blob:
+            raw = KyVariant(KyBinBuffer(QByteArray(arena_.data() + c.u.s.off, c.u.s.len)));
+            break;
+    }
+    return KyDbValue::coerce(raw, f->type_);
+}
+
+KyVariant TDataSet::dataValueGet(const TField* f) const {
+    const TDataSetState st = state_ == dsCalcFields ? calcPrevState_ : state_;
+    if (st == dsEdit || st == dsInsert) return buf_[size_t(f->dataIndex_)];
+    if (cur_ < 0) return KyVariant::null;
+    return cellValueGet(cur_, f);
+}
+
+KyVariant TDataSet::fieldValueGet(const TField* f) const {
+    activeCheck();
+    switch (f->kind_) {
+        case fkData:
+            return dataValueGet(f);
+        case fkLookup: {
+            TDataSet* src = f->lookupDs_;
+            if (!src || !src->Active()) return KyVariant::null;
+            const std::vector<TField*> keys = fieldListGet(f->keyFields_);
+            KyVariant key;
+            if (keys.size() == 1) {
+                key = keys[0]->Value();
+            } else {
+                for (TField* k : keys) key.append(k->Value());
+            }
+            if (key.isEmpty()) return KyVariant::null;
+            return src->Lookup(f->lookupKeyFields_, key, f->lookupResult_);
+        }
+        case fkCalculated: {
+            if (state_ == dsCalcFields) return calcBuf_[size_t(f->calcIndex_)];
+            if (!OnCalcFields || (cur_ < 0 && state_ != dsInsert)) return KyVariant::null;
+            // Calculated values are made on demand, so they follow their inputs.
+            auto* self = const_cast<TDataSet*>(this);
+            Restore<TDataSetState> keepPrev(self->calcPrevState_);
+            Restore<TDataSetState> keepState(self->state_);
+            self->calcPrevState_ = state_;
+            self->state_ = dsCalcFields;
+            calcBuf_.assign(size_t(calcCount_), KyVariant::null);
+            OnCalcFields(self);
+            return calcBuf_[size_t(f->calcIndex_)];
+        }
+    }
+    return KyVariant::null;
+}
+
+void TDataSet::fieldValueSet(TField* f, const KyVariant& v) {
+    activeCheck();
+    if (f->kind_ == fkCalculated && state_ == dsCalcFields) {
+        calcBuf_[size_t(f->calcIndex_)] = KyDbValue::coerce(v, f->type_);
+        return;
+    }
+    if (f->kind_ != fkData) throw KyException("Field '%s' cannot be modified", f->name_);
+    editModeCheck();
+    buf_[size_t(f->dataIndex_)] = KyDbValue::coerce(v, f->type_);
+    dataEvent(deRecordChange);
+}
+
+KyVariant TDataSet::fieldValueAtRow(const TField* f, int row) const {
+    if (f->kind_ == fkData) return cellValueGet(row, f);
+    auto* self = const_cast<TDataSet*>(this);
+    Restore<int> keep(self->cur_);
+    self->cur_ = row;
+    return fieldValueGet(f);
+}
+
+// ---- storage ----------------------------------------------------------------
+
+TDataSet::Cell* TDataSet::rowAppendRaw() {
+    cells_.resize(cells_.size() + size_t(stride_));
+    rowIds_.push_back(nextRowId_++);
+    return cells_.data() + cells_.size() - size_t(stride_);
+}
+
+void TDataSet::rowsReserve(size_t rows) {
+    cells_.reserve(rows * size_t(stride_));
+    rowIds_.reserve(rows);
+}
+
+void TDataSet::cellTextSet(Cell& c, const char* p, size_t n, Cell::Type type) {
+    if (arena_.size() + n > UINT32_MAX) throw KyException("The data set is too large");
+    c.type = type;
+    c.u.s.off = uint32_t(arena_.size());
+    c.u.s.len = uint32_t(n);
+    arena_.append(p, n);
+}
+
+void TDataSet::rowsClear() {
+    cells_.clear();
+    cells_.shrink_to_fit();
+    rowIds_.clear();
+    rowIds_.shrink_to_fit();
+    arena_.clear();
+    arena_.shrink_to_fit();
+    cur_ = -1;
+}
+
+void TDataSet::cellStore(Cell& c, const KyVariant& v) {
+    using K = KyVariant::Kind;
+    c = Cell{};
+    switch (v.kind()) {
+        case K::Empty:
+        case K::Null:
+            return;
+        case K::Bool:
+        case K::Int32:
+        case K::UInt32:
+        case K::Int64:
+        case K::UInt64:
+            c.type = Cell::Int;
+            c.u.i = v.asInt64();
+            return;
+        case K::Double:
+            c.type = Cell::Real;
+            c.u.d = v.asDouble();
+            return;
+        case K::BinBuffer: {
+            const KyBinBuffer b = v.asBinBuffer();
+            cellTextSet(c, b.constData(), size_t(b.size()), Cell::Blob);
+            return;
+        }
+        default: {
+            const QByteArray t = v.asString().qt().toUtf8();
+            cellTextSet(c, t.constData(), size_t(t.size()), Cell::Text);
+            return;
+        }
+    }
+}
+
+void TDataSet::rowRemove(int row) {
+    const auto from = cells_.begin() + ptrdiff_t(row) * stride_;
+    cells_.erase(from, from + stride_);
+    rowIds_.erase(rowIds_.begin() + row);
+}
+
+void TDataSet::rowInsert(int at, const std::vector<Cell>& cells, uint64_t id) {
+    cells_.insert(cells_.begin() + ptrdiff_t(at) * stride_, cells.begin(), cells.end());
+    rowIds_.insert(rowIds_.begin() + at, id);
+}
+
+int TDataSet::rowIndexById(uint64_t id) const {
+    if (rowIds_.empty()) return -1;
+    // Rows of a query are numbered in order, so the guess usually hits.
+    const uint64_t guess = id - rowIds_.front();
+    if (id >= rowIds_.front() && guess < rowIds_.size() && rowIds_[guess] == id) return int(guess);
+    const auto it = std::find(rowIds_.begin(), rowIds_.end(), id);
+    return it == rowIds_.end() ? -1 : int(it - rowIds_.begin());
+}
+
+void TDataSet::snapshotRestore(Snapshot s) {
+    cells_ = std::move(s.cells);
+    rowIds_ = std::move(s.ids);
+    arena_ = std::move(s.arena);
+    state_ = Active() ? dsBrowse : dsInactive;
+    buf_.clear();
+    if (cur_ >= rowCountGet()) cur_ = rowCountGet() - 1;
+    if (cur_ < 0 && !IsEmpty()) cur_ = 0;
+    eof_ = bof_ = IsEmpty();
+    dataEvent(deDataSetChange);
+}
+
+// ---- search -----------------------------------------------------------------
+
+std::vector<KyVariant> TDataSet::keyValuesSplit(const std::vector<TField*>& fs,
+                                                const KyVariant& v) const {
+    std::vector<KyVariant> vals;
+    if (fs.size() == 1) {
+        vals.push_back(KyDbValue::coerce(v, fs[0]->type_));
+    } else {
+        if (v.count() != fs.size()) throw KyException("Key values do not match the key fields");
+        for (size_t i = 0; i < fs.size(); ++i)
+            vals.push_back(KyDbValue::coerce(v.item(i), fs[i]->type_));
+    }
+    return vals;
+}
+
+bool TDataSet::rowMatches(int row, const std::vector<TField*>& fs,
+                          const std::vector<KyVariant>& vals) const {
+    for (size_t i = 0; i < fs.size(); ++i)
+        if (KyDbValue::compare(fieldValueAtRow(fs[i], row), vals[i]) != 0) return false;
+    return true;
+}
+
+bool TDataSet::Locate(const KyString& keyFields, const KyVariant& keyValues) {
+    browseModeCheck();
+    const auto fs = fieldListGet(keyFields);
+    const auto vals = keyValuesSplit(fs, keyValues);
+    for (int r = 0; r < rowCountGet(); ++r) {
+        if (!rowMatches(r, fs, vals)) continue;
+        cur_ = r;
+        eof_ = bof_ = false;
+        dataEvent(deDataSetScroll);
+        return true;
+    }
+    return false;
+}
+
+KyVariant TDataSet::Lookup(const KyString& keyFields, const KyVariant& keyValues,
+                           const KyString& resultField) {
+    activeCheck();
+    const auto fs = fieldListGet(keyFields);
+    const auto vals = keyValuesSplit(fs, keyValues);
+    const TField* result = FieldByName(resultField);
+    for (int r = 0; r < rowCountGet(); ++r)
+        if (rowMatches(r, fs, vals)) return fieldValueAtRow(result, r);
+    return KyVariant::null;
+}
+
+// ---- bookmarks --------------------------------------------------------------
+
+TBookmark TDataSet::GetBookmark() const {
+    if (!Active() || cur_ < 0) return {};
+    const uint64_t id = rowIds_[size_t(cur_)];
+    return TBookmark(reinterpret_cast<const char*>(&id), sizeof id);
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& b) const {
+    if (!Active() || b.size() != sizeof(uint64_t)) return false;
+    uint64_t id;
+    std::memcpy(&id, b.constData(), sizeof id);
+    return rowIndexById(id) >= 0;
+}
+
+void TDataSet::GotoBookmark(const TBookmark& b) {
+    browseModeCheck();
+    if (!BookmarkValid(b)) throw KyException("Record not found");
+    uint64_t id;
+    std::memcpy(&id, b.constData(), sizeof id);
+    cur_ = rowIndexById(id);
+    eof_ = bof_ = false;
+    dataEvent(deDataSetScroll);
+}
+
+// ---- indexes ----------------------------------------------------------------
+
+void TDataSet::indexDefAdd(const KyString& name, const KyString& fields, unsigned options) {
+    IndexDef ix{name, {}, options};
+    for (TField* f : fieldListGet(fields)) {
+        if (f->kind_ != fkData) throw KyException("Field '%s' cannot be indexed", f->name_);
+        ix.fields.push_back(f->index_);
+    }
+    indexes_.push_back(ix);
+}
+
+void TDataSet::indexActiveSet(const KyString& name) {
+    activeIndex_ = -1;
+    for (size_t i = 0; i < indexes_.size(); ++i)
+        if (indexes_[i].name.qt().compare(name.qt(), Qt::CaseInsensitive) == 0)
+            activeIndex_ = int(i);
+    if (!name.isEmpty() && activeIndex_ < 0) throw KyException("Index '%s' not found", name);
+    if (Active()) {
+        browseModeCheck();
+        rowsSortByIndex();
+        positionAfterOpen();
+        dataEvent(deDataSetChange);
+    }
+}
+
+KyString TDataSet::indexActiveGet() const {
+    return indexActive() ? indexActive()->name : KyString();
+}
+
+int TDataSet::keyCompareRow(const IndexDef& ix, const std::vector<KyVariant>& key, int row) const {
+    for (size_t i = 0; i < ix.fields.size(); ++i) {
+        int c = KyDbValue::compare(key[i], cellValueGet(row, fields_[size_t(ix.fields[i])].get()));
+        if (ix.options & soDescending) c = -c;
+        if (c) return c;
+    }
+    return 0;
+}
+
+std::vector<KyVariant> TDataSet::keyOfBuffer(const IndexDef& ix) const {
+    std::vector<KyVariant> key;
+    for (int fi : ix.fields) key.push_back(buf_[size_t(fields_[size_t(fi)]->dataIndex_)]);
+    return key;
+}
+
+int TDataSet::rowFindByKey(const IndexDef& ix, const std::vector<KyVariant>& key,
+                           int skipRow) const {
+    for (int r = 0; r < rowCountGet(); ++r)
+        if (r != skipRow && keyCompareRow(ix, key, r) == 0) return r;
+    return -1;
+}
+
+void TDataSet::uniqueCheck(int skipRow) const {
+    for (const IndexDef& ix : indexes_) {
+        if (!(ix.options & (soUnique | soPrimary))) continue;
+        if (rowFindByKey(ix, keyOfBuffer(ix), skipRow) >= 0)
+            throw EFDDBEngineException(
+                KyString::format(KyStringI18n::translate("Unique key violation in index '%s'"),
+                                 ix.name),
+                kConstraintUnique);
+    }
+}
+
+void TDataSet::rowsSortByIndex() {
+    const IndexDef* ix = indexActive();
+    if (!ix || rowCountGet() < 2) return;
+    std::vector<int> order(static_cast<size_t>(rowCountGet()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (int fi : ix->fields) {
+            const TField* f = fields_[size_t(fi)].get();
+            int c = KyDbValue::compare(cellValueGet(a, f), cellValueGet(b, f));
+            if (ix->options & soDescending) c = -c;
+            if (c) return c < 0;
+        }
+        return false;
+    });
+    std::vector<Cell> cells;
+    std::vector<uint64_t> ids;
+    cells.reserve(cells_.size());
+    for (int r : order) {
+        const auto from = cells_.begin() + ptrdiff_t(r) * stride_;
+        cells.insert(cells.end(), from, from + stride_);
+        ids.push_back(rowIds_[size_t(r)]);
+    }
+    cells_.swap(cells);
+    rowIds_.swap(ids);
+}
+
+// ---- editing ----------------------------------------------------------------
+
+void TDataSet::Edit() {
+    activeCheck();
+    if (state_ == dsEdit || state_ == dsInsert) return;
+    if (readOnly_) throw KyException("Data set is read-only");
+    if (IsEmpty()) {
+        Append();
+        return;
+    }
+    buf_.assign(size_t(stride_), KyVariant::null);
+    for (const auto& f : fields_)
+        if (f->kind_ == fkData) buf_[size_t(f->dataIndex_)] = cellValueGet(cur_, f.get());
+    editRow_ = cur_;
+    state_ = dsEdit;
+    dataEvent(deUpdateState);
+}
+
+void TDataSet::Append() {
+    browseModeCheck();
+    if (readOnly_) throw KyException("Data set is read-only");
+    buf_.assign(size_t(stride_), KyVariant::null);
+    editRow_ = -1;
+    state_ = dsInsert;
+    dataEvent(deUpdateState);
+}
+
+void TDataSet::Post() {
+    activeCheck();
+    if (state_ != dsEdit && state_ != dsInsert) return;
+    uniqueCheck(editRow_);
+    std::vector<Cell> cells(static_cast<size_t>(stride_));
+    for (size_t i = 0; i < cells.size(); ++i) cellStore(cells[i], buf_[i]);
+    uint64_t id = nextRowId_;
+    int at = rowCountGet();
+    if (state_ == dsEdit) {
+        id = rowIds_[size_t(editRow_)];
+        at = editRow_;
+        rowRemove(editRow_);
+    } else {
+        ++nextRowId_;
+    }
+    if (const IndexDef* ix = indexActive()) {
+        // The row goes behind its equals, so equal keys keep their order.
+        const std::vector<KyVariant> key = keyOfBuffer(*ix);
+        int lo = 0, hi = rowCountGet();
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (keyCompareRow(*ix, key, mid) < 0)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        at = lo;
+    }
+    rowInsert(at, cells, id);
+    modified();
+    cur_ = at;
+    eof_ = bof_ = false;
+    buf_.clear();
+    editRow_ = -1;
+    state_ = dsBrowse;
+    dataEvent(deUpdateState);
+    dataEvent(deDataSetChange);
+}
+
+void TDataSet::Cancel() {
+    if (state_ != dsEdit && state_ != dsInsert) return;
+    buf_.clear();
+    editRow_ = -1;
+    state_ = dsBrowse;
+    dataEvent(deUpdateState);
+    dataEvent(deDataSetChange);
+}
+
+void TDataSet::Delete() {
+    activeCheck();
+    if (readOnly_) throw KyException("Data set is read-only");
+    if (state_ == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (state_ == dsEdit) Cancel();
+    if (cur_ < 0) throw KyException("Cannot delete from an empty data set");
+    rowRemove(cur_);
+    modified();
+    if (cur_ >= rowCountGet()) cur_ = rowCountGet() - 1;
+    eof_ = bof_ = IsEmpty();
+    dataEvent(deDataSetChange);
+}
+
+// ---- notifications ----------------------------------------------------------
+
+void TDataSet::DisableControls() {
+    if (disableCount_++ == 0) disableState_ = state_;
+}
+
+void TDataSet::EnableControls() {
+    if (disableCount_ == 0) return;
+    if (--disableCount_ > 0) return;
+    if (state_ != disableState_) dataEvent(deUpdateState);
+    dataEvent(deDataSetChange);
+}
+
+void TDataSet::dataEvent(TDataEvent e) {
+    if (disableCount_ > 0 || sources_.empty()) return;
+    // A handler may detach sources (its own included) while this runs.
+    const std::vector<TDataSource*> targets = sources_;
+    for (TDataSource* s : targets)
+        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->dataEvent(e);
+}
+
+void TDataSet::sourceAdd(TDataSource* s) {
+    sources_.push_back(s);
+}
+
+void TDataSet::sourceRemove(TDataSource* s) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+}

@@ -1,0 +1,190 @@
+#include "db/TFDConnection.h"
+
+#include <sqlite3.h>
+
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "db/KyDbStatement.h"
+#include "db/KyDbValue.h"
+#include "db/TFDQuery.h"
+#include "kycore/KyException.h"
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+bool endsWithId(const QString& name) {
+    return name.size() >= 2 && name.right(2).compare(QLatin1String("id"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+TFDConnection::~TFDConnection() {
+    try {
+        Close();
+    } catch (...) {
+    }
+    for (TFDQuery* q : queries_) q->conn_ = nullptr;
+}
+
+KyString TFDConnection::paramValueGet(const KyString& name) const {
+    for (const KyString& line : params_) {
+        const int eq = int(line.qt().indexOf('='));
+        if (eq > 0 && line.qt().left(eq).trimmed().compare(name.qt(), Qt::CaseInsensitive) == 0)
+            return line.qt().mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+void TFDConnection::openedCheck() const {
+    if (!db_) throw KyException("The database connection is not open");
+}
+
+void TFDConnection::exec(const char* sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) KyDbStatement::raise(db_, rc, QString::fromUtf8(sql));
+}
+
+void TFDConnection::Open() {
+    if (db_) return;
+    const KyString driver = paramValueGet("DriverID");
+    if (!driver.isEmpty() && driver.qt().compare("SQLite", Qt::CaseInsensitive) != 0)
+        throw KyException("Unsupported database driver '%s'", driver);
+    const KyString file = paramValueGet("Database");
+    if (file.isEmpty()) throw KyException("No database file given");
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.qt().toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        try {
+            KyDbStatement::raise(db, rc);
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
+    }
+    db_ = db;
+    try {
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        // Pragmas come from our own settings, yet only names and plain values pass.
+        static const QRegularExpression pragma(R"(^\s*([A-Za-z_]+)\s*=\s*([A-Za-z0-9_-]+)\s*$)");
+        for (const KyString& item : KyStringArray::split(paramValueGet("SQLiteAdvanced"), ";")) {
+            const auto m = pragma.match(item.qt());
+            if (!m.hasMatch()) throw KyException("Invalid database option '%s'", item);
+            exec(QStringLiteral("PRAGMA %1=%2").arg(m.captured(1), m.captured(2)).toUtf8());
+        }
+        // Fails here, not later, when the file is no database.
+        exec("SELECT count(*) FROM sqlite_master");
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+void TFDConnection::Close() {
+    if (!db_) return;
+    for (TFDQuery* q : queries_) q->Close(), q->Unprepare();
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    depth_ = 0;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void TFDConnection::StartTransaction() {
+    openedCheck();
+    if (depth_ == 0)
+        exec("BEGIN IMMEDIATE");
+    else
+        exec(QStringLiteral("SAVEPOINT ky_sp%1").arg(depth_).toUtf8());
+    ++depth_;
+}
+
+void TFDConnection::Commit() {
+    openedCheck();
+    if (depth_ == 0) throw KyException("No transaction is active");
+    if (depth_ == 1)
+        exec("COMMIT");
+    else
+        exec(QStringLiteral("RELEASE ky_sp%1").arg(depth_ - 1).toUtf8());
+    --depth_;
+}
+
+void TFDConnection::Rollback() {
+    openedCheck();
+    if (depth_ == 0) throw KyException("No transaction is active");
+    --depth_;
+    if (depth_ == 0) {
+        // The engine may have rolled back already (some errors end the transaction).
+        if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+        return;
+    }
+    const QByteArray sp = QByteArray("ky_sp") + QByteArray::number(depth_);
+    exec("ROLLBACK TO " + sp);
+    exec("RELEASE " + sp);
+}
+
+int TFDConnection::ExecSQL(const KyString& sql, const std::vector<KyVariant>& params) {
+    openedCheck();
+    KyDbStatement st;
+    st.prepare(db_, sql);
+    for (size_t i = 0; i < params.size(); ++i) st.bind(int(i) + 1, params[i]);
+    while (st.step()) {
+    }
+    return st.changesGet();
+}
+
+KyVariant TFDConnection::ExecSQLScalar(const KyString& sql, const std::vector<KyVariant>& params) {
+    openedCheck();
+    KyDbStatement st;
+    st.prepare(db_, sql);
+    for (size_t i = 0; i < params.size(); ++i) st.bind(int(i) + 1, params[i]);
+    if (!st.step() || st.columnCountGet() == 0) return KyVariant::null;
+    const TFieldType t =
+        fieldTypeGet(st.columnNameGet(0), st.columnDeclTypeGet(0), st.columnStorageGet(0));
+    return KyDbValue::coerce(st.columnValueGet(0), t);
+}
+
+TFieldType TFDConnection::fieldTypeGet(const KyString& column, const QByteArray& declType,
+                                       int storageClass) {
+    const QString& n = column.qt();
+    if (endsWithId(n)) return ftLargeint;
+    if (n.compare(QLatin1String("locked"), Qt::CaseInsensitive) == 0) return ftBoolean;
+    if (n.compare(QLatin1String("ts"), Qt::CaseInsensitive) == 0) return ftDateTime;
+    const QByteArray& d = declType;
+    if (!d.isEmpty()) {
+        if (d.contains("BOOL")) return ftBoolean;
+        if (d.contains("INT")) return ftLargeint;
+        if (d.contains("DATETIME") || d.contains("TIMESTAMP")) return ftDateTime;
+        if (d.contains("DATE")) return ftDate;
+        if (d.contains("TIME")) return ftTime;
+        if (d.contains("CHAR") || d.contains("STRING")) return ftWideString;
+        if (d.contains("CLOB") || d.contains("TEXT")) return ftWideMemo;
+        if (d.contains("BLOB")) return ftBlob;
+        if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("NUM") ||
+            d.contains("DEC"))
+            return ftFloat;
+    }
+    switch (storageClass) {
+        case SQLITE_INTEGER:
+            return ftLargeint;
+        case SQLITE_FLOAT:
+            return ftFloat;
+        case SQLITE_BLOB:
+            return ftBlob;
+        default:
+            return ftWideString;
+    }
+}
+
+void TFDConnection::queryAttach(TFDQuery* q) {
+    queries_.push_back(q);
+}
+
+void TFDConnection::queryDetach(TFDQuery* q) {
+    queries_.erase(std::remove(queries_.begin(), queries_.end(), q), queries_.end());
+}

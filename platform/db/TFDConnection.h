@@ -1,0 +1,67 @@
+#pragma once
+// The connection to one SQLite database file. Parameters are "name=value"
+// lines: Database (the file), DriverID (SQLite), SQLiteAdvanced (pragmas,
+// "name=value" separated by ';'). Transactions nest: the outermost is a
+// transaction, inner ones are savepoints. Map rules give result columns their
+// types by name: names ending in "id" are 64-bit integers, "locked" is
+// boolean, "ts" is a date-time (stored as text "YYYY-MM-DD HH:MM:SS.SSS").
+// GUI thread only; other threads use connections of their own.
+#include <vector>
+
+#include "db/TFieldType.h"
+#include "kycore/KyVariant.h"
+
+struct sqlite3;
+class TFDQuery;
+
+class TFDConnection {
+public:
+    TFDConnection() = default;
+    ~TFDConnection();
+    TFDConnection(const TFDConnection&) = delete;
+    TFDConnection& operator=(const TFDConnection&) = delete;
+
+    KyStringArray& Params() { return params_; }
+    const KyStringArray& Params() const { return params_; }
+    // The value of one parameter line ("" when absent).
+    KyString paramValueGet(const KyString& name) const;
+
+    // Opens the file named by Database, creating it when missing, applies the
+    // pragmas and checks that it is a database; throws on failure.
+    void Open();
+    // Rolls back an open transaction, releases the queries' statements, closes.
+    void Close();
+    bool Connected() const { return db_ != nullptr; }
+    void SetConnected(bool on) { on ? Open() : Close(); }
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return depth_ > 0; }
+    int transactionDepthGet() const { return depth_; }
+
+    // Runs one statement with positional values; returns the rows it changed.
+    int ExecSQL(const KyString& sql, const std::vector<KyVariant>& params = {});
+    // The first column of the first row, typed by the map rules; null without rows.
+    KyVariant ExecSQLScalar(const KyString& sql, const std::vector<KyVariant>& params = {});
+
+    // The live SQLite handle (for the online backup); null while closed.
+    sqlite3* CliObj() const { return db_; }
+
+    // The type of a result column: the map rules first, then the declared
+    // type, then the storage class of the first row (0 when none).
+    static TFieldType fieldTypeGet(const KyString& column, const QByteArray& declType,
+                                   int storageClass);
+
+private:
+    friend class TFDQuery;
+    void queryAttach(TFDQuery* q);
+    void queryDetach(TFDQuery* q);
+    void openedCheck() const;
+    void exec(const char* sql);
+
+    KyStringArray params_;
+    sqlite3* db_ = nullptr;
+    int depth_ = 0;
+    std::vector<TFDQuery*> queries_;
+};

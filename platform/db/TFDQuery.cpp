@@ -1,0 +1,183 @@
+#include "db/TFDQuery.h"
+
+#include <sqlite3.h>
+
+#include "db/TFDConnection.h"
+#include "kycore/KyException.h"
+
+namespace {
+
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == '_' || c == '$';
+}
+
+// The parameter names of a statement text, in order of first appearance, as
+// the engine numbers them: ":name", "@name", "$name" and "?NNN" once per name
+// (case-insensitive), each bare "?" on its own (with an empty name).
+KyStringArray paramNamesParse(const QString& s) {
+    KyStringArray names;
+    const qsizetype n = s.size();
+    auto skipTo = [&](qsizetype i, QChar close) {
+        while (i < n && s[i] != close) ++i;
+        return i;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        if (c == '\'' || c == '"' || c == '`') {
+            i = skipTo(i + 1, c);
+        } else if (c == '[') {
+            i = skipTo(i + 1, ']');
+        } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+            i = skipTo(i, '\n');
+        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+        } else if (c == ':' || c == '@' || c == '$' || c == '?') {
+            qsizetype j = i + 1;
+            while (j < n && (c == '?' ? s[j].isDigit() : isNameChar(s[j]))) ++j;
+            const QString name = s.mid(i + 1, j - i - 1);
+            if (c != '?' && name.isEmpty()) continue;
+            bool known = false;
+            if (!name.isEmpty())
+                for (const KyString& k : names)
+                    known = known || k.qt().compare(name, Qt::CaseInsensitive) == 0;
+            if (!known) names.push_back(name);
+            i = j - 1;
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+TFDQuery::TFDQuery(TFDConnection* conn) {
+    readOnly_ = true;
+    SetConnection(conn);
+}
+
+TFDQuery::~TFDQuery() {
+    SetConnection(nullptr);
+}
+
+void TFDQuery::SetConnection(TFDConnection* conn) {
+    if (conn == conn_) return;
+    Close();
+    Unprepare();
+    if (conn_) conn_->queryDetach(this);
+    conn_ = conn;
+    if (conn_) conn_->queryAttach(this);
+}
+
+void TFDQuery::SetSQL(const KyString& sql) {
+    if (sql == sql_) return;
+    Close();
+    Unprepare();
+    sql_ = sql;
+    params_.namesSet(paramNamesParse(sql.qt()));
+}
+
+void TFDQuery::Prepare() {
+    if (stmt_.isPrepared()) return;
+    if (!conn_) throw KyException("The query has no connection");
+    conn_->openedCheck();
+    stmt_.prepare(conn_->CliObj(), sql_);
+    // Engine parameters to ours: named ones by name, bare "?" in turn.
+    bindMap_.assign(size_t(stmt_.paramCountGet()), -1);
+    int unnamed = 0;
+    for (int i = 1; i <= stmt_.paramCountGet(); ++i) {
+        const KyString name = stmt_.paramNameGet(i);
+        int ours = -1;
+        if (name.isEmpty()) {
+            for (int k = 0, seen = 0; k < params_.Count(); ++k)
+                if (params_[k]->Name().isEmpty() && seen++ == unnamed) ours = k;
+            ++unnamed;
+        } else {
+            for (int k = 0; k < params_.Count(); ++k)
+                if (params_[k]->Name().qt().compare(name.qt(), Qt::CaseInsensitive) == 0) ours = k;
+        }
+        bindMap_[size_t(i - 1)] = ours;
+    }
+}
+
+void TFDQuery::paramsBind(int element) {
+    for (size_t i = 0; i < bindMap_.size(); ++i) {
+        const int k = bindMap_[i];
+        stmt_.bind(int(i) + 1, k < 0 ? KyVariant::null : params_[k]->boundValueGet(element));
+    }
+}
+
+void TFDQuery::Execute(int times, int offset) {
+    Prepare();
+    if (times <= 0) times = params_.ArraySize();
+    rowsAffected_ = 0;
+    for (int i = std::max(offset, 0); i < times; ++i) {
+        stmt_.reset();
+        paramsBind(i);
+        while (stmt_.step()) {
+        }
+        rowsAffected_ += stmt_.changesGet();
+    }
+    stmt_.reset();
+}
+
+void TFDQuery::fieldsSync() {
+    // Fields survive a re-open with the same columns, so pointers to them stay good.
+    const int cols = stmt_.columnCountGet();
+    bool same = FieldCount() == cols;
+    for (int c = 0; same && c < cols; ++c) same = Fields(c)->FieldName() == stmt_.columnNameGet(c);
+    if (!same) fieldsClear();
+    for (int c = 0; c < cols; ++c) {
+        const KyString name = stmt_.columnNameGet(c);
+        const TFieldType type = TFDConnection::fieldTypeGet(name, stmt_.columnDeclTypeGet(c),
+                                                            stmt_.columnStorageGet(c));
+        if (same)
+            Fields(c)->type_ = type;
+        else
+            fieldAdd(name, type, 0, fkData);
+    }
+}
+
+void TFDQuery::openCursor() {
+    Prepare();
+    stmt_.reset();
+    paramsBind(0);
+    if (stmt_.columnCountGet() == 0) throw KyException("The statement returns no rows");
+    sqlite3_stmt* h = stmt_.handleGet();
+    bool row = stmt_.step();
+    fieldsSync();
+    const int cols = stmt_.columnCountGet();
+    try {
+        for (; row; row = stmt_.step()) {
+            Cell* cell = rowAppendRaw();
+            for (int c = 0; c < cols; ++c, ++cell) {
+                switch (sqlite3_column_type(h, c)) {
+                    case SQLITE_INTEGER:
+                        cell->type = Cell::Int;
+                        cell->u.i = sqlite3_column_int64(h, c);
+                        break;
+                    case SQLITE_FLOAT:
+                        cell->type = Cell::Real;
+                        cell->u.d = sqlite3_column_double(h, c);
+                        break;
+                    case SQLITE_TEXT:
+                        cellTextSet(*cell, reinterpret_cast<const char*>(sqlite3_column_text(h, c)),
+                                    size_t(sqlite3_column_bytes(h, c)), Cell::Text);
+                        break;
+                    case SQLITE_BLOB:
+                        cellTextSet(*cell, static_cast<const char*>(sqlite3_column_blob(h, c)),
+                                    size_t(sqlite3_column_bytes(h, c)), Cell::Blob);
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+    } catch (...) {
+        stmt_.reset();
+        rowsClear();
+        throw;
+    }
+    stmt_.reset();
+}
+
+void TFDQuery::closeCursor() {}

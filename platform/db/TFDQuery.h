@@ -1,0 +1,51 @@
+#pragma once
+// A statement on a connection. Open fetches every row of a query; ExecSQL runs
+// a statement once per parameter array element, on one prepared statement
+// that is kept while the text stays the same. Values reach the engine only as
+// bound parameters (":name", case-insensitive, or "?"). The rows are read-only.
+#include "db/KyDbStatement.h"
+#include "db/TFDDataSet.h"
+#include "db/TFDParam.h"
+
+class TFDConnection;
+
+class TFDQuery : public TFDDataSet {
+public:
+    explicit TFDQuery(TFDConnection* conn = nullptr);
+    ~TFDQuery() override;
+
+    TFDConnection* Connection() const { return conn_; }
+    void SetConnection(TFDConnection* conn);
+
+    const KyString& SQL() const { return sql_; }
+    // A new text closes the query and makes its parameter list from the text.
+    void SetSQL(const KyString& sql);
+
+    TFDParams& Params() { return params_; }
+    TFDParam* ParamByName(const KyString& name) { return params_.ParamByName(name); }
+
+    // Runs the statement Params().ArraySize() times (element i binds element i).
+    void ExecSQL() { Execute(params_.ArraySize(), 0); }
+    // Runs elements offset .. times-1.
+    void Execute(int times, int offset = 0);
+    int RowsAffected() const { return rowsAffected_; }
+
+    void Prepare();
+    void Unprepare() { stmt_.finalize(); }
+    bool Prepared() const { return stmt_.isPrepared(); }
+
+protected:
+    void openCursor() override;
+    void closeCursor() override;
+
+private:
+    friend class TFDConnection;
+    void paramsBind(int element);
+    void fieldsSync();
+    TFDConnection* conn_ = nullptr;
+    KyString sql_;
+    TFDParams params_;
+    KyDbStatement stmt_;
+    std::vector<int> bindMap_;  // engine parameter index - 1 -> our parameter, -1 for none
+    int rowsAffected_ = 0;
+};

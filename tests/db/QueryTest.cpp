@@ -1,0 +1,236 @@
+// Queries and the connection: map rules, parameters, array execution, values
+// that look like SQL, errors, and nested transactions.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include "DbTestUtil.h"
+#include "db/EFDDBEngineException.h"
+#include "db/TFDMemTable.h"
+#include "db/TFDQuery.h"
+#include "db/TFDTable.h"
+#include "kycore/KyException.h"
+
+using namespace dbtest;
+
+namespace {
+
+class QueryTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<TFDConnection> conn;
+    void SetUp() override {
+        conn = connOpen(dir.filePath("q.dat"));
+        conn->ExecSQL(
+            "CREATE TABLE rec (id INTEGER PRIMARY KEY AUTOINCREMENT, session_id INTEGER, "
+            "ts DATETIME, locked INTEGER, name VARCHAR(32), memo TEXT, v REAL, "
+            "n INTEGER, flag BOOLEAN, raw BLOB)");
+    }
+    long long count(const char* where = "1") {
+        return scalar(*conn, std::string("SELECT count(*) FROM rec WHERE ") + where);
+    }
+};
+
+}  // namespace
+
+TEST_F(QueryTest, MapRulesTypeColumnsByNameAndDeclaredType) {
+    conn->ExecSQL(
+        "INSERT INTO rec (session_id, ts, locked, name, memo, v, n, flag) VALUES "
+        "(7, '2024-03-05 07:08:09.123', 1, 'x', 'y', 2.5, 3, 0)");
+    TFDQuery q(conn.get());
+    q.SetSQL(
+        "SELECT r.*, r.n AS appliance_id, 1 AS locked2, r.ts AS ts2, count(*) AS cnt FROM rec AS "
+        "r");
+    q.Open();
+    struct Case {
+        const char* field;
+        TFieldType type;
+    };
+    const Case cases[] = {{"id", ftLargeint},
+                          {"session_id", ftLargeint},
+                          {"ts", ftDateTime},
+                          {"locked", ftBoolean},
+                          {"name", ftWideString},
+                          {"memo", ftWideMemo},
+                          {"v", ftFloat},
+                          {"n", ftLargeint},
+                          {"flag", ftBoolean},
+                          {"raw", ftBlob},
+                          {"appliance_id", ftLargeint},
+                          {"ts2", ftDateTime},
+                          {"cnt", ftLargeint}};
+    for (const Case& c : cases) EXPECT_EQ(q.FieldByName(c.field)->DataType(), c.type) << c.field;
+    EXPECT_EQ(q.FieldByName("ts")->Value().asDateTime(), KyDateTime(2024, 3, 5, 7, 8, 9, 123));
+    EXPECT_TRUE(q.FieldByName("locked")->AsBoolean());
+    EXPECT_EQ(q.FieldByName("LOCKED")->Value().kind(), KyVariant::Kind::Bool);
+    EXPECT_EQ(q.FieldByName("session_id")->Value().kind(), KyVariant::Kind::Int64);
+    EXPECT_TRUE(q.FieldByName("raw")->IsNull());
+    EXPECT_THROW(q.FieldByName("missing"), KyException);
+    EXPECT_EQ(q.FindField("missing"), nullptr);
+}
+
+TEST_F(QueryTest, DateTimesAreBoundAndStoredInTheOneTextForm) {
+    TFDQuery q(conn.get());
+    q.SetSQL("INSERT INTO rec (ts) VALUES (:ts)");
+    q.ParamByName("ts")->SetAsDateTime(KyDateTime(2024, 3, 5, 7, 8, 0, 5).toTDateTime());
+    q.ExecSQL();
+    EXPECT_EQ(rowsDump(*conn, "SELECT ts, datetime(ts) FROM rec"),
+              "2024-03-05 07:08:00.005|2024-03-05 07:08:00|\n");
+    q.SetSQL("SELECT id FROM rec WHERE ts = :ts");
+    q.ParamByName("TS")->SetAsDateTime(KyDateTime(2024, 3, 5, 7, 8, 0, 5));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+}
+
+TEST_F(QueryTest, ValuesWithQuotesAndBracketsRoundTripThroughEveryPath) {
+    const KyString nasty[] = {
+        "it's", "]", "a'] OR 1=1 --", "[x].[y]", "''", "'; DROP TABLE rec; --", "naïve ✓"};
+    for (const KyString& v : nasty) {
+        SCOPED_TRACE(v.toStdString());
+        conn->ExecSQL("DELETE FROM rec");
+        // Direct statement with positional values.
+        conn->ExecSQL("INSERT INTO rec (name, memo) VALUES (?, ?)", {v, v});
+        EXPECT_EQ(conn->ExecSQLScalar("SELECT name FROM rec WHERE memo = ?", {v}).asString(), v);
+        // Query with a named parameter used twice, written in two cases.
+        TFDQuery q(conn.get());
+        q.SetSQL("SELECT name FROM rec WHERE name = :val AND memo = :VAL");
+        EXPECT_EQ(q.Params().Count(), 1);
+        q.ParamByName("Val")->SetAsString(v);
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.FieldByName("name")->AsString(), v);
+        // Array execution.
+        TFDQuery ins(conn.get());
+        ins.SetSQL("INSERT INTO rec (name) VALUES (:name)");
+        ins.Params().SetArraySize(3);
+        for (int i = 0; i < 3; ++i) ins.ParamByName("name")->SetAsStrings(i, v);
+        ins.Execute(3, 0);
+        EXPECT_EQ(ins.RowsAffected(), 3);
+        EXPECT_EQ(conn->ExecSQLScalar("SELECT count(*) FROM rec WHERE name = ?", {v}).asInt64(), 4);
+        // Memory table: locate, lookup, copy, stream.
+        TFDMemTable m;
+        m.CopyDataSet(&q, coStructure | coRestart | coAppend);
+        EXPECT_TRUE(m.Locate("name", v));
+        EXPECT_EQ(m.Lookup("name", v, "name").asString(), v);
+        QBuffer buf;
+        buf.open(QIODevice::ReadWrite);
+        m.SaveToStream(buf);
+        buf.seek(0);
+        TFDMemTable back;
+        back.LoadFromStream(buf);
+        EXPECT_EQ(back.FieldByName("name")->AsString(), v);
+    }
+    EXPECT_EQ(scalar(*conn, "SELECT count(*) FROM sqlite_master WHERE name = 'rec'"), 1);
+}
+
+TEST_F(QueryTest, PositionalParametersAndMixedNames) {
+    TFDQuery q(conn.get());
+    q.SetSQL("INSERT INTO rec (name, n, v) VALUES (?, :n, ?) -- :notaparam\n");
+    ASSERT_EQ(q.Params().Count(), 3);
+    q.Params()[0]->SetAsString("a ':b'");
+    q.Params()[1]->SetAsLargeInt(5);
+    q.Params()[2]->SetAsFloat(1.5);
+    q.ExecSQL();
+    EXPECT_EQ(rowsDump(*conn, "SELECT name, n, v FROM rec"), "a ':b'|5|1.5|\n");
+}
+
+TEST_F(QueryTest, ArrayExecutionReusesOnePreparedStatementAndFailsAsAWhole) {
+    TFDQuery q(conn.get());
+    q.SetSQL("INSERT INTO rec (id, n) VALUES (:id, :n)");
+    q.Params().SetArraySize(4);
+    for (int i = 0; i < 4; ++i) {
+        q.ParamByName("id")->SetAsLargeInts(i, i + 1);
+        q.ParamByName("n")->SetAsLargeInts(i, i * 10);
+    }
+    conn->StartTransaction();
+    q.Execute(4, 1);  // elements 1..3
+    conn->Commit();
+    EXPECT_EQ(rowsDump(*conn, "SELECT id, n FROM rec ORDER BY id"), "2|10|\n3|20|\n4|30|\n");
+    EXPECT_TRUE(q.Prepared());
+
+    // A failing element inside a transaction: the caller's rollback undoes all.
+    conn->StartTransaction();
+    EXPECT_THROW(q.Execute(4, 0), EFDDBEngineException);  // id 2 exists
+    conn->Rollback();
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_F(QueryTest, EngineErrorsCarryTheirCodeAndTextAndOneStatementOnly) {
+    try {
+        conn->ExecSQL("SELECT * FROM nowhere");
+        FAIL();
+    } catch (const EFDDBEngineException& e) {
+        EXPECT_EQ(e.errorKindGet(), 1);  // SQLITE_ERROR
+        EXPECT_TRUE(e.messageGet().contains("nowhere"));
+    }
+    // A second statement in one query text is refused, and nothing of it runs.
+    TFDQuery q(conn.get());
+    q.SetSQL("INSERT INTO rec (n) VALUES (1); DROP TABLE rec");
+    EXPECT_THROW(q.ExecSQL(), EFDDBEngineException);
+    EXPECT_EQ(scalar(*conn, "SELECT count(*) FROM sqlite_master WHERE name = 'rec'"), 1);
+    EXPECT_EQ(count(), 0);
+    // Not a database.
+    QFile junk(dir.filePath("junk.dat"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    TFDConnection bad;
+    bad.Params().push_back("Database=" + dir.filePath("junk.dat"));
+    EXPECT_THROW(bad.Open(), EFDDBEngineException);
+    EXPECT_FALSE(bad.Connected());
+}
+
+TEST_F(QueryTest, NestedTransactionsUseSavepoints) {
+    conn->StartTransaction();
+    conn->ExecSQL("INSERT INTO rec (n) VALUES (1)");
+    conn->StartTransaction();
+    conn->ExecSQL("INSERT INTO rec (n) VALUES (2)");
+    conn->StartTransaction();
+    conn->ExecSQL("INSERT INTO rec (n) VALUES (3)");
+    conn->Commit();  // innermost joins its parent
+    EXPECT_EQ(conn->transactionDepthGet(), 2);
+    conn->Rollback();  // drops 2 and 3
+    EXPECT_EQ(count(), 1);
+    conn->StartTransaction();
+    conn->ExecSQL("INSERT INTO rec (n) VALUES (4)");
+    conn->Commit();
+    conn->Commit();
+    EXPECT_FALSE(conn->InTransaction());
+    EXPECT_EQ(rowsDump(*conn, "SELECT n FROM rec ORDER BY n"), "1|\n4|\n");
+
+    conn->StartTransaction();
+    conn->ExecSQL("INSERT INTO rec (n) VALUES (5)");
+    conn->Rollback();
+    EXPECT_EQ(count(), 2);
+    EXPECT_THROW(conn->Commit(), KyException);
+    EXPECT_THROW(conn->Rollback(), KyException);
+}
+
+TEST_F(QueryTest, ClosingTheConnectionRollsBackAndReleasesQueries) {
+    TFDQuery q(conn.get());
+    q.SetSQL("SELECT n FROM rec");
+    q.Open();
+    conn->StartTransaction();
+    conn->ExecSQL("INSERT INTO rec (n) VALUES (1)");
+    conn->Close();
+    EXPECT_FALSE(q.Active());
+    EXPECT_FALSE(q.Prepared());
+    conn->Open();
+    EXPECT_EQ(count(), 0);
+    q.Open();
+    EXPECT_TRUE(q.IsEmpty());
+    EXPECT_THROW(TFDQuery(nullptr).Open(), KyException);
+}
+
+TEST_F(QueryTest, TableReadsAllRowsInIndexOrder) {
+    conn->ExecSQL("INSERT INTO rec (n, name) VALUES (3, 'c'), (1, 'a'), (2, 'b')");
+    TFDTable t(conn.get());
+    t.SetTableName("rec");
+    t.SetIndexFieldNames("n");
+    t.Open();
+    std::string names;
+    for (t.First(); !t.Eof(); t.Next()) names += t.FieldByName("name")->AsString().toStdString();
+    EXPECT_EQ(names, "abc");
+    EXPECT_THROW(t.SetTableName("rec]; DROP TABLE rec; --"), KyException);
+}
