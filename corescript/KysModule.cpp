@@ -1,0 +1,15 @@
+// Entry of our compiled core script: checks the key, then registers the
+// script's classes and functions with the engine that loads it.
+#include "core/workspace/TrovikScriptKey.h"
+#include "corescript/KysFunctions.h"
+#include "corescript/KysWorkspace.h"
+#include "kyscript/KyScriptModuleHostIntf.h"
+
+extern "C" __attribute__((visibility("default"))) bool kyScriptModuleStart(
+    const KyString& key, KyScriptModuleHostIntf& host) {
+    if (key.qt().compare(QLatin1String(kTrovikScriptKey), Qt::CaseInsensitive) != 0) return false;
+    host.classRegister(corescript::KysWorkspace::classInfoGetStatic());
+    for (const corescript::KysFunction& f : corescript::KysFunctions::tableGet())
+        host.functionRegister(f.name, f.argCount, f.fn);
+    return true;
+}

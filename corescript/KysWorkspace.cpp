@@ -1,0 +1,210 @@
+#include "corescript/KysWorkspace.h"
+
+#include <QUuid>
+
+#include "core/app/TrovikEvents.h"
+#include "corescript/KysScriptHost.h"
+#include "kycore/KyEventDispatcher.h"
+#include "kycore/KyException.h"
+#include "kycore/KyLog.h"
+#include "kycore/KyMetaclass.h"
+
+namespace corescript {
+
+using TrovikEvents::WorkspaceRequest;
+
+class KysWorkspace::RequestSubscriber : public KyEventSubscriber {
+public:
+    explicit RequestSubscriber(KysWorkspace& ws)
+        : KyEventSubscriber(WorkspaceRequest::category, 1000), ws_(ws) {}
+    void notify(KyEventIntf& evt) override { ws_.requestNotify(evt); }
+
+private:
+    KysWorkspace& ws_;  // outlives this subscriber
+};
+
+namespace {
+KyString branchContextName(size_t i) {
+    return KyString::format("branch%d", (unsigned long long)i);
+}
+}  // namespace
+
+KysWorkspace::KysWorkspace(const KyString& name)
+    : id_(QUuid::createUuid().toString(QUuid::WithBraces)),
+      name_(name),
+      subscriber_(std::make_unique<RequestSubscriber>(*this)) {}
+
+KysWorkspace::~KysWorkspace() {
+    subscriber_.reset();  // waits for a request being handled on another thread
+}
+
+const KyClassInfo& KysWorkspace::classInfoGetStatic() {
+    using W = KysWorkspace;
+    static const KyClassInfo info(
+        className, "The workspace: branches and their nodes", nullptr, [](KyClassInfo& c) {
+            c.classMethodAdd("new", 0,
+                             [](const KyVariantArray&) { return KyVariant(kyMake<W>()); });
+            c.classMethodAdd("new", 1, [](const KyVariantArray& a) {
+                return KyVariant(kyMake<W>(a[0].asString()));
+            });
+            c.propertyAdd("id", &W::get_id).labelSet("Workspace id");
+            c.propertyAdd("name", &W::get_name).labelSet("Workspace name");
+            c.propertyAdd("branchNames", &W::get_branchNames).labelSet("Branch names");
+            c.propertyAdd("branchCount", &W::get_branchCount).labelSet("Number of branches");
+            c.propertyAdd("hasAnyActiveBranch", &W::get_hasAnyActiveBranch)
+                .labelSet("A branch is active");
+            c.propertyAdd("branches", &W::get_branches).labelSet("Branches");
+            c.propertyAdd("__scriptHost", &W::get_scriptHost).labelSet("Script host");
+            c.methodAdd("evtPost", &W::evtPost).descriptionSet("Post a workspace event");
+            c.methodAdd("loadFinalize", &W::loadFinalize)
+                .descriptionSet("Finish loading once the core has rebuilt its modules");
+        });
+    return info;
+}
+
+KyString KysWorkspace::get_id() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return id_;
+}
+
+KyString KysWorkspace::get_name() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return name_;
+}
+
+std::vector<KyVariant> KysWorkspace::branchesSnapshot() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return branches_;
+}
+
+KyStringArray KysWorkspace::get_branchNames() const {
+    KyStringArray names;
+    for (const auto& b : branchesSnapshot()) names.push_back(b.propertyGet("name").asString());
+    return names;
+}
+
+uint32_t KysWorkspace::get_branchCount() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return uint32_t(branches_.size());
+}
+
+bool KysWorkspace::get_hasAnyActiveBranch() const {
+    for (const auto& b : branchesSnapshot())
+        if (b.propertyGet("active").asBool()) return true;
+    return false;
+}
+
+KyVariant KysWorkspace::get_branches() const {
+    return KyVariant(branchesSnapshot());
+}
+
+KyVariant KysWorkspace::get_scriptHost() const {
+    return KyVariant(KyIntfPtr<KyBaseIntf>(&KysScriptHost::instanceGet()));
+}
+
+KyVariant KysWorkspace::branchFind(const KyString& name) const {
+    for (const auto& b : branchesSnapshot())
+        if (b.propertyGet("name").asString() == name) return b;
+    return {};
+}
+
+void KysWorkspace::evtPost(uint32_t id, const KyVariant& extra) const {
+    KyVariant payload = TrovikEvents::Workspace::objectPayload(
+        get_id(), KyVariant(KyIntfPtr<KyBaseIntf>(const_cast<KysWorkspace*>(this))));
+    if (!extra.isEmpty()) payload.append(extra);
+    KyEventDispatcher::eventPost(TrovikEvents::Workspace::category, id, payload);
+}
+
+void KysWorkspace::loadFinalize() {
+    // Branches that start by themselves are started here once branches are real.
+    evtPost(KyWorkspaceEvent::workspaceLoaded, KyVariant::null);
+}
+
+void KysWorkspace::requestNotify(const KyEventIntf& evt) {
+    if (evt.categoryGet() != WorkspaceRequest::category) return;
+    // Keep this object alive while the request runs; skip it once it is going.
+    KyIntfPtr<KyBaseIntf> self = KyWeakRef(this).lock();
+    if (!self) return;
+    const KyVariant& payload = evt.payloadGet();
+    if (WorkspaceRequest::workspaceIdOf(payload) != get_id()) return;
+    try {
+        requestHandle(evt.idGet(), payload);
+    } catch (const std::exception& e) {
+        KyLog::error(KyString::format("Workspace request %d failed: %s", evt.idGet(), e.what()));
+    }
+}
+
+void KysWorkspace::requestHandle(uint32_t id, const KyVariant& payload) {
+    const KyString name = WorkspaceRequest::branchNameOf(payload);
+    switch (id) {
+        case WorkspaceRequest::workspaceRequestBranchDescriptionSet:
+        case WorkspaceRequest::workspaceRequestBranchActivate:
+        case WorkspaceRequest::workspaceRequestBranchDeactivate:
+        case WorkspaceRequest::workspaceRequestBranchIoMasterSet:
+        case WorkspaceRequest::workspaceRequestBranchRemove:
+        case WorkspaceRequest::workspaceRequestNodeRemove:
+        case WorkspaceRequest::workspaceRequestBranchAutoStartSet:
+        case WorkspaceRequest::workspaceRequestBranchP2pSet:
+            if (branchFind(name).isEmpty()) {
+                KyLog::warning(
+                    KyString::format("Workspace request %d names no branch '%s'", id, name));
+                return;
+            }
+            // Carried out once branches are real (the branch requests).
+            KyLog::warning(KyString::format("Workspace request %d is not carried out yet", id));
+            return;
+        case WorkspaceRequest::workspaceRequestBranchAdd:
+            KyLog::warning(KyString::format("Workspace request %d is not carried out yet", id));
+            return;
+        default:
+            KyLog::warning(KyString::format("Unknown workspace request %d", id));
+    }
+}
+
+void KysWorkspace::streamWrite(KyStreamIntf& stream) const {
+    KyString id, name;
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        id = id_;
+        name = name_;
+    }
+    const std::vector<KyVariant> branches = branchesSnapshot();
+    stream.valueWrite("id", id);
+    stream.valueWrite("name", name);
+    KyStreamContextExistingOrNewScope all(stream, "branches");
+    stream.valueWrite("count", uint32_t(branches.size()));
+    const KyVariant s = streamAsVariant(stream);
+    for (size_t i = 0; i < branches.size(); ++i) {
+        KyStreamContextExistingOrNewScope one(stream, branchContextName(i));
+        branches[i].call("streamWrite", s);
+    }
+}
+
+void KysWorkspace::streamRead(KyStreamIntf& stream) {
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        // A branch reads its owner's id when it is made, so the id comes first.
+        id_ = stream.stringRead("id", id_);
+        name_ = stream.stringRead("name", name_);
+    }
+    std::vector<KyVariant> branches;
+    KyStreamContextExistingScope all(stream, "branches");
+    if (all.exists()) {
+        const uint32_t n = stream.uintRead("count", 0);
+        const KyVariant s = streamAsVariant(stream);
+        const KyVariant self = asWeakReference();  // branches do not keep their owner alive
+        for (size_t i = 0; i < n; ++i) {
+            KyStreamContextExistingScope one(stream, branchContextName(i));
+            if (!one.exists())
+                throw KyException("The workspace stream lacks branch %d", (unsigned long long)i);
+            KyVariant b =
+                KyMetaclass::get().objectNew(branchClassName, {stream.stringRead("name"), self});
+            b.call("streamRead", s);
+            branches.push_back(b);
+        }
+    }
+    std::lock_guard<std::mutex> l(lock_);
+    branches_.swap(branches);  // the old list is released after the lock
+}
+
+}  // namespace corescript

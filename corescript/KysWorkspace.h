@@ -1,0 +1,64 @@
+#pragma once
+// The script's workspace object (script class "KyWorkspace"): its id and
+// name, the list of branches, the announcements on "workspace", and the
+// handling of "workspaceRequest" events addressed to its id. Its stream form
+// holds its id, its name and each branch in the branch's own form.
+//
+// Called from the GUI thread, branch workers and the maintenance thread at
+// once: `lock_` guards the fields and is never held while calling a branch,
+// the dispatcher or the log. Create and release it on the thread that runs
+// the event pump (its request subscriber is synchronous).
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "kycore/KyEventSubscriber.h"
+#include "kycore/KyReflectedObject.h"
+
+namespace corescript {
+
+class KysWorkspace : public KyReflectedObject {
+public:
+    static constexpr const char* className = "KyWorkspace";
+    static constexpr const char* branchClassName = "KyWorkspaceBranch";
+
+    explicit KysWorkspace(const KyString& name = {});
+    ~KysWorkspace() override;
+
+    static const KyClassInfo& classInfoGetStatic();
+    const KyClassInfo& classInfoGet() const override { return classInfoGetStatic(); }
+
+    KyString get_id() const;
+    KyString get_name() const;
+    KyStringArray get_branchNames() const;
+    uint32_t get_branchCount() const;
+    bool get_hasAnyActiveBranch() const;
+    KyVariant get_branches() const;
+    KyVariant get_scriptHost() const;
+
+    // Posts "workspace" id with [workspace id, this object] (and extra, when not empty).
+    void evtPost(uint32_t id, const KyVariant& extra) const;
+    // The core has rebuilt its modules from this workspace: announce it loaded.
+    void loadFinalize();
+
+    void streamWrite(KyStreamIntf& stream) const override;
+    void streamRead(KyStreamIntf& stream) override;
+
+private:
+    class RequestSubscriber;
+
+    // A "workspaceRequest" event; other workspaces' requests are ignored.
+    void requestNotify(const KyEventIntf& evt);
+    void requestHandle(uint32_t id, const KyVariant& payload);
+    std::vector<KyVariant> branchesSnapshot() const;
+    KyVariant branchFind(const KyString& name) const;
+
+    mutable std::mutex lock_;          // guards id_, name_ and branches_
+    KyString id_;                      // guarded by lock_
+    KyString name_;                    // guarded by lock_
+    std::vector<KyVariant> branches_;  // the branch objects, in order; guarded by lock_
+    std::unique_ptr<RequestSubscriber>
+        subscriber_;  // set in the constructor, reset first in the destructor
+};
+
+}  // namespace corescript
