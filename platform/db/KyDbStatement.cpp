@@ -118,7 +118,7 @@ void KyDbStatement::bind(int index, const KyVariant& value) {
             break;
         }
     }
-    check(db_, rc, sqlGet());
+    if (rc != SQLITE_OK) raise(db_, rc, sqlGet());  // the text only when it is needed
 }
 
 bool KyDbStatement::step() {

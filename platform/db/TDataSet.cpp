@@ -24,7 +24,7 @@ struct Restore {
 
 }  // namespace
 
-TDataSet::TDataSet() = default;
+TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
 
 TDataSet::~TDataSet() {
     for (TDataSource* s : sources_) s->ds_ = nullptr;

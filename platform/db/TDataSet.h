@@ -3,7 +3,8 @@
 // bookmarks, editing through a row buffer, and notifications to data sources
 // that a disable/enable-controls counter can hold back. Rows are stored
 // compactly (16 bytes a value, texts in one byte arena) so that large results
-// stay cheap. GUI thread only: a data set is never shared between threads.
+// stay cheap. A component: its owner frees it. GUI thread only: a data set is
+// never shared between threads.
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "db/TField.h"
 #include "db/TFieldType.h"
 #include "kycore/KyBinBuffer.h"
+#include "kycore/TComponent.h"
 
 class TDataSource;
 
@@ -19,10 +21,10 @@ class TDataSource;
 // rows move (index order, inserts, deletes).
 using TBookmark = KyBinBuffer;
 
-class TDataSet {
+class TDataSet : public TComponent {
 public:
-    TDataSet();
-    virtual ~TDataSet();
+    explicit TDataSet(TComponent* owner = nullptr);
+    ~TDataSet() override;
     TDataSet(const TDataSet&) = delete;
     TDataSet& operator=(const TDataSet&) = delete;
 

@@ -2,7 +2,7 @@
 
 #include "db/TDataSet.h"
 
-TDataSource::TDataSource(TDataSet* ds) {
+TDataSource::TDataSource(TDataSet* ds, TComponent* owner) : TComponent(owner) {
     SetDataSet(ds);
 }
 

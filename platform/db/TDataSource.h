@@ -5,15 +5,14 @@
 #include <functional>
 
 #include "db/TFieldType.h"
+#include "kycore/TComponent.h"
 
 class TDataSet;
 
-class TDataSource {
+class TDataSource : public TComponent {
 public:
-    explicit TDataSource(TDataSet* ds = nullptr);
-    ~TDataSource();
-    TDataSource(const TDataSource&) = delete;
-    TDataSource& operator=(const TDataSource&) = delete;
+    explicit TDataSource(TDataSet* ds = nullptr, TComponent* owner = nullptr);
+    ~TDataSource() override;
 
     TDataSet* DataSet() const { return ds_; }
     void SetDataSet(TDataSet* ds);

@@ -10,16 +10,15 @@
 
 #include "db/TFieldType.h"
 #include "kycore/KyVariant.h"
+#include "kycore/TComponent.h"
 
 struct sqlite3;
 class TFDQuery;
 
-class TFDConnection {
+class TFDConnection : public TComponent {
 public:
-    TFDConnection() = default;
-    ~TFDConnection();
-    TFDConnection(const TFDConnection&) = delete;
-    TFDConnection& operator=(const TFDConnection&) = delete;
+    explicit TFDConnection(TComponent* owner = nullptr) : TComponent(owner) {}
+    ~TFDConnection() override;
 
     KyStringArray& Params() { return params_; }
     const KyStringArray& Params() const { return params_; }

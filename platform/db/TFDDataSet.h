@@ -8,6 +8,8 @@ class QIODevice;
 
 class TFDDataSet : public TDataSet {
 public:
+    using TDataSet::TDataSet;
+
     // Copies the rows of src (options: TFDCopyDataOption). Fields are matched
     // by name; a field src lacks stays null. The source is left behind its
     // last row. A row that breaks a unique index stops the copy with the

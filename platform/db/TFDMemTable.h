@@ -6,7 +6,7 @@
 
 class TFDMemTable : public TFDDataSet {
 public:
-    TFDMemTable() = default;
+    using TFDDataSet::TFDDataSet;
 
     // Field definitions; only while the table is closed.
     TField* fieldDefAdd(const KyString& name, TFieldType type, int size = 0);

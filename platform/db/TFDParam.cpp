@@ -43,9 +43,18 @@ void TFDParam::SetAsDateTimes(int i, const KyDateTime& v) {
     slot(i) = KyVariant(v);
 }
 
-KyVariant TFDParam::boundValueGet(int i) const {
+const KyVariant& TFDParam::boundValueGet(int i, KyVariant& scratch) const {
+    using K = KyVariant::Kind;
     const KyVariant& v = values_.at(size_t(i));
-    return type_ == ftUnknown ? v : KyDbValue::coerce(v, type_);
+    const K k = v.kind();
+    const bool asIs =
+        type_ == ftUnknown || k == K::Empty || k == K::Null ||
+        (type_ == ftLargeint && k == K::Int64) || (type_ == ftFloat && k == K::Double) ||
+        (type_ == ftWideString && k == K::String) || (type_ == ftBoolean && k == K::Bool) ||
+        (type_ == ftDateTime && k == K::DateTime);
+    if (asIs) return v;
+    scratch = KyDbValue::coerce(v, type_);
+    return scratch;
 }
 
 TFDParam* TFDParams::FindParam(const KyString& name) const {

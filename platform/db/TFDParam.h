@@ -47,8 +47,9 @@ public:
     int ArraySize() const { return int(values_.size()); }
     void SetArraySize(int n) { values_.resize(size_t(std::max(n, 1))); }
 
-    // The value of element i as it is bound.
-    KyVariant boundValueGet(int i) const;
+    // The value of element i as it is bound: the stored value itself when it
+    // already has the parameter type's kind, else its conversion in scratch.
+    const KyVariant& boundValueGet(int i, KyVariant& scratch) const;
 
 private:
     KyVariant& slot(int i);

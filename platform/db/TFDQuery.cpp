@@ -50,8 +50,11 @@ KyStringArray paramNamesParse(const QString& s) {
 
 }  // namespace
 
-TFDQuery::TFDQuery(TFDConnection* conn) {
+TFDQuery::TFDQuery(TComponent* owner) : TFDDataSet(owner) {
     readOnly_ = true;
+}
+
+TFDQuery::TFDQuery(TFDConnection* conn, TComponent* owner) : TFDQuery(owner) {
     SetConnection(conn);
 }
 
@@ -100,9 +103,11 @@ void TFDQuery::Prepare() {
 }
 
 void TFDQuery::paramsBind(int element) {
+    KyVariant scratch;
     for (size_t i = 0; i < bindMap_.size(); ++i) {
         const int k = bindMap_[i];
-        stmt_.bind(int(i) + 1, k < 0 ? KyVariant::null : params_[k]->boundValueGet(element));
+        stmt_.bind(int(i) + 1,
+                   k < 0 ? KyVariant::null : params_[k]->boundValueGet(element, scratch));
     }
 }
 

@@ -11,7 +11,8 @@ class TFDConnection;
 
 class TFDQuery : public TFDDataSet {
 public:
-    explicit TFDQuery(TFDConnection* conn = nullptr);
+    explicit TFDQuery(TComponent* owner = nullptr);
+    explicit TFDQuery(TFDConnection* conn, TComponent* owner = nullptr);
     ~TFDQuery() override;
 
     TFDConnection* Connection() const { return conn_; }

@@ -3,12 +3,14 @@
 // first failing statement stops the run; the error names the file and line.
 // The runner begins no transaction of its own: the caller decides.
 #include "kycore/KyString.h"
+#include "kycore/TComponent.h"
 
 class TFDConnection;
 
-class TFDScript {
+class TFDScript : public TComponent {
 public:
-    explicit TFDScript(TFDConnection* conn = nullptr) : conn_(conn) {}
+    explicit TFDScript(TFDConnection* conn = nullptr, TComponent* owner = nullptr)
+        : TComponent(owner), conn_(conn) {}
 
     TFDConnection* Connection() const { return conn_; }
     void SetConnection(TFDConnection* conn) { conn_ = conn; }

@@ -220,7 +220,7 @@ TEST_F(QueryTest, ClosingTheConnectionRollsBackAndReleasesQueries) {
     EXPECT_EQ(count(), 0);
     q.Open();
     EXPECT_TRUE(q.IsEmpty());
-    EXPECT_THROW(TFDQuery(nullptr).Open(), KyException);
+    EXPECT_THROW(TFDQuery().Open(), KyException);
 }
 
 TEST_F(QueryTest, TableReadsAllRowsInIndexOrder) {
@@ -233,4 +233,18 @@ TEST_F(QueryTest, TableReadsAllRowsInIndexOrder) {
     for (t.First(); !t.Eof(); t.Next()) names += t.FieldByName("name")->AsString().toStdString();
     EXPECT_EQ(names, "abc");
     EXPECT_THROW(t.SetTableName("rec]; DROP TABLE rec; --"), KyException);
+}
+
+TEST_F(QueryTest, QueriesAreComponentsFoundByNameAndFreedByTheirOwner) {
+    {
+        TComponent owner;
+        auto* q = new TFDQuery(conn.get(), &owner);
+        q->nameSet("qryMiscExec");
+        EXPECT_EQ(dynamic_cast<TFDQuery*>(owner.FindComponent("QRYMISCEXEC")), q);
+        EXPECT_TRUE(q->ClassNameIs("TFDQuery"));
+        q->SetSQL("SELECT 1 AS n");
+        q->Open();
+    }
+    conn->Close();  // the freed query left the connection
+    EXPECT_FALSE(conn->Connected());
 }
