@@ -125,7 +125,7 @@ void TFDQuery::Execute(int times, int offset) {
     stmt_.reset();
 }
 
-void TFDQuery::fieldsSync() {
+void TFDQuery::fieldsSync(bool hasRow) {
     // Fields survive a re-open with the same columns, so pointers to them stay good.
     const int cols = stmt_.columnCountGet();
     bool same = FieldCount() == cols;
@@ -134,7 +134,7 @@ void TFDQuery::fieldsSync() {
     for (int c = 0; c < cols; ++c) {
         const KyString name = stmt_.columnNameGet(c);
         const TFieldType type = TFDConnection::fieldTypeGet(name, stmt_.columnDeclTypeGet(c),
-                                                            stmt_.columnStorageGet(c));
+                                                            hasRow ? stmt_.columnStorageGet(c) : 0);
         if (same)
             Fields(c)->type_ = type;
         else
@@ -149,7 +149,7 @@ void TFDQuery::openCursor() {
     if (stmt_.columnCountGet() == 0) throw KyException("The statement returns no rows");
     sqlite3_stmt* h = stmt_.handleGet();
     bool row = stmt_.step();
-    fieldsSync();
+    fieldsSync(row);
     const int cols = stmt_.columnCountGet();
     try {
         for (; row; row = stmt_.step()) {

@@ -42,7 +42,9 @@ protected:
 private:
     friend class TFDConnection;
     void paramsBind(int element);
-    void fieldsSync();
+    // Fields from the result columns; a first row (when there is one) types
+    // the columns that declare no type.
+    void fieldsSync(bool hasRow);
     TFDConnection* conn_ = nullptr;
     KyString sql_;
     TFDParams params_;
