@@ -12,6 +12,8 @@
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
 #include "kycore/KyException.h"
+#include "kycore/KyI18nManager.h"
+#include "kycore/KyLocale.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyMetaclass.h"
 #include "kycore/KyReflectedObject.h"
@@ -219,6 +221,20 @@ TEST_F(WorkspaceTest, RightKeyGivesTheDefaultWorkspace) {
     EXPECT_TRUE(ws.monitor());
     EXPECT_EQ(ws.monitor()->nameGet(), "trovik");
     EXPECT_EQ(ws.script()->progressMonitorGet().get(), ws.monitor().get());
+}
+
+TEST_F(WorkspaceTest, DefaultNameIsTranslated) {
+    const QLocale saved = KyLocale::locale();
+    {
+        KyI18nManager mgr(nullptr, KyStringI18n::defaultDomain);
+        mgr.translationSearchPathSet(QCoreApplication::applicationDirPath() +
+                                     "/testdata/workspace/locale/");
+        mgr.defaultLocaleSet("en_GB");
+        mgr.currentLocaleSet("de_DE");
+        KyWorkspace ws(scriptPath());
+        EXPECT_EQ(ws.workspaceNameGet(), "Standard-Arbeitsbereich");
+    }
+    KyLocale::localeSet(saved);
 }
 
 TEST_F(WorkspaceTest, EngineFunctionsBothWays) {
