@@ -26,6 +26,7 @@ struct Trovik {
         trovikBranchErrors = 1,  // a string collection: a branch worker's error log
     };
     static KyVariant dbReInit(bool deleteFirst) { return KyVariant(deleteFirst); }
+    static bool deleteFirstOf(const KyVariant& p) { return p.asBool(); }
     static KyVariant branchErrors(const KyStringArray& log) { return KyVariant(log); }
 };
 
@@ -276,6 +277,11 @@ struct FromDmHyperModule : Module {
         fromDmHyperModuleAdded = 8,
         fromDmHyperModuleDestroyed = 9,
     };
+    // Posted before the name changes, under the id the module had until now.
+    static KyVariant renamedPayload(const KyString& oldId, const KyString& oldName,
+                                    const KyString& newName) {
+        return payload(oldId, KyVariant::collection({oldName, newName}));
+    }
 };
 
 // "moduleView": between the modules view and its tiles.

@@ -76,6 +76,14 @@ bool KyEventDispatcher::process() {
     return true;
 }
 
+bool KyEventDispatcher::hasPending() {
+    auto& s = state();
+    std::lock_guard<std::mutex> t(s.takeLock);
+    if (!s.ready.empty()) return true;
+    std::lock_guard<std::mutex> p(s.postLock);
+    return !s.pending.empty();
+}
+
 void KyEventDispatcher::slotAdd(const std::shared_ptr<KyEventSlot>& slot) {
     auto& s = state();
     std::lock_guard<std::mutex> l(listLock(s, slot.get()));

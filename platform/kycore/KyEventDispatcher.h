@@ -23,6 +23,8 @@ public:
     // created (they receive the next event) or destroyed (they receive nothing
     // more) inside notify.
     static bool process();
+    // Whether an event waits for process(); a snapshot while other threads post.
+    static bool hasPending();
 
 private:
     friend class KyEventSubscriber;

@@ -145,6 +145,20 @@ KyString KyI18nManager::languageNameGet(const KyString& code) {
     return name;
 }
 
+void KyI18nManager::searchCriteriaAdd(const KyString& className, const KyString& properties,
+                                      bool flag) {
+    SearchCriterion c{className, {}, flag};
+    for (const KyString& p : KyStringArray::split(properties, ","))
+        c.properties.push_back(p.trimmed());
+    std::lock_guard<std::mutex> l(lock_);
+    criteria_.push_back(std::move(c));
+}
+
+std::vector<KyI18nManager::SearchCriterion> KyI18nManager::searchCriteriaGet() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return criteria_;
+}
+
 void KyI18nManager::treeTranslatorSet(KyI18nTreeTranslatorIntf* translator) {
     g_treeTranslator = translator;
 }

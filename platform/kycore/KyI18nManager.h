@@ -57,6 +57,17 @@ public:
     // The language's own name for a locale code ("Deutsch" for "de_DE").
     static KyString languageNameGet(const KyString& code);
 
+    // Which texts of which widget classes the tree translator re-translates:
+    // the class name, its property names (comma-separated) and a flag the
+    // translator interprets. Kept here as data for the GUI library.
+    struct SearchCriterion {
+        KyString className;
+        KyStringArray properties;
+        bool flag = false;
+    };
+    void searchCriteriaAdd(const KyString& className, const KyString& properties, bool flag);
+    std::vector<SearchCriterion> searchCriteriaGet() const;
+
     // Process-wide; the GUI library sets it once. Not owned.
     static void treeTranslatorSet(KyI18nTreeTranslatorIntf* translator);
     static KyI18nTreeTranslatorIntf* treeTranslatorGet();
@@ -77,6 +88,7 @@ private:
     KyString defaultLocale_;                   // guarded by lock_
     KyString currentLocale_;                   // guarded by lock_; empty until set
     std::vector<KyI18nManagerScope*> scopes_;  // guarded by lock_
+    std::vector<SearchCriterion> criteria_;    // guarded by lock_
     // Installed translators; changed on the GUI thread only.
     std::vector<std::unique_ptr<QTranslator>> translators_;
 };

@@ -1,0 +1,182 @@
+#pragma once
+// The application core: one instance for the whole run, reached through DmCore.
+// It owns the database connection, the workspace over the compiled core
+// script, the module registries and the translation manager, and runs the
+// 25 ms event pump that delivers every posted event to the synchronous
+// subscribers on the GUI thread.
+//
+// Everything here runs on the GUI thread; other threads reach the core only by
+// posting events, so the members have no lock.
+#include <cstdint>
+#include <map>
+
+#include "core/workspace/KyWorkspace.h"
+#include "kycore/KyEventSubscriber.h"
+#include "kycore/TDataModule.h"
+
+class KyI18nManager;
+class TDmHyperModule;
+class TDmNodeData;
+class TFDConnection;
+class TFDQuery;
+class TFDTable;
+class TTimer;
+
+class TDmCore : public TDataModule {
+    Q_OBJECT
+public:
+    enum Flag : uint32_t {
+        flagI18nReady = 1,  // i18nInit has run; never cleared
+        flagDbInUse = 2,    // dbInit started an opening (also when it failed)
+        flagHyperModulesLoaded = 4,
+    };
+    // The pump delivers at most this many events per tick, then returns to
+    // the message loop so that a flood of events cannot starve the GUI.
+    static constexpr int pumpDeliveriesMax = 400;
+    static constexpr int pumpIntervalMs = 25;
+
+    // Loads the compiled core script (kys/trovik.ckyse beside the program)
+    // with the script key of basic.xml, starts the pump and the translations.
+    // Throws when the script cannot be loaded; DmCore stays null then.
+    explicit TDmCore(TComponent* owner = nullptr);
+    ~TDmCore() override;
+
+    // Orderly shut-down: saves the workspace and basic.xml, closes every module
+    // and the database, resets the workspace and frees the translation
+    // manager. Only while the database is in use; reports nothing (failures
+    // are logged).
+    void uninit();
+
+    // basic.xml in the settings folder: DataPath, Language, AutoCreateBranches.
+    void settingsLoad();
+    void settingsSave();
+    // Creates the translation manager once.
+    void i18nInit();
+
+    // Folders and paths, computed on the first call and kept for the process.
+    // Folder texts end with a separator, except the scripts and reports folders.
+    static const KyString& appFolderGet();
+    static const KyString& translationFolderGet();
+    static const KyString& schemaFolderGet();
+    static const KyString& scriptsFolderGet();
+    static const KyString& scriptsPathGet();
+    static const KyString& reportsFolderGet();
+    // Created with its parents on the first call.
+    static const KyString& settingsFolderGet();
+    static const KyString& settingsPathGet();
+    static const KyString& dataFolderGet();  // created on the first call
+    static const KyString& dataPathGet();
+    static const KyString& defaultWsPathGet();
+    static const KyString& basicSettingsPathGet();
+
+    const KyString& currentDataFileGet() const { return currentDataFile_; }
+    unsigned long flagsGet() const { return flags_; }
+    KyI18nManager* i18nMgrGet() { return i18nMgr_; }
+    const KyI18nManager* i18nMgrGet() const { return i18nMgr_; }
+    KyWorkspace& ws() { return ws_; }
+    bool hasActiveBranches() const { return activeBranchCount_ > 0; }
+    int branchedCountGet() const { return branchCount_; }
+    bool autoCreateBranchesGet() const { return autoCreateBranches_; }
+
+    // The event pump (the handler of evtTicker_).
+    void evtTicker_Timer(TComponent* sender);
+
+    // Database: open the file (empty: the current data file) when not in use;
+    // a failed opening is told to the user and falls back to the default data
+    // file on the next pump tick.
+    void dbInit(const KyString& dataPath);
+    // Closes, makes the default data file current (deleting it first when
+    // asked) and opens it; one attempt only: on failure the database stays
+    // closed and the user is told.
+    void dbReInit(bool deleteFile);
+    void dbUninit();
+    // Brings the open database to the current schema with our schema scripts.
+    void schemaCheck();
+    // An online copy of the open database into dest; nothing while it is closed.
+    void dbLocalBackup(const KyString& dest);
+
+    // The owner's query of that name (empty: "TFDQuery"), created on the
+    // first call; always on the core's connection.
+    static TFDQuery* createOrFindExistingQuery(TComponent* owner, const KyString& name);
+    // The last AUTOINCREMENT id of the table, -1 when there is none.
+    int64_t recentAutoIdGet(const KyString& table);
+    // The id of the data table in dtables, -1 when unknown.
+    int64_t dtableIdByNameGet(const KyString& name);
+    // Opens the column descriptions of a system table; true when there is one.
+    bool sysTableColInfoQuery(const KyString& sysTable);
+    // Moves the column descriptions to the column; false when not found.
+    bool sysTableColInfoLocate(const KyString& column);
+
+    // The id of the newest ordinary session, -1 when none; cached. Answers
+    // the cache until the session operations are built.
+    int64_t recentSessionIdGet(bool refresh);
+
+    // Components: the database connection and the statements of the core.
+    TFDConnection* conn_ = nullptr;
+    TFDQuery* qryRecentAutoId_ = nullptr;
+    TFDTable* tblTags_ = nullptr;  // every tag, ordered by id; open while the database is
+    TTimer* evtTicker_ = nullptr;
+    TFDQuery* qryRecentSessionIdGet_ = nullptr;
+    TFDQuery* qryTagIdByName_ = nullptr;
+    TFDQuery* qryExistingSessionCheck_ = nullptr;
+    TFDQuery* qryTagFullNameById_ = nullptr;
+    TFDQuery* qrySysTableColInfos_ = nullptr;
+
+private:
+    // The core's subscriber: its events reach the core through the pump.
+    class EventSubscriber : public KyEventSubscriber {
+    public:
+        explicit EventSubscriber(TDmCore* core);
+        void notify(KyEventIntf& evt) override;
+
+    private:
+        TDmCore* core_;
+    };
+
+    // The script key setting: read from basic.xml before the workspace loads
+    // the script, written back only when the file held one.
+    struct ScriptKeySetting {
+        KyString key;
+        bool stored = false;
+        static ScriptKeySetting load();
+    };
+
+    void componentsCreate();
+    TFDQuery* formQueryCreate(const KyString& name);
+    void eventHandle(const KyString& category, uint32_t id, const KyVariant& payload);
+    // Opens file; on failure tells the user and, unless this was the last
+    // attempt, asks for the fall-back through the pump.
+    void dbOpen(const KyString& file, bool lastAttempt);
+    void connClose();
+    void dbOpenFailureTell(const KyString& file, const KyString& reason, bool lastAttempt);
+
+    // Operations of the module registries, the sessions and the branch
+    // maintenance; they do nothing until those are built.
+    void onWsReloading(const KyVariant& workspace);
+    void onDeviceAdded(const KyString& nodeId, const KyVariant& node);
+    void nodeDataClose(const KyString& nodeId);
+    void onHmRemove(const KyString& moduleId);
+    void onHmRenamed(const KyString& oldId);
+    void allHyperModulesClose();
+    void allNodeDataClose();
+    void workspaceSave(const KyString& path) const;
+    void branchAutoMaintainStop();
+
+    uint32_t flags_ = 0;
+    KyString currentDataFile_;
+    // DataPath as configured: written to basic.xml also while a fall-back file is in use.
+    KyString dataPathSetting_;
+    ScriptKeySetting scriptKey_;
+    EventSubscriber subscriber_;
+    KyWorkspace ws_;
+    std::map<uint64_t, TDmNodeData*> nodeDataRegistry_;  // by the node id's hash
+    std::map<uint64_t, TDmHyperModule*> hmRegistry_;     // by the module id's hash
+    KyI18nManager* i18nMgr_ = nullptr;                   // owned; null after uninit
+    int64_t recentSessionId_ = -1;
+    int branchCount_ = 0;
+    int activeBranchCount_ = 0;
+    bool autoCreateBranches_ = false;
+};
+
+// The single core, set by its constructor and cleared by its destructor.
+extern TDmCore* DmCore;
