@@ -81,7 +81,12 @@ KyVariant KyVariant::item(size_t i) const {
     return std::get<KyStringArray>(v_)[i];
 }
 
-const std::vector<KyVariant>& KyVariant::items() const {
+std::vector<KyVariant> KyVariant::items() && {
+    if (!isCollection()) return {};
+    return std::move(std::get<std::vector<KyVariant>>(v_));
+}
+
+const std::vector<KyVariant>& KyVariant::items() const& {
     return isCollection() ? std::get<std::vector<KyVariant>>(v_) : kNoItems;
 }
 

@@ -83,7 +83,10 @@ public:
     size_t count() const;
     // Item i of a collection (a string collection gives text); throws when out of range.
     KyVariant item(size_t i) const;
-    const std::vector<KyVariant>& items() const;  // empty for non-collections
+    // The items; empty for non-collections. On a temporary the items are
+    // returned by value, so `for (x : obj.propertyGet("a").items())` is safe.
+    const std::vector<KyVariant>& items() const&;
+    std::vector<KyVariant> items() &&;
     // Joins the items of two collections (a non-collection counts as one item,
     // an empty value as none).
     friend KyVariant operator+(const KyVariant& a, const KyVariant& b);

@@ -71,6 +71,10 @@ TEST(KyVariant, EmptyNullAndCollections) {
     EXPECT_EQ(c.item(0).asString(), "id");
     EXPECT_THROW(c.item(3), KyException);
 
+    int sum = 0;
+    for (const auto& i : KyVariant::collection({4, 5}).items()) sum += i.asInt32();
+    EXPECT_EQ(sum, 9);  // iterating a temporary's items is safe
+
     KyVariant joined = KyVariant::collection({1, 2}) + KyVariant::collection({3});
     EXPECT_EQ(joined.count(), 3u);
     EXPECT_EQ((KyVariant(uint32_t(1)) | KyVariant(uint32_t(4))).asUInt32(), 5u);
