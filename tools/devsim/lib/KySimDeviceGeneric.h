@@ -1,0 +1,23 @@
+#pragma once
+// An instrument of a type no plug-in claims (type 5 by default): it answers
+// identification and its battery, nothing else.
+#include "KySimDevice.h"
+
+class KySimDeviceGeneric : public KySimDevice {
+public:
+    static constexpr uint32_t kDevType = 5;
+
+    KySimDeviceGeneric(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
+                       uint32_t devType = kDevType)
+        : KySimDevice(devType, serial, seed, std::move(clock)) {}
+
+    KyString familyGet() const override { return "XT-05"; }
+    KyString descrGet() const override { return "XT-05 test instrument"; }
+    std::vector<uint32_t> devTypesGet() const override { return {kDevType}; }
+
+protected:
+    KySimAnswer onNumbered(uint32_t number, const KyVariant& params) override {
+        return KySimAnswer::unknown();
+    }
+    std::vector<uint32_t> numberedListGet() const override { return {}; }
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The MU-01 microclimate meter: air temperature, humidity, globe temperature,
+// air speed and pressure, and the indices computed from them (dew point, wet
+// bulb, WBGT, radiant and operative temperature, thermal radiation). Working
+// modes 2 basic and
+// 3 full; every reading carries all twelve values. Mains powered: no battery.
+#include "KySimDevice.h"
+#include "KySimWave.h"
+
+class KySimDeviceMu : public KySimDevice {
+public:
+    static constexpr uint32_t kDevType = 4;
+    enum Mode : uint32_t { Basic = 2, Full = 3 };
+
+    KySimDeviceMu(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
+                  uint32_t devType = kDevType);
+
+    KyString familyGet() const override { return "MU-01"; }
+    KyString descrGet() const override { return "MU-01 microclimate meter"; }
+    std::vector<uint32_t> devTypesGet() const override { return {kDevType}; }
+    uint32_t opmodeGet() const { return mode_; }
+    KyVariant liveRecordMake() override;
+
+protected:
+    KySimAnswer onNumbered(uint32_t number, const KyVariant& params) override;
+    void onPowerOn() override { mode_ = Basic; }
+    std::vector<uint32_t> numberedListGet() const override;
+    bool hasBattery() const override { return false; }
+
+private:
+    uint32_t mode_ = Basic;
+    KySimWave tA_;    // °C
+    KySimWave rH_;    // %
+    KySimWave heat_;  // globe above air, °C
+    KySimWave v_;     // air speed, m/s
+    KySimWave p_;     // kPa
+};

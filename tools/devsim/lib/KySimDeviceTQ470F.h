@@ -1,0 +1,24 @@
+#pragma once
+// The TQ-470F electrostatic field meter: field strength E with its minimum,
+// maximum and the measurement duration.
+#include "KySimDeviceTq.h"
+
+class KySimDeviceTQ470F : public KySimDeviceTq {
+public:
+    static constexpr uint32_t kDevType = 32001;
+
+    KySimDeviceTQ470F(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
+                      uint32_t devType = kDevType);
+
+    KyString familyGet() const override { return "TQ-470F"; }
+    KyString descrGet() const override { return "TQ-470F electrostatic field meter"; }
+    std::vector<uint32_t> devTypesGet() const override { return {kDevType}; }
+    KyVariant liveRecordMake() override;
+
+protected:
+    void onMeasurementsReset() override { e_.reset(); }
+
+private:
+    KySimWave field_;  // kV/m
+    KySimExtremes e_;
+};

@@ -1,0 +1,53 @@
+#include "KySimDeviceTq.h"
+
+#include <algorithm>
+
+using namespace KyRpcProtocol;
+
+void KySimExtremes::add(double v) {
+    min = valid ? std::min(min, v) : v;
+    max = valid ? std::max(max, v) : v;
+    valid = true;
+}
+
+KySimDeviceTq::KySimDeviceTq(uint32_t devType, uint32_t serial, uint64_t seed,
+                             std::shared_ptr<KySimClock> clock)
+    : KySimDevice(devType, serial, seed, std::move(clock)) {}
+
+void KySimDeviceTq::onPowerOn() {
+    resetMs_ = msecGet();
+    onMeasurementsReset();
+}
+
+uint32_t KySimDeviceTq::opmodeGet() const {
+    return msecSincePowerOn() < kZeroingMs ? Idle : Measuring;
+}
+
+unsigned KySimDeviceTq::durationGet() const {
+    return unsigned((msecGet() - resetMs_) / 1000);
+}
+
+std::vector<uint32_t> KySimDeviceTq::numberedListGet() const {
+    return {kReqQ47ModeGet, kReqQ47LiveGet};
+}
+
+KyStringArray KySimDeviceTq::namedListGet() const {
+    return {kReqMeasurementsReset};
+}
+
+KySimAnswer KySimDeviceTq::onNumbered(uint32_t number, const KyVariant& params) {
+    switch (number) {
+        case kReqQ47ModeGet: return KySimAnswer::ok(opmodeGet());
+        case kReqQ47LiveGet: return KySimAnswer::ok(liveRecordMake());
+        default: return KySimAnswer::unknown();
+    }
+}
+
+KySimAnswer KySimDeviceTq::onNamed(const KyString& name, const KyVariant& params) {
+    if (name == kReqMeasurementsReset) {
+        resetMs_ = msecGet();
+        onMeasurementsReset();
+        return KySimAnswer::ok();
+    }
+    return KySimAnswer::unknown();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The VUN-01 recording hub: lists its recordings, hands out one file per
+// download, reports its free space. Its files survive a power cycle.
+#include "KySimDevice.h"
+#include "KySimVunFileSys.h"
+
+class KySimDeviceVun : public KySimDevice {
+public:
+    static constexpr uint32_t kDevType = 0;
+    static constexpr uint32_t kDevTypeAlt = 40002;
+
+    KySimDeviceVun(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
+                   uint32_t devType = kDevType);
+
+    KyString familyGet() const override { return "VUN-01"; }
+    KyString descrGet() const override { return "VUN-01 recording hub"; }
+    std::vector<uint32_t> devTypesGet() const override { return {kDevType, kDevTypeAlt}; }
+    KySimVunFileSys& fileSysGet() { return fs_; }
+
+protected:
+    KySimAnswer onNumbered(uint32_t number, const KyVariant& params) override {
+        return KySimAnswer::unknown();
+    }
+    KySimAnswer onNamed(const KyString& name, const KyVariant& params) override;
+    std::vector<uint32_t> numberedListGet() const override { return {}; }
+    KyStringArray namedListGet() const override;
+
+private:
+    KySimVunFileSys fs_;
+};

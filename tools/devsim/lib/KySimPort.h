@@ -1,0 +1,55 @@
+#pragma once
+// One simulated serial line and the instruments on it: one device
+// (peer-to-peer) or several (a bus). It takes the bytes the master writes,
+// believes only whole checked frames, lets the addressed instrument answer
+// (at 255 the one with the lowest serial, the winner of the bus arbitration)
+// and acts out the wire faults of each instrument. Bytes in, bytes out: the
+// terminal that carries them is KySimPtyServer's business.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "KySimDevice.h"
+#include "kycomm/KyRpcFrame.h"
+#include "kycomm/KyRpcMessage.h"
+
+class KySimPort {
+public:
+    explicit KySimPort(const KyString& name) : name_(name) {}
+
+    const KyString& nameGet() const { return name_; }
+    void deviceAdd(std::unique_ptr<KySimDevice> device);
+    size_t deviceCountGet() const;
+    // Runs fn on the device with that serial under the port's lock; false
+    // when there is none. A serial of 0 picks every device.
+    bool deviceWith(uint32_t serial, const std::function<void(KySimDevice&)>& fn);
+
+    // The bytes the instruments send back for the bytes received (often
+    // nothing until a frame is complete).
+    KyBinBuffer bytesReceived(const char* data, size_t size);
+    KyBinBuffer bytesReceived(const KyBinBuffer& b) {
+        return bytesReceived(b.constData(), size_t(b.size()));
+    }
+    // Forgets half-received frames, as after the line was cut.
+    void lineReset();
+
+    // Frames the instruments could not believe (noise, bad header, bad CRC,
+    // broken segment order).
+    unsigned frameErrorsGet() const;
+
+private:
+    KyBinBuffer messageHandle(uint8_t addr, uint16_t seq, const KyBinBuffer& payload);
+    // The instrument that answers a request to addr, or null.
+    KySimDevice* responderFind(uint8_t addr, const KyRpcRequest& req) const;
+    KyRpcAnswer answerMake(KySimDevice& device, const KyRpcRequest& req);
+
+    const KyString name_;
+    mutable std::mutex lock_;  // guards everything below
+    std::vector<std::unique_ptr<KySimDevice>> devices_;
+    KyRpcFrameDecoder decoder_;
+    KyRpcMessageJoiner joiner_;
+    uint8_t joinAddr_ = 0;
+    uint16_t joinSeq_ = 0;
+    unsigned frameErrors_ = 0;
+};
