@@ -8,7 +8,9 @@ using namespace KyRpcProtocol;
 
 namespace {
 
-KyIntfPtr<KyRpcRecord> rec(const KyVariant& v) { return v.asIntf<KyRpcRecord>(); }
+KyIntfPtr<KyRpcRecord> rec(const KyVariant& v) {
+    return v.asIntf<KyRpcRecord>();
+}
 double num(const KyIntfPtr<KyRpcRecord>& r, const char* field) {
     return r->fieldGet(field).asDouble();
 }
@@ -33,9 +35,9 @@ TEST(Behaviour, Rm5kTrimmingCountsDownThenCompensates) {
         {0, -1, 0x02, "RM5K_Data", 0, false},
         {0, 0x13, 0x13, "RM5K_Data", 10, false},  // luminance, trimming starts
         {4000, -1, 0x13, "RM5K_Data", 6, false},
-        {6000, -1, 0x13, "RM5K_Data", 0, true},   // done: compensated readings at 0
-        {3000, -1, 0x03, "RM5K_Data", 0, true},   // left trimming by itself
-        {1000, 0x23, 0x23, "RM5K_Data", 0, true}, // autonomous keeps the background
+        {6000, -1, 0x13, "RM5K_Data", 0, true},     // done: compensated readings at 0
+        {3000, -1, 0x03, "RM5K_Data", 0, true},     // left trimming by itself
+        {1000, 0x23, 0x23, "RM5K_Data", 0, true},   // autonomous keeps the background
         {1000, 0x02, 0x02, "RM5K_Data", 0, false},  // another quantity forgets it
         {0, 0x12, 0x12, "RM5K_Data", 10, false},
         {2000, 0x02, 0x02, "RM5K_Data", 0, false},  // normal mode aborts trimming
@@ -47,8 +49,8 @@ TEST(Behaviour, Rm5kTrimmingCountsDownThenCompensates) {
         SCOPED_TRACE("step " + std::to_string(i++));
         line.clock->advance(s.advanceMs);
         if (s.setMode >= 0) {
-            auto r = line.exchange(
-                KyRpcRequest::numbered(kReqRm5kModeSet, KyVariant::collection({uint32_t(s.setMode)})));
+            auto r = line.exchange(KyRpcRequest::numbered(
+                kReqRm5kModeSet, KyVariant::collection({uint32_t(s.setMode)})));
             ASSERT_TRUE(r.answer.isOk());
         }
         EXPECT_EQ(line.value(KyRpcRequest::numbered(kReqRm5kModeGet)).asUInt32(), s.mode);
@@ -71,25 +73,21 @@ TEST(Behaviour, Rm5kTrimmingCountsDownThenCompensates) {
 
 TEST(Behaviour, GryTrimmingSwitchesTheLiveClassAndReturnsToNormal) {
     const Step steps[] = {
-        {0, -1, 2, "GRY01_Data", 0, false},
-        {0, 4, 4, "GRY01_DataWoBgnd", 10, false},
-        {9500, -1, 4, "GRY01_DataWoBgnd", 1, false},
-        {500, -1, 4, "GRY01_DataWoBgnd", 0, true},
-        {3000, -1, 2, "GRY01_Data", 0, true},
-        {0, 3, 3, "GRY01_Data", 0, true},
-        {0, 4, 4, "GRY01_DataWoBgnd", 10, false},
-        {1000, 2, 2, "GRY01_Data", 0, false},
+        {0, -1, 2, "GRY01_Data", 0, false},          {0, 4, 4, "GRY01_DataWoBgnd", 10, false},
+        {9500, -1, 4, "GRY01_DataWoBgnd", 1, false}, {500, -1, 4, "GRY01_DataWoBgnd", 0, true},
+        {3000, -1, 2, "GRY01_Data", 0, true},        {0, 3, 3, "GRY01_Data", 0, true},
+        {0, 4, 4, "GRY01_DataWoBgnd", 10, false},    {1000, 2, 2, "GRY01_Data", 0, false},
     };
     simwire::Line line("gry01", 40001);
     int i = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE("step " + std::to_string(i++));
         line.clock->advance(s.advanceMs);
-        if (s.setMode >= 0)
-            ASSERT_TRUE(line.exchange(KyRpcRequest::numbered(
-                                          kReqGryMuModeSet,
-                                          KyVariant::collection({uint32_t(s.setMode)})))
-                            .answer.isOk());
+        if (s.setMode >= 0) {
+            auto r = line.exchange(KyRpcRequest::numbered(
+                kReqGryMuModeSet, KyVariant::collection({uint32_t(s.setMode)})));
+            ASSERT_TRUE(r.answer.isOk());
+        }
         EXPECT_EQ(line.value(KyRpcRequest::numbered(kReqGryMuModeGet)).asUInt32(), s.mode);
         auto live = rec(line.value(KyRpcRequest::numbered(kReqGryMuLiveGet)));
         ASSERT_TRUE(live);
@@ -97,8 +95,11 @@ TEST(Behaviour, GryTrimmingSwitchesTheLiveClassAndReturnsToNormal) {
         if (s.mode == 4) {
             EXPECT_EQ(live->fieldGet("eta").asUInt32(), s.eta);
             const double lux = num(live, "lux"), org = num(live, "luxOrg");
-            if (s.compensated) EXPECT_NEAR(lux, org - num(live, "luxBgnd"), 1e-9);
-            else EXPECT_EQ(lux, org);
+            if (s.compensated) {
+                EXPECT_NEAR(lux, org - num(live, "luxBgnd"), 1e-9);
+            } else {
+                EXPECT_EQ(lux, org);
+            }
         } else {
             // Illuminance and luminance together; the luminance follows the light.
             EXPECT_GT(num(live, "lux"), 0);
@@ -179,8 +180,9 @@ TEST(Behaviour, Tq472OutdoorBackground) {
 
 TEST(Behaviour, PowerCycleRestoresTheSwitchOnState) {
     simwire::Line line("rm5k", 10);
-    ASSERT_TRUE(line.exchange(KyRpcRequest::numbered(kReqRm5kModeSet, KyVariant::collection({0x13u})))
-                    .answer.isOk());
+    ASSERT_TRUE(
+        line.exchange(KyRpcRequest::numbered(kReqRm5kModeSet, KyVariant::collection({0x13u})))
+            .answer.isOk());
     line.device->addressSet(9);
     line.device->powerCycle();
     EXPECT_EQ(line.device->addressGet(), kAddrNew);
@@ -190,7 +192,9 @@ TEST(Behaviour, PowerCycleRestoresTheSwitchOnState) {
 TEST(Behaviour, BatteryRunsDownSlowly) {
     simwire::Line line("gry01", 1);
     auto level = [&] {
-        return rec(line.value(KyRpcRequest::numbered(kReqPowerStatus)))->fieldGet("level").asUInt32();
+        return rec(line.value(KyRpcRequest::numbered(kReqPowerStatus)))
+            ->fieldGet("level")
+            .asUInt32();
     };
     unsigned start = level();
     EXPECT_GE(start, 55u);

@@ -21,7 +21,7 @@ struct Bench {
     void open(const char* port, int timeoutMs = 1000) {
         sim.plugAll();
         auto ch = KyChannelIoFactory::channelCreate(KyChannelIoUart::classNameGetStatic());
-        ch->propertySet("port", sim.serverGet(port)->linkPathGet());
+        KyVariant(ch).propertySet("port", sim.serverGet(port)->linkPathGet());
         master->channelSet(ch);
         master->replyTimeoutSet(timeoutMs);
         master->open();
@@ -82,7 +82,8 @@ TEST(Master, ThreeFreshBusDevicesEndAtThreeAddresses) {
     std::vector<uint32_t> serials;
     for (uint8_t addr = 1; addr <= 3; ++addr) {
         b.master->addressSelect(addr);
-        serials.push_back(b.master->firmwareIdRead().asIntf<KyRpcRecord>()->fieldGet("serial").asUInt32());
+        serials.push_back(
+            b.master->firmwareIdRead().asIntf<KyRpcRecord>()->fieldGet("serial").asUInt32());
     }
     EXPECT_EQ(serials, (std::vector<uint32_t>{1001, 2002, 3003}));
     EXPECT_EQ(b.master->frameErrorCountGet(), 0u);

@@ -23,7 +23,8 @@ TEST(Port, WireFaultsActOut) {
 
     // Silence: nothing comes back, and nothing is done.
     f.silent = true;
-    EXPECT_TRUE(line.port.bytesReceived(simwire::requestBytes(kAddrNew, 1, modeSet(0x03))).isEmpty());
+    EXPECT_TRUE(
+        line.port.bytesReceived(simwire::requestBytes(kAddrNew, 1, modeSet(0x03))).isEmpty());
     f.silent = false;
     EXPECT_EQ(line.value(modeGet).asUInt32(), 0x02u);
 
@@ -112,7 +113,8 @@ TEST(Port, MalformedRequestIsAnsweredUnknown) {
     simwire::Line line("rm5k", 10);
     KyBinBuffer payload("\x10\x01", 2);  // NUMBERED cut short
     KyBinBuffer bytes;
-    for (const KyRpcFrame& f : KyRpcFrame::split(kAddrNew, false, 9, payload)) bytes.append(f.encode());
+    for (const KyRpcFrame& f : KyRpcFrame::split(kAddrNew, false, 9, payload))
+        bytes.append(f.encode());
     simwire::Reply r = simwire::replyDecode(line.port.bytesReceived(bytes));
     ASSERT_TRUE(r.complete);
     EXPECT_EQ(r.answer.status, StatusUnknown);

@@ -2,12 +2,11 @@
 // client exchanging frames at the line rate, unplugging and plugging in
 // again, the command language, and the program's front end.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -115,10 +114,10 @@ TEST(Pty, ClientExchangesFramesPacedAtTheLineRate) {
     ASSERT_TRUE(r.answer.isOk());
     EXPECT_EQ(r.answer.value.asIntf<KyRpcRecord>()->classNameGet(), KyString("RM5K_Data"));
     // The request and the answer each took their line time.
-    const size_t bytes = size_t(simwire::requestBytes(kAddrNew, 1, req).size()) +
-                         KyRpcFrame::split(kAddrNew, true, 1, r.answer.encode()).size() *
-                             kFrameOverhead +
-                         size_t(r.answer.encode().size());
+    const size_t bytes =
+        size_t(simwire::requestBytes(kAddrNew, 1, req).size()) +
+        KyRpcFrame::split(kAddrNew, true, 1, r.answer.encode()).size() * kFrameOverhead +
+        size_t(r.answer.encode().size());
     EXPECT_GE(elapsedUs, KyRpcFrame::lineTimeUsGet(bytes, 115200) * 9 / 10);
 
     // The other port serves its own instrument.

@@ -17,8 +17,8 @@ inline KyBinBuffer requestBytes(uint8_t addr, uint16_t seq, const KyRpcRequest& 
 
 // What came back for one request.
 struct Reply {
-    int frames = 0;      // good frames
-    int badFrames = 0;   // frames the decoder refused
+    int frames = 0;     // good frames
+    int badFrames = 0;  // frames the decoder refused
     bool complete = false;
     uint8_t addr = 0;
     uint16_t seq = 0;

@@ -32,12 +32,15 @@ std::vector<Listed> filesOf(const KyVariant& tree) {
             for (const KyVariant& day : children(month))
                 for (const KyVariant& f : children(day)) {
                     EXPECT_EQ(f.count(), 3u);
-                    out.push_back({f.item(0).asString(), f.item(1).asString(), f.item(2).asUInt32()});
+                    out.push_back(
+                        {f.item(0).asString(), f.item(1).asString(), f.item(2).asUInt32()});
                 }
     return out;
 }
 
-KyIntfPtr<KyRpcRecord> rec(const KyVariant& v) { return v.asIntf<KyRpcRecord>(); }
+KyIntfPtr<KyRpcRecord> rec(const KyVariant& v) {
+    return v.asIntf<KyRpcRecord>();
+}
 
 struct Hub : simwire::Line {
     KySimDeviceVun* vun;
@@ -66,7 +69,9 @@ TEST(Vun, ListingHasFourLevelsOfTimeStampedFiles) {
         EXPECT_FALSE(f.path.contains("|") || f.name.contains("|"));
         EXPECT_GT(f.size, 0u);
         EXPECT_TRUE(paths.insert(f.path.qt()).second);
-        if (previous.isValid()) EXPECT_FALSE(ts < previous) << "listed in time order";
+        if (previous.isValid()) {
+            EXPECT_FALSE(ts < previous) << "listed in time order";
+        }
         previous = ts;
     }
 }
@@ -102,7 +107,9 @@ TEST(Vun, DownloadsOfMultiBlockFilesRoundTrip) {
             for (const KyVariant& e : nodes.items()) {
                 KyDateTime ts = rec(e)->fieldGet("ts").asDateTime();
                 ASSERT_TRUE(ts.isValid());
-                if (last.isValid()) EXPECT_TRUE(last < ts);
+                if (last.isValid()) {
+                    EXPECT_TRUE(last < ts);
+                }
                 last = ts;
             }
         }

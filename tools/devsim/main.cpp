@@ -15,9 +15,9 @@
 #include <string>
 #include <thread>
 
+#include "kycore/KyException.h"
 #include "tools/devsim/lib/KySimDeviceFactory.h"
 #include "tools/devsim/lib/KySimulator.h"
-#include "kycore/KyException.h"
 
 namespace {
 
@@ -56,10 +56,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName("trovik-devsim");
 
     QCommandLineParser p;
-    p.setApplicationDescription(
-        QString::fromUtf8(kDescription)
-            .arg(KySimDeviceFactory::familiesGet().join(", ").qt(),
-                 KySimulator::commandsHelpGet().qt()));
+    p.setApplicationDescription(QString::fromUtf8(kDescription)
+                                    .arg(KySimDeviceFactory::familiesGet().join(", ").qt(),
+                                         KySimulator::commandsHelpGet().qt()));
     p.addHelpOption();
     QCommandLineOption deviceOpt(
         "device",
@@ -81,8 +80,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &mask, nullptr);
     int sigFd = signalfd(-1, &mask, SFD_CLOEXEC);
 
-    KyString folder = p.isSet(folderOpt) ? KyString(p.value(folderOpt))
-                                         : KySimPtyServer::folderDefaultGet();
+    KyString folder =
+        p.isSet(folderOpt) ? KyString(p.value(folderOpt)) : KySimPtyServer::folderDefaultGet();
     KySimulator sim(p.value(seedOpt).toULongLong(), p.value(baudOpt).toUInt(), folder);
     try {
         for (const QString& name : p.values(portOpt)) sim.portAdd(name);
@@ -125,13 +124,18 @@ int main(int argc, char** argv) {
             signalfd_siginfo si;
             if (read(sigFd, &si, sizeof si) != sizeof si) continue;
             switch (si.ssi_signo) {
-                case SIGUSR1: sim.unplugAll(); break;
-                case SIGUSR2: sim.plugAll(); break;
+                case SIGUSR1:
+                    sim.unplugAll();
+                    break;
+                case SIGUSR2:
+                    sim.plugAll();
+                    break;
                 case SIGHUP:
                     for (const KyString& name : sim.portNamesGet())
                         sim.commandRun("powercycle " + name);
                     break;
-                default: running = false;
+                default:
+                    running = false;
             }
         }
         if (fds[1].revents & (POLLIN | POLLHUP)) {

@@ -22,6 +22,6 @@ public:
 private:
     const bool manual_;
     const KyDateTime wallStart_;
-    QElapsedTimer elapsed_;           // read-only after construction
+    QElapsedTimer elapsed_;  // read-only after construction
     std::atomic<int64_t> manualMs_{0};
 };

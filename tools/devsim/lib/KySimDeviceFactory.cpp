@@ -45,7 +45,8 @@ const std::vector<Family>& families() {
 bool isTypeOk(const KySimDevice& dev, bool generic) {
     static const uint32_t kClaimed[] = {0, 1, 4, 10, 32001, 32002, 32003, 40001, 40002};
     const uint32_t t = dev.devTypeGet();
-    if (generic) return std::find(std::begin(kClaimed), std::end(kClaimed), t) == std::end(kClaimed);
+    if (generic)
+        return std::find(std::begin(kClaimed), std::end(kClaimed), t) == std::end(kClaimed);
     auto types = dev.devTypesGet();
     return std::find(types.begin(), types.end(), t) != types.end();
 }
@@ -70,4 +71,3 @@ KyStringArray KySimDeviceFactory::familiesGet() {
     for (const Family& f : families()) names.push_back(f.name);
     return names;
 }
-

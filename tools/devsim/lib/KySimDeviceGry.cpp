@@ -6,8 +6,8 @@
 
 using namespace KyRpcProtocol;
 
-KySimDeviceGry::KySimDeviceGry(uint32_t serial, uint64_t seed,
-                               std::shared_ptr<KySimClock> clock, uint32_t devType)
+KySimDeviceGry::KySimDeviceGry(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
+                               uint32_t devType)
     : KySimDevice(devType, serial, seed, std::move(clock)), trim_(rng_) {
     std::uniform_real_distribution<double> u(0, 1);
     illuminance_ = KySimWave(rng_, 150 + 850 * u(rng_), 0.1, 0.005, 120000);
@@ -36,8 +36,10 @@ uint32_t KySimDeviceGry::opmodeGet() {
 
 KySimAnswer KySimDeviceGry::onNumbered(uint32_t number, const KyVariant& params) {
     switch (number) {
-        case kReqGryMuModeGet: return KySimAnswer::ok(opmodeGet());
-        case kReqGryMuLiveGet: return KySimAnswer::ok(liveRecordMake());
+        case kReqGryMuModeGet:
+            return KySimAnswer::ok(opmodeGet());
+        case kReqGryMuLiveGet:
+            return KySimAnswer::ok(liveRecordMake());
         case kReqGryMuModeSet: {
             uint32_t mode = 0;
             if (!paramUnsigned(params, mode)) return KySimAnswer::failed("Working mode expected");
@@ -52,14 +54,16 @@ KySimAnswer KySimDeviceGry::onNumbered(uint32_t number, const KyVariant& params)
             mode_ = mode;
             return KySimAnswer::ok();
         }
-        default: return KySimAnswer::unknown();
+        default:
+            return KySimAnswer::unknown();
     }
 }
 
 KyVariant KySimDeviceGry::liveRecordMake() {
     stateUpdate();
     const int64_t t = msecGet();
-    const KySimTrimmed r = trim_.apply(illuminance_.valueAt(t, rng_), pulsation_.valueAt(t, rng_), t);
+    const KySimTrimmed r =
+        trim_.apply(illuminance_.valueAt(t, rng_), pulsation_.valueAt(t, rng_), t);
     if (mode_ != Trimming) {
         // Luminance of a diffuse surface of the seeded reflectance under that light.
         const double cdm = r.val * reflectance_ / std::numbers::pi;

@@ -25,8 +25,10 @@ std::vector<uint32_t> KySimDeviceMu::numberedListGet() const {
 
 KySimAnswer KySimDeviceMu::onNumbered(uint32_t number, const KyVariant& params) {
     switch (number) {
-        case kReqGryMuModeGet: return KySimAnswer::ok(mode_);
-        case kReqGryMuLiveGet: return KySimAnswer::ok(liveRecordMake());
+        case kReqGryMuModeGet:
+            return KySimAnswer::ok(mode_);
+        case kReqGryMuLiveGet:
+            return KySimAnswer::ok(liveRecordMake());
         case kReqGryMuModeSet: {
             uint32_t mode = 0;
             if (!paramUnsigned(params, mode)) return KySimAnswer::failed("Working mode expected");
@@ -35,7 +37,8 @@ KySimAnswer KySimDeviceMu::onNumbered(uint32_t number, const KyVariant& params) 
             mode_ = mode;
             return KySimAnswer::ok();
         }
-        default: return KySimAnswer::unknown();
+        default:
+            return KySimAnswer::unknown();
     }
 }
 
@@ -53,38 +56,35 @@ KyVariant KySimDeviceMu::liveRecordMake() {
     const double tW = tA * std::atan(0.151977 * std::sqrt(rH + 8.313659)) + std::atan(tA + rH) -
                       std::atan(rH - 1.676331) +
                       0.00391838 * std::pow(rH, 1.5) * std::atan(0.023101 * rH) - 4.686035;
-    const double tR = std::pow(std::pow(tG + 273.15, 4) + 2.5e8 * std::pow(w, 0.6) * (tG - tA),
-                               0.25) -
-                      273.15;
+    const double tR =
+        std::pow(std::pow(tG + 273.15, 4) + 2.5e8 * std::pow(w, 0.6) * (tG - tA), 0.25) - 273.15;
     const double t0 = (tA + tR) / 2;
     const double wbgt = 0.7 * tW + 0.3 * tG;
     const double wbgts = 0.7 * tW + 0.2 * tG + 0.1 * tA;
-    const double u =
-        std::max(0.0, 5.67e-8 * (std::pow(tR + 273.15, 4) - std::pow(tA + 273.15, 4)));
+    const double u = std::max(0.0, 5.67e-8 * (std::pow(tR + 273.15, 4) - std::pow(tA + 273.15, 4)));
     const KyString deg = QStringLiteral("°C");
-    return liveRecord("MU01_Data",
-                      {{"tAstrMulti", KySimText::valueUnit(tA, deg)},
-                       {"rHstrMulti", KySimText::valueUnit(rH, "%")},
-                       {"tDstrMulti", KySimText::valueUnit(tD, deg)},
-                       {"tWstrMulti", KySimText::valueUnit(tW, deg)},
-                       {"tGstrMulti", KySimText::valueUnit(tG, deg)},
-                       {"wBgtStrMulti", KySimText::valueUnit(wbgt, deg)},
-                       {"wBgtsStrMulti", KySimText::valueUnit(wbgts, deg)},
-                       {"tRstrMulti", KySimText::valueUnit(tR, deg)},
-                       {"t0strMulti", KySimText::valueUnit(t0, deg)},
-                       {"wStrMulti", KySimText::valueUnit(w, "m/s")},
-                       {"uStrMulti", KySimText::valueUnit(u, QStringLiteral("W/m²"))},
-                       {"pStrMulti", KySimText::valueUnit(p, "kPa")},
-                       {"tA", tA},
-                       {"rH", rH},
-                       {"tD", tD},
-                       {"tW", tW},
-                       {"tG", tG},
-                       {"wBgt", wbgt},
-                       {"wBgts", wbgts},
-                       {"tR", tR},
-                       {"t0", t0},
-                       {"w", w},
-                       {"u", u},
-                       {"p", p}});
+    return liveRecord("MU01_Data", {{"tAstrMulti", KySimText::valueUnit(tA, deg)},
+                                    {"rHstrMulti", KySimText::valueUnit(rH, "%")},
+                                    {"tDstrMulti", KySimText::valueUnit(tD, deg)},
+                                    {"tWstrMulti", KySimText::valueUnit(tW, deg)},
+                                    {"tGstrMulti", KySimText::valueUnit(tG, deg)},
+                                    {"wBgtStrMulti", KySimText::valueUnit(wbgt, deg)},
+                                    {"wBgtsStrMulti", KySimText::valueUnit(wbgts, deg)},
+                                    {"tRstrMulti", KySimText::valueUnit(tR, deg)},
+                                    {"t0strMulti", KySimText::valueUnit(t0, deg)},
+                                    {"wStrMulti", KySimText::valueUnit(w, "m/s")},
+                                    {"uStrMulti", KySimText::valueUnit(u, QStringLiteral("W/m²"))},
+                                    {"pStrMulti", KySimText::valueUnit(p, "kPa")},
+                                    {"tA", tA},
+                                    {"rH", rH},
+                                    {"tD", tD},
+                                    {"tW", tW},
+                                    {"tG", tG},
+                                    {"wBgt", wbgt},
+                                    {"wBgts", wbgts},
+                                    {"tR", tR},
+                                    {"t0", t0},
+                                    {"w", w},
+                                    {"u", u},
+                                    {"p", p}});
 }

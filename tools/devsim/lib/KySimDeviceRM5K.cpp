@@ -4,8 +4,8 @@
 
 using namespace KyRpcProtocol;
 
-KySimDeviceRM5K::KySimDeviceRM5K(uint32_t serial, uint64_t seed,
-                                 std::shared_ptr<KySimClock> clock, uint32_t devType)
+KySimDeviceRM5K::KySimDeviceRM5K(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
+                                 uint32_t devType)
     : KySimDevice(devType, serial, seed, std::move(clock)), trim_(rng_) {
     std::uniform_real_distribution<double> u(0, 1);
     illuminance_ = KySimWave(rng_, 200 + 600 * u(rng_), 0.08, 0.004, 90000);
@@ -35,14 +35,17 @@ uint32_t KySimDeviceRM5K::opmodeGet() {
 
 KySimAnswer KySimDeviceRM5K::onNumbered(uint32_t number, const KyVariant& params) {
     switch (number) {
-        case kReqRm5kModeGet: return KySimAnswer::ok(opmodeGet());
-        case kReqRm5kLiveGet: return KySimAnswer::ok(liveRecordMake());
+        case kReqRm5kModeGet:
+            return KySimAnswer::ok(opmodeGet());
+        case kReqRm5kLiveGet:
+            return KySimAnswer::ok(liveRecordMake());
         case kReqRm5kModeSet: {
             uint32_t mode = 0;
             if (!paramUnsigned(params, mode)) return KySimAnswer::failed("Working mode expected");
             return opmodeSet(mode);
         }
-        default: return KySimAnswer::unknown();
+        default:
+            return KySimAnswer::unknown();
     }
 }
 

@@ -60,8 +60,8 @@ KyVariant KySimDeviceTQ472Z::liveRecordMake() {
         attX_.add(att);
     }
     const KyString unit = QStringLiteral("µT");
-    const KyStringArray outdoors = hasOutdoors_ ? KySimText::withUnit(bOutdoors_, unit)
-                                                : KyStringArray{"", "", unit};
+    const KyStringArray outdoors =
+        hasOutdoors_ ? KySimText::withUnit(bOutdoors_, unit) : KyStringArray{"", "", unit};
     return liveRecord("Q4_72_1_2_Data",
                       {{"b50StrMulti", KySimText::withUnit(b50, unit)},
                        {"b50MinStrMulti", KySimText::withUnit(b50x_.min, unit)},

@@ -37,9 +37,12 @@ KyStringArray KySimDeviceTq::namedListGet() const {
 
 KySimAnswer KySimDeviceTq::onNumbered(uint32_t number, const KyVariant& params) {
     switch (number) {
-        case kReqQ47ModeGet: return KySimAnswer::ok(opmodeGet());
-        case kReqQ47LiveGet: return KySimAnswer::ok(liveRecordMake());
-        default: return KySimAnswer::unknown();
+        case kReqQ47ModeGet:
+            return KySimAnswer::ok(opmodeGet());
+        case kReqQ47LiveGet:
+            return KySimAnswer::ok(liveRecordMake());
+        default:
+            return KySimAnswer::unknown();
     }
 }
 

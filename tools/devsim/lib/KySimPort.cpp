@@ -84,8 +84,8 @@ KyBinBuffer KySimPort::messageHandle(uint8_t addr, uint16_t seq, const KyBinBuff
     }
     KySimDevice* device = responderFind(addr, req);
     if (!device) return {};
-    KyRpcAnswer answer = malformed ? KyRpcAnswer::unknown(req.kind, "Malformed request")
-                                   : answerMake(*device, req);
+    KyRpcAnswer answer =
+        malformed ? KyRpcAnswer::unknown(req.kind, "Malformed request") : answerMake(*device, req);
     KySimFaults& faults = device->faultsGet();
     if (KySimFaults::take(faults.dropNext)) return {};
     KyBinBuffer out;
@@ -118,22 +118,32 @@ KySimDevice* KySimPort::responderFind(uint8_t addr, const KyRpcRequest& req) con
 KyRpcAnswer KySimPort::answerMake(KySimDevice& device, const KyRpcRequest& req) {
     KySimAnswer a;
     switch (req.kind) {
-        case KindPing: return KyRpcAnswer::ok(req.kind);
-        case KindIdentify: return KyRpcAnswer::ok(req.kind, device.fwIdGet());
-        case KindCaps: return KyRpcAnswer::ok(req.kind, device.capsGet());
+        case KindPing:
+            return KyRpcAnswer::ok(req.kind);
+        case KindIdentify:
+            return KyRpcAnswer::ok(req.kind, device.fwIdGet());
+        case KindCaps:
+            return KyRpcAnswer::ok(req.kind, device.capsGet());
         case KindAddressAssign:
             if (req.newAddr < kAddrFirst || req.newAddr > kAddrLast)
                 return KyRpcAnswer::failed(req.kind,
                                            KyString::format("Invalid bus address %d", req.newAddr));
             device.addressSet(req.newAddr);
             return KyRpcAnswer::ok(req.kind, uint32_t(req.newAddr));
-        case KindNumbered: a = device.numberedHandle(req.number, req.params); break;
-        case KindNamed: a = device.namedHandle(req.name, req.params); break;
-        default: return KyRpcAnswer::unknown(req.kind, "Unknown request");
+        case KindNumbered:
+            a = device.numberedHandle(req.number, req.params);
+            break;
+        case KindNamed:
+            a = device.namedHandle(req.name, req.params);
+            break;
+        default:
+            return KyRpcAnswer::unknown(req.kind, "Unknown request");
     }
     switch (a.status) {
-        case KySimAnswer::Ok: return KyRpcAnswer::ok(req.kind, a.value);
-        case KySimAnswer::Failed: return KyRpcAnswer::failed(req.kind, a.value.asString());
+        case KySimAnswer::Ok:
+            return KyRpcAnswer::ok(req.kind, a.value);
+        case KySimAnswer::Failed:
+            return KyRpcAnswer::failed(req.kind, a.value.asString());
         default:
             return KyRpcAnswer::unknown(req.kind,
                                         KyString::format("Unknown request %s", req.textGet()));

@@ -39,14 +39,22 @@ Wait waitFor(int fd, short events, int wakeFd, int64_t timeoutUs) {
 
 speed_t speedCode(uint32_t speed) {
     switch (speed) {
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 230400: return B230400;
-        case 460800: return B460800;
-        case 921600: return B921600;
-        default: return B115200;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 230400:
+            return B230400;
+        case 460800:
+            return B460800;
+        case 921600:
+            return B921600;
+        default:
+            return B115200;
     }
 }
 
@@ -64,7 +72,9 @@ KySimPtyServer::KySimPtyServer(std::shared_ptr<KySimPort> port, const KyString& 
       speed_(speed ? speed : KyRpcProtocol::kSpeedDefault),
       byteUs_(10e6 / double(speed_)) {}
 
-KySimPtyServer::~KySimPtyServer() { unplug(); }
+KySimPtyServer::~KySimPtyServer() {
+    unplug();
+}
 
 KyString KySimPtyServer::folderDefaultGet() {
     return QDir::home().filePath(KyRpcProtocol::kSimPortsFolder);
@@ -116,7 +126,8 @@ void KySimPtyServer::plug() {
             .filePath("." + port_->nameGet().qt() + ".tmp" + QString::number(getpid()))
             .toLocal8Bit();
     ::unlink(tmp.constData());
-    if (symlink(name, tmp.constData()) != 0 || rename(tmp.constData(), linkBytes.constData()) != 0) {
+    if (symlink(name, tmp.constData()) != 0 ||
+        rename(tmp.constData(), linkBytes.constData()) != 0) {
         KyException e = sysError("symlink", link);
         ::unlink(tmp.constData());
         close(s);
@@ -166,16 +177,20 @@ void KySimPtyServer::run(int masterFd, int slaveFd, int wakeFd) {
         KyBinBuffer reply = port_->bytesReceived(buf, size_t(n));
         if (reply.isEmpty()) continue;
         switch (writePaced(masterFd, wakeFd, reply, lineFreeUs)) {
-            case Write::Done: break;
-            case Write::Stuck: tcflush(slaveFd, TCIFLUSH); break;
-            case Write::Stopped: return;
+            case Write::Done:
+                break;
+            case Write::Stuck:
+                tcflush(slaveFd, TCIFLUSH);
+                break;
+            case Write::Stopped:
+                return;
         }
         lineFreeUs = std::max(lineFreeUs + int64_t(double(reply.size()) * byteUs_), nowUs());
     }
 }
 
-KySimPtyServer::Write KySimPtyServer::writePaced(int masterFd, int wakeFd,
-                                                const KyBinBuffer& bytes, int64_t startUs) {
+KySimPtyServer::Write KySimPtyServer::writePaced(int masterFd, int wakeFd, const KyBinBuffer& bytes,
+                                                 int64_t startUs) {
     // Bytes go out in small bursts, at most about half a millisecond early.
     const size_t burst = std::max<size_t>(1, size_t(500 / byteUs_));
     const size_t size = size_t(bytes.size());

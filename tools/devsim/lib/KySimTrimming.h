@@ -6,11 +6,11 @@
 #include <random>
 
 struct KySimTrimmed {
-    double val;   // the reading shown: compensated once the background is known
-    double org;   // uncompensated
-    double bgnd;  // background part (0 while unknown)
-    double kp;    // pulsation coefficient of the shown reading
-    double kpOrg; // uncompensated pulsation coefficient
+    double val;    // the reading shown: compensated once the background is known
+    double org;    // uncompensated
+    double bgnd;   // background part (0 while unknown)
+    double kp;     // pulsation coefficient of the shown reading
+    double kpOrg;  // uncompensated pulsation coefficient
 };
 
 class KySimTrimming {

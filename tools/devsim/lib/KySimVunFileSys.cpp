@@ -21,11 +21,16 @@ constexpr int kFamilyCount = 5;
 std::unique_ptr<KySimDevice> meterMake(int family, uint32_t serial, uint64_t seed,
                                        std::shared_ptr<KySimClock> clock) {
     switch (family % kFamilyCount) {
-        case 0: return std::make_unique<KySimDeviceRM5K>(serial, seed, clock);
-        case 1: return std::make_unique<KySimDeviceMu>(serial, seed, clock);
-        case 2: return std::make_unique<KySimDeviceGry>(serial, seed, clock);
-        case 3: return std::make_unique<KySimDeviceTQ470F>(serial, seed, clock);
-        default: return std::make_unique<KySimDeviceTQ472Z>(serial, seed, clock);
+        case 0:
+            return std::make_unique<KySimDeviceRM5K>(serial, seed, clock);
+        case 1:
+            return std::make_unique<KySimDeviceMu>(serial, seed, clock);
+        case 2:
+            return std::make_unique<KySimDeviceGry>(serial, seed, clock);
+        case 3:
+            return std::make_unique<KySimDeviceTQ470F>(serial, seed, clock);
+        default:
+            return std::make_unique<KySimDeviceTQ472Z>(serial, seed, clock);
     }
 }
 
@@ -42,9 +47,8 @@ KySimVunFileSys::KySimVunFileSys(uint32_t hubSerial, uint64_t seed, const KyDate
         QTime time(8 + int(rng_() % 10), int(rng_() % 60), int(rng_() % 60));
         KyDateTime start(QDateTime(day.date(), time));
         // Every third recording also names a microclimate meter beside it.
-        KyString aux = i % 3 == 1
-                           ? KyString::format("MU-01 #%08u", 7000 + unsigned(rng_() % 1000))
-                           : KyString();
+        KyString aux = i % 3 == 1 ? KyString::format("MU-01 #%08u", 7000 + unsigned(rng_() % 1000))
+                                  : KyString();
         int blocks = 2 + int(rng_() % 3);
         int perBlock = 8 + int(rng_() % 16);
         fileInsert(fileMake(start, i, blocks, perBlock, aux));
@@ -115,8 +119,8 @@ const KySimVunFileSys::File& KySimVunFileSys::badFileAdd(BadKind kind) {
             break;
     }
     fileInsert(f);
-    auto it = std::find_if(files_.begin(), files_.end(),
-                           [&](const File& x) { return x.path == f.path; });
+    auto it =
+        std::find_if(files_.begin(), files_.end(), [&](const File& x) { return x.path == f.path; });
     return *it;
 }
 
@@ -171,9 +175,9 @@ KySimAnswer KySimVunFileSys::download(const KyString& path) const {
 KyVariant KySimVunFileSys::spaceInfoGet(const KyDateTime& now) const {
     uint64_t used = 0;
     for (const File& f : files_) used += f.size;
-    return KyRpcRecord::make("VUN01_FsInfo",
-                             {{"totalBytes", uint64_t(kCapacityBytes)},
-                              {"freeBytes", uint64_t(kCapacityBytes) - std::min(used, kCapacityBytes)},
-                              {"fileCount", uint32_t(files_.size())},
-                              {"ts", now}});
+    return KyRpcRecord::make(
+        "VUN01_FsInfo", {{"totalBytes", uint64_t(kCapacityBytes)},
+                         {"freeBytes", uint64_t(kCapacityBytes) - std::min(used, kCapacityBytes)},
+                         {"fileCount", uint32_t(files_.size())},
+                         {"ts", now}});
 }

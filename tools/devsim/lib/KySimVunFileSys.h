@@ -20,9 +20,9 @@ public:
         KyString path;  // "/rec/YYYY/MM/DD/HHMMSS.vrd"
         KyString name;  // the listed name: the start time, "YYYY-MM-DD HH:MM:SS"
         KyDateTime start;
-        unsigned size = 0;    // bytes, as the device counts them
-        KyVariant contents;   // header and data-block records, in file order
-        KyString error;       // not empty: reading the file fails with this text
+        unsigned size = 0;   // bytes, as the device counts them
+        KyVariant contents;  // header and data-block records, in file order
+        KyString error;      // not empty: reading the file fails with this text
     };
 
     static constexpr uint64_t kCapacityBytes = 8u << 20;

@@ -28,7 +28,9 @@ KySimulator::KySimulator(uint64_t seed, uint32_t speed, const KyString& folder,
       folder_(folder),
       clock_(clock ? std::move(clock) : std::make_shared<KySimClock>()) {}
 
-KySimulator::~KySimulator() { unplugAll(); }
+KySimulator::~KySimulator() {
+    unplugAll();
+}
 
 void KySimulator::portAdd(const KyString& name) {
     std::lock_guard<std::mutex> g(lock_);
@@ -88,8 +90,7 @@ std::shared_ptr<KySimPtyServer> KySimulator::serverFind(const KyString& port) co
     return s;
 }
 
-void KySimulator::selectionEach(const KyString& sel,
-                                const std::function<void(KySimDevice&)>& fn) {
+void KySimulator::selectionEach(const KyString& sel, const std::function<void(KySimDevice&)>& fn) {
     KyStringArray parts = KyStringArray::split(sel, "/", false);
     uint32_t serial = parts.size() > 1 ? uint32_t(parts[1].toUInt64()) : 0;
     if (parts.size() > 2 || (parts.size() > 1 && serial == 0))
@@ -176,8 +177,10 @@ KyString KySimulator::commandDo(const KyStringArray& words) {
             throw KyException("fwid changes 'serial' or 'version', not '%s'", what);
         if (!arg(1).contains("/")) throw KyException("fwid needs PORT/SERIAL");
         selectionEach(arg(1), [&](KySimDevice& d) {
-            if (what == "serial") d.serialSet(uint32_t(value.toUInt64()));
-            else d.versionSet(value);
+            if (what == "serial")
+                d.serialSet(uint32_t(value.toUInt64()));
+            else
+                d.versionSet(value);
         });
         return {};
     }
