@@ -12,9 +12,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "SimWire.h"
 #include "tests/common/TestUtil.h"
@@ -250,6 +252,37 @@ TEST(Pty, ProgramPublishesPortsAndTakesCommands) {
     ASSERT_TRUE(sim.waitForFinished(5000));
     EXPECT_EQ(sim.exitCode(), 0);
     EXPECT_FALSE(isLink(link));
+}
+
+TEST(Pty, ProgramRunsScriptsAndObeysSignals) {
+    QTemporaryDir folder;
+    const QString script = folder.filePath("faults.txt");
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# unplug, then plug in again\nunplug solo\nlist\nreplug solo\n");
+    f.close();
+    QProcess sim;
+    sim.start(QCoreApplication::applicationDirPath() + "/trovik-devsim",
+              {"--folder", folder.path(), "--port", "solo", "--script", script});
+    ASSERT_TRUE(sim.waitForStarted());
+    QByteArray out;
+    auto saw = [&](const char* text) {
+        return testutil::waitFor([&] {
+            out += sim.readAllStandardOutput();
+            return out.contains(text);
+        });
+    };
+    const QString link = folder.path() + "/solo";
+    ASSERT_TRUE(saw("unplugged")) << out.toStdString();
+    ASSERT_TRUE(testutil::waitFor([&] { return isLink(link); })) << "replugged by the script";
+
+    kill(pid_t(sim.processId()), SIGUSR1);
+    EXPECT_TRUE(testutil::waitFor([&] { return !isLink(link); })) << "SIGUSR1 unplugs";
+    kill(pid_t(sim.processId()), SIGUSR2);
+    EXPECT_TRUE(testutil::waitFor([&] { return isLink(link); })) << "SIGUSR2 plugs in";
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    EXPECT_FALSE(isLink(link)) << "the links go with the simulator";
 }
 
 TEST(Pty, ProgramHelpNamesTheOptions) {
