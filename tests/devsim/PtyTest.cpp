@@ -221,36 +221,42 @@ TEST(Pty, CommandsActOnTheSelectedInstruments) {
     dev(1234, [](KySimDevice& d) { EXPECT_FALSE(d.faultsGet().silent); });
 }
 
-TEST(Pty, ProgramPublishesPortsAndTakesCommands) {
-    QTemporaryDir folder;
-    QProcess sim;
-    sim.setProcessChannelMode(QProcess::SeparateChannels);
-    sim.start(QCoreApplication::applicationDirPath() + "/trovik-devsim",
-              {"--folder", folder.path(), "--device", "bus:rm5k:11", "--device", "bus:gry01:12",
-               "--seed", "3"});
-    ASSERT_TRUE(sim.waitForStarted());
+// The program run as a child, its standard output gathered as it comes.
+struct Program {
+    QProcess proc;
     QByteArray out;
-    auto saw = [&](const char* text) {
+
+    explicit Program(const QStringList& args) {
+        proc.start(QCoreApplication::applicationDirPath() + "/trovik-devsim", args);
+    }
+    // Whether the output shows the text before the deadline.
+    bool saw(const char* text) {
         return testutil::waitFor([&] {
-            out += sim.readAllStandardOutput();
+            out += proc.readAllStandardOutput();
             return out.contains(text);
         });
-    };
-    ASSERT_TRUE(saw("ready\n")) << out.toStdString();
+    }
+};
+
+TEST(Pty, ProgramPublishesPortsAndTakesCommands) {
+    QTemporaryDir folder;
+    Program sim({"--folder", folder.path(), "--device", "bus:rm5k:11", "--device", "bus:gry01:12",
+                 "--seed", "3"});
+    ASSERT_TRUE(sim.saw("ready\n")) << sim.out.toStdString();
     const QString link = folder.path() + "/bus";
     EXPECT_TRUE(isLink(link));
-    EXPECT_TRUE(out.contains(("port bus " + link).toUtf8()));
+    EXPECT_TRUE(sim.out.contains(("port bus " + link).toUtf8()));
 
     Client c(link);
     simwire::Reply id = c.exchange(KyRpcRequest::identify());
     ASSERT_TRUE(id.complete);
     EXPECT_EQ(id.answer.value.asIntf<KyRpcRecord>()->fieldGet("serial").asUInt32(), 11u);
 
-    sim.write("powercycle bus/12\nlist\n");
-    ASSERT_TRUE(saw("RM-05-K:11@255 GRY-01:12@255")) << out.toStdString();
-    sim.write("quit\n");
-    ASSERT_TRUE(sim.waitForFinished(5000));
-    EXPECT_EQ(sim.exitCode(), 0);
+    sim.proc.write("powercycle bus/12\nlist\n");
+    ASSERT_TRUE(sim.saw("RM-05-K:11@255 GRY-01:12@255")) << sim.out.toStdString();
+    sim.proc.write("quit\n");
+    ASSERT_TRUE(sim.proc.waitForFinished(5000));
+    EXPECT_EQ(sim.proc.exitCode(), 0);
     EXPECT_FALSE(isLink(link));
 }
 
@@ -261,35 +267,25 @@ TEST(Pty, ProgramRunsScriptsAndObeysSignals) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("# unplug, then plug in again\nunplug solo\nlist\nreplug solo\n");
     f.close();
-    QProcess sim;
-    sim.start(QCoreApplication::applicationDirPath() + "/trovik-devsim",
-              {"--folder", folder.path(), "--port", "solo", "--script", script});
-    ASSERT_TRUE(sim.waitForStarted());
-    QByteArray out;
-    auto saw = [&](const char* text) {
-        return testutil::waitFor([&] {
-            out += sim.readAllStandardOutput();
-            return out.contains(text);
-        });
-    };
+    Program sim({"--folder", folder.path(), "--port", "solo", "--script", script});
     const QString link = folder.path() + "/solo";
-    ASSERT_TRUE(saw("unplugged")) << out.toStdString();
+    ASSERT_TRUE(sim.saw("unplugged")) << sim.out.toStdString();
     ASSERT_TRUE(testutil::waitFor([&] { return isLink(link); })) << "replugged by the script";
 
-    kill(pid_t(sim.processId()), SIGUSR1);
+    const pid_t pid = pid_t(sim.proc.processId());
+    kill(pid, SIGUSR1);
     EXPECT_TRUE(testutil::waitFor([&] { return !isLink(link); })) << "SIGUSR1 unplugs";
-    kill(pid_t(sim.processId()), SIGUSR2);
+    kill(pid, SIGUSR2);
     EXPECT_TRUE(testutil::waitFor([&] { return isLink(link); })) << "SIGUSR2 plugs in";
-    sim.terminate();
-    ASSERT_TRUE(sim.waitForFinished(5000));
+    sim.proc.terminate();
+    ASSERT_TRUE(sim.proc.waitForFinished(5000));
     EXPECT_FALSE(isLink(link)) << "the links go with the simulator";
 }
 
 TEST(Pty, ProgramHelpNamesTheOptions) {
-    QProcess sim;
-    sim.start(QCoreApplication::applicationDirPath() + "/trovik-devsim", {"--help"});
-    ASSERT_TRUE(sim.waitForFinished(5000));
-    QByteArray help = sim.readAllStandardOutput();
+    Program sim({"--help"});
+    ASSERT_TRUE(sim.proc.waitForFinished(5000));
+    QByteArray help = sim.proc.readAllStandardOutput();
     for (const char* word : {"--device", "--port", "--baud", "--seed", "--folder", "--script",
                              "unplug", "powercycle", "corrupt", "vunbad", "SIGUSR1"})
         EXPECT_TRUE(help.contains(word)) << word;
