@@ -1,5 +1,9 @@
 #include "corescript/KysFunctions.h"
 
+#include "corescript/KysDevice.h"
+#include "corescript/KysFirmwareId.h"
+#include "corescript/KysNode.h"
+#include "kycomm/KyRpcRecord.h"
 #include "kycore/KyClassInfo.h"
 #include "kycore/KyEnumeration.h"
 #include "kycore/KyException.h"
@@ -8,9 +12,12 @@
 namespace corescript {
 
 const std::vector<KysFunction>& KysFunctions::tableGet() {
-    // Device, node and data-object functions join this table with the devices.
     static const std::vector<KysFunction> table = {
         {"enumEval", 1, &KysFunctions::enumEval},
+        {"deviceKnownCapsFwIdRead", 2, &KysFunctions::deviceKnownCapsFwIdRead},
+        {"devicesDeviceCreate", 1, &KysFunctions::devicesDeviceCreate},
+        {"devicesDeviceCreate", 2, &KysFunctions::devicesDeviceCreate},
+        {"workspaceNodeCreate", 3, &KysFunctions::workspaceNodeCreate},
     };
     return table;
 }
@@ -27,6 +34,27 @@ KyVariant KysFunctions::enumEval(const KyVariantArray& args) {
     auto e = info->classMethodCall("instance", {}).asIntf<KyEnumerationIntf>();
     if (!e) throw KyException("'%s' names no registered enumeration", text);
     return KyVariant(e->itemValueGet(itemName));
+}
+
+KyVariant KysFunctions::deviceKnownCapsFwIdRead(const KyVariantArray& args) {
+    // The capabilities carry the firmware id, so the master is not asked again.
+    const auto caps = args.at(1).asIntf<KyRpcRecord>();
+    if (!caps || caps->classNameGet() != "KyDeviceCaps") return {};
+    const KyVariant id = KysFirmwareId::fromValue(caps->fieldGet("fwId"));
+    const auto f = id.asIntf<KysFirmwareId>();
+    if (!f || !KysDeviceFamily::find(f->get_devType())) return {};
+    return id;
+}
+
+KyVariant KysFunctions::devicesDeviceCreate(const KyVariantArray& args) {
+    return KyVariant(kyMake<KysDevice>(args.at(0), args.size() > 1 ? args[1] : KyVariant()));
+}
+
+KyVariant KysFunctions::workspaceNodeCreate(const KyVariantArray& args) {
+    if (!args.at(1).asIntf<KysDevice>()) return {};
+    auto node = kyMake<KysNode>(KyVariant(), args[1]);
+    node->set_owner(args.at(0));
+    return KyVariant(node);
 }
 
 }  // namespace corescript

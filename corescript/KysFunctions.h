@@ -21,6 +21,13 @@ public:
     // "Enumeration$$Item" → the item's value (unsigned 32-bit); throws
     // KyException naming the text when it names no item of a registered enumeration.
     static KyVariant enumEval(const KyVariantArray& args);
+    // (I/O master, "KyDeviceCaps" record) → the firmware-id object of a device
+    // family we know, empty otherwise.
+    static KyVariant deviceKnownCapsFwIdRead(const KyVariantArray& args);
+    // (firmware id[, capabilities]) → a device object.
+    static KyVariant devicesDeviceCreate(const KyVariantArray& args);
+    // (branch weak reference, device, 0) → a node object, empty for no device object.
+    static KyVariant workspaceNodeCreate(const KyVariantArray& args);
 };
 
 }  // namespace corescript

@@ -305,18 +305,26 @@ void TDmCore::eventHandle(const KyString& category, uint32_t id, const KyVariant
         else if (id == WorkspaceNode::workspaceNodeRemoved)
             nodeDataClose(WorkspaceNode::nodeIdOf(payload));
     } else if (category == WorkspaceBranch::category) {
+        const std::pair<KyString, KyString> key{WorkspaceBranch::workspaceIdOf(payload),
+                                                WorkspaceBranch::branchNameOf(payload)};
         switch (id) {
             case WorkspaceBranch::Added:
                 ++branchCount_;
                 break;
+            case WorkspaceBranch::Renamed:
+                if (activeBranches_.erase(
+                        {key.first, WorkspaceBranch::extraOf(id, payload).asString()}))
+                    activeBranches_.insert(key);
+                break;
             case WorkspaceBranch::Activated:
-                ++activeBranchCount_;
+                activeBranches_.insert(key);
                 break;
             case WorkspaceBranch::Deactivated:
-                --activeBranchCount_;
+                activeBranches_.erase(key);
                 break;
             case WorkspaceBranch::Removed:
                 --branchCount_;
+                activeBranches_.erase(key);
                 break;
             default:
                 break;

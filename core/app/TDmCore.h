@@ -9,6 +9,7 @@
 // posting events, so the members have no lock.
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include "core/workspace/KyWorkspace.h"
 #include "kycore/KyEventSubscriber.h"
@@ -74,7 +75,7 @@ public:
     KyI18nManager* i18nMgrGet() { return i18nMgr_; }
     const KyI18nManager* i18nMgrGet() const { return i18nMgr_; }
     KyWorkspace& ws() { return ws_; }
-    bool hasActiveBranches() const { return activeBranchCount_ > 0; }
+    bool hasActiveBranches() const { return !activeBranches_.empty(); }
     int branchedCountGet() const { return branchCount_; }
     bool autoCreateBranchesGet() const { return autoCreateBranches_; }
 
@@ -174,7 +175,9 @@ private:
     KyI18nManager* i18nMgr_ = nullptr;                   // owned; null after uninit
     int64_t recentSessionId_ = -1;
     int branchCount_ = 0;
-    int activeBranchCount_ = 0;
+    // The running branches by workspace id and name: a Deactivated counts only for a branch
+    // that was Activated, so a failed activation cannot hide another running branch.
+    std::set<std::pair<KyString, KyString>> activeBranches_;
     bool autoCreateBranches_ = false;
 };
 

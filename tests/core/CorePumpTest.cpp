@@ -114,9 +114,9 @@ TEST_F(CoreTest, DispatchTableMovesOnlyTheBranchCounters) {
          WorkspaceBranch::payload(WorkspaceBranch::Deactivated, ws, "b3", branch), 2, 0},
         {WorkspaceBranch::category, WorkspaceBranch::Removed,
          WorkspaceBranch::payload(WorkspaceBranch::Removed, ws, "b3", branch), 1, 0},
-        // Counts below zero stay signed: no active branch.
+        // A Deactivated without Activated (a failed open) leaves the count alone.
         {WorkspaceBranch::category, WorkspaceBranch::Deactivated,
-         WorkspaceBranch::payload(WorkspaceBranch::Deactivated, ws, "b2", branch), 1, -1},
+         WorkspaceBranch::payload(WorkspaceBranch::Deactivated, ws, "b2", branch), 1, 0},
     };
     TDmCore core;
     ASSERT_TRUE(testutil::pumpDrain(core));
@@ -128,6 +128,32 @@ TEST_F(CoreTest, DispatchTableMovesOnlyTheBranchCounters) {
         EXPECT_EQ(core.hasActiveBranches(), c.active > 0);
     }
     EXPECT_EQ(core.flagsGet() & TDmCore::flagDbInUse, 0u);
+}
+
+TEST_F(CoreTest, AFailedActivationKeepsTheOtherBranchesActive) {
+    const KyVariant branch = KyVariant::null;
+    TDmCore core;
+    ASSERT_TRUE(testutil::pumpDrain(core));
+    const auto post = [&](uint32_t id, const KyString& ws, const KyString& name,
+                          const KyVariant& extra = {}) {
+        KyEventDispatcher::eventPost(WorkspaceBranch::category, id,
+                                     WorkspaceBranch::payload(id, ws, name, branch, extra));
+        return testutil::pumpDrain(core);
+    };
+    ASSERT_TRUE(post(WorkspaceBranch::Activated, "ws-1", "b1"));
+    // The same name in another workspace is another branch.
+    ASSERT_TRUE(post(WorkspaceBranch::Deactivated, "ws-2", "b1", "open failed"));
+    EXPECT_TRUE(core.hasActiveBranches());
+    // Two failed activations in a row still cannot outweigh the running branch.
+    ASSERT_TRUE(post(WorkspaceBranch::Deactivated, "ws-1", "b2", "open failed"));
+    ASSERT_TRUE(post(WorkspaceBranch::Deactivated, "ws-1", "b2", "open failed"));
+    EXPECT_TRUE(core.hasActiveBranches());
+    // A running branch renamed is still the one that ends.
+    ASSERT_TRUE(post(WorkspaceBranch::Renamed, "ws-1", "b9", "b1"));
+    ASSERT_TRUE(post(WorkspaceBranch::Deactivated, "ws-1", "b1"));
+    EXPECT_TRUE(core.hasActiveBranches());
+    ASSERT_TRUE(post(WorkspaceBranch::Deactivated, "ws-1", "b9"));
+    EXPECT_FALSE(core.hasActiveBranches());
 }
 
 TEST_F(CoreTest, PayloadLayouts) {

@@ -19,14 +19,13 @@
 #include "kycore/KyReflectedObject.h"
 #include "kycore/KyStreamXml.h"
 #include "kycore/KyStringI18n.h"
+#include "tests/workspace/WorkspaceTestUtil.h"
 
 using namespace TrovikEvents;
+using wstest::Recorder;
+using wstest::scriptPath;
 
 namespace {
-
-KyString scriptPath() {
-    return QCoreApplication::applicationDirPath() + "/kys/trovik.ckyse";
-}
 
 // Stands in for the workspace branch (built with the branch model): what the
 // workspace object relies on — "new"(name, owner), "name", "active",
@@ -84,27 +83,6 @@ private:
     std::atomic<bool> active_{false};
     const KyString workspaceId_;
     KyString description_;  // only touched by stream reads and writes
-};
-
-// Records the events of some categories as the pump delivers them.
-class Recorder : public KyEventSubscriber {
-public:
-    struct Event {
-        KyString category;
-        uint32_t id;
-        KyVariant payload;
-    };
-    explicit Recorder(const KyString& categories) : KyEventSubscriber(categories, 1000) {}
-    void notify(KyEventIntf& evt) override {
-        events.push_back({evt.categoryGet(), evt.idGet(), evt.payloadGet()});
-    }
-    // Delivers everything posted so far.
-    std::vector<Event>& drain() {
-        while (KyEventDispatcher::process()) {
-        }
-        return events;
-    }
-    std::vector<Event> events;
 };
 
 class WorkspaceTest : public ::testing::Test {

@@ -1,0 +1,37 @@
+#pragma once
+// Helpers shared by the workspace tests.
+#include <QCoreApplication>
+#include <vector>
+
+#include "kycore/KyEventDispatcher.h"
+#include "kycore/KyEventSubscriber.h"
+
+namespace wstest {
+
+// The real core script, built beside the tests.
+inline KyString scriptPath() {
+    return QCoreApplication::applicationDirPath() + "/kys/trovik.ckyse";
+}
+
+// Records the events of some categories as the pump delivers them.
+class Recorder : public KyEventSubscriber {
+public:
+    struct Event {
+        KyString category;
+        uint32_t id;
+        KyVariant payload;
+    };
+    explicit Recorder(const KyString& categories) : KyEventSubscriber(categories, 1000) {}
+    void notify(KyEventIntf& evt) override {
+        events.push_back({evt.categoryGet(), evt.idGet(), evt.payloadGet()});
+    }
+    // Delivers everything posted so far.
+    std::vector<Event>& drain() {
+        while (KyEventDispatcher::process()) {
+        }
+        return events;
+    }
+    std::vector<Event> events;
+};
+
+}  // namespace wstest
