@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "core/app/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
@@ -353,4 +355,32 @@ TEST_F(DeviceScriptTest, NodeStreamsWithItsDevice) {
     EXPECT_EQ(back.propertyGet("id").asString(), node.propertyGet("id").asString());
     EXPECT_EQ(back.propertyGet("onlineState").asUInt32(), 0u);
     EXPECT_TRUE(back.propertyGet("device").propertyGet("fwId") == dev.propertyGet("fwId"));
+}
+
+TEST_F(DeviceScriptTest, NodeAndDeviceAreReadWhileTheWorkerPollsAndMovesThem) {
+    auto [dev, node] = nodeMake(3, KyVariant());
+    std::atomic<bool> done{false};
+    std::thread worker([&, dev = dev, node = node] {
+        // What a branch worker does: polls, health checks, state changes.
+        for (int i = 0; i < 200; ++i) {
+            node.call("evtHandle", uint32_t(WorkspaceNodeRequest::workspaceNodeRequestRegular),
+                      node.propertyGet("id"));
+            dev.call("fwIdQuery");
+            node.propertySet("onlineState", uint32_t(i % 3));
+            dev.propertySet("ioAddr", uint32_t(3));
+        }
+        done = true;
+    });
+    int reads = 0;
+    while (!done || reads == 0) {
+        EXPECT_EQ(node.propertyGet("id").asString(), "RM-05-K #1234 v2.04");
+        EXPECT_LE(node.propertyGet("onlineState").asUInt32(), 2u);
+        EXPECT_LE(dev.propertyGet("ioErrorCount").asUInt32(), 0u);
+        node.propertyGet("autoDataObjectNames");
+        node.propertyGet("ownerName");
+        ++reads;
+        while (KyEventDispatcher::process()) {
+        }
+    }
+    worker.join();
 }
