@@ -1,5 +1,5 @@
 // Filter speed: rendering a 50-condition tree to SQL with bound values (goal: 100,000
-// trees/s) and, once the parser exists, reading a 200-character criteria text.
+// trees/s) and reading a 200-character criteria text into a tree (goal: 50,000 texts/s).
 #include <benchmark/benchmark.h>
 
 #include "core/data/KyDbFilterBuilder.h"
@@ -67,6 +67,25 @@ void BM_FilterCriteriaText50(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FilterCriteriaText50);
+
+// 200 characters in the shapes the filter panes store: data and tag conditions.
+const char* const kCriteria200 =
+    "[d].[value] >= 10.5 AND NOT ([d].[ts] IS NULL OR [d].[name] LIKE 'a%') AND "
+    "[d].[x] IN(1,2,3) OR ([t1].[tag_id] = 3 AND ([t1].[tag_value] LIKE 'it''s%' OR "
+    "[t1].[tag_value] LIKE 'b%')) AND [d].[n] <> -7";
+
+void BM_FilterParse200(benchmark::State& state) {
+    const KyString text(kCriteria200);
+    KyDbFilterBuilder b;
+    for (auto _ : state) {
+        b.reset(text);
+        benchmark::DoNotOptimize(b.rootGet());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(
+        KyString::format("texts/s of %d characters, goal 50000", text.length()).toStdString());
+}
+BENCHMARK(BM_FilterParse200);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -46,7 +46,7 @@ bool isValueKind(const KyDbFilterElement* e) {
 
 KyDbFilterOperatorBinary::KyDbFilterOperatorBinary(KyDbFilterBuilder& owner, const KyString& op)
     : KyDbFilterElement(owner), op_(op), index_(opIndex(op)) {
-    opNameCheck(op);
+    if (index_ < 0) throw KyException("Unknown binary operator '%s'", op);
     slotsAppend(2);
 }
 
@@ -113,9 +113,10 @@ void KyDbFilterOperatorBinary::opNameCheck(const KyString& op) {
 }
 
 void KyDbFilterOperatorBinary::opSet(const KyString& op) {
-    opNameCheck(op);
+    const int i = opIndex(op);
+    if (i < 0) throw KyException("Unknown binary operator '%s'", op);
     op_ = op;
-    index_ = opIndex(op);
+    index_ = i;
 }
 
 bool KyDbFilterOperatorBinary::isCompOp(const KyString& op) {

@@ -1,6 +1,7 @@
 #include "core/data/KyDbFilterSql.h"
 
 #include <limits>
+#include <string>
 
 #include "core/data/KyDbFilterBuilder.h"
 #include "core/data/KyDbFilterField.h"
@@ -35,7 +36,14 @@ KyVariant bindValueGet(const KyVariant& v) {
     }
 }
 
-void numberAppend(QString& out, size_t n) {
+// The SQL is built as plain UTF-16, which appends much faster than QString's checks allow.
+using Text = std::u16string;
+
+void textAppend(Text& out, const KyString& s) {
+    out.append(reinterpret_cast<const char16_t*>(s.qt().utf16()), size_t(s.length()));
+}
+
+void numberAppend(Text& out, size_t n) {
     char16_t buf[24];
     char16_t* end = buf + 24;
     char16_t* p = end;
@@ -43,16 +51,16 @@ void numberAppend(QString& out, size_t n) {
         *--p = char16_t(u'0' + n % 10);
         n /= 10;
     } while (n);
-    out += QStringView(p, end);
+    out.append(p, end);
 }
 
-void identifierAppend(QString& out, const KyString& name) {
-    out += '[';
-    if (name.qt().contains(']'))
-        out += QString(name.qt()).replace("]", "]]");
-    else
-        out += name.qt();
-    out += ']';
+void identifierAppend(Text& out, const KyString& name) {
+    out += u'[';
+    for (QChar c : name.qt()) {
+        if (c == u']') out += u']';
+        out += c.unicode();
+    }
+    out += u']';
 }
 }  // namespace
 
@@ -60,7 +68,7 @@ struct KyDbFilterSql::Render {
     const KyDbFilterBuilder& filter;
     const KyDbFilterSqlNames& allowed;
     KyVariantArray& values;
-    QString out;
+    Text out;
     KyStringArray aliases;
 
     [[noreturn]] void incomplete() const {
@@ -71,8 +79,8 @@ struct KyDbFilterSql::Render {
         if (!e) incomplete();
         switch (e->typeGet()) {
             case KyDbFilterElementType::Unary:
-                out += static_cast<const KyDbFilterOperatorUnary*>(e)->opGet().qt();
-                out += ' ';
+                textAppend(out, static_cast<const KyDbFilterOperatorUnary*>(e)->opGet());
+                out += u' ';
                 element(e->childGet(0));
                 return;
             case KyDbFilterElementType::Binary:
@@ -97,7 +105,7 @@ struct KyDbFilterSql::Render {
     void binary(const KyDbFilterOperatorBinary* op) {
         element(op->childGet(0));
         out += ' ';
-        out += op->opGet().qt();
+        textAppend(out, op->opGet());
         const KyDbFilterElement* right = op->childGet(1);
         if (!op->isList()) {
             out += ' ';
@@ -130,12 +138,12 @@ struct KyDbFilterSql::Render {
     // list operator encloses it.
     void value(const KyVariant& v, bool enclose) {
         if (v.isEmpty()) {
-            out += QStringView(u"NULL");
+            out += u"NULL";
             return;
         }
         if (!KyDbFilterLiteral::isList(v)) {
             values.push_back(bindValueGet(v));
-            out += QStringView(u":f");
+            out += u":f";
             numberAppend(out, values.size());
             return;
         }
@@ -174,7 +182,7 @@ KyDbFilterSql::Condition KyDbFilterSql::conditionAdd(const KyDbFilterBuilder& fi
         values_.resize(before);
         throw;
     }
-    return {r.out, r.aliases};
+    return {QString::fromUtf16(r.out.data(), qsizetype(r.out.size())), r.aliases};
 }
 
 KyString KyDbFilterSql::paramNameGet(size_t i) {

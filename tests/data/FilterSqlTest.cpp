@@ -35,9 +35,7 @@ protected:
         )");
         names_.aliasAdd("d", {"id", "name", "value", "big", "flag", "ts"});
     }
-    void TearDown() override {
-        sqlite3_close(db_);
-    }
+    void TearDown() override { sqlite3_close(db_); }
 
     void exec(const char* sql) {
         char* err = nullptr;

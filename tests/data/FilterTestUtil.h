@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <functional>
+#include <ostream>
 #include <set>
 
 #include "core/data/KyDbFilterBuilder.h"
@@ -14,6 +15,11 @@
 #include "core/data/KyDbFilterScope.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLocale.h"
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace filtertest {
 

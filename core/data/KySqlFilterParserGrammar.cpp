@@ -1,0 +1,391 @@
+#include "core/data/KySqlFilterParserGrammar.h"
+
+#include <QChar>
+#include <array>
+#include <boost/spirit/include/classic_core.hpp>
+#include <boost/spirit/include/classic_escape_char.hpp>
+#include <boost/spirit/include/classic_exceptions.hpp>
+#include <boost/spirit/include/classic_symbols.hpp>
+#include <cwchar>
+#include <string_view>
+
+#include "kycore/KyException.h"
+#include "kycore/KyStringI18n.h"
+
+namespace sp = boost::spirit::classic;
+
+namespace {
+
+using Iterator = KySqlFilterParserGrammar::Iterator;
+using ErrorIDs = KySqlFilterParserBase::ErrorIDs;
+
+// Character classes by Unicode, so that names read the same whatever the C locale is.
+struct NameStart : sp::char_parser<NameStart> {
+    template <class CharT>
+    bool test(CharT ch) const {
+        return ch == '_' || QChar::isLetter(char32_t(ch));
+    }
+};
+struct NamePart : sp::char_parser<NamePart> {
+    template <class CharT>
+    bool test(CharT ch) const {
+        return ch == '_' || QChar::isLetter(char32_t(ch)) || QChar::isDigit(char32_t(ch));
+    }
+};
+struct Digit : sp::char_parser<Digit> {
+    template <class CharT>
+    bool test(CharT ch) const {
+        return ch >= '0' && ch <= '9';
+    }
+};
+
+// One of a few words, in any letter case (ASCII folding only, so that no locale changes
+// what an operator word is), matched as one token: the first that matches, or with
+// Longest the longest.
+class Words : public sp::parser<Words> {
+public:
+    using self_t = Words;
+    enum Choice { First, Longest };
+    Words(std::initializer_list<const wchar_t*> words, Choice choice = First)
+        : count_(words.size()), choice_(choice) {
+        std::copy(words.begin(), words.end(), words_.begin());
+    }
+
+    template <class ScannerT>
+    struct result {
+        using type = typename sp::match_result<ScannerT, sp::nil_t>::type;
+    };
+
+    template <class ScannerT>
+    typename sp::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+        using result_t = typename sp::parser_result<self_t, ScannerT>::type;
+        return sp::impl::contiguous_parser_parse<result_t>(Raw{this}, scan, scan);
+    }
+
+private:
+    // The length of word at p, or 0.
+    static size_t matchLength(const wchar_t* word, Iterator p, Iterator end) {
+        size_t len = 0;
+        for (; word[len]; ++len, ++p) {
+            if (p == end) return 0;
+            wchar_t c = *p;
+            if (c >= 'A' && c <= 'Z') c = wchar_t(c + ('a' - 'A'));
+            if (c != word[len]) return 0;
+        }
+        return len;
+    }
+
+    struct Raw {
+        const Words* self;
+        template <class ScannerT>
+        typename sp::parser_result<Words, ScannerT>::type parse(const ScannerT& scan) const {
+            size_t best = 0;
+            for (size_t i = 0; i < self->count_; ++i) {
+                const size_t len = matchLength(self->words_[i], scan.first, scan.last);
+                if (len > best) best = len;
+                if (best && self->choice_ == First) break;
+            }
+            if (!best) return scan.no_match();
+            const Iterator save = scan.first;
+            scan.first += best;
+            return scan.create_match(best, sp::nil_t(), save, scan.first);
+        }
+    };
+
+    std::array<const wchar_t*, 8> words_{};
+    size_t count_;
+    Choice choice_;
+};
+
+// A parser that hands its subject to a check, which decides whether and how it is read.
+template <class SubjectT, class CheckT>
+class Checked : public sp::unary<SubjectT, sp::parser<Checked<SubjectT, CheckT>>> {
+public:
+    using self_t = Checked<SubjectT, CheckT>;
+    using base_t = sp::unary<SubjectT, sp::parser<self_t>>;
+    Checked(const SubjectT& s, const CheckT& check) : base_t(s), check_(check) {}
+
+    template <class ScannerT>
+    struct result {
+        using type = typename sp::parser_result<SubjectT, ScannerT>::type;
+    };
+
+    template <class ScannerT>
+    typename sp::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+        return check_.parse(this->subject(), scan);
+    }
+
+private:
+    CheckT check_;
+};
+
+// Reads the subject only when the next character (after skipped text) can start it: a
+// quick refusal in the places the grammar tries most often.
+struct FirstCharCheck {
+    bool (*test)(wchar_t);
+    template <class SubjectT, class ScannerT>
+    typename sp::parser_result<SubjectT, ScannerT>::type parse(const SubjectT& subject,
+                                                               const ScannerT& scan) const {
+        if (scan.at_end() || !test(*scan)) return scan.no_match();
+        return subject.parse(scan);
+    }
+};
+
+template <class SubjectT>
+Checked<SubjectT, FirstCharCheck> startingWith(bool (*test)(wchar_t), const SubjectT& s) {
+    return {s, FirstCharCheck{test}};
+}
+
+bool isIn(wchar_t c, const wchar_t* set) {
+    return c && std::wcschr(set, c);
+}
+
+// Blanks and comments between tokens. A "/*" without its "*/" is no comment.
+struct Skip : sp::parser<Skip> {
+    using self_t = Skip;
+    template <class ScannerT>
+    typename sp::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+        using result_t = typename sp::parser_result<self_t, ScannerT>::type;
+        const Iterator start = scan.first;
+        Iterator p = scan.first;
+        const Iterator end = scan.last;
+        while (p != end) {
+            const wchar_t c = *p;
+            if (c == ' ' || (c >= '\t' && c <= '\r') || (c > 127 && QChar::isSpace(char32_t(c)))) {
+                ++p;
+            } else if (c != '/' || p + 1 == end) {
+                break;
+            } else if (p[1] == '/') {
+                while (p != end && *p != '\n') ++p;
+            } else if (p[1] == '*') {
+                const std::wstring_view rest(p + 2, size_t(end - p - 2));
+                const size_t close = rest.find(L"*/");
+                if (close == std::wstring_view::npos) break;
+                p += 2 + close + 2;
+            } else {
+                break;
+            }
+        }
+        if (p == start) return scan.no_match();
+        scan.first = p;
+        return result_t(size_t(p - start));  // no tree nodes for skipped text
+    }
+};
+
+// Nesting depth of the parentheses being read on this thread, and the operators read.
+thread_local int t_depth = 0;
+thread_local int t_operators = 0;
+
+// Counts one level of parentheses around the subject and refuses a "(" too deep.
+struct DepthCheck {
+    template <class SubjectT, class ScannerT>
+    typename sp::parser_result<SubjectT, ScannerT>::type parse(const SubjectT& subject,
+                                                               const ScannerT& scan) const {
+        struct Level {
+            Level() { ++t_depth; }
+            ~Level() { --t_depth; }
+        } level;
+        if (t_depth > KySqlFilterParserGrammar::maxDepth && !scan.at_end() && *scan == '(')
+            sp::throw_(scan.first, KySqlFilterParserBase::errParser);
+        return subject.parse(scan);
+    }
+};
+
+template <class SubjectT>
+Checked<SubjectT, DepthCheck> depthGuarded(const SubjectT& s) {
+    return {s, DepthCheck{}};
+}
+
+// Counts the operators the subject reads and refuses the one too many.
+struct OperatorCheck {
+    template <class SubjectT, class ScannerT>
+    typename sp::parser_result<SubjectT, ScannerT>::type parse(const SubjectT& subject,
+                                                               const ScannerT& scan) const {
+        if (scan.at_end()) return scan.no_match();
+        const Iterator at = scan.first;
+        auto hit = subject.parse(scan);
+        if (hit && ++t_operators > KySqlFilterParserGrammar::maxOperators)
+            sp::throw_(at, KySqlFilterParserBase::errParser);
+        return hit;
+    }
+};
+
+template <class SubjectT>
+Checked<SubjectT, OperatorCheck> counted(const SubjectT& s) {
+    return {s, OperatorCheck{}};
+}
+
+using Policies =
+    sp::scanner_policies<sp::skip_parser_iteration_policy<Skip>,
+                         sp::ast_match_policy<Iterator, KySqlFilterParserGrammar::Factory>>;
+using Scanner = sp::scanner<Iterator, Policies>;
+template <int Kind>
+using Rule = sp::rule<Scanner, sp::parser_context<>, sp::parser_tag<Kind>>;
+
+using K = KySqlFilterParserGrammar;
+
+// The rules, built on a thread's first parse and only read after that.
+struct Grammar {
+    Rule<K::kValue> value;
+    Rule<K::kString> stringLiteral;
+    Rule<K::kNull> nullLiteral;
+    Rule<K::kBool> boolLiteral;
+    Rule<K::kNumber> number;
+    Rule<K::kHex> hexNumber;
+    Rule<K::kInteger> integer;
+    Rule<K::kReal> realNumber;
+    Rule<K::kValueList> valueList;
+    Rule<K::kValueList> inList;
+    Rule<K::kPlainName> plainIdentifier;
+    Rule<K::kBracketName> bracketIdentifier;
+    Rule<K::kBacktickName> backtickIdentifier;
+    Rule<K::kName> identifier;
+    Rule<K::kQualifiedName> qualifiedIdentifier;
+    Rule<K::kField> field;
+    Rule<K::kLogicalOp> logicalOp;
+    Rule<K::kIsOp> isOp;
+    Rule<K::kInOp> inOp;
+    Rule<K::kLikeOp> likeOp;
+    Rule<K::kCompareOp> compareOp;
+    Rule<K::kNotOp> notOp;
+    Rule<K::kExpression> expression;
+    Rule<K::kScope> scope;
+    Rule<K::kLogical> logical;
+    Rule<K::kComparison> comparison;
+    Rule<K::kUnary> unary;
+    Rule<K::kPrimary> primary;
+    sp::symbols<int, wchar_t> keywords;
+
+    Grammar() {
+        using sp::ch_p;
+        using sp::lexeme_d;
+        using sp::no_node_d;
+        using sp::root_node_d;
+        using sp::str_p;
+        using sp::token_node_d;
+        const sp::assertion<ErrorIDs> expectBracket(KySqlFilterParserBase::errBracket);
+        const sp::assertion<ErrorIDs> expectParen(KySqlFilterParserBase::errParen);
+        const sp::assertion<ErrorIDs> expectQuote(KySqlFilterParserBase::errQuote);
+        const sp::assertion<ErrorIDs> expectBacktick(KySqlFilterParserBase::errBacktick);
+        const NameStart nameStart;
+        const NamePart namePart;
+        const Digit digit;
+
+        keywords.add(L"lt")(L"gt")(L"eq")(L"ne")(L"le")(L"ge")(L"and")(L"or")(L"not")(L"is")(L"in")(
+            L"like")(L"as")(L"null")(L"true")(L"false");
+
+        // The characters each kind of token can start with.
+        const auto valueStart = [](wchar_t c) { return isIn(c, L"'nNtTfF0123456789+-.("); };
+        const auto fieldStart = [](wchar_t c) {
+            return c == '[' || c == '`' || NameStart().test(c);
+        };
+        const auto compareStart = [](wchar_t c) { return isIn(c, L"=!<>eEnNlLgGiI"); };
+        const auto logicalStart = [](wchar_t c) { return isIn(c, L"oOaA"); };
+        const auto inStart = [](wchar_t c) { return isIn(c, L"nNiI"); };
+        const auto notStart = [](wchar_t c) { return isIn(c, L"nN"); };
+
+        value = startingWith(valueStart,
+                             stringLiteral | nullLiteral | boolLiteral | number | valueList);
+        // A '' inside the text stands for one apostrophe.
+        stringLiteral = lexeme_d[token_node_d[ch_p(L'\'') >>
+                                              *(str_p(L"''") | (sp::c_escape_ch_p - ch_p(L'\''))) >>
+                                              expectQuote(ch_p(L'\''))]];
+        nullLiteral = Words{L"null"};
+        boolLiteral = Words{L"true", L"false"};
+        number = realNumber | integer;
+        hexNumber = lexeme_d[no_node_d[Words{L"0x"}] >> sp::uint_parser<unsigned, 16, 1, -1>()];
+        integer = hexNumber | sp::int_parser<long long, 10, 1, -1>();
+        // A real has a decimal point; the exponent is optional.
+        realNumber =
+            lexeme_d[token_node_d[!(ch_p(L'+') | L'-') >>
+                                  ((+digit >> L'.' >> *digit) | (L'.' >> +digit)) >>
+                                  !((ch_p(L'e') | L'E') >> !(ch_p(L'+') | L'-') >> +digit)]];
+        valueList =
+            depthGuarded(no_node_d[ch_p(L'(')] >> value >> *(no_node_d[ch_p(L',')] >> value) >>
+                         no_node_d[expectParen(ch_p(L')'))]);
+        // The right side of IN: a parenthesised list, also of one value.
+        inList =
+            depthGuarded(root_node_d[ch_p(L'(')] >> value >> *(no_node_d[ch_p(L',')] >> value) >>
+                         no_node_d[expectParen(ch_p(L')'))]);
+
+        plainIdentifier = lexeme_d[token_node_d[nameStart >> *namePart]];
+        bracketIdentifier = no_node_d[ch_p(L'[')] >>
+                            lexeme_d[token_node_d[nameStart >> *(namePart | L' ')]] >>
+                            no_node_d[expectBracket(ch_p(L']'))];
+        backtickIdentifier = no_node_d[ch_p(L'`')] >>
+                             lexeme_d[token_node_d[nameStart >> *(namePart | L' ')]] >>
+                             no_node_d[expectBacktick(ch_p(L'`'))];
+        identifier = bracketIdentifier | backtickIdentifier | (plainIdentifier - keywords);
+        qualifiedIdentifier = identifier >> root_node_d[ch_p(L'.')] >> identifier;
+        field = startingWith(fieldStart, qualifiedIdentifier | identifier);
+
+        logicalOp = startingWith(logicalStart, Words{L"or", L"and"});
+        isOp = no_node_d[Words{L"is"}] >> !Words{L"not"};
+        inOp = !Words{L"not"} >> no_node_d[Words{L"in"}];
+        likeOp = !Words{L"not"} >> no_node_d[Words{L"like"}];
+        compareOp = startingWith(
+            compareStart, Words({L"=", L"!=", L"<>", L"<", L">", L"<=", L">="}, Words::Longest) |
+                              Words{L"eq", L"ne", L"lt", L"gt", L"le", L"ge"} | isOp | inOp |
+                              likeOp);
+        notOp = Words{L"not"};
+
+        expression = logical;
+        scope = depthGuarded(root_node_d[ch_p(L'(')] >> expression >>
+                             no_node_d[expectParen(ch_p(L')'))]);
+        logical = comparison >> *(root_node_d[counted(logicalOp)] >> comparison);
+        comparison = unary >> *((root_node_d[counted(startingWith(inStart, inOp))] >> inList) |
+                                (root_node_d[counted(compareOp)] >> unary));
+        unary = !root_node_d[counted(startingWith(notStart, notOp))] >> primary;
+        primary = value | field | scope;
+    }
+};
+
+}  // namespace
+
+KyString KySqlFilterParserBase::errorTextGet(int id) {
+    switch (id) {
+        case errParser:
+            return "parser error";
+        case errBracket:
+            return "expected ]";
+        case errParen:
+            return "expected )";
+        case errQuote:
+            return "expected '";
+        case errBacktick:
+            return "expected `";
+        case errValue:
+            return "expected value";
+        default:
+            return KyStringI18n::translate("Unknown parser error.");
+    }
+}
+
+namespace {
+[[noreturn]] void errorRaise(int id, long long position) {
+    throw KyException::plain(
+        KyString::format("Error: '%s', at %d", KySqlFilterParserBase::errorTextGet(id), position));
+}
+}  // namespace
+
+KySqlFilterParserGrammar::Trees KySqlFilterParserGrammar::parse(const std::wstring& text) {
+    static thread_local const Grammar g;
+    const Iterator first = text.data();
+    const Iterator last = first + text.size();
+    t_depth = 0;
+    t_operators = 0;
+    try {
+        auto info = sp::ast_parse<Factory>(first, last, g.expression >> sp::end_p, Skip());
+        if (info.full) return std::move(info.trees);
+        errorRaise(errParser, info.stop - first);
+    } catch (const sp::parser_error<ErrorIDs, Iterator>& e) {
+        errorRaise(e.descriptor, e.where - first);
+    }
+}
+
+KyString KySqlFilterParserGrammar::textGet(const Node& n) {
+    const Iterator b = n.value.begin();
+    const Iterator e = n.value.end();
+    if (!b || b == e) return {};
+    return QString::fromWCharArray(b, e - b);
+}
