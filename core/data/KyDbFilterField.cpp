@@ -20,7 +20,12 @@ void KyDbFilterField::doCopy(const KyDbFilterElement* src) {
 
 void KyDbFilterField::nameSet(const KyString& ref) {
     QString t = ref.qt();
-    t.remove('[').remove(']').remove('`');
+    for (QChar c : ref.qt()) {
+        if (c == '[' || c == ']' || c == '`') {
+            t.remove('[').remove(']').remove('`');
+            break;
+        }
+    }
     const qsizetype dot = t.indexOf('.');
     alias_ = dot < 0 ? QString() : t.left(dot);
     field_ = dot < 0 ? t : t.mid(dot + 1);

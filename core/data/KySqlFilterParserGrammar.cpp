@@ -230,7 +230,6 @@ struct Grammar {
     Rule<K::kString> stringLiteral;
     Rule<K::kNull> nullLiteral;
     Rule<K::kBool> boolLiteral;
-    Rule<K::kNumber> number;
     Rule<K::kHex> hexNumber;
     Rule<K::kInteger> integer;
     Rule<K::kReal> realNumber;
@@ -239,9 +238,7 @@ struct Grammar {
     Rule<K::kPlainName> plainIdentifier;
     Rule<K::kBracketName> bracketIdentifier;
     Rule<K::kBacktickName> backtickIdentifier;
-    Rule<K::kName> identifier;
     Rule<K::kQualifiedName> qualifiedIdentifier;
-    Rule<K::kField> field;
     Rule<K::kLogicalOp> logicalOp;
     Rule<K::kIsOp> isOp;
     Rule<K::kInOp> inOp;
@@ -250,10 +247,8 @@ struct Grammar {
     Rule<K::kNotOp> notOp;
     Rule<K::kExpression> expression;
     Rule<K::kScope> scope;
-    Rule<K::kLogical> logical;
     Rule<K::kComparison> comparison;
     Rule<K::kUnary> unary;
-    Rule<K::kPrimary> primary;
     sp::symbols<int, wchar_t> keywords;
 
     Grammar() {
@@ -284,15 +279,14 @@ struct Grammar {
         const auto inStart = [](wchar_t c) { return isIn(c, L"nNiI"); };
         const auto notStart = [](wchar_t c) { return isIn(c, L"nN"); };
 
-        value = startingWith(valueStart,
-                             stringLiteral | nullLiteral | boolLiteral | number | valueList);
+        value = startingWith(valueStart, stringLiteral | nullLiteral | boolLiteral | realNumber |
+                                             integer | valueList);
         // A '' inside the text stands for one apostrophe.
         stringLiteral = lexeme_d[token_node_d[ch_p(L'\'') >>
                                               *(str_p(L"''") | (sp::c_escape_ch_p - ch_p(L'\''))) >>
                                               expectQuote(ch_p(L'\''))]];
         nullLiteral = Words{L"null"};
         boolLiteral = Words{L"true", L"false"};
-        number = realNumber | integer;
         hexNumber = lexeme_d[no_node_d[Words{L"0x"}] >> sp::uint_parser<unsigned, 16, 1, -1>()];
         integer = hexNumber | sp::int_parser<long long, 10, 1, -1>();
         // A real has a decimal point; the exponent is optional.
@@ -315,9 +309,12 @@ struct Grammar {
         backtickIdentifier = no_node_d[ch_p(L'`')] >>
                              lexeme_d[token_node_d[nameStart >> *(namePart | L' ')]] >>
                              no_node_d[expectBacktick(ch_p(L'`'))];
-        identifier = bracketIdentifier | backtickIdentifier | (plainIdentifier - keywords);
+        // Rules that only pass their alternative's node on are written in place, which
+        // saves a rule call for every name and operand read.
+        const auto identifier =
+            bracketIdentifier | backtickIdentifier | (plainIdentifier - keywords);
         qualifiedIdentifier = identifier >> root_node_d[ch_p(L'.')] >> identifier;
-        field = startingWith(fieldStart, qualifiedIdentifier | identifier);
+        const auto field = startingWith(fieldStart, qualifiedIdentifier | identifier);
 
         logicalOp = startingWith(logicalStart, Words{L"or", L"and"});
         isOp = no_node_d[Words{L"is"}] >> !Words{L"not"};
@@ -329,14 +326,12 @@ struct Grammar {
                               likeOp);
         notOp = Words{L"not"};
 
-        expression = logical;
+        expression = comparison >> *(root_node_d[counted(logicalOp)] >> comparison);
         scope = depthGuarded(root_node_d[ch_p(L'(')] >> expression >>
                              no_node_d[expectParen(ch_p(L')'))]);
-        logical = comparison >> *(root_node_d[counted(logicalOp)] >> comparison);
         comparison = unary >> *((root_node_d[counted(startingWith(inStart, inOp))] >> inList) |
                                 (root_node_d[counted(compareOp)] >> unary));
-        unary = !root_node_d[counted(startingWith(notStart, notOp))] >> primary;
-        primary = value | field | scope;
+        unary = !root_node_d[counted(startingWith(notStart, notOp))] >> (value | field | scope);
     }
 };
 

@@ -132,7 +132,9 @@ public:
     using Node = Tree::node_t;
     using Trees = Tree::container_t;
 
-    // Node kinds: the grammar rule's number plus 2.
+    // Node kinds: the grammar rule's number plus 2. The rules that only pass on the
+    // node of their alternative (value, number, name, field, expression, logical,
+    // primary) never give a node their kind.
     enum Kind {
         kValue = 2,
         kString = 3,
