@@ -479,12 +479,7 @@ int64_t TDmCore::recentSessionIdGet(bool refresh) {
     return recentSessionId_;
 }
 
-void TDmCore::onWsReloading(const KyVariant& workspace) {}
-void TDmCore::onDeviceAdded(const KyString& nodeId, const KyVariant& node) {}
-void TDmCore::nodeDataClose(const KyString& nodeId) {}
 void TDmCore::onHmRemove(const KyString& moduleId) {}
 void TDmCore::onHmRenamed(const KyString& oldId) {}
 void TDmCore::allHyperModulesClose() {}
-void TDmCore::allNodeDataClose() {}
-void TDmCore::workspaceSave(const KyString& path) const {}
 void TDmCore::branchAutoMaintainStop() {}

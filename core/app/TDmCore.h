@@ -112,6 +112,36 @@ public:
     // the cache until the session operations are built.
     int64_t recentSessionIdGet(bool refresh);
 
+    // ---- module registries and the workspace file ----
+    // A module for the node from the node-data factory, registered under the
+    // node id; a module the node had already is closed first.
+    void onDeviceAdded(const KyString& nodeId, const KyVariant& node);
+    // Destroys and unregisters the node's module; nothing for an unknown id.
+    void nodeDataClose(const KyString& nodeId);
+    void onDeviceRemoved(const KyString& nodeId) { nodeDataClose(nodeId); }
+    TDmNodeData* nodeDataGet(const KyString& nodeId) const;
+    bool haveDataModules() const { return !nodeDataRegistry_.empty(); }
+    bool haveHyperModules() const { return !hmRegistry_.empty(); }
+    // The node-data modules in registry order (ascending hash of the node id).
+    const std::map<uint64_t, TDmNodeData*>& nodeDataRegistryGet() const {
+        return nodeDataRegistry_;
+    }
+    void allNodeDataClose();
+    // Rebuilds every module from the workspace object's branches and nodes,
+    // then calls its "loadFinalize".
+    void onWsReloading(const KyVariant& workspace);
+    // The "hyperModules" context of the workspace file.
+    void hyperModulesSave(const KyIntfPtr<KyStreamIntf>& stream) const;
+    // Re-creates the hyper modules from the default workspace file.
+    void hyperModulesLoad();
+    // workspace.tvws (empty path: the default file): the hyper modules, then
+    // the workspace object with its branches and nodes.
+    void workspaceSave(const KyString& path) const;
+    // Reads the workspace object back (from the default file when path is
+    // empty or names no file); the modules are rebuilt when the pump
+    // delivers the workspace's reload announcement.
+    void workspaceLoad(const KyString& path);
+
     // Components: the database connection and the statements of the core.
     TFDConnection* conn_ = nullptr;
     TFDQuery* qryRecentAutoId_ = nullptr;
@@ -151,16 +181,11 @@ private:
     void connClose();
     void dbOpenFailureTell(const KyString& file, const KyString& reason, bool lastAttempt);
 
-    // Operations of the module registries, the sessions and the branch
+    // Operations of the hyper-module registry, the sessions and the branch
     // maintenance; they do nothing until those are built.
-    void onWsReloading(const KyVariant& workspace);
-    void onDeviceAdded(const KyString& nodeId, const KyVariant& node);
-    void nodeDataClose(const KyString& nodeId);
     void onHmRemove(const KyString& moduleId);
     void onHmRenamed(const KyString& oldId);
     void allHyperModulesClose();
-    void allNodeDataClose();
-    void workspaceSave(const KyString& path) const;
     void branchAutoMaintainStop();
 
     uint32_t flags_ = 0;

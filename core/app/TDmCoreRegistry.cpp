@@ -1,0 +1,91 @@
+// The node-data registry of the core, the rebuilding of the modules on a
+// workspace reload and the workspace file.
+#include <QFileInfo>
+
+#include "core/app/TDmCore.h"
+#include "core/app/TrovikEvents.h"
+#include "core/workspace/KyNodeDataFactory.h"
+#include "core/workspace/TDmNodeData.h"
+#include "kycore/KyStreamXml.h"
+
+using namespace TrovikEvents;
+
+namespace {
+constexpr const char* kHyperModulesContext = "hyperModules";
+constexpr const char* kHyperModulesCountKey = "hyperModulesCount";
+constexpr const char* kHyperModuleItemsContext = "hyperModuleItems";
+}  // namespace
+
+void TDmCore::onDeviceAdded(const KyString& nodeId, const KyVariant& node) {
+    // A node announced again must not leave its earlier module behind: that
+    // one would still answer the node's events with nothing able to close it.
+    nodeDataClose(nodeId);
+    TDmNodeData* module = KyNodeDataFactory::create(this, nodeId, node);
+    nodeDataRegistry_[nodeId.hashGet()] = module;
+    KyVariant none = KyVariant::collection();
+    module->dmResponsePost(FromDmNodeData::fromDmNodeDataAdded, none);
+}
+
+void TDmCore::nodeDataClose(const KyString& nodeId) {
+    const auto it = nodeDataRegistry_.find(nodeId.hashGet());
+    if (it == nodeDataRegistry_.end()) return;
+    TDmNodeData* module = it->second;
+    nodeDataRegistry_.erase(it);  // before its destructor posts anything
+    delete module;
+}
+
+TDmNodeData* TDmCore::nodeDataGet(const KyString& nodeId) const {
+    const auto it = nodeDataRegistry_.find(nodeId.hashGet());
+    return it == nodeDataRegistry_.end() ? nullptr : it->second;
+}
+
+void TDmCore::allNodeDataClose() {
+    while (!nodeDataRegistry_.empty()) {
+        TDmNodeData* module = nodeDataRegistry_.begin()->second;
+        nodeDataRegistry_.erase(nodeDataRegistry_.begin());
+        delete module;
+    }
+}
+
+void TDmCore::onWsReloading(const KyVariant& workspace) {
+    const KyVariant branches = workspace.propertyGet("branches");
+    branchCount_ = int(branches.count());
+    allHyperModulesClose();
+    allNodeDataClose();
+    for (size_t b = 0; b < branches.count(); ++b) {
+        const KyVariant nodes = branches.item(b).propertyGet("allNodes");
+        for (size_t n = 0; n < nodes.count(); ++n) {
+            const KyVariant node = nodes.item(n);
+            onDeviceAdded(node.propertyGet("id").asString(), node);
+        }
+    }
+    // After the node-data modules: hyper modules restore their links to them.
+    hyperModulesLoad();
+    workspace.call("loadFinalize");
+}
+
+void TDmCore::hyperModulesSave(const KyIntfPtr<KyStreamIntf>& stream) const {
+    KyStreamContextExistingOrNewScope hm(*stream, kHyperModulesContext);
+    const uint32_t count = uint32_t(hmRegistry_.size());
+    stream->valueWrite(kHyperModulesCountKey, count);
+    if (count == 0) stream->contextRemove(kHyperModuleItemsContext);
+}
+
+void TDmCore::hyperModulesLoad() {
+    allHyperModulesClose();
+    flags_ &= ~flagHyperModulesLoaded;
+    flags_ |= flagHyperModulesLoaded;
+}
+
+void TDmCore::workspaceSave(const KyString& path) const {
+    auto stream =
+        KyStreamXml::create(path.isEmpty() ? defaultWsPathGet() : path, KyStreamIntf::ModeWrite);
+    hyperModulesSave(stream);
+    ws_.save(stream);
+    stream->commit();
+}
+
+void TDmCore::workspaceLoad(const KyString& path) {
+    const KyString file = !path.isEmpty() && QFileInfo::exists(path) ? path : defaultWsPathGet();
+    ws_.load(KyStreamXml::create(file, KyStreamIntf::ModeRead));
+}
