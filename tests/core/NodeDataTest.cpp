@@ -426,3 +426,26 @@ TEST(NodeDataFactoryTest, LaterRegistrationsReplaceAndUnclaimedTypesGetTheBase) 
     for (const Case& c : cases)
         EXPECT_EQ(KyNodeDataFactory::creatorGet(c.type), c.expected) << c.type;
 }
+
+TEST_F(NodeDataTest, DiscardGoesWithoutTheRemovalResponse) {
+    const KyVariant node = nodeMake("a.b-c d;e", kUnknownType, TDmNodeData::stateOnline);
+    TDmNodeData* kept =
+        TDmNodeData::create(nullptr, "kept", kUnknownType, 0, node.asIntf<KyReflectedClassIntf>());
+    TDmNodeData* gone = TDmNodeData::create(nullptr, "a.b-c d;e", kUnknownType, 0,
+                                            node.asIntf<KyReflectedClassIntf>());
+    EXPECT_EQ(gone->idSafeGet(), KyString("a_b_c_d_e"));
+    rec();
+    TDmNodeData::discard(nullptr);
+    TDmNodeData::discard(gone);
+    delete kept;
+    drain();
+    const auto destroyed =
+        payloadsOf(FromDmNodeData::category, FromDmNodeData::fromDmNodeDataDestroyed);
+    ASSERT_EQ(destroyed.size(), 1u);
+    EXPECT_EQ(destroyed[0], KyVariant::collection({"kept"}));
+
+    const std::pair<unsigned long, const char*> texts[] = {
+        {0, "Offline"}, {1, "Stalled"}, {2, "Online"}, {3, "Unknown"}};
+    for (const auto& [state, text] : texts)
+        EXPECT_EQ(TDmNodeData::nodeStateStringGet(state), KyString(text));
+}
