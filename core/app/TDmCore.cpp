@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/app/TDmCoreBranchAutoMaintain.h"
 #include "core/app/TrovikEvents.h"
 #include "db/EFDDBEngineException.h"
 #include "db/KyDbSchemaUpgrader.h"
@@ -91,7 +92,8 @@ TDmCore::TDmCore(TComponent* owner)
     : TDataModule(owner),
       scriptKey_(ScriptKeySetting::load()),
       subscriber_(this),
-      ws_(scriptsPathGet(), scriptKey_.key) {
+      ws_(scriptsPathGet(), scriptKey_.key),
+      branchAutoMaintain_(std::make_unique<BranchAutoMaintain>(this)) {
     componentsCreate();
     DmCore = this;
     try {
@@ -105,6 +107,8 @@ TDmCore::TDmCore(TComponent* owner)
 
 TDmCore::~TDmCore() {
     uninit();
+    // Also when the database never opened: the thread must not outlive the workspace.
+    branchAutoMaintainStop();
     if (DmCore == this) DmCore = nullptr;
     // Modules still alive are owned components and go with them.
     hmRegistry_.clear();
@@ -482,4 +486,3 @@ int64_t TDmCore::recentSessionIdGet(bool refresh) {
 void TDmCore::onHmRemove(const KyString& moduleId) {}
 void TDmCore::onHmRenamed(const KyString& oldId) {}
 void TDmCore::allHyperModulesClose() {}
-void TDmCore::branchAutoMaintainStop() {}

@@ -6,9 +6,13 @@
 // subscribers on the GUI thread.
 //
 // Everything here runs on the GUI thread; other threads reach the core only by
-// posting events, so the members have no lock.
+// posting events, so the members have no lock. The one exception is the
+// branch maintenance thread: it calls branchAdd, branchRemove and
+// autoBranchNameGet, which read only the workspace id (replaced by a
+// workspace load, never while that thread runs) and post.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "core/workspace/KyWorkspace.h"
@@ -16,6 +20,7 @@
 #include "kycore/TDataModule.h"
 
 class KyI18nManager;
+class KyRpcMasterIntf;
 class TDmHyperModule;
 class TDmNodeData;
 class TFDConnection;
@@ -26,6 +31,9 @@ class TTimer;
 class TDmCore : public TDataModule {
     Q_OBJECT
 public:
+    // The automatic branch maintenance thread (TDmCoreBranchAutoMaintain.h).
+    class BranchAutoMaintain;
+
     enum Flag : uint32_t {
         flagI18nReady = 1,  // i18nInit has run; never cleared
         flagDbInUse = 2,    // dbInit started an opening (also when it failed)
@@ -78,6 +86,27 @@ public:
     bool hasActiveBranches() const { return !activeBranches_.empty(); }
     int branchedCountGet() const { return branchCount_; }
     bool autoCreateBranchesGet() const { return autoCreateBranches_; }
+
+    // Branch requests: posted as "workspaceRequest" events for the core
+    // script's workspace object, which carries them out when they reach it.
+    void branchAdd(const KyString& name, const KyString& description,
+                   const KyIntfPtr<KyRpcMasterIntf>& ioMaster, bool p2p, bool autoStart);
+    void branchRemove(const KyString& name);
+    // Asks every branch to activate, then starts the maintenance when allowed.
+    void branchesActivateAll();
+    // Stops the maintenance, then asks every branch to deactivate while some is active.
+    void branchesDeactivateAll();
+    // Stops the maintenance and waits for it (within one look).
+    void branchesAutoCreatePause();
+    void branchesAutoCreateContinue();
+    // The AutoCreateBranches setting; a change stops the maintenance and
+    // restarts it when now on.
+    void autoCreateBranchesSet(bool on);
+    // A new unique branch name (a GUID's text); any thread.
+    KyString autoBranchNameGet();
+    // The proposed name of a new branch: "Branch %d" with the branch count.
+    KyString defaultBranchNameGet() const;
+    BranchAutoMaintain& branchAutoMaintainGet() { return *branchAutoMaintain_; }
 
     // The event pump (the handler of evtTicker_).
     void evtTicker_Timer(TComponent* sender);
@@ -187,6 +216,8 @@ private:
     void onHmRenamed(const KyString& oldId);
     void allHyperModulesClose();
     void branchAutoMaintainStop();
+    // Starts the maintenance when AutoCreateBranches is on and it is idle.
+    void branchAutoMaintainStartIfAllowed();
 
     uint32_t flags_ = 0;
     KyString currentDataFile_;
@@ -204,6 +235,9 @@ private:
     // that was Activated, so a failed activation cannot hide another running branch.
     std::set<std::pair<KyString, KyString>> activeBranches_;
     bool autoCreateBranches_ = false;
+    // Created with the core and stopped before the workspace goes: declared
+    // after ws_ so that it is destroyed first.
+    std::unique_ptr<BranchAutoMaintain> branchAutoMaintain_;
 };
 
 // The single core, set by its constructor and cleared by its destructor.
