@@ -266,7 +266,7 @@ protected:
         };
     }
     void TearDown() override {
-        core_->branchesAutoCreatePause();
+        if (core_) core_->branchesAutoCreatePause();
         core_.reset();
         QDir(KyChannelIoUart::simPortsFolderGet()).removeRecursively();
     }
