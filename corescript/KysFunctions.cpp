@@ -1,5 +1,6 @@
 #include "corescript/KysFunctions.h"
 
+#include "corescript/KysDataSave.h"
 #include "corescript/KysDevice.h"
 #include "corescript/KysFirmwareId.h"
 #include "corescript/KysNode.h"
@@ -18,6 +19,8 @@ const std::vector<KysFunction>& KysFunctions::tableGet() {
         {"devicesDeviceCreate", 1, &KysFunctions::devicesDeviceCreate},
         {"devicesDeviceCreate", 2, &KysFunctions::devicesDeviceCreate},
         {"workspaceNodeCreate", 3, &KysFunctions::workspaceNodeCreate},
+        {"tvdbDtableGuessFromDataObject", 1, &KysDataSave::dtableGuess},
+        {"tvdbDataSaveQryConstruct", 2, &KysDataSave::saveQryConstruct},
     };
     return table;
 }

@@ -457,12 +457,24 @@ int64_t TDmCore::recentAutoIdGet(const KyString& table) {
 }
 
 int64_t TDmCore::dtableIdByNameGet(const KyString& name) {
+    // Every save and tag operation checks its table here: the list is read
+    // once per connection epoch, and again for a name it lacks (a table added since).
+    const bool fresh = dtablesEpoch_ == conn_->epochGet() && !dtableIds_.empty();
+    if (fresh) {
+        const auto it = dtableIds_.find(name);
+        if (it != dtableIds_.end()) return it->second;
+    }
     TFDQuery* q = createOrFindExistingQuery(this, "qryDtableIdByNameGet");
-    if (q->SQL().isEmpty()) q->SetSQL("SELECT [id] FROM [dtables] WHERE [name]=:name");
+    if (q->SQL().isEmpty()) q->SetSQL("SELECT [id], [name] FROM [dtables]");
     q->Close();
-    q->Params()[0]->SetAsString(name);
     q->Open();
-    return q->IsEmpty() ? -1 : q->FieldByName("id")->AsLargeInt();
+    dtableIds_.clear();
+    for (q->First(); !q->Eof(); q->Next())
+        dtableIds_[q->FieldByName("name")->AsString()] = q->FieldByName("id")->AsLargeInt();
+    q->Close();
+    dtablesEpoch_ = conn_->epochGet();
+    const auto it = dtableIds_.find(name);
+    return it == dtableIds_.end() ? -1 : it->second;
 }
 
 bool TDmCore::sysTableColInfoQuery(const KyString& sysTable) {
@@ -477,11 +489,7 @@ bool TDmCore::sysTableColInfoLocate(const KyString& column) {
     return qrySysTableColInfos_->Locate("name", column);
 }
 
-// ---- operations built with the registries, sessions and branch maintenance ---
-
-int64_t TDmCore::recentSessionIdGet(bool refresh) {
-    return recentSessionId_;
-}
+// ---- operations built with the registries and branch maintenance -------------
 
 void TDmCore::onHmRemove(const KyString& moduleId) {}
 void TDmCore::onHmRenamed(const KyString& oldId) {}

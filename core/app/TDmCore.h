@@ -11,17 +11,21 @@
 // autoBranchNameGet, which read only the workspace id (replaced by a
 // workspace load, never while that thread runs) and post.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 
 #include "core/workspace/KyWorkspace.h"
 #include "kycore/KyEventSubscriber.h"
+#include "kycore/KyStringIndexedMap.h"
 #include "kycore/TDataModule.h"
 
 class KyI18nManager;
+class KyReflectedClassIntf;
 class KyRpcMasterIntf;
 class TDmHyperModule;
+class TDataSet;
 class TDmNodeData;
 class TFDConnection;
 class TFDQuery;
@@ -137,9 +141,82 @@ public:
     // Moves the column descriptions to the column; false when not found.
     bool sysTableColInfoLocate(const KyString& column);
 
-    // The id of the newest ordinary session, -1 when none; cached. Answers
-    // the cache until the session operations are built.
+    // ---- Sessions (TDmCoreSessions.cpp). Ids -1: none. ----
+    // "yyyy-mm-dd hh:nn[:ss][.zzz]" as a date-time; empty is now, text of
+    // another form the date-time 0 (1899-12-30 00:00); numbers out of range throw.
+    static KyDateTime tsTextToDateTime(const KyString& ts);
+    // Inserts a session with its tags (all or nothing) and posts 1000; an
+    // ordinary one becomes the recent session.
+    int64_t sessionCreate(const KyString& name, const KyString& description, TDataSet* tags,
+                          bool dedicated, const KyString& ts);
+    // Updates the session with that time stamp, flag and name, else creates one.
+    int64_t sessionCreateOrUpdate(const KyString& name, const KyString& description, TDataSet* tags,
+                                  bool dedicated, const KyString& ts);
+    // New name and description, the tags replaced (all or nothing); posts 1001.
+    void sessionUpdate(int64_t id, const KyString& name, const KyString& description,
+                       TDataSet* tags, bool dedicated);
+    // Deletes the session (never the recent one) with all it holds; posts 1002.
+    void sessionDelete(int64_t id);
+    // Throws "Could not find session with id=%s" for an id no session has.
+    void sessionExistsCheck(int64_t id);
+    // The id of the newest ordinary session, -1 when none; cached, and read
+    // again when refresh is set or a rollback may have removed it.
     int64_t recentSessionIdGet(bool refresh);
+    void recentSessionIdReset();
+    // The newest dedicated session carrying the tag with that value.
+    int64_t recentDedicatedSessionIdGet(const KyString& tagName, const KyVariant& tagValue);
+    // "2024-03-05 07:08:09: name".
+    KyString sessionStringByIdGet(int64_t id);
+    KyString sessionNameByIdGet(int64_t id);
+    static void sessionEvtPost(KyWorkspaceEvent::Id evt, int64_t id, bool dedicated);
+    // The duration in the largest units it needs, translated.
+    static KyString secondsSpanFmt(unsigned long seconds);
+    // Asks the report view for a report of one session's data.
+    static void reportRequest(const KyString& dtable, int64_t sessionId,
+                              const KyString& applianceId);
+
+    // ---- Tags (TDmCoreTags.cpp). A local tag table has tag_id, locked, tag_value. ----
+    // By name or full name; -1 when none.
+    int64_t tagIdByNameGet(const KyString& name);
+    KyString tagFullNameById(int64_t id);
+    static KyString localTagValueGet(TDataSet* tags, const KyString& tagName, bool doThrow);
+    static bool localTagValueSet(TDataSet* tags, const KyString& tagName, const KyVariant& value,
+                                 bool doThrow, bool locked);
+    static bool localTagAppend(TDataSet* tags, const KyString& tagName, const KyVariant& value,
+                               bool doThrow, bool locked);
+    static bool localTagAppendOrSet(TDataSet* tags, const KyString& tagName, const KyVariant& value,
+                                    bool doThrow, bool locked);
+    // The table's tag ids as "1,2,3", one left out.
+    static KyString localTagIdsGet(TDataSet* tags, int64_t excludeId);
+    // full_name -> id of every tag whose id is not in the list, by full name.
+    KyStringIndexedMap tagsWithIdsNotInGet(const KyString& excludedIds, bool flag);
+    // The distinct values of one tag in the tag table of table (of one
+    // session's rows unless ownerId is -1); kept until refresh or another tag or owner.
+    KyStringArray tableTagsValuesGet(const KyString& table, int64_t ownerId, int64_t tagId,
+                                     bool refresh);
+    int64_t tableTagsCountGet(const KyString& table, int64_t ownerId, int64_t tagId,
+                              const KyVariant& value);
+    // The tag rows of an owner written to a tag table ("tags2" + table), all or nothing.
+    void tagsAppend(int64_t ownerId, const KyString& tagTable, TDataSet* tags);
+    void tagsReplace(int64_t ownerId, const KyString& tagTable, TDataSet* tags);
+    // Reads one owner's tags (parameter :owner_id) from the tag table of table.
+    static KyString tags2tableQueryString(const KyString& table);
+    // Throws KyException unless table is "sessions" or listed in dtables: the
+    // only table names that reach SQL.
+    void tableNameCheck(const KyString& table);
+
+    // ---- Saving data objects (TDmCoreSave.cpp) ----
+    // One reading as a new row of the data table (the core script's choice
+    // when dtable is empty) with its tags; an earlier row of the same session,
+    // time stamp and appliance is replaced. -1 when nothing was saved. The
+    // caller owns the transaction.
+    int64_t dataObjectSave(int64_t sessionId, const KyIntfPtr<KyReflectedClassIntf>& obj,
+                           TDataSet* tags, const KyString& dtable);
+    int64_t objectSave(int64_t sessionId, const KyString& dtable,
+                       const KyIntfPtr<KyReflectedClassIntf>& obj, TDataSet* tags);
+    void dtableRegisterForSession(const KyString& dtable, int64_t sessionId);
+    void existingNodePreDelete(const KyString& dtable, int64_t sessionId, const KyDateTime& ts,
+                               TDataSet* tags);
 
     // ---- module registries and the workspace file ----
     // A module for the node from the node-data factory, registered under the
@@ -210,7 +287,7 @@ private:
     void connClose();
     void dbOpenFailureTell(const KyString& file, const KyString& reason, bool lastAttempt);
 
-    // Operations of the hyper-module registry, the sessions and the branch
+    // Operations of the hyper-module registry and the branch
     // maintenance; they do nothing until those are built.
     void onHmRemove(const KyString& moduleId);
     void onHmRenamed(const KyString& oldId);
@@ -218,6 +295,18 @@ private:
     void branchAutoMaintainStop();
     // Starts the maintenance when AutoCreateBranches is on and it is idle.
     void branchAutoMaintainStartIfAllowed();
+
+    // Statements of the sessions, tags and saving: a named look-up query whose
+    // text is set once, and the shared query that takes each statement's text.
+    TFDQuery* lookupQuery(const KyString& name, const KyString& sql);
+    TFDQuery* miscExecQuery(const KyString& sql);
+    // Opens the bound query and gives the first value of its first row (empty
+    // without rows, as for a null value); the query is closed again.
+    static KyVariant firstValueGet(TFDQuery* q);
+    // Runs write in a savepoint (a transaction outside any): all of it or nothing.
+    void writeAtomic(const std::function<void()>& write);
+    void tagTableCheck(const KyString& tagTable);
+    KyVariant scriptCall(const KyString& function, const KyVariantArray& args);
 
     uint32_t flags_ = 0;
     KyString currentDataFile_;
@@ -230,6 +319,10 @@ private:
     std::map<uint64_t, TDmHyperModule*> hmRegistry_;     // by the module id's hash
     KyI18nManager* i18nMgr_ = nullptr;                   // owned; null after uninit
     int64_t recentSessionId_ = -1;
+    uint64_t recentSessionEpoch_ = 0;  // the connection's epoch when it was read
+    // dtables by name, as read at dtablesEpoch_ of the connection.
+    std::map<KyString, int64_t> dtableIds_;
+    uint64_t dtablesEpoch_ = 0;
     int branchCount_ = 0;
     // The running branches by workspace id and name: a Deactivated counts only for a branch
     // that was Activated, so a failed activation cannot hide another running branch.

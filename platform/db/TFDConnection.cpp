@@ -67,6 +67,7 @@ void TFDConnection::Open() {
         }
     }
     db_ = db;
+    ++epoch_;
     try {
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -93,6 +94,7 @@ void TFDConnection::Close() {
     depth_ = 0;
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    ++epoch_;
 }
 
 void TFDConnection::StartTransaction() {
@@ -118,6 +120,7 @@ void TFDConnection::Rollback() {
     openedCheck();
     if (depth_ == 0) throw KyException("No transaction is active");
     --depth_;
+    ++epoch_;
     if (depth_ == 0) {
         // The engine may have rolled back already (some errors end the transaction).
         if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");

@@ -38,6 +38,9 @@ public:
     void Rollback();
     bool InTransaction() const { return depth_ > 0; }
     int transactionDepthGet() const { return depth_; }
+    // Grows with every opening, closing and rollback: what was read from the
+    // database at another epoch may name rows that are no longer there.
+    uint64_t epochGet() const { return epoch_; }
 
     // Runs one statement with positional values; returns the rows it changed.
     int ExecSQL(const KyString& sql, const std::vector<KyVariant>& params = {});
@@ -62,5 +65,6 @@ private:
     KyStringArray params_;
     sqlite3* db_ = nullptr;
     int depth_ = 0;
+    uint64_t epoch_ = 0;
     std::vector<TFDQuery*> queries_;
 };

@@ -5,6 +5,8 @@
 #include <QThread>
 #include <functional>
 
+#include "kycore/KyException.h"
+
 namespace testutil {
 
 // Runs the Qt event loop until cond() holds or the deadline passes; returns cond().
@@ -16,6 +18,16 @@ inline bool waitFor(const std::function<bool()>& cond, int timeoutMs = 5000) {
         QThread::yieldCurrentThread();
     }
     return true;
+}
+
+// The message of the KyException that f throws; "no error" when it throws none.
+inline KyString messageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const KyException& e) {
+        return e.messageGet();
+    }
+    return "no error";
 }
 
 }  // namespace testutil

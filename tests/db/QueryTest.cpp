@@ -207,6 +207,30 @@ TEST_F(QueryTest, NestedTransactionsUseSavepoints) {
     EXPECT_THROW(conn->Rollback(), KyException);
 }
 
+TEST_F(QueryTest, EpochMovesOnOpeningClosingAndRollbackOnly) {
+    // Caches of database values (the recent session) re-read when it moves.
+    uint64_t e = conn->epochGet();
+    conn->StartTransaction();
+    conn->StartTransaction();
+    conn->ExecSQL("INSERT INTO rec (n) VALUES (1)");
+    conn->Commit();
+    conn->Commit();
+    EXPECT_EQ(conn->epochGet(), e);
+    conn->StartTransaction();
+    conn->StartTransaction();
+    conn->Rollback();  // a savepoint
+    EXPECT_GT(conn->epochGet(), e);
+    e = conn->epochGet();
+    conn->Rollback();
+    EXPECT_GT(conn->epochGet(), e);
+    e = conn->epochGet();
+    conn->Close();
+    EXPECT_GT(conn->epochGet(), e);
+    e = conn->epochGet();
+    conn->Open();
+    EXPECT_GT(conn->epochGet(), e);
+}
+
 TEST_F(QueryTest, ClosingTheConnectionRollsBackAndReleasesQueries) {
     TFDQuery q(conn.get());
     q.SetSQL("SELECT n FROM rec");
