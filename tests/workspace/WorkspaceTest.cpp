@@ -108,11 +108,7 @@ protected:
         fileWrite(name, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kystream version=\"1\">\n" +
                             workspaceValue + "\n</kystream>\n");
     }
-    static bool logHas(const KyString& part) {
-        for (const auto& e : KyLog::entriesGet())
-            if (e.text.contains(part)) return true;
-        return false;
-    }
+    static bool logHas(const KyString& part) { return wstest::logHas(part); }
 
     QTemporaryDir dir_;
 };

@@ -5,6 +5,7 @@
 
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
+#include "kycore/KyLog.h"
 
 namespace wstest {
 
@@ -31,7 +32,20 @@ public:
         }
         return events;
     }
+    // The ids recorded so far, in order (after delivering what is pending).
+    std::vector<uint32_t> idsGet() {
+        std::vector<uint32_t> ids;
+        for (const auto& e : drain()) ids.push_back(e.id);
+        return ids;
+    }
     std::vector<Event> events;
 };
+
+// Whether the application log holds an entry containing part.
+inline bool logHas(const KyString& part) {
+    for (const auto& e : KyLog::entriesGet())
+        if (e.text.contains(part)) return true;
+    return false;
+}
 
 }  // namespace wstest

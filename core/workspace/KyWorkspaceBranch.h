@@ -1,0 +1,162 @@
+#pragma once
+// A workspace branch: one communication channel with its I/O master, the
+// device nodes met on it (online ones in the active container, remembered
+// offline ones in the inactive container), the bus address pool and the
+// worker thread that serves the channel while the branch is active.
+//
+// The core script's workspace object creates and drives branches through
+// reflection only ("new", the properties and the methods "streamRead",
+// "streamWrite", "evtPost", "nodeDiscard", "nodeRemove"); the rest of the
+// system follows them through the "workspaceBranch" events they post.
+//
+// Threads: the reflected members run on whichever thread calls the script
+// (the GUI thread, a branch worker, the maintenance thread); the worker runs
+// on its own thread. Each member below names what guards it. No lock of the
+// branch is held while it calls the master, a script object or the dispatcher.
+//
+// The owner (the workspace object) must deactivate a branch before it drops
+// its last reference: the branch must never be destroyed on its own worker
+// thread, which would still be running inside it.
+#include <atomic>
+#include <mutex>
+
+#include "kycomm/KyNetAddressPool.h"
+#include "kycomm/KyRpcMasterIntf.h"
+#include "kycore/KyAssocContainer.h"
+#include "kycore/KyEventSubscriberAsync.h"
+#include "kycore/KyReflectedObject.h"
+#include "kycore/KyThread.h"
+
+class KyWorkspaceBranch : public KyReflectedObject {
+public:
+    // The branch's thread: the enter step opens the master and announces
+    // `Activated`, the loop serves the channel, the exit step sets the nodes
+    // offline, closes the master and announces `Deactivated`.
+    class Worker : public KyThread {
+    public:
+        explicit Worker(KyWorkspaceBranch* branch) : KyThread(0), branch_(branch) {}
+        ~Worker() override { stopAndWait(); }
+
+    protected:
+        void onEnterWorker() override;
+        int worker() override;
+        void onExitWorker() override;
+
+    private:
+        KyWorkspaceBranch* const branch_;  // owns this worker and outlives its thread
+    };
+
+    // How long an idle pass of the worker waits for a stop request, so that a
+    // loop with nothing to do does not spin.
+    static constexpr int kIdleWaitMs = 10;
+    // Categories of the branch's event queue.
+    static constexpr const char* kQueueCategories = "toDevice,workspaceNodeRequest";
+
+    KyWorkspaceBranch();
+    // Reads the owner's "id" as the workspace id; throws when the owner has none.
+    KyWorkspaceBranch(const KyString& name, const KyVariant& owner);
+    ~KyWorkspaceBranch() override;
+
+    static KyString classNameGetStatic() { return "KyWorkspaceBranch"; }
+    static const KyClassInfo& classInfoGetStatic();
+    const KyClassInfo& classInfoGet() const override { return classInfoGetStatic(); }
+
+    // The class methods "new" with no arguments and with (name, owner).
+    static KyVariant NEW();
+    static KyVariant NEW(const KyVariant& name, const KyVariant& owner);
+
+    // Flags and cursors back to their defaults, both containers emptied;
+    // neither the worker, the name, the description nor the master is touched.
+    void init();
+    // Stops the worker and waits, switches the queue off and empties it and
+    // both containers.
+    void uninit();
+
+    // Property accessors. A writer given the current value changes nothing
+    // and posts nothing, except set_ioMaster, which always posts IoMasterSet.
+    virtual KyString get_workspaceId() const;
+    virtual KyString get_name() const;
+    virtual void set_name(const KyString& name);
+    virtual KyString get_description() const;
+    virtual void set_description(const KyString& description);
+    virtual bool get_p2p() const;
+    virtual void set_p2p(bool on);
+    // Inactive, with a master that is ready and not open.
+    virtual bool get_canActivate() const;
+    virtual bool get_active() const;
+    // true starts the worker and returns at once; false stops it and returns
+    // once its exit step is done.
+    virtual void set_active(bool on);
+    virtual bool get_autoStart() const;
+    virtual void set_autoStart(bool on);
+    virtual KyIntfPtr<KyBaseIntf> get_ioMaster() const;
+    // An object without the master interface leaves the branch without one.
+    virtual void set_ioMaster(const KyIntfPtr<KyBaseIntf>& master);
+    virtual KyVariant get_activeIds() const;
+    virtual KyVariant get_activeNodes() const;
+    virtual KyVariant get_inactiveIds() const;
+    virtual KyVariant get_inactiveNodes() const;
+    virtual KyVariant get_allIds() const;
+    virtual KyVariant get_allNodes() const;
+
+    // Posts "workspaceBranch" id with [workspace id, name, this branch (not
+    // for Removed), extra (unless empty or null)].
+    void evtPost(uint32_t id, const KyVariant& extra) const;
+
+    // Stream form: "name", "p2p", "autoStart", "description", "ioMaster"
+    // (object), "nodes" (the inactive container with its node objects).
+    // Reading resets the branch first and starts nothing; missing values read
+    // as "", true, true, "", no master and no nodes.
+    void streamWrite(KyStreamIntf& stream) const override;
+    void streamRead(KyStreamIntf& stream) override;
+
+    // Drops the node from whichever container holds it, posting nothing;
+    // false when neither does.
+    bool nodeDiscard(const KyString& nodeId);
+    // Removes an offline node and has it announce its removal; throws for an
+    // online node; an unknown id is ignored.
+    void nodeRemove(const KyString& nodeId);
+    // The script machine: the owner's "__scriptHost", then its "script".
+    KyVariant scriptAccess() const;
+
+    // A remembered node answers again at address: it moves back to the active
+    // container, its device gets the address and the master, and it turns
+    // online and asks for all its data. An id that is not remembered does nothing.
+    void nodeRestoreOnline(const KyString& nodeId, unsigned long address);
+    // Sets the node at that index of the active container offline: its
+    // address goes back to the pool and it moves to the inactive container.
+    // An index beyond the container does nothing.
+    void nodeOfflineSet(unsigned long index);
+    // Every online node offline.
+    void allNodesOfflineSet();
+
+private:
+    friend class Worker;
+
+    KyIntfPtr<KyAssocContainerIntf> containerNew() const;
+    // One pass of the worker's loop; false when it found nothing to do.
+    bool workerPass();
+    // Takes at most one queued event and routes it; false when none was queued.
+    bool evtProcess();
+
+    const KyVariant owner_;         // the workspace object (as given); fixed at construction
+    const KyString workspaceId_;    // fixed at construction
+    KyEventSubscriberAsync queue_;  // thread-safe itself; only the worker takes events
+    // Both containers are thread-safe themselves; each pointer has its own
+    // lock for taking and replacing it. moveLock_ makes a move between the
+    // two containers (or a look in both) one step for other threads.
+    KyIntfPtr<KyAssocContainerIntf> activeNodes_;
+    KyIntfPtr<KyAssocContainerIntf> inactiveNodes_;
+    mutable std::mutex moveLock_;
+    KyNetAddressPool pool_;                       // thread-safe itself
+    KyIntfPtr<KyRpcMasterIntf> ioMaster_;         // the pointer's own lock; may be empty
+    mutable std::mutex textLock_;                 // guards name_ and description_
+    KyString name_;                               // guarded by textLock_
+    KyString description_;                        // guarded by textLock_
+    std::atomic<uint32_t> recoveryCursor_{0};     // written by the worker and init
+    std::atomic<uint32_t> healthCheckCursor_{0};  // written by the worker and init
+    std::atomic<bool> p2p_{true};
+    std::atomic<bool> autoStart_{false};
+    std::atomic<bool> active_{false};  // written by the worker's steps and init
+    Worker worker_;                    // last: stopped before the members above go
+};

@@ -1,0 +1,193 @@
+#include "tests/workspace/BranchFakes.h"
+
+#include <tuple>
+
+#include "core/app/TrovikEvents.h"
+#include "kycore/KyEventDispatcher.h"
+#include "kycore/KyException.h"
+
+namespace wstest {
+
+const KyClassInfo& FakeMaster::classInfoGetStatic() {
+    using M = FakeMaster;
+    static const KyClassInfo info("TstFakeMaster", "", nullptr, [](KyClassInfo& c) {
+        c.classMethodAdd("new", 0, [](const KyVariantArray&) { return KyVariant(kyMake<M>()); });
+        c.propertyAdd("channelId", &M::channelIdGet, &M::channelIdSet).persistentSet();
+        for (auto [name, flag, def] : {std::tuple{"ready", &M::ready_, true},
+                                       std::tuple{"openFails", &M::openFails_, false}})
+            c.propertyAdd(
+                 name, "bool",
+                 [flag](const KyReflectedClassIntf& o) {
+                     return KyVariant(bool(dynamic_cast<const M&>(o).*flag));
+                 },
+                 [flag](KyReflectedClassIntf& o, const KyVariant& v) {
+                     dynamic_cast<M&>(o).*flag = v.asBool();
+                 })
+                .persistentSet()
+                .defaultSet(def);
+    });
+    return info;
+}
+
+KyIntfPtr<FakeMaster> FakeMaster::make(const KyString& channelId, bool ready, bool openFails) {
+    auto m = kyMake<FakeMaster>();
+    m->channelIdSet(channelId);
+    m->ready_ = ready;
+    m->openFails_ = openFails;
+    return m;
+}
+
+void FakeMaster::open() {
+    if (openFails_) throw KyException("The port %s cannot be opened", channelIdGet());
+    open_ = true;
+    ++opens_;
+}
+
+void FakeMaster::close() {
+    open_ = false;
+    ++closes_;
+}
+
+void FakeMaster::channelSet(const KyIntfPtr<KyChannelIoIntf>& ch) {
+    channelIdSet(ch ? ch->idGet() : KyString());
+}
+
+KyIntfPtr<KyChannelIoIntf> FakeMaster::channel() const {
+    return kyMake<FakeChannel>(channelIdGet());
+}
+
+KyVariant FakeMaster::capabilitiesRead() {
+    throw KyException("The fake master has no device");
+}
+
+KyVariant FakeMaster::firmwareIdRead() {
+    throw KyException("The fake master has no device");
+}
+
+KyVariant FakeMaster::rpcNumbered(uint32_t, const KyVariant&) {
+    throw KyException("The fake master has no device");
+}
+
+KyVariant FakeMaster::rpcNamed(const KyString&, const KyVariant&) {
+    throw KyException("The fake master has no device");
+}
+
+KyRpcAnswer FakeMaster::exchange(uint8_t, const KyRpcRequest&) {
+    throw KyException("The fake master has no device");
+}
+
+KyString FakeMaster::channelIdGet() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return channelId_;
+}
+
+void FakeMaster::channelIdSet(const KyString& id) {
+    std::lock_guard<std::mutex> l(lock_);
+    channelId_ = id;
+}
+
+const KyClassInfo& FakeDevice::classInfoGetStatic() {
+    using D = FakeDevice;
+    static const KyClassInfo info("TstFakeDevice", "", nullptr, [](KyClassInfo& c) {
+        c.classMethodAdd("new", 0, [](const KyVariantArray&) { return KyVariant(kyMake<D>()); });
+        c.propertyAdd("ioAddr", &D::ioAddrGet, &D::ioAddrSet).persistentSet();
+        c.propertyAdd("ioMaster", &D::ioMasterGet, &D::ioMasterSet);
+    });
+    return info;
+}
+
+const KyClassInfo& FakeNode::classInfoGetStatic() {
+    using N = FakeNode;
+    static const KyClassInfo info("TstFakeNode", "", nullptr, [](KyClassInfo& c) {
+        c.classMethodAdd("new", 0, [](const KyVariantArray&) { return KyVariant(kyMake<N>()); });
+        c.propertyAdd("id", &N::idGet, &N::idSet).persistentSet();
+        c.propertyAdd("device", &N::deviceGet, &N::deviceSet).persistentSet();
+        c.propertyAdd("owner", &N::ownerGet, &N::ownerSet);
+        c.propertyAdd("onlineState", &N::onlineStateGet, &N::onlineStateSet);
+        c.methodAdd("evtPost", &N::evtPost);
+        c.methodAdd("requestAll", &N::requestAll);
+    });
+    return info;
+}
+
+KyVariant FakeNode::make(const KyString& id) {
+    auto n = kyMake<FakeNode>();
+    n->idSet(id);
+    n->deviceSet(kyMake<FakeDevice>());
+    return KyVariant(n);
+}
+
+KyString FakeNode::idGet() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return id_;
+}
+
+void FakeNode::idSet(const KyString& id) {
+    std::lock_guard<std::mutex> l(lock_);
+    id_ = id;
+}
+
+KyVariant FakeNode::ownerGet() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return owner_;
+}
+
+void FakeNode::ownerSet(const KyVariant& owner) {
+    std::lock_guard<std::mutex> l(lock_);
+    owner_ = owner;
+}
+
+void FakeNode::evtPost(uint32_t id, const KyVariant&) {
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        posted_.push_back(id);
+    }
+    using TrovikEvents::WorkspaceNode;
+    KyEventDispatcher::eventPost(
+        WorkspaceNode::category, id,
+        WorkspaceNode::payload({}, {}, idGet(), KyVariant(KyIntfPtr<KyBaseIntf>(this))));
+}
+
+std::vector<uint32_t> FakeNode::postedGet() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return posted_;
+}
+
+const KyClassInfo& FakeOwner::classInfoGetStatic() {
+    using O = FakeOwner;
+    static const KyClassInfo info("TstFakeOwner", "", nullptr, [](KyClassInfo& c) {
+        c.propertyAdd("id", &O::idGet);
+        c.propertyAdd("__scriptHost", "KyVariant", [](const KyReflectedClassIntf& o) {
+            return KyVariant(KyIntfPtr<KyBaseIntf>(const_cast<KyReflectedClassIntf*>(&o)));
+        });
+        c.propertyAdd("script", "KyVariant", [](const KyReflectedClassIntf& o) {
+            return KyVariant(KyIntfPtr<KyBaseIntf>(const_cast<KyReflectedClassIntf*>(&o)));
+        });
+    });
+    return info;
+}
+
+KyVariant FakeOwner::make(const KyString& id) {
+    auto o = kyMake<FakeOwner>();
+    o->id_ = id;
+    return KyVariant(o);
+}
+
+namespace {
+const KyClassInfo* const kFakes[] = {
+    &FakeMaster::classInfoGetStatic(),
+    &FakeDevice::classInfoGetStatic(),
+    &FakeNode::classInfoGetStatic(),
+    &FakeOwner::classInfoGetStatic(),
+};
+}  // namespace
+
+FakesRegistered::FakesRegistered() {
+    for (const KyClassInfo* c : kFakes) c->doRegister();
+}
+
+FakesRegistered::~FakesRegistered() {
+    for (const KyClassInfo* c : kFakes) c->unregister();
+}
+
+}  // namespace wstest

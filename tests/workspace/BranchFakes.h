@@ -1,0 +1,143 @@
+#pragma once
+// Stand-ins for what a branch talks to, registered by class name so that
+// streams and the script re-create them: an I/O master that needs no line,
+// its channel, and node and device objects as the core script makes them.
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "kycomm/KyRpcMasterIntf.h"
+#include "kycore/KyReflectedObject.h"
+
+namespace wstest {
+
+class FakeChannel : public KyChannelIoIntf {
+public:
+    explicit FakeChannel(const KyString& id) : id_(id) {}
+    KyString classNameGet() const override { return "TstFakeChannel"; }
+    KyString idGet() const override { return id_; }
+    bool open() override { return true; }
+    void close() override {}
+    bool isOpen() const override { return true; }
+    bool isConfigured() const override { return true; }
+    KyString lastErrorGet() const override { return {}; }
+    void flush() override {}
+    void write(const KyBinBuffer&) override {}
+    size_t read(char*, size_t, int) override { return 0; }
+    uint32_t speedGet() const override { return 0; }
+    void speedSet(uint32_t) override {}
+
+private:
+    const KyString id_;
+};
+
+// Persistent: "channelId", "ready" (default true), "openFails" (default false).
+class FakeMaster : public KyReflectedObject, public KyRpcMasterIntf {
+public:
+    static const KyClassInfo& classInfoGetStatic();
+    const KyClassInfo& classInfoGet() const override { return classInfoGetStatic(); }
+    static KyIntfPtr<FakeMaster> make(const KyString& channelId, bool ready = true,
+                                      bool openFails = false);
+
+    void open() override;
+    void close() override;
+    bool isReady() const override { return ready_; }
+    bool isActive() const override { return open_; }
+    void channelSet(const KyIntfPtr<KyChannelIoIntf>&) override;
+    KyIntfPtr<KyChannelIoIntf> channel() const override;
+    void replyTimeoutSet(int) override {}
+    int replyTimeoutGet() const override { return 1000; }
+    void addressSelect(uint8_t) override {}
+    uint8_t addressGet() const override { return 255; }
+    bool probe() override { return false; }
+    bool check() override { return true; }
+    KyVariant capabilitiesRead() override;
+    KyVariant firmwareIdRead() override;
+    bool addressAssign(uint8_t) override { return false; }
+    KyVariant rpcNumbered(uint32_t, const KyVariant&) override;
+    KyVariant rpcNamed(const KyString&, const KyVariant&) override;
+    KyRpcAnswer exchange(uint8_t, const KyRpcRequest&) override;
+    uint64_t frameErrorCountGet() const override { return 0; }
+
+    KyString channelIdGet() const;
+    void channelIdSet(const KyString& id);
+
+    std::atomic<bool> ready_{true};
+    std::atomic<bool> openFails_{false};
+    std::atomic<bool> open_{false};
+    std::atomic<int> opens_{0};
+    std::atomic<int> closes_{0};
+
+private:
+    mutable std::mutex lock_;  // guards channelId_
+    KyString channelId_;
+};
+
+// Persistent: "ioAddr"; "ioMaster" is set by the branch.
+class FakeDevice : public KyReflectedObject {
+public:
+    static const KyClassInfo& classInfoGetStatic();
+    const KyClassInfo& classInfoGet() const override { return classInfoGetStatic(); }
+
+    uint32_t ioAddrGet() const { return ioAddr_; }
+    void ioAddrSet(uint32_t a) { ioAddr_ = a; }
+    KyIntfPtr<KyBaseIntf> ioMasterGet() const { return ioMaster_; }
+    void ioMasterSet(const KyIntfPtr<KyBaseIntf>& m) { ioMaster_ = m; }
+
+private:
+    std::atomic<uint32_t> ioAddr_{255};
+    KyIntfPtr<KyBaseIntf> ioMaster_;  // the pointer's own lock
+};
+
+// Persistent: "id" and "device". "evtPost" posts "workspaceNode" as the
+// script's nodes do and keeps the ids it was called with.
+class FakeNode : public KyReflectedObject {
+public:
+    static const KyClassInfo& classInfoGetStatic();
+    const KyClassInfo& classInfoGet() const override { return classInfoGetStatic(); }
+    // A node with a device at address 255.
+    static KyVariant make(const KyString& id);
+
+    KyString idGet() const;
+    void idSet(const KyString& id);
+    KyIntfPtr<KyBaseIntf> deviceGet() const { return device_; }
+    void deviceSet(const KyIntfPtr<KyBaseIntf>& d) { device_ = d; }
+    KyVariant ownerGet() const;
+    void ownerSet(const KyVariant& owner);
+    uint32_t onlineStateGet() const { return onlineState_; }
+    void onlineStateSet(uint32_t s) { onlineState_ = s; }
+    void evtPost(uint32_t id, const KyVariant& payload);
+    void requestAll() { ++requestAlls_; }
+    std::vector<uint32_t> postedGet() const;
+
+    std::atomic<int> requestAlls_{0};
+
+private:
+    mutable std::mutex lock_;  // guards id_, owner_ and posted_
+    KyString id_;
+    KyVariant owner_;
+    std::vector<uint32_t> posted_;
+    KyIntfPtr<KyBaseIntf> device_;  // the pointer's own lock
+    std::atomic<uint32_t> onlineState_{0};
+};
+
+// A branch owner without the script: "id", and "__scriptHost" and "script",
+// which both give the owner itself.
+class FakeOwner : public KyReflectedObject {
+public:
+    static const KyClassInfo& classInfoGetStatic();
+    const KyClassInfo& classInfoGet() const override { return classInfoGetStatic(); }
+    static KyVariant make(const KyString& id);
+    KyString idGet() const { return id_; }
+
+private:
+    KyString id_;  // set once by make
+};
+
+// Registers the fakes for a scope.
+struct FakesRegistered {
+    FakesRegistered();
+    ~FakesRegistered();
+};
+
+}  // namespace wstest
