@@ -1,9 +1,11 @@
 #include "corescript/KysWorkspace.h"
 
 #include <QUuid>
+#include <algorithm>
 
 #include "core/app/TrovikEvents.h"
 #include "corescript/KysScriptHost.h"
+#include "kycomm/KyRpcMasterIntf.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
@@ -11,6 +13,7 @@
 
 namespace corescript {
 
+using TrovikEvents::WorkspaceBranch;
 using TrovikEvents::WorkspaceRequest;
 
 class KysWorkspace::RequestSubscriber : public KyEventSubscriber {
@@ -36,6 +39,16 @@ KysWorkspace::KysWorkspace(const KyString& name)
 
 KysWorkspace::~KysWorkspace() {
     subscriber_.reset();  // waits for a request being handled on another thread
+    // Workers are stopped while this list still holds their branches: a
+    // branch must never be released last by its own worker.
+    for (const auto& b : branches_) {
+        try {
+            b.propertySet("active", false);
+        } catch (...) {
+            KyLog::error(KyString::format("A branch could not be stopped: %s",
+                                          KyException::currentMessageGet()));
+        }
+    }
 }
 
 const KyClassInfo& KysWorkspace::classInfoGetStatic() {
@@ -55,6 +68,14 @@ const KyClassInfo& KysWorkspace::classInfoGetStatic() {
                 .labelSet("A branch is active");
             c.propertyAdd("branches", &W::get_branches).labelSet("Branches");
             c.propertyAdd("__scriptHost", &W::get_scriptHost).labelSet("Script host");
+            c.methodAdd("branchGet", &W::branchGet).descriptionSet("The branch of that name");
+            c.methodAdd("branchRename", &W::branchRename).descriptionSet("Rename a branch");
+            c.methodAdd("alreadyHaveBranchWithChannelId", &W::alreadyHaveBranchWithChannelId)
+                .descriptionSet("Whether a branch uses the channel");
+            c.methodAdd("branchNameFindByChannelId", &W::branchNameFindByChannelId)
+                .descriptionSet("The name of the branch that uses the channel");
+            c.methodAdd("nodeCheckAndDiscard", &W::nodeCheckAndDiscard)
+                .descriptionSet("Drop a node that another branch has found");
             c.methodAdd("evtPost", &W::evtPost).descriptionSet("Post a workspace event");
             c.methodAdd("loadFinalize", &W::loadFinalize)
                 .descriptionSet("Finish loading once the core has rebuilt its modules");
@@ -108,6 +129,44 @@ KyVariant KysWorkspace::branchFind(const KyString& name) const {
     return {};
 }
 
+KyVariant KysWorkspace::branchGet(const KyString& name) const {
+    return branchFind(name);
+}
+
+void KysWorkspace::branchRename(const KyString& oldName, const KyString& newName) {
+    const KyVariant b = branchFind(oldName);
+    if (b.isEmpty()) throw KyException("There is no branch named '%s'", oldName);
+    if (newName != oldName && !branchFind(newName).isEmpty())
+        throw KyException("A branch named '%s' already exists", newName);
+    b.propertySet("name", newName);
+}
+
+KyString KysWorkspace::channelIdOf(const KyVariant& branch) {
+    const auto master = branch.propertyGet("ioMaster").asIntf<KyRpcMasterIntf>();
+    if (!master) return {};
+    const auto channel = master->channel();
+    return channel ? channel->idGet() : KyString();
+}
+
+bool KysWorkspace::alreadyHaveBranchWithChannelId(const KyString& channelId, bool) const {
+    return !branchNameFindByChannelId(channelId).isEmpty();
+}
+
+KyString KysWorkspace::branchNameFindByChannelId(const KyString& channelId) const {
+    for (const auto& b : branchesSnapshot())
+        if (channelIdOf(b) == channelId) return b.propertyGet("name").asString();
+    return {};
+}
+
+bool KysWorkspace::nodeCheckAndDiscard(const KyString& nodeId, const KyString& branchName) {
+    bool dropped = false;
+    for (const auto& b : branchesSnapshot())
+        if (b.propertyGet("name").asString() != branchName &&
+            b.call("nodeDiscard", nodeId).asBool())
+            dropped = true;
+    return dropped;
+}
+
 void KysWorkspace::evtPost(uint32_t id, const KyVariant& extra) const {
     KyVariant payload = TrovikEvents::Workspace::objectPayload(
         get_id(), KyVariant(KyIntfPtr<KyBaseIntf>(const_cast<KysWorkspace*>(this))));
@@ -116,7 +175,17 @@ void KysWorkspace::evtPost(uint32_t id, const KyVariant& extra) const {
 }
 
 void KysWorkspace::loadFinalize() {
-    // Branches that start by themselves are started here once branches are real.
+    // Nothing else starts a loaded branch: reading one starts nothing.
+    for (const auto& b : branchesSnapshot()) {
+        try {
+            if (b.propertyGet("autoStart").asBool() && b.propertyGet("canActivate").asBool())
+                b.propertySet("active", true);
+        } catch (...) {
+            KyLog::error(KyString::format("Branch '%s' could not be started: %s",
+                                          b.propertyGet("name").asString(),
+                                          KyException::currentMessageGet()));
+        }
+    }
     evtPost(KyWorkspaceEvent::workspaceLoaded, KyVariant::null);
 }
 
@@ -136,29 +205,79 @@ void KysWorkspace::requestNotify(const KyEventIntf& evt) {
 
 void KysWorkspace::requestHandle(uint32_t id, const KyVariant& payload) {
     const KyString name = WorkspaceRequest::branchNameOf(payload);
+    if (id == WorkspaceRequest::workspaceRequestBranchAdd) {
+        branchAdd(name, payload);
+        return;
+    }
+    const KyVariant b = branchFind(name);
+    if (b.isEmpty()) {
+        KyLog::warning(KyString::format("Workspace request %d names no branch '%s'", id, name));
+        return;
+    }
+    const KyVariant value = WorkspaceRequest::valueOf(payload);
     switch (id) {
         case WorkspaceRequest::workspaceRequestBranchDescriptionSet:
-        case WorkspaceRequest::workspaceRequestBranchActivate:
-        case WorkspaceRequest::workspaceRequestBranchDeactivate:
-        case WorkspaceRequest::workspaceRequestBranchIoMasterSet:
-        case WorkspaceRequest::workspaceRequestBranchRemove:
-        case WorkspaceRequest::workspaceRequestNodeRemove:
-        case WorkspaceRequest::workspaceRequestBranchAutoStartSet:
-        case WorkspaceRequest::workspaceRequestBranchP2pSet:
-            if (branchFind(name).isEmpty()) {
-                KyLog::warning(
-                    KyString::format("Workspace request %d names no branch '%s'", id, name));
-                return;
-            }
-            // Carried out once branches are real (the branch requests).
-            KyLog::warning(KyString::format("Workspace request %d is not carried out yet", id));
+            b.propertySet("description", value.asString());
             return;
-        case WorkspaceRequest::workspaceRequestBranchAdd:
-            KyLog::warning(KyString::format("Workspace request %d is not carried out yet", id));
+        case WorkspaceRequest::workspaceRequestBranchActivate:
+            b.propertySet("active", true);
+            return;
+        case WorkspaceRequest::workspaceRequestBranchDeactivate:
+            b.propertySet("active", false);  // returns once the worker has stopped
+            return;
+        case WorkspaceRequest::workspaceRequestBranchIoMasterSet:
+            b.propertySet("ioMaster", value);
+            return;
+        case WorkspaceRequest::workspaceRequestBranchRemove:
+            branchRemove(b);
+            return;
+        case WorkspaceRequest::workspaceRequestNodeRemove:
+            // An online node throws; requestNotify logs it.
+            b.call("nodeRemove", value.asString());
+            return;
+        case WorkspaceRequest::workspaceRequestBranchAutoStartSet:
+            b.propertySet("autoStart", value.asBool());
+            return;
+        case WorkspaceRequest::workspaceRequestBranchP2pSet:
+            b.propertySet("p2p", value.asBool());
             return;
         default:
             KyLog::warning(KyString::format("Unknown workspace request %d", id));
     }
+}
+
+void KysWorkspace::branchAdd(const KyString& name, const KyVariant& payload) {
+    // The views and the core key branches by name.
+    if (!branchFind(name).isEmpty()) {
+        KyLog::warning(KyString::format(
+            "A branch named '%s' already exists; the request to add another is refused", name));
+        return;
+    }
+    const KyVariant b = KyMetaclass::get().objectNew(branchClassName, {name, asWeakReference()});
+    b.propertySet("description", WorkspaceRequest::valueOf(payload).asString());
+    b.propertySet("p2p", WorkspaceRequest::p2pOf(payload));
+    b.propertySet("ioMaster", WorkspaceRequest::ioMasterOf(payload));
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        branches_.push_back(b);
+    }
+    b.call("evtPost", uint32_t(WorkspaceBranch::Added), KyVariant::null);
+    // Only now: a branch that starts at once announces Activated after Added.
+    b.propertySet("autoStart", WorkspaceRequest::autoStartOf(payload));
+}
+
+void KysWorkspace::branchRemove(const KyVariant& branch) {
+    branch.propertySet("active", false);  // every node is offline once this returns
+    const KyVariant ids = branch.propertyGet("allIds");
+    for (const auto& id : ids.items()) branch.call("nodeRemove", id.asString());
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        const auto same = [&](const KyVariant& b) {
+            return b.asObject().get() == branch.asObject().get();
+        };
+        branches_.erase(std::remove_if(branches_.begin(), branches_.end(), same), branches_.end());
+    }
+    branch.call("evtPost", uint32_t(WorkspaceBranch::Removed), KyVariant::null);
 }
 
 void KysWorkspace::streamWrite(KyStreamIntf& stream) const {

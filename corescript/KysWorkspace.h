@@ -7,7 +7,12 @@
 // Called from the GUI thread, branch workers and the maintenance thread at
 // once: `lock_` guards the fields and is never held while calling a branch,
 // the dispatcher or the log. Create and release it on the thread that runs
-// the event pump (its request subscriber is synchronous).
+// the event pump (its request subscriber is synchronous). The branch list
+// changes only there (requests, branchRename, stream reads), so a check of
+// the names followed by a change cannot be overtaken.
+//
+// Branches are reached by name only (class "KyWorkspaceBranch"); their
+// masters through the RPC master interface.
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,9 +41,24 @@ public:
     KyVariant get_branches() const;
     KyVariant get_scriptHost() const;
 
+    // The branch of that name; empty when there is none.
+    KyVariant branchGet(const KyString& name) const;
+    // Throws KyException when oldName names no branch or newName is taken by
+    // another one; the branch announces the new name.
+    void branchRename(const KyString& oldName, const KyString& newName);
+    // Whether a branch's master has a channel with that id; `flag` is
+    // accepted and not used: every branch counts.
+    bool alreadyHaveBranchWithChannelId(const KyString& channelId, bool flag) const;
+    // The name of the branch whose channel has that id; empty when none.
+    KyString branchNameFindByChannelId(const KyString& channelId) const;
+    // A node of that id found by the branch branchName: every other branch
+    // drops it. True when one did (the node has moved here).
+    bool nodeCheckAndDiscard(const KyString& nodeId, const KyString& branchName);
+
     // Posts "workspace" id with [workspace id, this object] (and extra, when not empty).
     void evtPost(uint32_t id, const KyVariant& extra) const;
-    // The core has rebuilt its modules from this workspace: announce it loaded.
+    // The core has rebuilt its modules from this workspace: start the branches
+    // that start by themselves and can, then announce the workspace loaded.
     void loadFinalize();
 
     void streamWrite(KyStreamIntf& stream) const override;
@@ -50,8 +70,13 @@ private:
     // A "workspaceRequest" event; other workspaces' requests are ignored.
     void requestNotify(const KyEventIntf& evt);
     void requestHandle(uint32_t id, const KyVariant& payload);
+    // Refuses a taken name; Added is posted before the branch may start.
+    void branchAdd(const KyString& name, const KyVariant& payload);
+    // Stops the branch, removes its nodes, drops it, then posts Removed.
+    void branchRemove(const KyVariant& branch);
     std::vector<KyVariant> branchesSnapshot() const;
     KyVariant branchFind(const KyString& name) const;
+    static KyString channelIdOf(const KyVariant& branch);
 
     mutable std::mutex lock_;          // guards id_, name_ and branches_
     KyString id_;                      // guarded by lock_

@@ -2,6 +2,7 @@
 // Helpers for tests: wait for a condition with a deadline while Qt events run.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QThread>
 #include <functional>
 
@@ -28,6 +29,20 @@ inline KyString messageOf(const std::function<void()>& f) {
         return e.messageGet();
     }
     return "no error";
+}
+
+// Runs one disabled case of this test program in a new process with the
+// given environment; its exit code is 0 when the case passed.
+inline int childRun(const QString& testName, const QProcessEnvironment& env,
+                    QString* output = nullptr) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=" + testName});
+    if (!p.waitForFinished(60000)) return -1;
+    if (output) *output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 }  // namespace testutil

@@ -22,6 +22,7 @@
 #include "kycore/KyException.h"
 #include "kycore/KyStreamXml.h"
 #include "tests/common/CorePump.h"
+#include "tests/common/TestUtil.h"
 
 namespace coretest {
 
@@ -91,18 +92,6 @@ inline void databaseWithVersionMake(const QString& path, int v) {
     sqlite3_close(db);
 }
 
-// Runs one disabled case of this test program in a new process with the
-// given environment; its exit code is 0 when the case passed.
-inline int childRun(const QString& testName, const QProcessEnvironment& env,
-                    QString* output = nullptr) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_also_run_disabled_tests", "--gtest_filter=" + testName});
-    if (!p.waitForFinished(60000)) return -1;
-    if (output) *output = QString::fromUtf8(p.readAll());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
+using testutil::childRun;
 
 }  // namespace coretest
