@@ -144,6 +144,18 @@ void KyWorkspaceBranch::set_p2p(bool on) {
     if (p2p_.exchange(on) == on) return;
     evtPost(WorkspaceBranch::P2pSet, on);
     // The nodes were found in the other mode; the worker finds them again.
+    // This runs on the caller's thread while the worker may be moving nodes:
+    // - every move between the containers is one step under moveLock_, and
+    //   the worker names the node it sets offline (nodeOfflineSetChecked),
+    //   so a stale index of the worker never hits another node;
+    // - the generation bumped here (under moveLock_, before the nodes go
+    //   offline) tells a worker that is identifying a device in the old mode
+    //   to keep that node offline instead of adding it online after this
+    //   sweep; the pool it then re-initialises is the new mode's.
+    {
+        std::lock_guard<std::mutex> l(moveLock_);
+        ++modeGeneration_;
+    }
     allNodesOfflineSet();
     pool_.initialize();
 }
@@ -258,14 +270,30 @@ void KyWorkspaceBranch::streamRead(KyStreamIntf& stream) {
 }
 
 bool KyWorkspaceBranch::nodeDiscard(const KyString& nodeId) {
+    // Called by another branch's worker (through the workspace object) when
+    // it found this node on its own channel. An online node dropped here
+    // leases a bus address of this branch: it goes back to the pool, or
+    // neither discovery nor recovery would use it again until the pool is
+    // re-initialised. The release happens after the lock, on the device's
+    // address as it is now; this branch's worker names the nodes it moves,
+    // so the drop cannot make it act on another node.
     KyVariant dropped;  // released after the lock: the last release may run script code
-    std::lock_guard<std::mutex> l(moveLock_);
-    for (const auto* slot : {&activeNodes_, &inactiveNodes_}) {
-        const KyIntfPtr<KyAssocContainerIntf> nodes = *slot;
-        dropped = nodes->valueOf(nodeId);
-        if (nodes->keyDelete(nodeId)) return true;
+    bool wasOnline = false;
+    {
+        std::lock_guard<std::mutex> l(moveLock_);
+        for (const auto* slot : {&activeNodes_, &inactiveNodes_}) {
+            const KyIntfPtr<KyAssocContainerIntf> nodes = *slot;
+            dropped = nodes->valueOf(nodeId);
+            if (nodes->keyDelete(nodeId)) {
+                wasOnline = slot == &activeNodes_;
+                break;
+            }
+            dropped = KyVariant();
+        }
     }
-    return false;
+    if (dropped.isEmpty()) return false;
+    if (wasOnline) pool_.release(dropped.propertyGet("device").propertyGet("ioAddr").asUInt32());
+    return true;
 }
 
 void KyWorkspaceBranch::nodeRemove(const KyString& nodeId) {
@@ -287,12 +315,18 @@ KyVariant KyWorkspaceBranch::scriptAccess() const {
 }
 
 void KyWorkspaceBranch::nodeRestoreOnline(const KyString& nodeId, unsigned long address) {
+    nodeRestoreOnlineIn(nodeId, address, kAnyGeneration);
+}
+
+bool KyWorkspaceBranch::nodeRestoreOnlineIn(const KyString& nodeId, unsigned long address,
+                                            uint64_t generation) {
     KyVariant node;
     {
         std::lock_guard<std::mutex> l(moveLock_);
+        if (generation != kAnyGeneration && generation != modeGeneration_) return false;
         const KyIntfPtr<KyAssocContainerIntf> inactive = inactiveNodes_;
         const KyVariant index = inactive->indexOf(nodeId);
-        if (index.isEmpty()) return;
+        if (index.isEmpty()) return true;
         const KyVariant item = inactive->itemAt(index.asUInt64());
         // Appended first, so a failure leaves the node where it was.
         KyIntfPtr<KyAssocContainerIntf>(activeNodes_)->append(nodeId, item.item(1));
@@ -302,16 +336,30 @@ void KyWorkspaceBranch::nodeRestoreOnline(const KyString& nodeId, unsigned long 
     const KyVariant device = node.propertyGet("device");
     device.propertySet("ioAddr", uint32_t(address));
     device.propertySet("ioMaster", get_ioMaster());
+    worked_ = true;
     node.propertySet("onlineState", uint32_t(WorkspaceNode::stateOnline));
     node.call("requestAll");
+    return true;
 }
 
 void KyWorkspaceBranch::nodeOfflineSet(unsigned long index) {
+    nodeOfflineSetChecked(index, KyVariant());
+}
+
+void KyWorkspaceBranch::nodeOfflineSetChecked(unsigned long index, const KyVariant& expected) {
+    const KyBaseIntf* const wanted = expected.asObject().get();
     KyVariant item;
     {
         std::lock_guard<std::mutex> l(moveLock_);
         const KyIntfPtr<KyAssocContainerIntf> active = activeNodes_;
-        if (index >= active->count()) return;
+        const size_t count = active->count();
+        auto isAt = [&](size_t i) { return active->itemAt(i).item(1).asObject().get() == wanted; };
+        if (wanted && (index >= count || !isAt(index))) {
+            index = count;
+            for (size_t i = 0; i < count && index == count; ++i)
+                if (isAt(i)) index = i;
+        }
+        if (index >= count) return;  // gone offline or dropped meanwhile
         item = active->itemAt(index);
         // Appended first, so a failure leaves the node where it was.
         KyIntfPtr<KyAssocContainerIntf>(inactiveNodes_)
@@ -319,6 +367,7 @@ void KyWorkspaceBranch::nodeOfflineSet(unsigned long index) {
         active->deleteAt(index);
     }
     const KyVariant node = item.item(1);
+    worked_ = true;
     pool_.release(node.propertyGet("device").propertyGet("ioAddr").asUInt32());
     node.propertySet("onlineState", uint32_t(WorkspaceNode::stateOffline));
 }

@@ -44,6 +44,9 @@ public:
 
     private:
         KyWorkspaceBranch* const branch_;  // owns this worker and outlives its thread
+        // The enter step tried to open the master: the exit step announces
+        // the end, with the log, also when the open failed. Worker thread only.
+        bool announceEnd_ = false;
     };
 
     // How long an idle pass of the worker waits for a stop request, so that a
@@ -130,14 +133,68 @@ public:
     // Every online node offline.
     void allNodesOfflineSet();
 
+    // The node operations of the worker's passes; they run on the worker
+    // (tests call them directly on a branch without a running worker).
+    //
+    // Discovery: in peer-to-peer mode the single device at 255 while no node
+    // is online, on a bus a new device at 255 handed the first free address.
+    void nodeTryAddNew();
+    void nodeTryAddNewP2P();
+    void nodeTryAddNewNet();
+    // Identifies whatever answers at address and keeps it as an online node:
+    // new, remembered (brought back) or already online elsewhere on this bus
+    // (moved to this address). True when a firmware id was obtained.
+    bool nodeAddNew(unsigned long address);
+    // A node never seen by this branch, online at address.
+    void nodeOnlineAdd(const KyVariant& fwId, const KyVariant& caps, unsigned long address);
+    // A node remembered offline for a firmware id, without a device exchange.
+    void nodeOfflineAdd(const KyVariant& fwId);
+    // Checks the online node under the health-check cursor: its error count,
+    // then a firmware-id query.
+    void activeNodesCheck();
+    // Moves the node to stalled (error count 4 or 5) or offline (6 or more);
+    // true when it changed the node.
+    bool deviceCommErrorCountHandle(const KyVariant& node, const KyVariant& device);
+    void nodeStalledSet(const KyVariant& node);
+    // Probes up to two free bus addresses for nodes that were lost.
+    void lostNodesTryRecover();
+
+    // Thresholds of a device's failed exchanges in a row.
+    static constexpr uint32_t kErrorsStalled = 4;
+    static constexpr uint32_t kErrorsOffline = 6;
+    static constexpr uint32_t kAddrNew = 255;
+
 private:
     friend class Worker;
 
     KyIntfPtr<KyAssocContainerIntf> containerNew() const;
-    // One pass of the worker's loop; false when it found nothing to do.
+    // One pass of the worker's loop; false when it routed no event and
+    // changed no node, so the loop may wait before the next one.
     bool workerPass();
     // Takes at most one queued event and routes it; false when none was queued.
     bool evtProcess();
+    // A stop of the running worker was requested. The node operations look
+    // between their exchanges, so a stop waits for one exchange at most.
+    bool isStopping() const;
+    // Generation of the p2p mode (see modeGeneration_); kAnyGeneration skips the check.
+    static constexpr uint64_t kAnyGeneration = ~uint64_t(0);
+    uint64_t modeGenerationGet() const;
+    void nodeOnlineAddIn(const KyVariant& fwId, const KyVariant& caps, unsigned long address,
+                         uint64_t generation);
+    // False when the mode changed since generation: the node stays offline.
+    bool nodeRestoreOnlineIn(const KyString& nodeId, unsigned long address, uint64_t generation);
+    // The expected node offline, found at index or, when another thread has moved the
+    // items meanwhile, wherever it is now in the active container.
+    void nodeOfflineSetChecked(unsigned long index, const KyVariant& expected);
+    // Routing of the two queued categories.
+    void deviceRequestRoute(KyEventIntf& evt);
+    void nodeRequestRoute(KyEventIntf& evt);
+    // nodeId is online: its device moved to address (a power-cycled bus
+    // device that took a new address); the old address goes back to the pool.
+    // False when nodeId is not online.
+    bool nodeMovedOnline(const KyString& nodeId, unsigned long address);
+    // The value of an enumeration item of the core script ("Enum$$Item").
+    KyVariant scriptEnumGet(const KyVariant& script, const char* item) const;
 
     const KyVariant owner_;         // the workspace object (as given); fixed at construction
     const KyString workspaceId_;    // fixed at construction
@@ -158,5 +215,11 @@ private:
     std::atomic<bool> p2p_{true};
     std::atomic<bool> autoStart_{false};
     std::atomic<bool> active_{false};  // written by the worker's steps and init
-    Worker worker_;                    // last: stopped before the members above go
+    // Bumped under moveLock_ by each p2p change: a node that the worker
+    // identified in the previous mode is stored offline, not online.
+    uint64_t modeGeneration_ = 0;  // guarded by moveLock_
+    // A node operation changed a node (added, moved, stalled, offline); the
+    // worker clears it before each pass.
+    std::atomic<bool> worked_{false};
+    Worker worker_;  // last: stopped before the members above go
 };

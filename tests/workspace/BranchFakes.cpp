@@ -86,14 +86,101 @@ void FakeMaster::channelIdSet(const KyString& id) {
     channelId_ = id;
 }
 
+const KyClassInfo& FakeFwId::classInfoGetStatic() {
+    using F = FakeFwId;
+    static const KyClassInfo info("TstFakeFwId", "", nullptr, [](KyClassInfo& c) {
+        c.classMethodAdd("new", 0, [](const KyVariantArray&) { return KyVariant(kyMake<F>()); });
+        c.propertyAdd("text", &F::textGet, &F::textSet).persistentSet();
+        c.propertyAdd("version", &F::versionGet, &F::versionSet).persistentSet();
+        c.methodAdd("asString", &F::asString);
+        c.methodAdd("comparePartial", &F::comparePartial);
+    });
+    return info;
+}
+
+KyVariant FakeFwId::make(const KyString& text, const KyString& version) {
+    auto f = kyMake<FakeFwId>();
+    f->textSet(text);
+    f->versionSet(version);
+    return KyVariant(f);
+}
+
+uint32_t FakeFwId::comparePartial(const KyVariant& other, uint32_t) const {
+    auto o = other.asIntf<FakeFwId>();
+    return o && o->textGet() == textGet() && o->versionGet() == versionGet() ? 0 : 1;
+}
+
+bool FakeFwId::isEqual(const KyBaseIntf* other) const {
+    auto o = dynamic_cast<const FakeFwId*>(other);
+    return o && o->textGet() == textGet();
+}
+
+KyString FakeFwId::textGet() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return text_;
+}
+
+void FakeFwId::textSet(const KyString& t) {
+    std::lock_guard<std::mutex> l(lock_);
+    text_ = t;
+}
+
+KyString FakeFwId::versionGet() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return version_;
+}
+
+void FakeFwId::versionSet(const KyString& v) {
+    std::lock_guard<std::mutex> l(lock_);
+    version_ = v;
+}
+
 const KyClassInfo& FakeDevice::classInfoGetStatic() {
     using D = FakeDevice;
     static const KyClassInfo info("TstFakeDevice", "", nullptr, [](KyClassInfo& c) {
         c.classMethodAdd("new", 0, [](const KyVariantArray&) { return KyVariant(kyMake<D>()); });
         c.propertyAdd("ioAddr", &D::ioAddrGet, &D::ioAddrSet).persistentSet();
         c.propertyAdd("ioMaster", &D::ioMasterGet, &D::ioMasterSet);
+        c.propertyAdd("fwId", &D::fwIdGet, &D::fwIdSet).persistentSet();
+        c.propertyAdd("ioErrorCount", "uint32", [](const KyReflectedClassIntf& o) {
+            return KyVariant(uint32_t(dynamic_cast<const D&>(o).ioErrorCount_));
+        });
+        c.methodAdd("fwIdQuery", &D::fwIdQuery);
+        c.methodAdd("fwIdSet", &D::fwIdSet);
+        c.methodAdd("evtHandle", &D::evtHandle);
     });
     return info;
+}
+
+KyVariant FakeDevice::fwIdGet() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return fwId_;
+}
+
+void FakeDevice::fwIdSet(const KyVariant& id) {
+    std::lock_guard<std::mutex> l(lock_);
+    fwId_ = id;
+}
+
+KyVariant FakeDevice::fwIdQuery() {
+    ++queries_;
+    std::lock_guard<std::mutex> l(lock_);
+    return queryReply_.isEmpty() ? KyVariant::collection({true, fwId_}) : queryReply_;
+}
+
+void FakeDevice::queryReplySet(const KyVariant& reply) {
+    std::lock_guard<std::mutex> l(lock_);
+    queryReply_ = reply;
+}
+
+void FakeDevice::evtHandle(uint32_t id, const KyVariant& payload) {
+    std::lock_guard<std::mutex> l(lock_);
+    handled_.push_back(KyVariant::collection({id, payload}));
+}
+
+std::vector<KyVariant> FakeDevice::handledGet() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return handled_;
 }
 
 const KyClassInfo& FakeNode::classInfoGetStatic() {
@@ -106,6 +193,7 @@ const KyClassInfo& FakeNode::classInfoGetStatic() {
         c.propertyAdd("onlineState", &N::onlineStateGet, &N::onlineStateSet);
         c.methodAdd("evtPost", &N::evtPost);
         c.methodAdd("requestAll", &N::requestAll);
+        c.methodAdd("evtHandle", &N::evtHandle);
     });
     return info;
 }
@@ -113,8 +201,20 @@ const KyClassInfo& FakeNode::classInfoGetStatic() {
 KyVariant FakeNode::make(const KyString& id) {
     auto n = kyMake<FakeNode>();
     n->idSet(id);
-    n->deviceSet(kyMake<FakeDevice>());
+    auto d = kyMake<FakeDevice>();
+    d->fwIdSet(FakeFwId::make(id));
+    n->deviceSet(d);
     return KyVariant(n);
+}
+
+void FakeNode::evtHandle(uint32_t id, const KyVariant& nodeId) {
+    std::lock_guard<std::mutex> l(lock_);
+    polled_.push_back(KyVariant::collection({id, nodeId}));
+}
+
+std::vector<KyVariant> FakeNode::polledGet() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return polled_;
 }
 
 KyString FakeNode::idGet() const {
@@ -163,6 +263,10 @@ const KyClassInfo& FakeOwner::classInfoGetStatic() {
         c.propertyAdd("script", "KyVariant", [](const KyReflectedClassIntf& o) {
             return KyVariant(KyIntfPtr<KyBaseIntf>(const_cast<KyReflectedClassIntf*>(&o)));
         });
+        c.methodAdd("enumEval", 1,
+                    [](KyReflectedClassIntf&, const KyVariantArray&) { return KyVariant(1u); });
+        c.methodAdd("nodeCheckAndDiscard", 2,
+                    [](KyReflectedClassIntf&, const KyVariantArray&) { return KyVariant(false); });
     });
     return info;
 }
@@ -175,9 +279,8 @@ KyVariant FakeOwner::make(const KyString& id) {
 
 namespace {
 const KyClassInfo* const kFakes[] = {
-    &FakeMaster::classInfoGetStatic(),
-    &FakeDevice::classInfoGetStatic(),
-    &FakeNode::classInfoGetStatic(),
+    &FakeMaster::classInfoGetStatic(), &FakeFwId::classInfoGetStatic(),
+    &FakeDevice::classInfoGetStatic(), &FakeNode::classInfoGetStatic(),
     &FakeOwner::classInfoGetStatic(),
 };
 }  // namespace

@@ -73,7 +73,31 @@ private:
     KyString channelId_;
 };
 
-// Persistent: "ioAddr"; "ioMaster" is set by the branch.
+// A firmware id: "asString" gives its text; two ids are equal when their
+// texts are; "comparePartial" also compares the version.
+class FakeFwId : public KyReflectedObject {
+public:
+    static const KyClassInfo& classInfoGetStatic();
+    const KyClassInfo& classInfoGet() const override { return classInfoGetStatic(); }
+    static KyVariant make(const KyString& text, const KyString& version = "1");
+
+    KyString asString(uint32_t) const { return textGet(); }
+    uint32_t comparePartial(const KyVariant& other, uint32_t flags) const;
+    bool isEqual(const KyBaseIntf* other) const override;
+    KyString textGet() const;
+    void textSet(const KyString& t);
+    KyString versionGet() const;
+    void versionSet(const KyString& v);
+
+private:
+    mutable std::mutex lock_;  // guards text_ and version_
+    KyString text_;
+    KyString version_;
+};
+
+// Persistent: "ioAddr", "fwId"; "ioMaster" is set by the branch. Its "fwIdQuery"
+// answers [true, its firmware id] unless a reply is set; its error count is
+// set by the tests; "evtHandle" keeps the requests it was given.
 class FakeDevice : public KyReflectedObject {
 public:
     static const KyClassInfo& classInfoGetStatic();
@@ -83,10 +107,23 @@ public:
     void ioAddrSet(uint32_t a) { ioAddr_ = a; }
     KyIntfPtr<KyBaseIntf> ioMasterGet() const { return ioMaster_; }
     void ioMasterSet(const KyIntfPtr<KyBaseIntf>& m) { ioMaster_ = m; }
+    KyVariant fwIdGet() const;
+    void fwIdSet(const KyVariant& id);
+    KyVariant fwIdQuery();
+    void queryReplySet(const KyVariant& reply);
+    void evtHandle(uint32_t id, const KyVariant& payload);
+    std::vector<KyVariant> handledGet() const;
+
+    std::atomic<uint32_t> ioErrorCount_{0};
+    std::atomic<int> queries_{0};
 
 private:
     std::atomic<uint32_t> ioAddr_{255};
     KyIntfPtr<KyBaseIntf> ioMaster_;  // the pointer's own lock
+    mutable std::mutex lock_;         // guards fwId_, queryReply_ and handled_
+    KyVariant fwId_;
+    KyVariant queryReply_;  // empty: [true, fwId_]
+    std::vector<KyVariant> handled_;
 };
 
 // Persistent: "id" and "device". "evtPost" posts "workspaceNode" as the
@@ -109,20 +146,25 @@ public:
     void evtPost(uint32_t id, const KyVariant& payload);
     void requestAll() { ++requestAlls_; }
     std::vector<uint32_t> postedGet() const;
+    // Node polls: [event id, node id] each.
+    void evtHandle(uint32_t id, const KyVariant& nodeId);
+    std::vector<KyVariant> polledGet() const;
 
     std::atomic<int> requestAlls_{0};
 
 private:
-    mutable std::mutex lock_;  // guards id_, owner_ and posted_
+    mutable std::mutex lock_;  // guards id_, owner_, posted_ and polled_
     KyString id_;
     KyVariant owner_;
     std::vector<uint32_t> posted_;
+    std::vector<KyVariant> polled_;
     KyIntfPtr<KyBaseIntf> device_;  // the pointer's own lock
     std::atomic<uint32_t> onlineState_{0};
 };
 
 // A branch owner without the script: "id", and "__scriptHost" and "script",
-// which both give the owner itself.
+// which both give the owner itself; "enumEval" gives 1 for every item and
+// "nodeCheckAndDiscard" false.
 class FakeOwner : public KyReflectedObject {
 public:
     static const KyClassInfo& classInfoGetStatic();

@@ -491,7 +491,7 @@ TEST_F(BranchTest, AutoStartActivatesWhenItCanAndNeverDeactivates) {
                                      WorkspaceBranch::Deactivated}));
 }
 
-TEST_F(BranchTest, AStartThatCannotOpenAnnouncesNoActivation) {
+TEST_F(BranchTest, AStartThatCannotOpenIsAFailedActivation) {
     struct Case {
         const char* what;
         KyIntfPtr<FakeMaster> master;
@@ -504,15 +504,23 @@ TEST_F(BranchTest, AStartThatCannotOpenAnnouncesNoActivation) {
         KyLog::entriesClear();
         KyVariant b = branchNew();
         if (c.master) b.propertySet("ioMaster", KyVariant(c.master));
+        while (KyEventDispatcher::process()) {
+        }
         Recorder rec(WorkspaceBranch::category);
         b.propertySet("active", true);
-        EXPECT_TRUE(testutil::waitFor([&] { return logHas(c.logged); })) << c.what;
-        b.propertySet("active", false);
+        // Deactivated with the error in its log, and never Activated.
+        ASSERT_TRUE(testutil::waitFor([&] { return hasId(rec, WorkspaceBranch::Deactivated); }))
+            << c.what;
+        b.propertySet("active", false);  // ended already: nothing more
         EXPECT_FALSE(b.propertyGet("active").asBool()) << c.what;
-        for (auto id : rec.idsGet()) {
-            EXPECT_NE(id, uint32_t(WorkspaceBranch::Activated)) << c.what;
-            EXPECT_NE(id, uint32_t(WorkspaceBranch::Deactivated)) << c.what;
-        }
+        auto& ev = rec.drain();
+        ASSERT_EQ(ev.size(), 1u) << c.what;
+        EXPECT_EQ(ev[0].id, uint32_t(WorkspaceBranch::Deactivated)) << c.what;
+        const KyStringArray log = WorkspaceBranch::extraOf(ev[0].id, ev[0].payload).asStringArray();
+        ASSERT_EQ(log.size(), 1u) << c.what;
+        EXPECT_TRUE(log[0].contains(c.logged)) << c.what;
+        EXPECT_TRUE(logHas(c.logged)) << c.what;
+        if (c.master) EXPECT_FALSE(c.master->isActive()) << c.what;
     }
 }
 

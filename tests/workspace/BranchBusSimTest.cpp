@@ -1,0 +1,224 @@
+// Branch workers on simulated buses (trovik-devsim over pseudo-terminals)
+// with the real core script: discovery on a bus, power cycles, unplugging,
+// and how fast a deactivation ends a worker that waits for a silent device.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <set>
+
+#include "core/app/TrovikCoreReflection.h"
+#include "core/app/TrovikEvents.h"
+#include "core/workspace/KyWorkspace.h"
+#include "core/workspace/KyWorkspaceBranch.h"
+#include "kycomm/KyChannelIoFactory.h"
+#include "kycomm/KyChannelIoUart.h"
+#include "kycomm/KyRpcMaster.h"
+#include "kycore/KyClassRegistry.h"
+#include "tests/common/TestUtil.h"
+#include "tests/workspace/WorkspaceTestUtil.h"
+#include "tools/devsim/lib/KySimulator.h"
+
+using namespace TrovikEvents;
+using wstest::Recorder;
+
+namespace {
+
+constexpr int kFindMs = 20000;  // discovery of a whole bus, with every free address probed
+
+void pump() {
+    while (KyEventDispatcher::process()) {
+    }
+}
+
+class BranchBusSimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pump();
+        KyLog::entriesClear();
+        trovik_core::reflectionInitDynamic(&KyClassRegistry::instanceGet);
+        ws_ = std::make_unique<KyWorkspace>(wstest::scriptPath());
+    }
+    void TearDown() override {
+        ws_.reset();
+        pump();
+        trovik_core::reflectionUninitDynamic();
+    }
+
+    // A bus branch on the simulator's port, through a master with that reply timeout.
+    KyVariant busBranchAdd(const KyString& name, const KyString& port, int timeoutMs) {
+        auto ch = KyChannelIoFactory::channelCreate(KyChannelIoUart::classNameGetStatic());
+        KyVariant(ch).propertySet("port", sim_.serverGet(port)->linkPathGet());
+        auto master = KyRpcMaster::create();
+        master->channelSet(ch);
+        master->replyTimeoutSet(timeoutMs);
+        KyEventDispatcher::eventPost(WorkspaceRequest::category,
+                                     WorkspaceRequest::workspaceRequestBranchAdd,
+                                     WorkspaceRequest::branchAddPayload(
+                                         ws_->idGet(), name, {}, KyVariant(master), false, false));
+        pump();
+        return ws_->branchGet(name);
+    }
+    uint32_t simAddressGet(const KyString& port, uint32_t serial) {
+        uint32_t addr = 0;
+        sim_.serverGet(port)->portGet()->deviceWith(serial,
+                                                    [&](KySimDevice& d) { addr = d.addressGet(); });
+        return addr;
+    }
+    // Waits (delivering events) until the branch has n nodes that are online
+    // and have announced it (a node is stored before it announces itself).
+    bool onlineWait(const KyVariant& b, size_t n) {
+        return testutil::waitFor(
+            [&] {
+                pump();
+                const KyVariant nodes = b.propertyGet("activeNodes");
+                for (const auto& node : nodes.items())
+                    if (node.propertyGet("onlineState").asUInt32() != WorkspaceNode::stateOnline)
+                        return false;
+                return nodes.count() == n;
+            },
+            kFindMs);
+    }
+    static KyVariant nodeGet(const KyVariant& b, const KyString& id) {
+        for (const auto& n : b.propertyGet("allNodes").items())
+            if (n.propertyGet("id").asString() == id) return n;
+        return {};
+    }
+    static uint32_t ioAddrOf(const KyVariant& node) {
+        return node.propertyGet("device").propertyGet("ioAddr").asUInt32();
+    }
+    static std::vector<uint32_t> idsOf(const std::vector<Recorder::Event>& events,
+                                       const KyString& category) {
+        std::vector<uint32_t> ids;
+        for (const auto& e : events)
+            if (e.category == category) ids.push_back(e.id);
+        return ids;
+    }
+    static size_t countOf(const std::vector<uint32_t>& ids, uint32_t id) {
+        return size_t(std::count(ids.begin(), ids.end(), id));
+    }
+
+    KySimulator sim_{11, 115200, KySimPtyServer::folderDefaultGet()};
+    std::unique_ptr<KyWorkspace> ws_;
+};
+
+}  // namespace
+
+TEST_F(BranchBusSimTest, ABusOfThreeGivesThreeNodesAndAPowerCycleNoSecondNode) {
+    const uint32_t serials[] = {5001, 5002, 5003};
+    sim_.deviceAdd("bus", "rm5k", serials[0]);
+    sim_.deviceAdd("bus", "gry01", serials[1]);
+    sim_.deviceAdd("bus", "tq470f", serials[2]);
+    sim_.plugAll();
+    Recorder rec("workspaceNode,workspaceBranch");
+    KyVariant b = busBranchAdd("bus", "bus", 100);
+    b.propertySet("active", true);
+    ASSERT_TRUE(onlineWait(b, 3));
+
+    // Three new nodes, each at the bus address its instrument took.
+    const auto nodeEvents = idsOf(rec.drain(), WorkspaceNode::category);
+    EXPECT_EQ(countOf(nodeEvents, WorkspaceNode::workspaceNodeAdded), 3u);
+    std::set<uint32_t> addresses;
+    std::map<uint32_t, KyString> idBySerial;
+    for (const auto& n : b.propertyGet("activeNodes").items()) {
+        const uint32_t serial =
+            n.propertyGet("device").propertyGet("fwId").propertyGet("serial").asUInt32();
+        EXPECT_EQ(ioAddrOf(n), simAddressGet("bus", serial));
+        EXPECT_EQ(n.propertyGet("onlineState").asUInt32(), uint32_t(WorkspaceNode::stateOnline));
+        addresses.insert(ioAddrOf(n));
+        idBySerial[serial] = n.propertyGet("id").asString();
+    }
+    EXPECT_EQ(addresses.size(), 3u);
+    EXPECT_EQ(addresses.count(255), 0u);
+
+    // Switched off and on: back at 255 while its node is still online. It
+    // takes a new address and keeps its node.
+    const KyVariant gry = nodeGet(b, idBySerial[serials[1]]);
+    const uint32_t oldAddr = ioAddrOf(gry);
+    rec.events.clear();
+    ASSERT_EQ(sim_.commandRun("powercycle bus/5002"), "ok");
+    ASSERT_TRUE(testutil::waitFor(
+        [&] {
+            pump();
+            const uint32_t a = simAddressGet("bus", serials[1]);
+            return a != 255 && a != oldAddr && ioAddrOf(gry) == a;
+        },
+        kFindMs));
+    EXPECT_EQ(b.propertyGet("allIds").count(), 3u);
+    EXPECT_EQ(nodeGet(b, idBySerial[serials[1]]).asObject().get(), gry.asObject().get());
+    const auto afterCycle = idsOf(rec.drain(), WorkspaceNode::category);
+    EXPECT_EQ(countOf(afterCycle, WorkspaceNode::workspaceNodeAdded), 0u);
+    EXPECT_EQ(countOf(afterCycle, WorkspaceNode::workspaceNodeMigrated), 0u);
+
+    // Deactivated: every node offline, the port closed, a clean log.
+    rec.events.clear();
+    b.propertySet("active", false);
+    EXPECT_FALSE(b.propertyGet("ioMaster").asIntf<KyRpcMasterIntf>()->isActive());
+    EXPECT_EQ(b.propertyGet("activeIds").count(), 0u);
+    EXPECT_EQ(b.propertyGet("inactiveIds").count(), 3u);
+    auto& ev = rec.drain();
+    EXPECT_EQ(countOf(idsOf(ev, WorkspaceNode::category), WorkspaceNode::workspaceNodeOffline), 3u);
+    const auto branchEvents = idsOf(ev, WorkspaceBranch::category);
+    ASSERT_EQ(branchEvents, std::vector<uint32_t>{WorkspaceBranch::Deactivated});
+    for (const auto& e : ev)
+        if (e.category == WorkspaceBranch::category)
+            EXPECT_EQ(WorkspaceBranch::extraOf(e.id, e.payload).count(), 0u);
+}
+
+TEST_F(BranchBusSimTest, UnpluggedTheWorkerEndsAndReplugsBringTheSameNodesBack) {
+    for (uint32_t serial : {6001u, 6002u}) sim_.deviceAdd("bus", "rm5k", serial);
+    sim_.plugAll();
+    Recorder rec("workspaceNode,workspaceBranch");
+    KyVariant b = busBranchAdd("bus", "bus", 100);
+    b.propertySet("active", true);
+    ASSERT_TRUE(onlineWait(b, 2));
+    const KyVariant nodesBefore = b.propertyGet("activeNodes");
+    rec.events.clear();
+
+    ASSERT_EQ(sim_.commandRun("unplug bus"), "ok");
+    ASSERT_TRUE(testutil::waitFor(
+        [&] {
+            pump();
+            return !idsOf(rec.events, WorkspaceBranch::category).empty();
+        },
+        kFindMs));
+    EXPECT_FALSE(b.propertyGet("active").asBool());
+    EXPECT_EQ(b.propertyGet("activeIds").count(), 0u);
+    for (const auto& n : nodesBefore.items())
+        EXPECT_EQ(n.propertyGet("onlineState").asUInt32(), uint32_t(WorkspaceNode::stateOffline));
+    const auto& ended = rec.events.back();
+    ASSERT_EQ(ended.id, uint32_t(WorkspaceBranch::Deactivated));
+    EXPECT_GE(WorkspaceBranch::extraOf(ended.id, ended.payload).count(), 1u)
+        << "the error that ended the worker";
+
+    // Plugged in again: the same node objects come back, announced as online only.
+    ASSERT_EQ(sim_.commandRun("replug bus"), "ok");
+    rec.events.clear();
+    b.propertySet("active", true);
+    ASSERT_TRUE(onlineWait(b, 2));
+    for (const auto& n : nodesBefore.items())
+        EXPECT_EQ(nodeGet(b, n.propertyGet("id").asString()).asObject().get(), n.asObject().get());
+    const auto nodeEvents = idsOf(rec.drain(), WorkspaceNode::category);
+    EXPECT_EQ(countOf(nodeEvents, WorkspaceNode::workspaceNodeAdded), 0u);
+    EXPECT_EQ(countOf(nodeEvents, WorkspaceNode::workspaceNodeOnline), 2u);
+    b.propertySet("active", false);
+}
+
+TEST_F(BranchBusSimTest, DeactivationWaitsForOneExchangeAtMost) {
+    // Every pass on this bus probes free addresses nobody answers, each
+    // exchange waiting out the reply timeout.
+    constexpr int kTimeoutMs = 400;
+    sim_.deviceAdd("bus", "rm5k", 7001);
+    sim_.plugAll();
+    KyVariant b = busBranchAdd("bus", "bus", kTimeoutMs);
+    for (int round = 0; round < 3; ++round) {
+        b.propertySet("active", true);
+        ASSERT_TRUE(onlineWait(b, 1));
+        QElapsedTimer t;
+        t.start();
+        b.propertySet("active", false);
+        // One exchange: the timeout, the bus arbitration window at 255 and
+        // the drain of a failed exchange; a whole pass would be four.
+        EXPECT_LT(t.elapsed(), kTimeoutMs + 200) << round;
+        pump();
+    }
+}

@@ -1,0 +1,243 @@
+// The branch's worker with fake masters and nodes: the health checks and
+// their error-count thresholds, the routing of queued requests and polls to
+// the nodes of the right branch, and an idle worker's appetite for CPU.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "core/app/TrovikCoreReflection.h"
+#include "core/app/TrovikEvents.h"
+#include "core/workspace/KyWorkspaceBranch.h"
+#include "kycore/KyClassRegistry.h"
+#include "kycore/KyMetaclass.h"
+#include "kycore/KyStreamXml.h"
+#include "tests/common/TestUtil.h"
+#include "tests/workspace/BranchFakes.h"
+#include "tests/workspace/WorkspaceTestUtil.h"
+
+using namespace TrovikEvents;
+using namespace wstest;
+
+namespace {
+
+constexpr uint32_t kOffline = WorkspaceNode::stateOffline;
+constexpr uint32_t kStalled = WorkspaceNode::stateStalled;
+constexpr uint32_t kOnline = WorkspaceNode::stateOnline;
+
+void pump() {
+    while (KyEventDispatcher::process()) {
+    }
+}
+
+class BranchWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pump();
+        KyLog::entriesClear();
+        trovik_core::reflectionInitDynamic(&KyClassRegistry::instanceGet);
+    }
+    void TearDown() override {
+        pump();
+        trovik_core::reflectionUninitDynamic();
+    }
+
+    // A branch in bus mode with the given nodes, of which those listed in
+    // online are online at addresses 10, 11, ...
+    KyVariant branchWithNodes(const KyString& name, const KyStringArray& ids,
+                              const KyStringArray& online) {
+        const QString file = dir_.filePath(name + ".xml");
+        {
+            auto s = KyStreamXml::create(file, KyStreamIntf::ModeWrite);
+            s->objectFactorySet(&KyMetaclass::get());
+            s->valueWrite("name", name);
+            s->valueWrite("p2p", false);
+            s->valueWrite("autoStart", false);
+            s->objectWrite("ioMaster", *FakeMaster::make("fake:" + name));
+            auto nodes = kyMake<KyAssocContainer>();
+            for (const auto& id : ids) nodes->append(id, FakeNode::make(id));
+            s->objectWrite("nodes", *nodes);
+            s->commit();
+        }
+        KyVariant b =
+            KyMetaclass::get().objectNew("KyWorkspaceBranch", {name, FakeOwner::make("ws-1")});
+        auto in = KyStreamXml::create(file, KyStreamIntf::ModeRead);
+        in->objectFactorySet(&KyMetaclass::get());
+        b.call("streamRead", KyReflectedObject::streamAsVariant(*in));
+        for (size_t i = 0; i < online.size(); ++i) branchOf(b).nodeRestoreOnline(online[i], 10 + i);
+        return b;
+    }
+    static KyWorkspaceBranch& branchOf(const KyVariant& b) {
+        return dynamic_cast<KyWorkspaceBranch&>(*b.asObject());
+    }
+    // The node of that id, online or not.
+    static KyVariant nodeGet(const KyVariant& b, const KyString& id) {
+        for (const auto& n : b.propertyGet("allNodes").items())
+            if (n.propertyGet("id").asString() == id) return n;
+        return {};
+    }
+    static FakeNode& fakeNode(const KyVariant& b, const KyString& id) {
+        return dynamic_cast<FakeNode&>(*nodeGet(b, id).asObject());
+    }
+    static FakeDevice& fakeDevice(const KyVariant& b, const KyString& id) {
+        return dynamic_cast<FakeDevice&>(*fakeNode(b, id).deviceGet());
+    }
+    static void activate(const KyVariant& b) {
+        Recorder rec(WorkspaceBranch::category);
+        b.propertySet("active", true);
+        ASSERT_TRUE(testutil::waitFor([&] {
+            for (auto id : rec.idsGet())
+                if (id == WorkspaceBranch::Activated) return true;
+            return false;
+        }));
+    }
+
+    FakesRegistered fakes_;
+    QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_F(BranchWorkerTest, ErrorCountsMoveANodeBetweenOnlineStalledAndOffline) {
+    const KyVariant failed = KyVariant::collection({false, KyVariant()});
+    const KyVariant otherDevice = KyVariant::collection({true, FakeFwId::make("other")});
+    const KyVariant newFirmware = KyVariant::collection({true, FakeFwId::make("n1", "2")});
+    struct Case {
+        const char* what;
+        uint32_t state;
+        uint32_t errors;
+        KyVariant reply;  // empty: the node's own id
+        uint32_t stateAfter;
+        bool queried;
+    } cases[] = {
+        {"3 errors keep it online", kOnline, 3, {}, kOnline, true},
+        {"4 errors stall it", kOnline, 4, {}, kStalled, false},
+        {"5 errors on a stalled node: checked on", kStalled, 5, {}, kOnline, true},
+        {"6 errors set it offline", kOnline, 6, {}, kOffline, false},
+        {"6 errors also from stalled", kStalled, 6, {}, kOffline, false},
+        {"a good answer brings a stalled node back", kStalled, 0, {}, kOnline, true},
+        {"a failed query alone costs nothing", kOnline, 2, failed, kOnline, true},
+        {"a failed query leaves a stalled node stalled", kStalled, 4, failed, kStalled, true},
+        {"another instrument at its address", kOnline, 0, otherDevice, kOffline, true},
+        {"new firmware of the same instrument", kOnline, 0, newFirmware, kOnline, true},
+    };
+    for (const auto& c : cases) {
+        KyVariant b = branchWithNodes("B1", {"n1"}, {"n1"});
+        FakeNode& node = fakeNode(b, "n1");
+        FakeDevice& dev = fakeDevice(b, "n1");
+        node.onlineStateSet(c.state);
+        dev.ioErrorCount_ = c.errors;
+        dev.queryReplySet(c.reply);
+        branchOf(b).activeNodesCheck();
+        EXPECT_EQ(node.onlineStateGet(), c.stateAfter) << c.what;
+        EXPECT_EQ(dev.queries_ > 0, c.queried) << c.what;
+        EXPECT_EQ(b.propertyGet("activeIds").count(), c.stateAfter == kOffline ? 0u : 1u) << c.what;
+        if (c.reply == newFirmware)
+            EXPECT_TRUE(dev.fwIdGet().asIntf<FakeFwId>()->versionGet() == "2") << c.what;
+    }
+}
+
+TEST_F(BranchWorkerTest, ChecksGoToEachOnlineNodeInTurnAndStayOnAFailure) {
+    KyVariant b = branchWithNodes("B1", {"n1", "n2", "n3"}, {"n1", "n2", "n3"});
+    KyWorkspaceBranch& branch = branchOf(b);
+    auto queries = [&] {
+        std::vector<int> q;
+        for (const char* id : {"n1", "n2", "n3"}) q.push_back(fakeDevice(b, id).queries_);
+        return q;
+    };
+    for (int i = 0; i < 4; ++i) branch.activeNodesCheck();
+    EXPECT_EQ(queries(), (std::vector<int>{2, 1, 1}));
+
+    // A failed query keeps the cursor on n2.
+    fakeDevice(b, "n2").queryReplySet(KyVariant::collection({false, KyVariant()}));
+    branch.activeNodesCheck();
+    branch.activeNodesCheck();
+    EXPECT_EQ(queries(), (std::vector<int>{2, 3, 1}));
+
+    // n2 goes offline; n3, now at its index, is checked next.
+    fakeDevice(b, "n2").ioErrorCount_ = 6;
+    branch.activeNodesCheck();
+    EXPECT_EQ(b.propertyGet("activeIds").asStringArray(), (KyStringArray{"n1", "n3"}));
+    branch.activeNodesCheck();
+    EXPECT_EQ(queries(), (std::vector<int>{2, 3, 2}));
+
+    // Nothing online: no exchange at all.
+    branch.allNodesOfflineSet();
+    branch.activeNodesCheck();
+    EXPECT_EQ(queries(), (std::vector<int>{2, 3, 2}));
+}
+
+TEST_F(BranchWorkerTest, RequestsReachTheOnlineNodesOfTheirBranchOnly) {
+    KyVariant b1 = branchWithNodes("B1", {"a", "b", "off"}, {"a", "b"});
+    KyVariant b2 = branchWithNodes("B2", {"c"}, {"c"});
+    // Posted before the worker starts: never routed.
+    KyEventDispatcher::eventPost(ToDevice::category, ToDevice::toDeviceRpcRequest,
+                                 ToDevice::rpcPayload("a", 1, KyVariant::null));
+    activate(b1);
+    activate(b2);
+
+    const KyVariant toAll = ToDevice::rpcPayload(ToDevice::all, 20, KyVariant::null);
+    const KyVariant toC =
+        ToDevice::customPayload("c", "measurementsReset", KyVariant::collection({1u}));
+    KyEventDispatcher::eventPost(ToDevice::category, ToDevice::toDeviceRpcRequest, toAll);
+    KyEventDispatcher::eventPost(ToDevice::category, ToDevice::toDeviceCustomRequest, toC);
+    for (const char* target : {"zz", "off"})
+        KyEventDispatcher::eventPost(ToDevice::category, ToDevice::toDeviceRpcRequest,
+                                     ToDevice::rpcPayload(target, 2, KyVariant::null));
+    KyEventDispatcher::eventPost(WorkspaceNodeRequest::category,
+                                 WorkspaceNodeRequest::workspaceNodeRequestRare,
+                                 WorkspaceNodeRequest::payload("off"));
+    // Each worker serves its queue in order: once these polls are served,
+    // everything posted before them has been routed.
+    for (const char* id : {"a", "c"})
+        KyEventDispatcher::eventPost(WorkspaceNodeRequest::category,
+                                     WorkspaceNodeRequest::workspaceNodeRequestRegular,
+                                     WorkspaceNodeRequest::payload(id));
+    ASSERT_TRUE(testutil::waitFor([&] {
+        return !fakeNode(b1, "a").polledGet().empty() && !fakeNode(b2, "c").polledGet().empty();
+    }));
+    b1.propertySet("active", false);
+    b2.propertySet("active", false);
+
+    auto handled = [&](const KyVariant& b, const char* id) {
+        return fakeDevice(b, id).handledGet();
+    };
+    const KyVariant allCall =
+        KyVariant::collection({uint32_t(ToDevice::toDeviceRpcRequest), toAll});
+    EXPECT_EQ(handled(b1, "a"), std::vector<KyVariant>{allCall});
+    EXPECT_EQ(handled(b1, "b"), std::vector<KyVariant>{allCall});
+    EXPECT_EQ(
+        handled(b2, "c"),
+        (std::vector<KyVariant>{
+            allCall, KyVariant::collection({uint32_t(ToDevice::toDeviceCustomRequest), toC})}));
+    EXPECT_TRUE(handled(b1, "off").empty());
+    EXPECT_TRUE(fakeNode(b1, "off").polledGet().empty());
+    EXPECT_EQ(fakeNode(b1, "a").polledGet(),
+              std::vector<KyVariant>{KyVariant::collection(
+                  {uint32_t(WorkspaceNodeRequest::workspaceNodeRequestRegular), "a"})});
+    EXPECT_EQ(fakeNode(b1, "a").polledGet()[0].item(1).kind(), KyVariant::Kind::String);
+    EXPECT_FALSE(logHas("Thread worker")) << "dropped requests end no worker";
+}
+
+TEST_F(BranchWorkerTest, AnIdleWorkerDoesNotSpin) {
+    // Nothing answers and nothing is queued: with a master whose probes fail
+    // at once, a loop that never waited would take a whole core.
+    for (const bool p2p : {true, false}) {
+        KyVariant b = branchWithNodes("B1", {}, {});
+        b.propertySet("p2p", p2p);
+        activate(b);
+        timespec t0{}, t1{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
+        const auto wall0 = std::chrono::steady_clock::now();
+        // A measuring window, not a wait for a result.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        const double cpu = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9;
+        EXPECT_LT(cpu / wall, 0.02) << (p2p ? "peer-to-peer" : "bus");
+        b.propertySet("active", false);
+    }
+}
