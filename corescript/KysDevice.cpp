@@ -146,7 +146,8 @@ KyVariant KysDevice::fwIdQuery() {
     return KyVariant::collection({!id.isEmpty(), id});
 }
 
-KyVariant KysDevice::requestRun(const KyVariant& key, const KyVariant& params) {
+KyVariant KysDevice::requestRun(const KyVariant& key, const KyVariant& params, bool* answered) {
+    if (answered) *answered = true;
     const auto [master, addr] = pathGet();
     KyVariant answer;
     try {
@@ -158,6 +159,7 @@ KyVariant KysDevice::requestRun(const KyVariant& key, const KyVariant& params) {
             return FromDevice::response(false, KyString(e.what()));
         if (!e.isDeviceFault()) throw;
         exchangeCount(false);
+        if (answered) *answered = false;
         return FromDevice::response(false, KyString(e.what()));
     }
     exchangeCount(true);
@@ -165,12 +167,14 @@ KyVariant KysDevice::requestRun(const KyVariant& key, const KyVariant& params) {
                                 KysDataObject::fromValue(itemOf(answer, 1)));
 }
 
-void KysDevice::requestRunAndPost(const KyVariant& key, const KyVariant& params) {
-    const KyVariant response = requestRun(key, params);
+bool KysDevice::requestRunAndPost(const KyVariant& key, const KyVariant& params) {
+    bool answered = true;
+    const KyVariant response = requestRun(key, params, &answered);
     KyEventDispatcher::eventPost(
         FromDevice::category,
         key.isString() ? FromDevice::fromDeviceCustomResponse : FromDevice::fromDeviceRpcResponse,
         FromDevice::payload(nodeIdGet(), KyVariant::collection({key, params}), response));
+    return answered;
 }
 
 void KysDevice::evtHandle(uint32_t eventId, const KyVariant& payload) {

@@ -62,10 +62,12 @@ public:
     void fwIdSet(const KyVariant& fwId);
 
     // One request: [ok, value] with records turned into data objects, or
-    // [false, reason] when the device refused or did not answer.
-    KyVariant requestRun(const KyVariant& key, const KyVariant& params);
-    // Runs the request and posts its "fromDevice" answer.
-    void requestRunAndPost(const KyVariant& key, const KyVariant& params);
+    // [false, reason] when the device refused or did not answer. answered
+    // (when given) is false after silence or a damaged answer.
+    KyVariant requestRun(const KyVariant& key, const KyVariant& params, bool* answered = nullptr);
+    // Runs the request and posts its "fromDevice" answer; false when the
+    // device did not answer usably.
+    bool requestRunAndPost(const KyVariant& key, const KyVariant& params);
     // "toDevice" 1002 and 1007 (payload [target, [request, params]]); the
     // caller has checked the target.
     void evtHandle(uint32_t eventId, const KyVariant& payload);

@@ -131,17 +131,20 @@ void KysNode::evtPost(uint32_t id, const KyVariant& extra) const {
     KyEventDispatcher::eventPost(WorkspaceNode::category, id, payload);
 }
 
-void KysNode::regularPoll(KysDevice& dev) {
+// A device that did not answer one request of a poll is not asked the rest:
+// each silent exchange holds the branch's worker (and a deactivation that
+// waits for it) for a whole reply timeout.
+bool KysNode::regularPoll(KysDevice& dev) {
     const KysDeviceFamily* family = dev.familyGet();
-    if (!family || !family->modeRequest) return;
-    dev.requestRunAndPost(family->modeRequest, KyVariant::null);
-    dev.requestRunAndPost(family->liveRequest, KyVariant::null);
+    if (!family || !family->modeRequest) return true;
+    return dev.requestRunAndPost(family->modeRequest, KyVariant::null) &&
+           dev.requestRunAndPost(family->liveRequest, KyVariant::null);
 }
 
-void KysNode::powerPoll(KysDevice& dev) {
+bool KysNode::powerPoll(KysDevice& dev) {
     const KysDeviceFamily* family = dev.familyGet();
-    if (family && family->hasPowerStatus)
-        dev.requestRunAndPost(KysDevice::powerStatusRequest, KyVariant::null);
+    if (!family || !family->hasPowerStatus) return true;
+    return dev.requestRunAndPost(KysDevice::powerStatusRequest, KyVariant::null);
 }
 
 void KysNode::evtHandle(uint32_t eventId, const KyVariant& nodeId) {
@@ -157,8 +160,7 @@ void KysNode::evtHandle(uint32_t eventId, const KyVariant& nodeId) {
 void KysNode::requestAll() {
     const auto dev = deviceGet();
     if (!dev) return;
-    powerPoll(*dev);
-    regularPoll(*dev);
+    if (powerPoll(*dev)) regularPoll(*dev);
 }
 
 }  // namespace corescript

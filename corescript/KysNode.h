@@ -54,8 +54,9 @@ public:
 
 private:
     KyIntfPtr<KysDevice> deviceGet() const;
-    void regularPoll(KysDevice& dev);
-    void powerPoll(KysDevice& dev);
+    // False when the device did not answer.
+    bool regularPoll(KysDevice& dev);
+    bool powerPoll(KysDevice& dev);
 
     mutable std::mutex lock_;  // guards every field below
     KyVariant owner_;          // weak reference to the branch; guarded by lock_

@@ -82,17 +82,19 @@ bool KyWorkspaceBranch::nodeAddNew(unsigned long address) {
                             scriptEnumGet(script, "KyFirmwareIdFmtFlag$$Version");
     const KyString nodeId = fwId.call("asString", flags).asString();
 
+    // Leased before the node can be seen online: another branch's worker
+    // that takes the node over from then on gives the address back
+    // (nodeDiscard), and a lease after that would never be released.
+    pool_.lease(address);
     // Online already: a bus device that was power-cycled answers at 255
     // before its node reaches the offline threshold and took a new address.
     // The node keeps its object (no second node, no "added" event).
-    bool keep = true;
     if (!nodeMovedOnline(nodeId, address)) {
         if (KyIntfPtr<KyAssocContainerIntf>(inactiveNodes_)->indexOf(nodeId).isEmpty())
             nodeOnlineAddIn(fwId, caps, address, generation);
-        else
-            keep = nodeRestoreOnlineIn(nodeId, address, generation);
+        else if (!nodeRestoreOnlineIn(nodeId, address, generation))
+            pool_.release(address);  // the p2p mode changed meanwhile: a new pool
     }
-    if (keep) pool_.lease(address);
     recoveryCursor_ = 0;
     return true;
 }

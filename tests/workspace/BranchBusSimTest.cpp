@@ -44,8 +44,9 @@ protected:
         trovik_core::reflectionUninitDynamic();
     }
 
-    // A bus branch on the simulator's port, through a master with that reply timeout.
-    KyVariant busBranchAdd(const KyString& name, const KyString& port, int timeoutMs) {
+    // A branch on the simulator's port, through a master with that reply timeout.
+    KyVariant busBranchAdd(const KyString& name, const KyString& port, int timeoutMs,
+                           bool p2p = false) {
         auto ch = KyChannelIoFactory::channelCreate(KyChannelIoUart::classNameGetStatic());
         KyVariant(ch).propertySet("port", sim_.serverGet(port)->linkPathGet());
         auto master = KyRpcMaster::create();
@@ -54,7 +55,7 @@ protected:
         KyEventDispatcher::eventPost(WorkspaceRequest::category,
                                      WorkspaceRequest::workspaceRequestBranchAdd,
                                      WorkspaceRequest::branchAddPayload(
-                                         ws_->idGet(), name, {}, KyVariant(master), false, false));
+                                         ws_->idGet(), name, {}, KyVariant(master), p2p, false));
         pump();
         return ws_->branchGet(name);
     }
@@ -69,12 +70,13 @@ protected:
     bool onlineWait(const KyVariant& b, size_t n) {
         return testutil::waitFor(
             [&] {
-                pump();
                 const KyVariant nodes = b.propertyGet("activeNodes");
+                bool online = nodes.count() == n;
                 for (const auto& node : nodes.items())
-                    if (node.propertyGet("onlineState").asUInt32() != WorkspaceNode::stateOnline)
-                        return false;
-                return nodes.count() == n;
+                    online = online && node.propertyGet("onlineState").asUInt32() ==
+                                           WorkspaceNode::stateOnline;
+                pump();  // what the nodes posted until now
+                return online;
             },
             kFindMs);
     }
@@ -221,4 +223,42 @@ TEST_F(BranchBusSimTest, DeactivationWaitsForOneExchangeAtMost) {
         EXPECT_LT(t.elapsed(), kTimeoutMs + 200) << round;
         pump();
     }
+}
+
+TEST_F(BranchBusSimTest, ANodeTakenOverByAnotherBranchGivesBackItsBusAddress) {
+    // The same instrument on two channels: it moves from bus a to the
+    // peer-to-peer line b (silence stands for the cable).
+    sim_.deviceAdd("a", "rm5k", 8001);
+    sim_.deviceAdd("a", "rm5k", 8002);
+    sim_.deviceAdd("b", "rm5k", 8001);
+    ASSERT_EQ(sim_.commandRun("silence a/8002 on"), "ok");
+    ASSERT_EQ(sim_.commandRun("silence b/8001 on"), "ok");
+    sim_.plugAll();
+    KyVariant a = busBranchAdd("A", "a", 100);
+    KyVariant b = busBranchAdd("B", "b", 100, true);
+    a.propertySet("active", true);
+    ASSERT_TRUE(onlineWait(a, 1));
+    const KyString id = a.propertyGet("activeIds").item(0).asString();
+    const uint32_t addr = ioAddrOf(nodeGet(a, id));
+    b.propertySet("active", true);
+
+    Recorder rec(WorkspaceNode::category);
+    ASSERT_EQ(sim_.commandRun("silence a/8001 on"), "ok");
+    ASSERT_EQ(sim_.commandRun("silence b/8001 off"), "ok");
+    ASSERT_TRUE(onlineWait(b, 1));
+    EXPECT_EQ(b.propertyGet("activeIds").item(0).asString(), id);
+    EXPECT_EQ(ioAddrOf(nodeGet(b, id)), 255u) << "peer-to-peer: no bus address";
+    EXPECT_EQ(simAddressGet("b", 8001), 255u);
+    EXPECT_TRUE(nodeGet(a, id).isEmpty()) << "dropped by the branch that had it";
+    const auto ids = idsOf(rec.drain(), WorkspaceNode::category);
+    EXPECT_EQ(countOf(ids, WorkspaceNode::workspaceNodeMigrated), 1u);
+    EXPECT_EQ(countOf(ids, WorkspaceNode::workspaceNodeAdded), 0u);
+
+    // The next new device on bus a is handed the address given back.
+    ASSERT_EQ(sim_.commandRun("silence a/8002 off"), "ok");
+    ASSERT_TRUE(onlineWait(a, 1));
+    EXPECT_EQ(ioAddrOf(a.propertyGet("activeNodes").item(0)), addr);
+    EXPECT_EQ(simAddressGet("a", 8002), addr);
+    a.propertySet("active", false);
+    b.propertySet("active", false);
 }

@@ -340,6 +340,19 @@ TEST_F(DeviceScriptTest, PollsAskForTheModeBeforeTheLiveDataAndTheRarePollForPow
     const KyVariant power = FromDevice::valueOf(FromDevice::responseOf(ev[2].payload));
     EXPECT_EQ(power.asIntf<KyReflectedClassIntf>()->typeNameGet(), "KyPowerStatus");
     EXPECT_EQ(power.propertyGet("level").asUInt32(), 87u);
+
+    // A silent device is asked once per poll: every further request would
+    // wait out another reply timeout.
+    master_->devices[3].silent = true;
+    rec.events.clear();
+    node.call("evtHandle", uint32_t(WorkspaceNodeRequest::workspaceNodeRequestRegular), id);
+    node.call("requestAll");
+    auto& silent = rec.drain();
+    ASSERT_EQ(silent.size(), 2u);
+    EXPECT_EQ(FromDevice::requestOf(silent[0].payload).item(0).asUInt32(), 2081u);
+    EXPECT_EQ(FromDevice::requestOf(silent[1].payload).item(0).asUInt32(), 2000u);
+    for (const auto& e : silent) EXPECT_FALSE(FromDevice::isOk(FromDevice::responseOf(e.payload)));
+    EXPECT_EQ(dev.propertyGet("ioErrorCount").asUInt32(), 2u);
 }
 
 TEST_F(DeviceScriptTest, NodeStreamsWithItsDevice) {
