@@ -262,3 +262,31 @@ TEST_F(BranchBusSimTest, ANodeTakenOverByAnotherBranchGivesBackItsBusAddress) {
     a.propertySet("active", false);
     b.propertySet("active", false);
 }
+
+TEST_F(BranchBusSimTest, TwoDevicesNeverShareABusAddress) {
+    // 9001 is of no known kind: it answers, but gives no firmware id. It
+    // wins the arbitration at 255 first (lowest serial).
+    sim_.deviceAdd("bus", "generic", 9001, 777);
+    sim_.deviceAdd("bus", "rm5k", 9002);
+    sim_.deviceAdd("bus", "rm5k", 9003);
+    ASSERT_EQ(sim_.commandRun("silence bus/9003 on"), "ok");
+    sim_.plugAll();
+    KyVariant b = busBranchAdd("bus", "bus", 100);
+    b.propertySet("active", true);
+    ASSERT_TRUE(onlineWait(b, 1));
+    const uint32_t unknownAddr = simAddressGet("bus", 9001);
+    EXPECT_NE(unknownAddr, 255u) << "it was handed an address";
+    EXPECT_NE(simAddressGet("bus", 9002), unknownAddr) << "that address stays taken";
+
+    // Started again, the branch's pool is all free while the devices keep
+    // their addresses: a free address is probed before it is handed out.
+    b.propertySet("active", false);
+    b.propertySet("active", true);
+    ASSERT_EQ(sim_.commandRun("silence bus/9003 off"), "ok");
+    ASSERT_TRUE(onlineWait(b, 2));
+    const std::set<uint32_t> addresses = {unknownAddr, simAddressGet("bus", 9002),
+                                          simAddressGet("bus", 9003)};
+    EXPECT_EQ(addresses.size(), 3u);
+    EXPECT_EQ(addresses.count(255), 0u);
+    b.propertySet("active", false);
+}
