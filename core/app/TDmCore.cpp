@@ -489,8 +489,3 @@ bool TDmCore::sysTableColInfoLocate(const KyString& column) {
     return qrySysTableColInfos_->Locate("name", column);
 }
 
-// ---- operations built with the registries and branch maintenance -------------
-
-void TDmCore::onHmRemove(const KyString& moduleId) {}
-void TDmCore::onHmRenamed(const KyString& oldId) {}
-void TDmCore::allHyperModulesClose() {}

@@ -15,9 +15,11 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "core/workspace/KyWorkspace.h"
 #include "kycore/KyEventSubscriber.h"
+#include "kycore/KyStreamContextSnapshot.h"
 #include "kycore/KyStringIndexedMap.h"
 #include "kycore/TDataModule.h"
 
@@ -233,6 +235,27 @@ public:
         return nodeDataRegistry_;
     }
     void allNodeDataClose();
+    // The ids of the node-data modules linked to no hyper module, in registry
+    // order; with class names only those of these classes.
+    std::vector<KyString> nonHyperLinkedNodeDataGet(const std::vector<KyString>& classes) const;
+
+    // ---- the hyper-module registry (TDmCoreHyperModules.cpp) ----
+    // Registers and owns the module, and posts its added response. A taken id
+    // discards the module (no destroyed response) and throws.
+    void hmAdd(TDmHyperModule* module);
+    // Unregisters and destroys the module; throws when its id is not registered.
+    void hmRemove(TDmHyperModule* module);
+    // The handler of the module's removal request: nothing for an unknown id.
+    void onHmRemove(const KyString& moduleId);
+    // The handler of the renamed response: the module registered under the
+    // old id is registered under its current id instead.
+    void onHmRenamed(const KyString& oldId);
+    TDmHyperModule* hyperModuleGet(const KyString& moduleId) const;
+    // The hyper modules that accept the node's module (none for an unknown node).
+    std::set<TDmHyperModule*> hyperModulesCompatibleGet(const KyString& nodeId) const;
+    // Destroys every hyper module, also one renamed since its renamed
+    // response was handled, and clears the loaded flag.
+    void allHyperModulesClose();
     // Rebuilds every module from the workspace object's branches and nodes,
     // then calls its "loadFinalize".
     void onWsReloading(const KyVariant& workspace);
@@ -287,11 +310,12 @@ private:
     void connClose();
     void dbOpenFailureTell(const KyString& file, const KyString& reason, bool lastAttempt);
 
-    // Operations of the hyper-module registry and the branch
-    // maintenance; they do nothing until those are built.
-    void onHmRemove(const KyString& moduleId);
-    void onHmRenamed(const KyString& oldId);
-    void allHyperModulesClose();
+    // Reading the workspace file's hyper modules: one entry that cannot be
+    // used is skipped (and logged) without costing the others.
+    void hyperModuleItemsLoad(const KyIntfPtr<KyStreamIntf>& stream);
+    void hyperModuleEntryLoad(const KyIntfPtr<KyStreamIntf>& stream);
+    void hyperModuleEntryKeep(KyStreamIntf& stream, const KyString& why);
+    void hmRegistryErase(std::map<uint64_t, TDmHyperModule*>::iterator it);
     void branchAutoMaintainStop();
     // Starts the maintenance when AutoCreateBranches is on and it is idle.
     void branchAutoMaintainStartIfAllowed();
@@ -317,7 +341,11 @@ private:
     KyWorkspace ws_;
     std::map<uint64_t, TDmNodeData*> nodeDataRegistry_;  // by the node id's hash
     std::map<uint64_t, TDmHyperModule*> hmRegistry_;     // by the module id's hash
-    KyI18nManager* i18nMgr_ = nullptr;                   // owned; null after uninit
+    // Entries of the workspace file that loaded no module (a type no plug-in
+    // registered, a setting the module refused): written back after the
+    // registered modules so that a missing plug-in does not erase them.
+    std::vector<KyStreamContextSnapshot> hmEntriesKept_;
+    KyI18nManager* i18nMgr_ = nullptr;  // owned; null after uninit
     int64_t recentSessionId_ = -1;
     uint64_t recentSessionEpoch_ = 0;  // the connection's epoch when it was read
     // dtables by name, as read at dtablesEpoch_ of the connection.

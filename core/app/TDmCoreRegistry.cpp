@@ -1,6 +1,7 @@
 // The node-data registry of the core, the rebuilding of the modules on a
 // workspace reload and the workspace file.
 #include <QFileInfo>
+#include <algorithm>
 
 #include "core/app/TDmCore.h"
 #include "core/app/TrovikEvents.h"
@@ -9,12 +10,6 @@
 #include "kycore/KyStreamXml.h"
 
 using namespace TrovikEvents;
-
-namespace {
-constexpr const char* kHyperModulesContext = "hyperModules";
-constexpr const char* kHyperModulesCountKey = "hyperModulesCount";
-constexpr const char* kHyperModuleItemsContext = "hyperModuleItems";
-}  // namespace
 
 void TDmCore::onDeviceAdded(const KyString& nodeId, const KyVariant& node) {
     // A node announced again must not leave its earlier module behind: that
@@ -47,6 +42,20 @@ void TDmCore::allNodeDataClose() {
     }
 }
 
+std::vector<KyString> TDmCore::nonHyperLinkedNodeDataGet(
+    const std::vector<KyString>& classes) const {
+    std::vector<KyString> ids;
+    for (const auto& [hash, module] : nodeDataRegistry_) {
+        if (module->isHyperLinked()) continue;
+        const bool accepted = classes.empty() || std::any_of(classes.begin(), classes.end(),
+                                                             [module](const KyString& c) {
+                                                                 return module->ClassNameIs(c);
+                                                             });
+        if (accepted) ids.push_back(module->idGet());
+    }
+    return ids;
+}
+
 void TDmCore::onWsReloading(const KyVariant& workspace) {
     const KyVariant branches = workspace.propertyGet("branches");
     branchCount_ = int(branches.count());
@@ -62,19 +71,6 @@ void TDmCore::onWsReloading(const KyVariant& workspace) {
     // After the node-data modules: hyper modules restore their links to them.
     hyperModulesLoad();
     workspace.call("loadFinalize");
-}
-
-void TDmCore::hyperModulesSave(const KyIntfPtr<KyStreamIntf>& stream) const {
-    KyStreamContextExistingOrNewScope hm(*stream, kHyperModulesContext);
-    const uint32_t count = uint32_t(hmRegistry_.size());
-    stream->valueWrite(kHyperModulesCountKey, count);
-    if (count == 0) stream->contextRemove(kHyperModuleItemsContext);
-}
-
-void TDmCore::hyperModulesLoad() {
-    allHyperModulesClose();
-    flags_ &= ~flagHyperModulesLoaded;
-    flags_ |= flagHyperModulesLoaded;
 }
 
 void TDmCore::workspaceSave(const KyString& path) const {

@@ -8,6 +8,7 @@
 #include "kycore/TDataModule.h"
 
 class KyI18nManagerScope;
+class TFDMemTable;
 
 class TDmModule : public TDataModule {
     Q_OBJECT
@@ -26,6 +27,10 @@ public:
     KyI18nManagerScope* i18nScopeGet() const { return i18nScope_; }
 
 protected:
+    // A new local tag table owned by this module, named "tblTags_": tag_id,
+    // locked, the tag's name and full name looked up in the core's tags,
+    // tag_value; primary index "tag_id_PK".
+    TFDMemTable* tagsTableCreate();
     // For the static discard of the module classes: destroy without the removal response.
     void discardedSet() { discarded_ = true; }
 

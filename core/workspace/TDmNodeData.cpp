@@ -4,6 +4,7 @@
 
 #include "core/app/TDmCore.h"
 #include "core/app/TrovikEvents.h"
+#include "core/workspace/TDmHyperModule.h"
 #include "db/TFDConnection.h"
 #include "db/TFDMemTable.h"
 #include "db/TFDQuery.h"
@@ -21,7 +22,6 @@ using namespace TrovikEvents;
 namespace {
 constexpr const char* kSubscriberCategories = "workspaceNode,fromDevice,toDmNodeData";
 constexpr int kSubscriberParam = 1000;
-constexpr int kTextSize = 1024;
 }  // namespace
 
 class TDmNodeData::EventSubscriber : public KyEventSubscriber {
@@ -73,17 +73,7 @@ void TDmNodeData::componentsCreate() {
         "LEFT JOIN [dtables] AS b ON [a].[dtable_id]=[b].[id]", "WHERE [b].[name]=:dtable_name"}
                             .join("\n"));
 
-    tblTags_ = new TFDMemTable(this);
-    tblTags_->nameSet("tblTags_");
-    tblTags_->fieldDefAdd("tag_id", ftLargeint);
-    tblTags_->fieldDefAdd("locked", ftBoolean);
-    TDataSet* coreTags = DmCore ? DmCore->tblTags_ : nullptr;
-    tblTags_->lookupFieldAdd("name", ftWideString, kTextSize, "tag_id", coreTags, "id", "name");
-    tblTags_->lookupFieldAdd("full_name", ftWideString, kTextSize, "tag_id", coreTags, "id",
-                             "full_name");
-    tblTags_->fieldDefAdd("tag_value", ftWideMemo);
-    tblTags_->indexAdd("tag_id_PK", "tag_id", soPrimary | soUnique);
-    tblTags_->SetIndexName("tag_id_PK");
+    tblTags_ = tagsTableCreate();
 }
 
 TDmNodeData::~TDmNodeData() {
@@ -141,7 +131,8 @@ void TDmNodeData::hyperLinkSet(TDmHyperModule* hm) {
 }
 
 void TDmNodeData::hyperLinkReset() {
-    if (hyperLink_) hyperLinkSet(nullptr);
+    // Through the hyper module, so that its link set forgets this module too.
+    if (hyperLink_) hyperLink_->nodeDataUnlink(this);
 }
 
 // ---- events -----------------------------------------------------------------

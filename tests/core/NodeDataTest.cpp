@@ -13,7 +13,7 @@
 #include "kycore/KyReflectedClassContainerDataSource.h"
 #include "kycore/KyReflectedObject.h"
 #include "kycore/TTimer.h"
-#include "tests/core/CoreTestUtil.h"
+#include "tests/core/CoreModulesFixture.h"
 
 using namespace coretest;
 using namespace TrovikEvents;
@@ -37,41 +37,6 @@ public:
 private:
     bool power_;
 };
-
-// What a module reads of its node object.
-class FakeNode : public KyReflectedObject {
-public:
-    FakeNode(const KyString& id, unsigned long devType, unsigned long state)
-        : id_(id), devType_(uint32_t(devType)), state_(uint32_t(state)) {}
-    static const KyClassInfo& classInfoGetStatic() {
-        using N = FakeNode;
-        static const KyClassInfo info("TstNode", "", nullptr, [](KyClassInfo& c) {
-            c.propertyAdd("id", &N::get_id);
-            c.propertyAdd("devType", &N::get_devType);
-            c.propertyAdd("onlineState", &N::get_onlineState);
-            c.propertyAdd("idEssential", &N::get_idEssential);
-            c.propertyAdd("autoDataObjectNames", &N::get_autoDataObjectNames);
-            c.propertyAdd("ownerName", &N::get_ownerName);
-        });
-        return info;
-    }
-    const KyClassInfo& classInfoGet() const override { return classInfoGetStatic(); }
-    KyString get_id() const { return id_; }
-    uint32_t get_devType() const { return devType_; }
-    uint32_t get_onlineState() const { return state_; }
-    KyString get_idEssential() const { return "ess-" + id_; }
-    KyStringArray get_autoDataObjectNames() const { return {"KyPowerStatus", "LiveData"}; }
-    KyString get_ownerName() const { return "Branch 1"; }
-
-private:
-    KyString id_;
-    uint32_t devType_;
-    uint32_t state_;
-};
-
-KyVariant nodeMake(const KyString& id, unsigned long devType, unsigned long state) {
-    return KyVariant(kyMake<FakeNode>(id, devType, state));
-}
 
 // Device types the test modules are registered for (no plug-in uses them).
 constexpr unsigned long kTstType = 90001;
@@ -109,49 +74,14 @@ public:
     bool failSave = false;
 };
 
-class NodeDataTest : public CoreTest {
+class NodeDataTest : public CoreModulesTest {
 protected:
+    NodeDataTest()
+        : CoreModulesTest("fromDmNodeData,workspaceNodeRequest,workspaceRequest,workspace") {}
     void SetUp() override {
-        CoreTest::SetUp();
         KyNodeDataFactory::registerDmNodeData(kTstType, &TstNodeData::create);
-        core_ = std::make_unique<TDmCore>();
-        core_->settingsLoad();
-        core_->dbInit({});
-        ASSERT_TRUE(core_->conn_->Connected());
+        CoreModulesTest::SetUp();
     }
-    void TearDown() override {
-        recorder_.reset();
-        core_.reset();
-        // The modules' last responses must not reach the next case.
-        while (KyEventDispatcher::process()) {
-        }
-    }
-    void drain() { ASSERT_TRUE(testutil::pumpDrain(*core_)); }
-    void nodeEventPost(uint32_t id, const KyString& nodeId, const KyVariant& node = {}) {
-        KyEventDispatcher::eventPost(WorkspaceNode::category, id,
-                                     WorkspaceNode::payload("ws", "Branch 1", nodeId, node));
-    }
-    // A module through the core, as a node announcement makes it.
-    template <class M = TDmNodeData>
-    M* added(const KyString& id, unsigned long devType, unsigned long state) {
-        nodeEventPost(WorkspaceNode::workspaceNodeAdded, id, nodeMake(id, devType, state));
-        drain();
-        return dynamic_cast<M*>(core_->nodeDataGet(id));
-    }
-    EventRecorder& rec() {
-        if (!recorder_)
-            recorder_ = std::make_unique<EventRecorder>(
-                "fromDmNodeData,workspaceNodeRequest,workspaceRequest,workspace");
-        return *recorder_;
-    }
-    std::vector<KyVariant> payloadsOf(const KyString& category, uint32_t id) const {
-        std::vector<KyVariant> r;
-        for (const auto& e : recorder_->entries)
-            if (e.category == category && e.id == id) r.push_back(e.payload);
-        return r;
-    }
-    std::unique_ptr<TDmCore> core_;
-    std::unique_ptr<EventRecorder> recorder_;
 };
 
 KyVariant statePayload(const KyString& id, uint32_t state) {

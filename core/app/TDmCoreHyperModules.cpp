@@ -1,0 +1,166 @@
+// The hyper-module registry of the core and the hyper modules' part of the
+// workspace file.
+#include "core/app/TDmCore.h"
+#include "core/app/TrovikEvents.h"
+#include "core/workspace/KyHyperModuleFactory.h"
+#include "core/workspace/TDmHyperModule.h"
+#include "core/workspace/TDmNodeData.h"
+#include "kycore/KyException.h"
+#include "kycore/KyLog.h"
+#include "kycore/KyStreamXml.h"
+
+using namespace TrovikEvents;
+
+namespace {
+constexpr const char* kHyperModulesContext = "hyperModules";
+constexpr const char* kHyperModulesCountKey = "hyperModulesCount";
+constexpr const char* kHyperModuleItemsContext = "hyperModuleItems";
+constexpr const char* kHyperModuleItemFmt = "hyperModule_%d";
+constexpr const char* kTypeKey = "type";
+constexpr const char* kNameKey = "name";
+}  // namespace
+
+// ---- registry ---------------------------------------------------------------
+
+void TDmCore::hmAdd(TDmHyperModule* module) {
+    const KyString id = module->idGet();
+    if (hmRegistry_.count(id.hashGet())) {
+        TDmHyperModule::discard(module);
+        throw KyException("HyperModule '%s' already exists", id);
+    }
+    InsertComponent(module);
+    hmRegistry_[id.hashGet()] = module;
+    KyVariant none = KyVariant::collection();
+    module->responsePost(FromDmHyperModule::fromDmHyperModuleAdded, none);
+}
+
+void TDmCore::hmRemove(TDmHyperModule* module) {
+    const KyString id = module->idGet();
+    const auto it = hmRegistry_.find(id.hashGet());
+    // Another module under the same hash must not be destroyed in its place.
+    if (it == hmRegistry_.end() || it->second != module)
+        throw KyException("HyperModule '%s' does not exist", id);
+    hmRegistryErase(it);
+}
+
+void TDmCore::hmRegistryErase(std::map<uint64_t, TDmHyperModule*>::iterator it) {
+    TDmHyperModule* module = it->second;
+    hmRegistry_.erase(it);  // before its destructor posts anything
+    delete module;
+}
+
+void TDmCore::onHmRemove(const KyString& moduleId) {
+    if (TDmHyperModule* module = hyperModuleGet(moduleId)) hmRemove(module);
+}
+
+void TDmCore::onHmRenamed(const KyString& oldId) {
+    const auto it = hmRegistry_.find(oldId.hashGet());
+    if (it == hmRegistry_.end()) return;
+    TDmHyperModule* module = it->second;
+    hmRegistry_.erase(it);
+    hmRegistry_[module->idGet().hashGet()] = module;
+}
+
+TDmHyperModule* TDmCore::hyperModuleGet(const KyString& moduleId) const {
+    const auto it = hmRegistry_.find(moduleId.hashGet());
+    return it == hmRegistry_.end() ? nullptr : it->second;
+}
+
+std::set<TDmHyperModule*> TDmCore::hyperModulesCompatibleGet(const KyString& nodeId) const {
+    std::set<TDmHyperModule*> modules;
+    const TDmNodeData* nodeData = nodeDataGet(nodeId);
+    if (!nodeData) return modules;
+    for (const auto& [hash, module] : hmRegistry_)
+        if (module->supports(nodeData)) modules.insert(module);
+    return modules;
+}
+
+void TDmCore::allHyperModulesClose() {
+    // By entry, not by id: a module renamed since its renamed response was
+    // handled is registered under its old id.
+    while (!hmRegistry_.empty()) hmRegistryErase(hmRegistry_.begin());
+    flags_ &= ~flagHyperModulesLoaded;
+}
+
+// ---- workspace file ---------------------------------------------------------
+
+void TDmCore::hyperModulesSave(const KyIntfPtr<KyStreamIntf>& stream) const {
+    KyStreamContextExistingOrNewScope hm(*stream, kHyperModulesContext);
+    const uint32_t count = uint32_t(hmRegistry_.size() + hmEntriesKept_.size());
+    stream->valueWrite(kHyperModulesCountKey, count);
+    if (count == 0) {
+        stream->contextRemove(kHyperModuleItemsContext);
+        return;
+    }
+    KyStreamContextExistingOrNewScope items(*stream, kHyperModuleItemsContext);
+    int n = 0;
+    for (const auto& [hash, module] : hmRegistry_) {
+        KyStreamContextExistingOrNewScope item(*stream, KyString::format(kHyperModuleItemFmt, n++));
+        stream->valueWrite(kTypeKey, module->typeGet());
+        stream->valueWrite(kNameKey, module->nameGet());
+        module->settingsSave(stream);
+    }
+    for (const KyStreamContextSnapshot& kept : hmEntriesKept_) {
+        KyStreamContextExistingOrNewScope item(*stream, KyString::format(kHyperModuleItemFmt, n++));
+        kept.write(*stream);
+    }
+}
+
+void TDmCore::hyperModulesLoad() {
+    allHyperModulesClose();
+    hmEntriesKept_.clear();
+    const auto stream = KyStreamXml::create(defaultWsPathGet(), KyStreamIntf::ModeRead);
+    KyStreamContextExistingScope hm(*stream, kHyperModulesContext);
+    if (hm.exists()) hyperModuleItemsLoad(stream);
+    flags_ |= flagHyperModulesLoaded;
+}
+
+void TDmCore::hyperModuleItemsLoad(const KyIntfPtr<KyStreamIntf>& stream) {
+    const uint32_t count = stream->uintRead(kHyperModulesCountKey, 0);
+    if (count == 0) return;
+    KyStreamContextExistingScope items(*stream, kHyperModuleItemsContext);
+    if (!items.exists()) return;
+    for (uint32_t i = 0; i < count; ++i) {
+        KyStreamContextExistingScope item(*stream, KyString::format(kHyperModuleItemFmt, int(i)));
+        if (item.exists()) hyperModuleEntryLoad(stream);
+    }
+}
+
+void TDmCore::hyperModuleEntryLoad(const KyIntfPtr<KyStreamIntf>& stream) {
+    const KyString type = stream->stringRead(kTypeKey);
+    const KyString name = stream->stringRead(kNameKey);
+    TDmHyperModule* module = nullptr;
+    try {
+        module = KyHyperModuleFactory::create(type, name);
+    } catch (...) {
+        hyperModuleEntryKeep(*stream, KyException::currentMessageGet());
+        return;
+    }
+    if (!module) {
+        hyperModuleEntryKeep(*stream, KyString::format("the type '%s' is not known", type));
+        return;
+    }
+    try {
+        hmAdd(module);
+    } catch (...) {
+        // A second entry of a registered id: the registered module is saved in its place.
+        KyLog::warning(KyString::format("A hyper module of the workspace file is skipped: %s",
+                                        KyException::currentMessageGet()));
+        return;
+    }
+    try {
+        module->settingsLoad(stream);
+    } catch (...) {
+        hyperModuleEntryKeep(*stream, KyException::currentMessageGet());
+        hmRemove(module);
+    }
+}
+
+void TDmCore::hyperModuleEntryKeep(KyStreamIntf& stream, const KyString& why) {
+    const KyString id =
+        TDmHyperModule::idMake(stream.stringRead(kTypeKey), stream.stringRead(kNameKey));
+    KyLog::warning(KyString::format(
+        "The hyper module '%s' of the workspace file is skipped and kept in the file: %s", id,
+        why));
+    hmEntriesKept_.push_back(KyStreamContextSnapshot::take(stream));
+}

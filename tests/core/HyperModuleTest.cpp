@@ -1,0 +1,466 @@
+// Hyper modules with the core: ids and renames with the registry's re-keying,
+// activation and removal requests, links kept on both sides (and dissolved
+// from either), the links in the module's settings, the factory, and the
+// hyper modules of workspace.tvws, where one entry that cannot be used costs
+// neither the other entries nor its own place in the file.
+#include "core/workspace/KyHyperModuleFactory.h"
+#include "core/workspace/KyNodeDataFactory.h"
+#include "core/workspace/TDmHyperModule.h"
+#include "db/TFDMemTable.h"
+#include "kycore/KyLog.h"
+#include "tests/core/CoreModulesFixture.h"
+
+using namespace coretest;
+using namespace TrovikEvents;
+
+// The node-data class the test hyper modules accept (outside the anonymous
+// namespace: the accepted class names are plain class names).
+class HyperTstNodeData : public TDmNodeData {
+public:
+    using TDmNodeData::TDmNodeData;
+    static TDmNodeData* create(TComponent* owner, const KyString& id, unsigned long devType,
+                               unsigned long state, const KyIntfPtr<KyReflectedClassIntf>& node) {
+        return new HyperTstNodeData(owner, id, devType, state, node);
+    }
+};
+
+namespace {
+
+constexpr unsigned long kLinkType = 91001;   // HyperTstNodeData
+constexpr unsigned long kPlainType = 91999;  // no plug-in: the base TDmNodeData
+
+// A logger-like module: accepts HyperTstNodeData only and keeps an interval
+// after the links in its settings, refusing one out of range.
+class TstHyperModule : public TDmHyperModule {
+public:
+    explicit TstHyperModule(const KyString& name) : TDmHyperModule(name) {
+        type_ = "Logger";
+        dtable_ = "sessions";
+        supportedClasses_ = {"HyperTstNodeData"};
+    }
+    static TDmHyperModule* create(const KyString& name) { return new TstHyperModule(name); }
+    void edit() override {}
+    void dataView() override {}
+    bool doActiveSet(bool) override {
+        ++activeSetCalls;
+        return accept;
+    }
+    void onNameSet() override { ++nameSetCalls; }
+    void settingsSave(const KyIntfPtr<KyStreamIntf>& stream) const override {
+        TDmHyperModule::settingsSave(stream);
+        stream->valueWrite("Interval", interval);
+    }
+    void settingsLoad(const KyIntfPtr<KyStreamIntf>& stream) override {
+        TDmHyperModule::settingsLoad(stream);
+        const uint32_t v = stream->uintRead("Interval", 10);
+        if (v == 0 || v > 3600) throw KyException("Interval %d is out of range", int(v));
+        interval = v;
+    }
+    uint32_t interval = 10;
+    bool accept = true;
+    int activeSetCalls = 0;
+    int nameSetCalls = 0;
+};
+
+bool logged(const KyString& part) {
+    for (const KyLog::Entry& e : KyLog::entriesGet())
+        if (e.text.contains(part)) return true;
+    return false;
+}
+
+KyString messageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const KyException& e) {
+        return e.messageGet();
+    }
+    return "(nothing thrown)";
+}
+
+// The tag rows as "tag_value/locked".
+std::vector<KyString> tagRows(TDataSet* tags) {
+    std::vector<KyString> rows;
+    for (tags->First(); !tags->Eof(); tags->Next())
+        rows.push_back(tags->FieldByName("tag_value")->AsString() + "/" +
+                       (tags->FieldByName("locked")->AsBoolean() ? "locked" : "free"));
+    return rows;
+}
+
+class HyperModuleTest : public CoreModulesTest {
+protected:
+    HyperModuleTest() : CoreModulesTest("fromDmNodeData,fromDmHyperModule") {}
+    void SetUp() override {
+        KyNodeDataFactory::registerDmNodeData(kLinkType, &HyperTstNodeData::create);
+        KyHyperModuleFactory::moduleRegister("Logger", &TstHyperModule::create);
+        KyLog::entriesClear();
+        CoreModulesTest::SetUp();
+    }
+    TstHyperModule* hmAdded(const KyString& name) {
+        auto* m = static_cast<TstHyperModule*>(KyHyperModuleFactory::create("Logger", name));
+        core_->hmAdd(m);
+        return m;
+    }
+    // The recorded events as "category id payload", from index `from` on.
+    std::vector<KyString> eventsFrom(size_t from = 0) const {
+        std::vector<KyString> r;
+        for (size_t i = from; i < recorder_->entries.size(); ++i) {
+            const auto& e = recorder_->entries[i];
+            KyStringArray items;
+            for (size_t k = 0; k < e.payload.count(); ++k)
+                items.push_back(e.payload.item(k).asString());
+            r.push_back(KyString::format("%s %d [%s]", e.category, int(e.id), items.join(",")));
+        }
+        return r;
+    }
+    void hmRequestPost(uint32_t id, const KyVariant& payload) {
+        KyEventDispatcher::eventPost(ToDmHyperModule::category, id, payload);
+    }
+};
+
+}  // namespace
+
+TEST_F(HyperModuleTest, IdsComeFromTypeAndNameAndTheTagRowCarriesThem) {
+    struct Case {
+        const char* name;
+        const char* id;
+        const char* safeId;
+    };
+    const Case cases[] = {
+        {"", "Logger", "Logger"},
+        {"a b.c", "Logger-a b.c", "Logger_a_b_c"},
+        {"x;y", "Logger-x;y", "Logger_x_y"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TDmHyperModule> m(KyHyperModuleFactory::create("Logger", c.name));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->idGet(), KyString(c.id));
+        EXPECT_EQ(m->idSafeGet(), KyString(c.safeId));
+        EXPECT_EQ(m->dtableGet(), KyString("sessions"));
+        EXPECT_EQ(tagRows(m->tagsGet()), std::vector<KyString>{KyString(c.id) + "/locked"});
+        TDmHyperModule::discard(m.release());
+    }
+}
+
+TEST_F(HyperModuleTest, RenameChecksTheIdPostsTheOldIdFirstAndTheCoreRekeysAfterThePump) {
+    TstHyperModule* a = hmAdded("a");
+    TstHyperModule* b = hmAdded("b");
+    drain();
+    rec();
+
+    EXPECT_EQ(messageOf([&] { b->nameSet("a"); }),
+              KyString("Could not change 'Logger-b' HyperModule name to 'a'; there already is "
+                       "HyperModule of that type with the same name"));
+    a->nameSet("a");
+    drain();
+    EXPECT_EQ(b->nameGet(), KyString("b"));
+    EXPECT_EQ(tagRows(b->tblTags_), std::vector<KyString>{"Logger-b/locked"});
+    EXPECT_EQ(a->nameSetCalls + b->nameSetCalls, 0);
+    EXPECT_TRUE(recorder_->entries.empty());
+
+    a->nameSet("c");
+    EXPECT_EQ(a->idGet(), KyString("Logger-c"));
+    EXPECT_EQ(tagRows(a->tblTags_), std::vector<KyString>{"Logger-c/locked"});
+    EXPECT_EQ(a->nameSetCalls, 1);
+    // Until the pump delivers the renamed response, the old id finds it.
+    EXPECT_EQ(core_->hyperModuleGet("Logger-a"), a);
+    drain();
+    EXPECT_EQ(eventsFrom(), std::vector<KyString>{"fromDmHyperModule 1 [Logger-a,a,c]"});
+    EXPECT_EQ(core_->hyperModuleGet("Logger-a"), nullptr);
+    EXPECT_EQ(core_->hyperModuleGet("Logger-c"), a);
+
+    // The rename request reaches the module it names only.
+    hmRequestPost(ToDmHyperModule::toDmHyperModuleNameSet,
+                  KyVariant::collection({"Logger-c", "d"}));
+    hmRequestPost(ToDmHyperModule::toDmHyperModuleNameSet,
+                  KyVariant::collection({"Logger-x", "e"}));
+    drain();
+    EXPECT_EQ(a->nameGet(), KyString("d"));
+    EXPECT_EQ(b->nameGet(), KyString("b"));
+    EXPECT_EQ(core_->hyperModuleGet("Logger-d"), a);
+    EXPECT_EQ(core_->hyperModuleGet("Logger-c"), nullptr);
+}
+
+TEST_F(HyperModuleTest, ActivationAndStateAnswersGoThroughTheSubclassAndRemoveAsksTheCore) {
+    TstHyperModule* m = hmAdded("a");
+    drain();
+    rec();
+    const auto activeSet = [&](const char* id, bool on) {
+        hmRequestPost(ToDmHyperModule::toDmHyperModuleActiveSet, KyVariant::collection({id, on}));
+        drain();
+    };
+    activeSet("Logger-other", true);
+    EXPECT_FALSE(m->activeGet());
+    activeSet("Logger-a", true);
+    activeSet("Logger-a", true);  // no change: the subclass is not asked
+    EXPECT_TRUE(m->activeGet());
+    EXPECT_EQ(m->activeSetCalls, 1);
+    m->accept = false;
+    activeSet("Logger-a", false);
+    EXPECT_TRUE(m->activeGet());
+    EXPECT_EQ(m->activeSetCalls, 2);
+    hmRequestPost(ToDmHyperModule::toDmHyperModuleActiveStateQuery,
+                  KyVariant::collection({"Logger-a"}));
+    drain();
+    EXPECT_EQ(eventsFrom(), (std::vector<KyString>{"fromDmHyperModule 0 [Logger-a,true]",
+                                                   "fromDmHyperModule 0 [Logger-a,true]"}));
+
+    const size_t mark = recorder_->entries.size();
+    m->remove();
+    EXPECT_EQ(core_->hyperModuleGet("Logger-a"), m);
+    drain();
+    EXPECT_EQ(core_->hyperModuleGet("Logger-a"), nullptr);
+    EXPECT_FALSE(core_->haveHyperModules());
+    EXPECT_EQ(eventsFrom(mark), std::vector<KyString>{"fromDmHyperModule 9 [Logger-a]"});
+}
+
+TEST_F(HyperModuleTest, TheRegistryRefusesTakenAndUnknownIdsAndFindsCompatibleModules) {
+    rec();
+    TstHyperModule* a = hmAdded("a");
+    EXPECT_EQ(a->ownerGet(), core_.get());
+    EXPECT_EQ(messageOf([&] { hmAdded("a"); }), KyString("HyperModule 'Logger-a' already exists"));
+    EXPECT_EQ(core_->hyperModuleGet("Logger-a"), a);
+
+    auto* loose = static_cast<TstHyperModule*>(KyHyperModuleFactory::create("Logger", "z"));
+    EXPECT_EQ(messageOf([&] { core_->hmRemove(loose); }),
+              KyString("HyperModule 'Logger-z' does not exist"));
+    TDmHyperModule::discard(loose);
+    core_->onHmRemove("Logger-unknown");
+    core_->onHmRenamed("Logger-unknown");
+    drain();
+    // Only the registered one announced itself; the discarded ones went silently.
+    EXPECT_EQ(eventsFrom(), std::vector<KyString>{"fromDmHyperModule 8 [Logger-a]"});
+
+    TDmNodeData* n1 = added("n1", kLinkType, TDmNodeData::stateOnline);
+    added("n2", kLinkType, TDmNodeData::stateOnline);
+    added("p", kPlainType, TDmNodeData::stateOnline);
+    EXPECT_EQ(core_->hyperModulesCompatibleGet("n1"), std::set<TDmHyperModule*>{a});
+    EXPECT_TRUE(core_->hyperModulesCompatibleGet("p").empty());
+    EXPECT_TRUE(core_->hyperModulesCompatibleGet("none").empty());
+    a->nodeDataLink(n1);
+    std::vector<KyString> free = core_->nonHyperLinkedNodeDataGet({});
+    std::sort(free.begin(), free.end());
+    EXPECT_EQ(free, (std::vector<KyString>{"n2", "p"}));
+    EXPECT_EQ(core_->nonHyperLinkedNodeDataGet({"TDmNodeData"}), std::vector<KyString>{"p"});
+}
+
+TEST_F(HyperModuleTest, LinksAreKeptOnBothSidesAndDissolvedFromEither) {
+    TstHyperModule* a = hmAdded("a");
+    TstHyperModule* b = hmAdded("b");
+    TDmNodeData* n1 = added("n1", kLinkType, TDmNodeData::stateOffline);
+    TDmNodeData* n2 = added("n2", kLinkType, TDmNodeData::stateOffline);
+    TDmNodeData* p = added("p", kPlainType, TDmNodeData::stateOffline);
+    drain();
+    rec();
+
+    a->nodeDataLink(n1);
+    a->nodeDataUnlink(n1);
+    drain();
+    EXPECT_EQ(eventsFrom(), (std::vector<KyString>{
+                                "fromDmNodeData 8 [n1]", "fromDmHyperModule 6 [Logger-a,n1]",
+                                "fromDmNodeData 9 [n1]", "fromDmHyperModule 7 [Logger-a,n1]"}));
+
+    a->nodeDataLink(n1);
+    EXPECT_EQ(messageOf([&] { a->nodeDataLink(n1); }),
+              KyString("NodeData module 'n1' is already linked to HyperModule"));
+    EXPECT_EQ(messageOf([&] { b->nodeDataLink(n1); }),
+              KyString("NodeData module 'n1' is already linked to HyperModule"));
+    EXPECT_EQ(messageOf([&] { a->nodeDataLink(p); }),
+              KyString("NodeData module 'p' is not supported by HyperModule 'Logger-a'"));
+    EXPECT_EQ(messageOf([&] { b->nodeDataUnlink(n1); }),
+              KyString("NodeData module 'n1' is not linked to HyperModule 'Logger-b'"));
+    EXPECT_EQ(n1->hyperLinkGet(), a);
+    EXPECT_FALSE(p->isHyperLinked());
+
+    // A node-data module that goes takes its link with it, through the hyper module.
+    a->nodeDataLink(n2);
+    nodeEventPost(WorkspaceNode::workspaceNodeRemoved, "n1");
+    drain();
+    EXPECT_EQ(a->linkedDataGet(), std::vector<KyString>{"n2"});
+    EXPECT_TRUE(a->haveLinkedData());
+}
+
+TEST_F(HyperModuleTest, AModuleThatGoesUnlinksFirstAndOnlyAnAnnouncedOneSaysSo) {
+    for (const bool discarded : {false, true}) {
+        SCOPED_TRACE(discarded ? "discarded" : "removed");
+        // A discarded module is one the core never registered.
+        TstHyperModule* m =
+            discarded ? static_cast<TstHyperModule*>(KyHyperModuleFactory::create("Logger", "a"))
+                      : hmAdded("a");
+        TDmNodeData* n1 = added("n1", kLinkType, TDmNodeData::stateOffline);
+        TDmNodeData* n2 = added("n2", kLinkType, TDmNodeData::stateOffline);
+        m->nodeDataLink(n1);
+        m->nodeDataLink(n2);
+        drain();
+        const size_t mark = rec().entries.size();
+        if (discarded)
+            TDmHyperModule::discard(m);
+        else
+            core_->hmRemove(m);
+        drain();
+        std::vector<KyString> expected = {
+            "fromDmNodeData 9 [n1]", "fromDmHyperModule 7 [Logger-a,n1]", "fromDmNodeData 9 [n2]",
+            "fromDmHyperModule 7 [Logger-a,n2]"};
+        if (!discarded) expected.push_back("fromDmHyperModule 9 [Logger-a]");
+        EXPECT_EQ(eventsFrom(mark), expected);
+        EXPECT_FALSE(n1->isHyperLinked());
+        EXPECT_FALSE(n2->isHyperLinked());
+    }
+}
+
+TEST_F(HyperModuleTest, SettingsHoldTheLinksAndAnUnlinkableOneIsSkipped) {
+    TstHyperModule* a = hmAdded("a");
+    TstHyperModule* other = hmAdded("other");
+    TDmNodeData* n1 = added("n1", kLinkType, TDmNodeData::stateOffline);
+    TDmNodeData* n2 = added("n2", kLinkType, TDmNodeData::stateOffline);
+    added("n3", kLinkType, TDmNodeData::stateOffline);
+    auto s = KyStreamXml::create(QDir::homePath() + "/settings.xml", KyStreamIntf::ModeWrite);
+
+    // Two links, then none into the same stream: no context is left behind.
+    a->nodeDataLink(n1);
+    a->nodeDataLink(n2);
+    a->settingsSave(s);
+    EXPECT_EQ(s->valueRead("linksCount"), KyVariant(uint32_t(2)));
+    {
+        KyStreamContextExistingScope linked(*s, "linkedNodeData");
+        ASSERT_TRUE(linked.exists());
+        EXPECT_EQ(s->valueKeysGet(), (KyStringArray{"link_0", "link_1"}));
+        EXPECT_EQ(s->stringRead("link_1"), KyString("n2"));
+    }
+    a->allLinksClean();
+    a->settingsSave(s);
+    EXPECT_EQ(s->valueRead("linksCount"), KyVariant(uint32_t(0)));
+    EXPECT_FALSE(s->contextExists("linkedNodeData"));
+    EXPECT_EQ(s->valueRead("Interval"), KyVariant(uint32_t(10)));
+
+    // The middle of three links names a module linked elsewhere; one names no module.
+    other->nodeDataLink(n2);
+    s->valueWrite("linksCount", uint32_t(4));
+    {
+        KyStreamContextExistingOrNewScope linked(*s, "linkedNodeData");
+        s->valueWrite("link_0", "n1");
+        s->valueWrite("link_1", "n2");
+        s->valueWrite("link_2", "n3");
+        s->valueWrite("link_3", "gone");
+    }
+    s->valueWrite("Interval", uint32_t(42));
+    a->settingsLoad(s);
+    EXPECT_EQ(a->linkedDataGet(), (std::vector<KyString>{"n1", "n3"}));
+    EXPECT_EQ(n2->hyperLinkGet(), other);
+    EXPECT_EQ(a->interval, 42u);
+    EXPECT_TRUE(logged("'n2'"));
+    EXPECT_FALSE(logged("gone"));
+
+    // A count of 0 keeps the links the module has.
+    s->valueWrite("linksCount", uint32_t(0));
+    a->settingsLoad(s);
+    EXPECT_EQ(a->linkedDataGet(), (std::vector<KyString>{"n1", "n3"}));
+}
+
+TEST_F(HyperModuleTest, WorkspaceEntriesThatCannotLoadAreSkippedAndKeptInTheFile) {
+    {
+        auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
+        KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
+        s->valueWrite("hyperModulesCount", uint32_t(6));  // one more than there are
+        KyStreamContextExistingOrNewScope items(*s, "hyperModuleItems");
+        const auto entry = [&](int n, const char* type, const char* name, uint32_t interval,
+                               std::vector<const char*> links) {
+            KyStreamContextExistingOrNewScope item(*s, KyString::format("hyperModule_%d", n));
+            s->valueWrite("type", type);
+            s->valueWrite("name", name);
+            s->valueWrite("linksCount", uint32_t(links.size()));
+            {
+                KyStreamContextExistingOrNewScope linked(*s, "linkedNodeData");
+                for (size_t i = 0; i < links.size(); ++i)
+                    s->valueWrite(KyString::format("link_%d", int(i)), links[i]);
+            }
+            s->valueWrite("Interval", interval);
+        };
+        entry(0, "Logger", "a", 30, {"p", "n1"});  // p: a class the logger does not take
+        entry(1, "Missing", "x", 7, {"n2"});       // no plug-in registers the type
+        entry(2, "Logger", "bad", 0, {"n2"});      // its interval is out of range
+        entry(3, "Logger", "a", 40, {});           // a second "Logger-a"
+        entry(4, "Logger", "b", 5, {});
+        s->commit();
+    }
+    added("n1", kLinkType, TDmNodeData::stateOffline);
+    TDmNodeData* n2 = added("n2", kLinkType, TDmNodeData::stateOffline);
+    added("p", kPlainType, TDmNodeData::stateOffline);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "written by hand" : "saved again");
+        KyLog::entriesClear();
+        core_->hyperModulesLoad();
+        drain();
+        EXPECT_TRUE(core_->flagsGet() & TDmCore::flagHyperModulesLoaded);
+        auto* a = static_cast<TstHyperModule*>(core_->hyperModuleGet("Logger-a"));
+        auto* b = static_cast<TstHyperModule*>(core_->hyperModuleGet("Logger-b"));
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->linkedDataGet(), std::vector<KyString>{"n1"});
+        EXPECT_EQ(a->interval, 30u);
+        EXPECT_EQ(b->interval, 5u);
+        EXPECT_EQ(core_->hyperModuleGet("Logger-bad"), nullptr);
+        EXPECT_EQ(core_->hyperModuleGet("Missing-x"), nullptr);
+        EXPECT_FALSE(n2->isHyperLinked());
+        EXPECT_EQ(logged("'p'"), pass == 0);  // the saved file no longer has that link
+        EXPECT_TRUE(logged("Missing-x"));
+        EXPECT_TRUE(logged("Interval 0 is out of range"));
+        EXPECT_EQ(logged("HyperModule 'Logger-a' already exists"), pass == 0);
+        core_->workspaceSave({});
+    }
+
+    // As the shut-down saves it: the loaded modules, then the kept entries as they were.
+    core_->uninit();
+    auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
+    KyStreamContextExistingScope hm(*s, "hyperModules");
+    ASSERT_TRUE(hm.exists());
+    EXPECT_EQ(s->valueRead("hyperModulesCount"), KyVariant(uint32_t(4)));
+    KyStreamContextExistingScope items(*s, "hyperModuleItems");
+    ASSERT_TRUE(items.exists());
+    std::vector<KyString> ids;
+    for (int n = 0; n < 4; ++n) {
+        KyStreamContextExistingScope item(*s, KyString::format("hyperModule_%d", n));
+        ASSERT_TRUE(item.exists());
+        KyString links;
+        {
+            KyStreamContextExistingScope linked(*s, "linkedNodeData");
+            if (linked.exists()) links = s->valueKeysGet().join(",");
+        }
+        ids.push_back(KyString::format("%s-%s %d %s", s->stringRead("type"), s->stringRead("name"),
+                                       int(s->uintRead("Interval", 99)), links));
+    }
+    std::sort(ids.begin(), ids.begin() + 2);  // the registered ones come in hash order
+    EXPECT_EQ(ids, (std::vector<KyString>{"Logger-a 30 link_0", "Logger-b 5 ", "Missing-x 7 link_0",
+                                          "Logger-bad 0 link_0"}));
+}
+
+TEST_F(HyperModuleTest, TheFactoryKeepsTheFirstCreatorOfATypeAndTheOrderOfTypes) {
+    struct Creators {
+        static TDmHyperModule* first(const KyString& name) {
+            auto* m = new TstHyperModule(name);
+            m->interval = 1;
+            return m;
+        }
+        static TDmHyperModule* second(const KyString& name) { return new TstHyperModule(name); }
+        static TDmHyperModule* none(const KyString&) { return nullptr; }
+    };
+    KyHyperModuleFactory::moduleRegister("TstTypeB", &Creators::first);
+    KyHyperModuleFactory::moduleRegister("TstTypeA", &Creators::none);
+    KyHyperModuleFactory::moduleRegister("TstTypeB", &Creators::second);
+    EXPECT_FALSE(KyHyperModuleFactory::isEmpty());
+
+    const std::vector<KyString>& types = KyHyperModuleFactory::knownTypesGet();
+    const auto at = [&](const char* t) { return std::find(types.begin(), types.end(), t); };
+    EXPECT_EQ(std::count(types.begin(), types.end(), KyString("TstTypeB")), 1);
+    EXPECT_LT(at("TstTypeB"), at("TstTypeA"));
+    EXPECT_NE(at("TstTypeA"), types.end());
+    EXPECT_EQ(KyHyperModuleFactory::knownTypesI18nGet(), types);  // no translation loaded
+
+    std::unique_ptr<TDmHyperModule> m(KyHyperModuleFactory::create("TstTypeB", "n"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(static_cast<TstHyperModule*>(m.get())->interval, 1u);
+    EXPECT_EQ(tagRows(m->tagsGet()), std::vector<KyString>{"Logger-n/locked"});
+    TDmHyperModule::discard(m.release());
+    EXPECT_EQ(KyHyperModuleFactory::create("TstTypeA", "n"), nullptr);
+    EXPECT_EQ(KyHyperModuleFactory::create("TstTypeUnknown", "n"), nullptr);
+}
