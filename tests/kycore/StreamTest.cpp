@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "kycore/KyException.h"
+#include "kycore/KyStreamContextSnapshot.h"
 #include "kycore/KyStreamXml.h"
 
 namespace {
@@ -369,4 +370,39 @@ TEST_F(StreamTest, ContextsEnterExistRemove) {
     EXPECT_FALSE(s->contextExists("linkedNodeData"));
     EXPECT_FALSE(s->contextExists("gone"));
     EXPECT_EQ(s->uintRead("linksCount", 0), 2u);
+}
+
+TEST_F(StreamTest, AContextSnapshotCarriesValuesAndContextsIntoAnotherStream) {
+    const auto cases = kindCases();
+    fileWrite(path("src.xml"),
+              "<kystream version=\"1\"><context name=\"entry\">"
+              "<value key=\"o\" type=\"object\" class=\"Nope\"/>"
+              "<value key=\"n\" type=\"int32\">3</value></context></kystream>");
+    {
+        auto src = KyStreamXml::create(path("src.xml"), KyStreamIntf::ModeRead);
+        auto out = KyStreamXml::create(path("out.xml"), KyStreamIntf::ModeWrite);
+        KyStreamContextExistingScope entry(*src, "entry");
+        ASSERT_TRUE(entry.exists());
+        const auto snapshot = KyStreamContextSnapshot::take(*src);
+        KyStreamContextExistingOrNewScope copy(*out, "copy");
+        snapshot.write(*out);
+        EXPECT_EQ(out->valueKeysGet(), KyStringArray{"n"});  // the unknown object is left out
+        EXPECT_EQ(out->valueRead("n").asInt32(), 3);
+    }
+    {
+        auto s = KyStreamXml::create(path("kinds.xml"), KyStreamIntf::ModeWrite);
+        KyStreamContextExistingOrNewScope a(*s, "outer");
+        s->valueWrite("depth", 1);
+        KyStreamContextExistingOrNewScope b(*s, "inner");
+        for (const auto& c : cases) s->valueWrite(c.key, c.value);
+        s->commit();
+    }
+    auto src = KyStreamXml::create(path("kinds.xml"), KyStreamIntf::ModeRead);
+    const auto snapshot = KyStreamContextSnapshot::take(*src);
+    auto out = KyStreamXml::create(path("out.xml"), KyStreamIntf::ModeWrite);
+    snapshot.write(*out);
+    ASSERT_TRUE(out->contextEnter("outer", false));
+    EXPECT_EQ(out->valueRead("depth").asInt32(), 1);
+    ASSERT_TRUE(out->contextEnter("inner", false));
+    for (const auto& c : cases) expectSame(out->valueRead(c.key), c.value, c.key);
 }
