@@ -57,7 +57,28 @@ KyIntfPtr<KyChannelIoIntf> FakeMaster::channel() const {
 }
 
 KyVariant FakeMaster::capabilitiesRead() {
-    throw KyException("The fake master has no device");
+    if (!probe()) throw KyException("The fake master has no device");
+    std::unique_lock<std::mutex> l(lock_);
+    capsWaiting_ = true;
+    gateCv_.wait(l, [this] { return gateOpen_; });
+    capsWaiting_ = false;
+    return KyVariant("caps:" + deviceId_);
+}
+
+KyString FakeMaster::deviceIdGet() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return deviceId_;
+}
+
+void FakeMaster::deviceIdSet(const KyString& id) {
+    std::lock_guard<std::mutex> l(lock_);
+    deviceId_ = id;
+}
+
+void FakeMaster::gateSet(bool open) {
+    std::lock_guard<std::mutex> l(lock_);
+    gateOpen_ = open;
+    gateCv_.notify_all();
 }
 
 KyVariant FakeMaster::firmwareIdRead() {
@@ -267,6 +288,25 @@ const KyClassInfo& FakeOwner::classInfoGetStatic() {
                     [](KyReflectedClassIntf&, const KyVariantArray&) { return KyVariant(1u); });
         c.methodAdd("nodeCheckAndDiscard", 2,
                     [](KyReflectedClassIntf&, const KyVariantArray&) { return KyVariant(false); });
+        c.methodAdd(
+            "deviceKnownCapsFwIdRead", 2, [](KyReflectedClassIntf&, const KyVariantArray& a) {
+                const KyString caps = a[1].asString();
+                return caps.startsWith("caps:") ? FakeFwId::make(caps.qt().mid(5)) : KyVariant();
+            });
+        auto deviceCreate = [](KyReflectedClassIntf&, const KyVariantArray& a) {
+            auto d = kyMake<FakeDevice>();
+            d->fwIdSet(a[0]);
+            return KyVariant(d);
+        };
+        c.methodAdd("devicesDeviceCreate", 1, deviceCreate);
+        c.methodAdd("devicesDeviceCreate", 2, deviceCreate);
+        c.methodAdd("workspaceNodeCreate", 3, [](KyReflectedClassIntf&, const KyVariantArray& a) {
+            auto n = kyMake<FakeNode>();
+            n->idSet(a[1].propertyGet("fwId").call("asString", 0u).asString());
+            n->deviceSet(a[1].asObject());
+            n->ownerSet(a[0]);
+            return KyVariant(n);
+        });
     });
     return info;
 }

@@ -3,6 +3,7 @@
 // streams and the script re-create them: an I/O master that needs no line,
 // its channel, and node and device objects as the core script makes them.
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -47,9 +48,10 @@ public:
     KyIntfPtr<KyChannelIoIntf> channel() const override;
     void replyTimeoutSet(int) override {}
     int replyTimeoutGet() const override { return 1000; }
-    void addressSelect(uint8_t) override {}
-    uint8_t addressGet() const override { return 255; }
-    bool probe() override { return false; }
+    void addressSelect(uint8_t a) override { selected_ = a; }
+    uint8_t addressGet() const override { return selected_; }
+    // A device answers at deviceAddr_ only.
+    bool probe() override { return selected_ == deviceAddr_; }
     bool check() override { return true; }
     KyVariant capabilitiesRead() override;
     KyVariant firmwareIdRead() override;
@@ -67,10 +69,22 @@ public:
     std::atomic<bool> open_{false};
     std::atomic<int> opens_{0};
     std::atomic<int> closes_{0};
+    std::atomic<int> selected_{255};
+    // Where the one device answers (none: -1) and the firmware id text that
+    // its capabilities name ("caps:" and the text).
+    std::atomic<int> deviceAddr_{-1};
+    KyString deviceIdGet() const;
+    void deviceIdSet(const KyString& id);
+    // While closed, a capabilities read waits at the gate (capsWaiting_ set).
+    void gateSet(bool open);
+    std::atomic<bool> capsWaiting_{false};
 
 private:
-    mutable std::mutex lock_;  // guards channelId_
+    mutable std::mutex lock_;  // guards channelId_, deviceId_ and gateOpen_
+    std::condition_variable gateCv_;
     KyString channelId_;
+    KyString deviceId_;
+    bool gateOpen_ = true;
 };
 
 // A firmware id: "asString" gives its text; two ids are equal when their
@@ -163,8 +177,10 @@ private:
 };
 
 // A branch owner without the script: "id", and "__scriptHost" and "script",
-// which both give the owner itself; "enumEval" gives 1 for every item and
-// "nodeCheckAndDiscard" false.
+// which both give the owner itself; "enumEval" gives 1 for every item,
+// "nodeCheckAndDiscard" false; "deviceKnownCapsFwIdRead" turns "caps:ID"
+// into a firmware id, "devicesDeviceCreate" and "workspaceNodeCreate" make
+// the fake device and node for it.
 class FakeOwner : public KyReflectedObject {
 public:
     static const KyClassInfo& classInfoGetStatic();

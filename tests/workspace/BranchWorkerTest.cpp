@@ -27,6 +27,14 @@ constexpr uint32_t kOffline = WorkspaceNode::stateOffline;
 constexpr uint32_t kStalled = WorkspaceNode::stateStalled;
 constexpr uint32_t kOnline = WorkspaceNode::stateOnline;
 
+// Sanitizers multiply the cost of every lock and access: CPU shares measured
+// under them say nothing about the program.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kInstrumented = true;
+#else
+constexpr bool kInstrumented = false;
+#endif
+
 void pump() {
     while (KyEventDispatcher::process()) {
     }
@@ -237,7 +245,37 @@ TEST_F(BranchWorkerTest, AnIdleWorkerDoesNotSpin) {
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         const double cpu = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9;
-        EXPECT_LT(cpu / wall, 0.02) << (p2p ? "peer-to-peer" : "bus");
+        if (!kInstrumented) EXPECT_LT(cpu / wall, 0.02) << (p2p ? "peer-to-peer" : "bus");
         b.propertySet("active", false);
     }
+}
+
+TEST_F(BranchWorkerTest, ADeviceIdentifiedWhileP2pChangesStaysOffline) {
+    // The worker identifies a bus device while another thread switches the
+    // branch to peer-to-peer and sets every node offline: the node found in
+    // the old mode must not appear online after that sweep.
+    KyVariant b = branchWithNodes("B1", {}, {});
+    auto master = b.propertyGet("ioMaster").asIntf<FakeMaster>();
+    master->deviceAddr_ = 5;
+    master->deviceIdSet("m1");
+    master->gateSet(false);
+    std::thread identify([&] { EXPECT_TRUE(branchOf(b).nodeAddNew(5)); });
+    ASSERT_TRUE(testutil::waitFor([&] { return master->capsWaiting_.load(); }));
+    b.propertySet("p2p", true);
+    master->gateSet(true);
+    identify.join();
+    EXPECT_EQ(b.propertyGet("activeIds").count(), 0u);
+    EXPECT_EQ(b.propertyGet("inactiveIds").asStringArray(), (KyStringArray{"m1"}));
+    FakeNode& node = fakeNode(b, "m1");
+    EXPECT_EQ(node.onlineStateGet(), kOffline);
+    EXPECT_EQ(node.postedGet(), std::vector<uint32_t>{WorkspaceNode::workspaceNodeAdded});
+
+    // Found again in the new mode: the same node comes online, unannounced.
+    master->deviceAddr_ = 255;
+    EXPECT_TRUE(branchOf(b).nodeAddNew(255));
+    EXPECT_EQ(b.propertyGet("activeIds").asStringArray(), (KyStringArray{"m1"}));
+    EXPECT_EQ(node.onlineStateGet(), kOnline);
+    EXPECT_EQ(node.postedGet(), std::vector<uint32_t>{WorkspaceNode::workspaceNodeAdded});
+    EXPECT_EQ(fakeDevice(b, "m1").ioAddrGet(), 255u);
+    EXPECT_EQ(fakeDevice(b, "m1").ioMasterGet().get(), master.get());
 }
