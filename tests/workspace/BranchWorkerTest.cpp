@@ -279,3 +279,16 @@ TEST_F(BranchWorkerTest, ADeviceIdentifiedWhileP2pChangesStaysOffline) {
     EXPECT_EQ(fakeDevice(b, "m1").ioAddrGet(), 255u);
     EXPECT_EQ(fakeDevice(b, "m1").ioMasterGet().get(), master.get());
 }
+
+TEST_F(BranchWorkerTest, ANodeAddedOfflineIsRememberedWithoutAnyExchange) {
+    KyVariant b = branchWithNodes("B1", {}, {});
+    auto master = b.propertyGet("ioMaster").asIntf<FakeMaster>();
+    branchOf(b).nodeOfflineAdd(FakeFwId::make("x1"));
+    EXPECT_EQ(b.propertyGet("inactiveIds").asStringArray(), (KyStringArray{"x1"}));
+    EXPECT_EQ(b.propertyGet("activeIds").count(), 0u);
+    FakeNode& node = fakeNode(b, "x1");
+    EXPECT_EQ(node.postedGet(), std::vector<uint32_t>{WorkspaceNode::workspaceNodeAdded});
+    EXPECT_EQ(node.onlineStateGet(), kOffline);
+    EXPECT_TRUE(fakeDevice(b, "x1").ioMasterGet().get() == nullptr);
+    EXPECT_EQ(master->selected_, 255) << "no device was addressed";
+}
