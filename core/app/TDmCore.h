@@ -315,6 +315,9 @@ private:
     void hyperModuleItemsLoad(const KyIntfPtr<KyStreamIntf>& stream);
     void hyperModuleEntryLoad(const KyIntfPtr<KyStreamIntf>& stream);
     void hyperModuleEntryKeep(KyStreamIntf& stream, const KyString& why);
+    // Writes the stored hyper-module section of the default file into stream;
+    // false when there is none to keep.
+    bool hyperModulesStoredCopy(KyStreamIntf& stream) const;
     void hmRegistryErase(std::map<uint64_t, TDmHyperModule*>::iterator it);
     void branchAutoMaintainStop();
     // Starts the maintenance when AutoCreateBranches is on and it is idle.

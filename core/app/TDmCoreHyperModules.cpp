@@ -86,6 +86,9 @@ void TDmCore::allHyperModulesClose() {
 
 void TDmCore::hyperModulesSave(const KyIntfPtr<KyStreamIntf>& stream) const {
     KyStreamContextExistingOrNewScope hm(*stream, kHyperModulesContext);
+    // Until the stored modules are loaded the registry does not stand for
+    // them (a shut-down before the reload): the stored ones are written back.
+    if (!(flags_ & flagHyperModulesLoaded) && hyperModulesStoredCopy(*stream)) return;
     const uint32_t count = uint32_t(hmRegistry_.size() + hmEntriesKept_.size());
     stream->valueWrite(kHyperModulesCountKey, count);
     if (count == 0) {
@@ -103,6 +106,20 @@ void TDmCore::hyperModulesSave(const KyIntfPtr<KyStreamIntf>& stream) const {
     for (const KyStreamContextSnapshot& kept : hmEntriesKept_) {
         KyStreamContextExistingOrNewScope item(*stream, KyString::format(kHyperModuleItemFmt, n++));
         kept.write(*stream);
+    }
+}
+
+bool TDmCore::hyperModulesStoredCopy(KyStreamIntf& stream) const {
+    try {
+        const auto stored = KyStreamXml::create(defaultWsPathGet(), KyStreamIntf::ModeRead);
+        KyStreamContextExistingScope hm(*stored, kHyperModulesContext);
+        if (!hm.exists()) return false;
+        KyStreamContextSnapshot::take(*stored).write(stream);
+        return true;
+    } catch (...) {
+        KyLog::warning(KyString::format("The stored hyper modules cannot be kept: %s",
+                                        KyException::currentMessageGet()));
+        return false;
     }
 }
 

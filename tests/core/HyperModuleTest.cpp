@@ -464,3 +464,28 @@ TEST_F(HyperModuleTest, TheFactoryKeepsTheFirstCreatorOfATypeAndTheOrderOfTypes)
     EXPECT_EQ(KyHyperModuleFactory::create("TstTypeA", "n"), nullptr);
     EXPECT_EQ(KyHyperModuleFactory::create("TstTypeUnknown", "n"), nullptr);
 }
+
+TEST_F(HyperModuleTest, StoredModulesSurviveASaveBeforeTheyWereLoaded) {
+    const auto storedCount = [] {
+        auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
+        KyStreamContextExistingScope hm(*s, "hyperModules");
+        return hm.exists() ? s->uintRead("hyperModulesCount", 0) : 99u;
+    };
+    core_->hyperModulesLoad();  // nothing stored yet
+    core_->hmAdd(KyHyperModuleFactory::create("Logger", "kept"));
+    core_->workspaceSave({});
+    ASSERT_EQ(storedCount(), 1u);
+
+    // A shut-down before the reload delivered the stored modules.
+    core_->allHyperModulesClose();
+    ASSERT_FALSE(core_->flagsGet() & TDmCore::flagHyperModulesLoaded);
+    core_->workspaceSave({});
+    EXPECT_EQ(storedCount(), 1u);
+    core_->hyperModulesLoad();
+    EXPECT_NE(core_->hyperModuleGet("Logger-kept"), nullptr);
+
+    // Once loaded, the registry is what is stored.
+    core_->hmRemove(core_->hyperModuleGet("Logger-kept"));
+    core_->workspaceSave({});
+    EXPECT_EQ(storedCount(), 0u);
+}
