@@ -163,6 +163,12 @@ public:
     static constexpr uint32_t kErrorsStalled = 4;
     static constexpr uint32_t kErrorsOffline = 6;
     static constexpr uint32_t kAddrNew = 255;
+    // On a bus, a pass waits out a reply timeout at every silent address it
+    // probes, so it can last seconds while each module polls every second:
+    // serving one event per step would let the queue, and the age of the
+    // readings, grow without end. The bound keeps a flood of requests from
+    // starving the node operations.
+    static constexpr int kEventsPerStepMax = 32;
 
 private:
     friend class Worker;
@@ -173,6 +179,9 @@ private:
     bool workerPass();
     // Takes at most one queued event and routes it; false when none was queued.
     bool evtProcess();
+    // Routes queued events, up to kEventsPerStepMax, before a node operation;
+    // false when none was queued.
+    bool eventsServe();
     // A stop of the running worker was requested. The node operations look
     // between their exchanges, so a stop waits for one exchange at most.
     bool isStopping() const;

@@ -71,23 +71,29 @@ void KyWorkspaceBranch::Worker::onExitWorker() {
 }
 
 bool KyWorkspaceBranch::workerPass() {
-    // One event before each node operation; a stop is looked for between
-    // them, so it waits for the exchange that runs, not for the whole pass.
+    // The queued events before each node operation; a stop is looked for
+    // between them, so it waits for the exchange that runs, not for the whole pass.
     worked_ = false;
-    bool routed = evtProcess();
+    bool routed = eventsServe();
     if (isStopping()) return true;
     activeNodesCheck();
     if (!p2p_) {
         if (isStopping()) return true;
-        routed = evtProcess() || routed;
+        routed = eventsServe() || routed;
         if (isStopping()) return true;
         lostNodesTryRecover();
     }
     if (isStopping()) return true;
-    routed = evtProcess() || routed;
+    routed = eventsServe() || routed;
     if (isStopping()) return true;
     nodeTryAddNew();
     return routed || worked_;
+}
+
+bool KyWorkspaceBranch::eventsServe() {
+    int served = 0;
+    while (served < kEventsPerStepMax && !isStopping() && evtProcess()) ++served;
+    return served > 0;
 }
 
 bool KyWorkspaceBranch::evtProcess() {

@@ -1,5 +1,7 @@
 #include "tests/workspace/BranchFakes.h"
 
+#include <chrono>
+#include <thread>
 #include <tuple>
 
 #include "core/app/TrovikEvents.h"
@@ -54,6 +56,14 @@ void FakeMaster::channelSet(const KyIntfPtr<KyChannelIoIntf>& ch) {
 
 KyIntfPtr<KyChannelIoIntf> FakeMaster::channel() const {
     return kyMake<FakeChannel>(channelIdGet());
+}
+
+bool FakeMaster::probe() {
+    if (selected_ == deviceAddr_) return true;
+    ++silentProbes_;
+    // The reply timeout of a real master at an address where nobody answers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(silentProbeMs_.load()));
+    return false;
 }
 
 KyVariant FakeMaster::capabilitiesRead() {

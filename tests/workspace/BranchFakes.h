@@ -50,8 +50,8 @@ public:
     int replyTimeoutGet() const override { return 1000; }
     void addressSelect(uint8_t a) override { selected_ = a; }
     uint8_t addressGet() const override { return selected_; }
-    // A device answers at deviceAddr_ only.
-    bool probe() override { return selected_ == deviceAddr_; }
+    // A device answers at deviceAddr_ only; a silent address costs silentProbeMs_.
+    bool probe() override;
     bool check() override { return true; }
     KyVariant capabilitiesRead() override;
     KyVariant firmwareIdRead() override;
@@ -73,6 +73,8 @@ public:
     // Where the one device answers (none: -1) and the firmware id text that
     // its capabilities name ("caps:" and the text).
     std::atomic<int> deviceAddr_{-1};
+    std::atomic<int> silentProbeMs_{0};
+    std::atomic<int> silentProbes_{0};
     KyString deviceIdGet() const;
     void deviceIdSet(const KyString& id);
     // While closed, a capabilities read waits at the gate (capsWaiting_ set).

@@ -229,6 +229,27 @@ TEST_F(BranchWorkerTest, RequestsReachTheOnlineNodesOfTheirBranchOnly) {
     EXPECT_FALSE(logHas("Thread worker")) << "dropped requests end no worker";
 }
 
+TEST_F(BranchWorkerTest, PollsKeepUpWithABusWhoseFreeAddressesAreSilent) {
+    // Every silent address probed costs a reply timeout, so a bus pass is
+    // slow; the polls queued meanwhile must all be served in the next pass,
+    // not three per pass while more keep coming.
+    KyVariant b = branchWithNodes("B1", {"a"}, {"a"});
+    auto& master = dynamic_cast<FakeMaster&>(*branchOf(b).get_ioMaster());
+    master.silentProbeMs_ = 40;
+    activate(b);
+    const int probesBefore = master.silentProbes_;
+    constexpr size_t kPolls = 12;
+    for (size_t i = 0; i < kPolls; ++i)
+        KyEventDispatcher::eventPost(WorkspaceNodeRequest::category,
+                                     WorkspaceNodeRequest::workspaceNodeRequestRegular,
+                                     WorkspaceNodeRequest::payload("a"));
+    ASSERT_TRUE(testutil::waitFor([&] { return fakeNode(b, "a").polledGet().size() == kPolls; }));
+    // A pass probes three silent addresses (two recoveries, one hand-over);
+    // the polls arrived during at most two passes.
+    EXPECT_LE(master.silentProbes_ - probesBefore, 6);
+    b.propertySet("active", false);
+}
+
 TEST_F(BranchWorkerTest, AnIdleWorkerDoesNotSpin) {
     // Nothing answers and nothing is queued: with a master whose probes fail
     // at once, a loop that never waited would take a whole core.
