@@ -268,7 +268,8 @@ public:
     void workspaceSave(const KyString& path) const;
     // Reads the workspace object back (from the default file when path is
     // empty or names no file); the modules are rebuilt when the pump
-    // delivers the workspace's reload announcement.
+    // delivers the workspace's reload announcement. A running branch
+    // maintenance is paused meanwhile and then starts a new run.
     void workspaceLoad(const KyString& path);
 
     // Components: the database connection and the statements of the core.

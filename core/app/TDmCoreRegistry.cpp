@@ -1,9 +1,11 @@
 // The node-data registry of the core, the rebuilding of the modules on a
 // workspace reload and the workspace file.
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "core/app/TDmCore.h"
+#include "core/app/TDmCoreBranchAutoMaintain.h"
 #include "core/app/TrovikEvents.h"
 #include "core/workspace/KyNodeDataFactory.h"
 #include "core/workspace/TDmNodeData.h"
@@ -83,5 +85,13 @@ void TDmCore::workspaceSave(const KyString& path) const {
 
 void TDmCore::workspaceLoad(const KyString& path) {
     const KyString file = !path.isEmpty() && QFileInfo::exists(path) ? path : defaultWsPathGet();
+    // The maintenance asks the workspace object from its own thread, so it
+    // must not run while the object is replaced; its next run starts afresh
+    // with the loaded workspace, also when loading failed.
+    const bool maintaining = branchAutoMaintain_->stateGet() != KyThread::Idle;
+    branchAutoMaintainStop();
+    const auto resume = qScopeGuard([&] {
+        if (maintaining) branchAutoMaintainStartIfAllowed();
+    });
     ws_.load(KyStreamXml::create(file, KyStreamIntf::ModeRead));
 }

@@ -1,0 +1,179 @@
+// End to end: the automatic branch maintenance with the core script's
+// workspace object, the real channels and masters, and simulated instruments
+// on pseudo-terminals. Only the serial enumeration is narrowed, to the ports
+// of the test, so that the machine's own ports stay out of it.
+#include <QRegularExpression>
+#include <mutex>
+#include <set>
+
+#include "CoreDbFixture.h"
+#include "core/app/TDmCoreBranchAutoMaintain.h"
+#include "core/app/TrovikCoreReflection.h"
+#include "core/app/TrovikEvents.h"
+#include "kycomm/KyChannelIoFactory.h"
+#include "kycomm/KyChannelIoUart.h"
+#include "kycomm/KyRpcMaster.h"
+#include "tools/devsim/lib/KySimulator.h"
+
+using namespace coretest;
+using namespace TrovikEvents;
+using Maintain = TDmCore::BranchAutoMaintain;
+
+namespace {
+
+class TestPortsOnly : public Maintain::Environment {
+public:
+    using Environment::Environment;
+    KyVariant serialPortsEnumerate() override {
+        const KyVariant all = Environment::serialPortsEnumerate();
+        KyVariant list = KyVariant::collection();
+        std::lock_guard l(lock_);
+        ++looks_;
+        for (const KyVariant& e : all.items())
+            if (ports_.count(e.item(0).asString())) list.append(e);
+        return list;
+    }
+    void portAllow(const KyString& port) {
+        std::lock_guard l(lock_);
+        ports_.insert(port);
+    }
+    int looksGet() {
+        std::lock_guard l(lock_);
+        return looks_;
+    }
+
+private:
+    std::mutex lock_;  // guards ports_ and looks_
+    std::set<KyString> ports_;
+    int looks_ = 0;  // looks begun
+};
+
+class BranchMaintainEndToEndTest : public CoreDbTest {
+protected:
+    void SetUp() override {
+        trovik_core::reflectionInit();  // as the program does at start
+        CoreDbTest::SetUp();
+        ASSERT_TRUE(core->autoCreateBranchesGet());
+        env = std::make_shared<TestPortsOnly>(*core);
+        core->branchAutoMaintainGet().environmentSet(env);
+        sim.deviceAdd("meter", "rm5k", 4711);
+        sim.portAdd("empty");  // nothing answers there
+        sim.plugAll();
+        for (const char* port : {"meter", "empty"}) env->portAllow(linkOf(port));
+    }
+    void TearDown() override {
+        core->branchesAutoCreatePause();
+        CoreDbTest::TearDown();
+    }
+
+    KyString linkOf(const KyString& port) { return sim.serverGet(port)->linkPathGet(); }
+    KyString channelIdOf(const KyString& port) {
+        return KyChannelIoUart::idStringFormat(linkOf(port));
+    }
+    KyStringArray branches() { return core->ws().branchNamesGet(); }
+    // Waits until n more looks have ended, the pump running meanwhile.
+    bool looksWait(int n) {
+        const int target = env->looksGet() + n + 1;
+        return testutil::waitFor([&] { return env->looksGet() >= target; },
+                                 (n + 1) * (Maintain::lookIntervalMs + 1500));
+    }
+    int requestsOf(uint32_t id) { return requests.countOf(WorkspaceRequest::category, id); }
+    // A master on the port, the way a user's new branch has one.
+    KyIntfPtr<KyRpcMasterIntf> masterOn(const KyString& port) {
+        auto channel = KyChannelIoFactory::channelCreate(KyChannelIoUart::classNameGetStatic());
+        KyVariant(channel).propertySet("port", linkOf(port));
+        auto master = KyRpcMaster::create();
+        master->channelSet(channel);
+        return KyIntfPtr<KyRpcMasterIntf>(master.get());
+    }
+
+    KySimulator sim{5, 115200, KySimPtyServer::folderDefaultGet()};
+    std::shared_ptr<TestPortsOnly> env;
+    EventRecorder requests{WorkspaceRequest::category};
+    EventRecorder branchEvents{WorkspaceBranch::category};
+};
+
+const QRegularExpression kGuid(
+    "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
+
+}  // namespace
+
+TEST_F(BranchMaintainEndToEndTest, APluggedInInstrumentGetsOneBranchThatGoesWithItsPort) {
+    core->branchesActivateAll();
+    ASSERT_TRUE(testutil::waitFor([&] { return branches().size() == 1; }, 8000));
+    const KyString name = branches()[0];
+    EXPECT_TRUE(kGuid.match(name).hasMatch()) << name.toStdString();
+    EXPECT_EQ(core->ws().branchDescriptionGet(name), "");
+    EXPECT_TRUE(core->ws().branchP2pGet(name));
+    EXPECT_TRUE(core->ws().branchAutoStartGet(name));
+    EXPECT_TRUE(core->ws().alreadyHaveBranchWithChannelId(channelIdOf("meter"), false));
+    EXPECT_EQ(core->ws().branchNameFindByChannelId(channelIdOf("meter")), name);
+    EXPECT_FALSE(core->ws().alreadyHaveBranchWithChannelId(channelIdOf("empty"), false));
+    EXPECT_EQ(core->ws().branchNameFindByChannelId(channelIdOf("empty")), "");
+
+    // Later looks leave it alone, and the silent port never gets one.
+    ASSERT_TRUE(looksWait(1));
+    EXPECT_EQ(branches(), KyStringArray{name});
+    EXPECT_EQ(requestsOf(WorkspaceRequest::workspaceRequestBranchAdd), 1);
+
+    ASSERT_EQ(sim.commandRun("unplug meter"), "ok");
+    ASSERT_TRUE(testutil::waitFor([&] { return branches().empty(); }, 8000));
+    ASSERT_TRUE(looksWait(1));
+    EXPECT_TRUE(branches().empty());
+    EXPECT_EQ(requestsOf(WorkspaceRequest::workspaceRequestBranchRemove), 1);
+    EXPECT_EQ(branchEvents.countOf(WorkspaceBranch::category, WorkspaceBranch::Removed), 1);
+    EXPECT_EQ(requestsOf(WorkspaceRequest::workspaceRequestBranchAdd), 1);
+    EXPECT_EQ(core->ws().branchNameFindByChannelId(channelIdOf("meter")), "");
+}
+
+TEST_F(BranchMaintainEndToEndTest, APortWhoseBranchWasLoadedGetsNoSecondOneAndKeepsIt) {
+    core->branchAdd("Loaded", "kept", masterOn("meter"), false, false);
+    ASSERT_TRUE(testutil::pumpDrain(*core));
+    const QString file = dir.filePath("loaded.tvws");
+    core->workspaceSave(file);
+    core->workspaceLoad(file);
+    ASSERT_TRUE(testutil::pumpDrain(*core));
+    ASSERT_EQ(branches(), KyStringArray{"Loaded"});
+    EXPECT_EQ(core->ws().branchNameFindByChannelId(channelIdOf("meter")), "Loaded");
+    requests.entries.clear();
+
+    core->branchesAutoCreateContinue();
+    ASSERT_TRUE(looksWait(1));
+    ASSERT_EQ(sim.commandRun("unplug meter"), "ok");
+    ASSERT_TRUE(looksWait(1));
+    ASSERT_TRUE(testutil::pumpDrain(*core));
+    EXPECT_EQ(branches(), KyStringArray{"Loaded"});
+    EXPECT_EQ(core->ws().branchDescriptionGet("Loaded"), "kept");
+    EXPECT_EQ(requestsOf(WorkspaceRequest::workspaceRequestBranchAdd), 0);
+    EXPECT_EQ(requestsOf(WorkspaceRequest::workspaceRequestBranchRemove), 0);
+}
+
+// The thread asks the workspace object from its own thread: a load replaces
+// that object, so it pauses the thread and starts a new run after it, which
+// forgets what the old workspace had.
+TEST_F(BranchMaintainEndToEndTest, ALoadPausesTheMaintenanceAndStartsAFreshRunAfterIt) {
+    const QString empty = dir.filePath("empty.tvws");
+    core->workspaceSave(empty);
+    // Idle stays idle.
+    core->workspaceLoad(empty);
+    EXPECT_EQ(core->branchAutoMaintainGet().stateGet(), KyThread::Idle);
+    ASSERT_TRUE(testutil::pumpDrain(*core));
+
+    core->branchesActivateAll();
+    ASSERT_TRUE(testutil::waitFor([&] { return branches().size() == 1; }, 8000));
+    const KyString first = branches()[0];
+
+    // Recorded payloads would keep the old workspace, and its running branch
+    // with the port open, alive.
+    events.entries.clear();
+    branchEvents.entries.clear();
+    requests.entries.clear();
+    core->workspaceLoad(empty);
+    EXPECT_NE(core->branchAutoMaintainGet().stateGet(), KyThread::Idle);
+    ASSERT_TRUE(testutil::pumpDrain(*core));
+    EXPECT_EQ(core->ws().branchNameFindByChannelId(channelIdOf("meter")), "");
+    // The instrument is still plugged in: the loaded workspace gets a branch for it.
+    ASSERT_TRUE(testutil::waitFor([&] { return branches().size() == 1; }, 10000));
+    EXPECT_NE(branches()[0], first);
+    EXPECT_EQ(core->ws().branchNameFindByChannelId(channelIdOf("meter")), branches()[0]);
+}
