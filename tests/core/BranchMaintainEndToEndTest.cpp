@@ -6,14 +6,10 @@
 #include <mutex>
 #include <set>
 
-#include "CoreDbFixture.h"
+#include "CoreSimFixture.h"
 #include "core/app/TDmCoreBranchAutoMaintain.h"
-#include "core/app/TrovikCoreReflection.h"
 #include "core/app/TrovikEvents.h"
-#include "kycomm/KyChannelIoFactory.h"
 #include "kycomm/KyChannelIoUart.h"
-#include "kycomm/KyRpcMaster.h"
-#include "tools/devsim/lib/KySimulator.h"
 
 using namespace coretest;
 using namespace TrovikEvents;
@@ -48,29 +44,25 @@ private:
     int looks_ = 0;  // looks begun
 };
 
-class BranchMaintainEndToEndTest : public CoreDbTest {
+class BranchMaintainEndToEndTest : public CoreSimTest {
 protected:
     void SetUp() override {
-        trovik_core::reflectionInit();  // as the program does at start
-        CoreDbTest::SetUp();
+        CoreSimTest::SetUp();
         ASSERT_TRUE(core->autoCreateBranchesGet());
         env = std::make_shared<TestPortsOnly>(*core);
         core->branchAutoMaintainGet().environmentSet(env);
-        sim.deviceAdd("meter", "rm5k", 4711);
         sim.portAdd("empty");  // nothing answers there
         sim.plugAll();
         for (const char* port : {"meter", "empty"}) env->portAllow(linkOf(port));
     }
     void TearDown() override {
         core->branchesAutoCreatePause();
-        CoreDbTest::TearDown();
+        CoreSimTest::TearDown();
     }
 
-    KyString linkOf(const KyString& port) { return sim.serverGet(port)->linkPathGet(); }
     KyString channelIdOf(const KyString& port) {
         return KyChannelIoUart::idStringFormat(linkOf(port));
     }
-    KyStringArray branches() { return core->ws().branchNamesGet(); }
     // Waits until n more looks have ended, the pump running meanwhile.
     bool looksWait(int n) {
         const int target = env->looksGet() + n + 1;
@@ -78,16 +70,7 @@ protected:
                                  (n + 1) * (Maintain::lookIntervalMs + 1500));
     }
     int requestsOf(uint32_t id) { return requests.countOf(WorkspaceRequest::category, id); }
-    // A master on the port, the way a user's new branch has one.
-    KyIntfPtr<KyRpcMasterIntf> masterOn(const KyString& port) {
-        auto channel = KyChannelIoFactory::channelCreate(KyChannelIoUart::classNameGetStatic());
-        KyVariant(channel).propertySet("port", linkOf(port));
-        auto master = KyRpcMaster::create();
-        master->channelSet(channel);
-        return KyIntfPtr<KyRpcMasterIntf>(master.get());
-    }
 
-    KySimulator sim{5, 115200, KySimPtyServer::folderDefaultGet()};
     std::shared_ptr<TestPortsOnly> env;
     EventRecorder requests{WorkspaceRequest::category};
     EventRecorder branchEvents{WorkspaceBranch::category};

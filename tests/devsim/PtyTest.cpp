@@ -190,6 +190,9 @@ TEST(Pty, CommandsActOnTheSelectedInstruments) {
         {"drop sim0/1234 on", "ok"},
         {"fwid sim0/1235 version 9.90", "ok"},
         {"liveclass sim0/1234 RM5K_Other", "ok"},
+        {"battery sim0/1235 37", "ok"},
+        {"battery sim0/1234 101", "error:"},
+        {"battery sim0/1234 low", "error:"},
         {"vunbad hub badname", "ok /rec/"},
         {"list", "ok\nhub "},
         {"# a comment", "ok"},
@@ -216,6 +219,7 @@ TEST(Pty, CommandsActOnTheSelectedInstruments) {
     dev(1235, [](KySimDevice& d) {
         EXPECT_TRUE(d.faultsGet().silent);
         EXPECT_EQ(d.versionGet(), KyString("9.90"));
+        EXPECT_EQ(d.powerLevelGet(), 37u);
     });
     EXPECT_EQ(sim.commandRun("silence sim0 off"), KyString("ok"));
     dev(1234, [](KySimDevice& d) { EXPECT_FALSE(d.faultsGet().silent); });

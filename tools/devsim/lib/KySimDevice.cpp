@@ -76,6 +76,12 @@ unsigned KySimDevice::powerLevelGet() const {
     return unsigned(std::clamp(batteryStart_ - used, 0.0, 100.0));
 }
 
+void KySimDevice::powerLevelSet(unsigned percent) {
+    // In the middle of that percent, so that it is reported for a while.
+    const double used = double(msecSincePowerOn()) / kBatteryMsPerPercent;
+    batteryStart_ = used + std::min(percent, 100u) + 0.5;
+}
+
 KyVariant KySimDevice::liveRecord(const KyString& className, Fields fields) const {
     fields.emplace_back("ts", clock_->wallGet());
     return KyRpcRecord::make(liveClassOverride_.isEmpty() ? className : liveClassOverride_,

@@ -73,6 +73,8 @@ public:
     unsigned findMeCountGet() const { return findMeCount_; }
     // Battery charge in percent; 0 for instruments without one.
     unsigned powerLevelGet() const;
+    // The battery charged to `percent` (at most 100) now; it drains on from there.
+    void powerLevelSet(unsigned percent);
     KySimFaults& faultsGet() { return faults_; }
     const std::shared_ptr<KySimClock>& clockGet() const { return clock_; }
 

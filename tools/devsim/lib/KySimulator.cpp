@@ -115,6 +115,7 @@ KyString KySimulator::commandsHelpGet() {
            "  fwid PORT/SERIAL serial N|version V    the firmware id changes\n"
            "  vunbad SEL fails|malformed|headerless|badname   a bad recording appears\n"
            "  liveclass SEL CLASS|-                  live records of another class (-: its own)\n"
+           "  battery SEL PERCENT                    the battery is charged to PERCENT (0..100)\n"
            "  wait MS                                pause (for scripts)\n"
            "SEL is PORT (every device on it) or PORT/SERIAL. Each command is answered by one\n"
            "reply starting with \"ok\" or \"error:\".";
@@ -199,6 +200,13 @@ KyString KySimulator::commandDo(const KyStringArray& words) {
     if (cmd == "liveclass") {
         KyString cls = arg(2) == "-" ? KyString() : arg(2);
         selectionEach(arg(1), [&](KySimDevice& d) { d.liveClassOverrideSet(cls); });
+        return {};
+    }
+    if (cmd == "battery") {
+        bool ok = false;
+        const unsigned percent = arg(2).qt().toUInt(&ok);
+        if (!ok || percent > 100) throw KyException("'%s' is no percentage", arg(2));
+        selectionEach(arg(1), [&](KySimDevice& d) { d.powerLevelSet(percent); });
         return {};
     }
     throw KyException("Unknown command '%s'", cmd);
