@@ -100,9 +100,10 @@ KyString KysFirmwareId::asString(uint32_t flags) const {
 }
 
 uint32_t KysFirmwareId::differenceGet(const Parts& a, const Parts& b) {
-    return (a.devType != b.devType ? DevType : 0) | (a.serial != b.serial ? Serial : 0) |
-           (a.descrShort != b.descrShort ? DescrShort : 0) | (a.descr != b.descr ? Descr : 0) |
-           (a.version != b.version ? Version : 0);
+    const auto bit = [](bool differs, uint32_t flag) { return differs ? flag : 0u; };
+    return bit(a.devType != b.devType, DevType) | bit(a.serial != b.serial, Serial) |
+           bit(a.descrShort != b.descrShort, DescrShort) | bit(a.descr != b.descr, Descr) |
+           bit(a.version != b.version, Version);
 }
 
 uint32_t KysFirmwareId::comparePartial(const KyVariant& other, uint32_t flags) const {

@@ -161,9 +161,11 @@ TEST_F(BranchBusSimTest, ABusOfThreeGivesThreeNodesAndAPowerCycleNoSecondNode) {
     EXPECT_EQ(countOf(idsOf(ev, WorkspaceNode::category), WorkspaceNode::workspaceNodeOffline), 3u);
     const auto branchEvents = idsOf(ev, WorkspaceBranch::category);
     ASSERT_EQ(branchEvents, std::vector<uint32_t>{WorkspaceBranch::Deactivated});
-    for (const auto& e : ev)
-        if (e.category == WorkspaceBranch::category)
+    for (const auto& e : ev) {
+        if (e.category == WorkspaceBranch::category) {
             EXPECT_EQ(WorkspaceBranch::extraOf(e.id, e.payload).count(), 0u);
+        }
+    }
 }
 
 TEST_F(BranchBusSimTest, UnpluggedTheWorkerEndsAndReplugsBringTheSameNodesBack) {
