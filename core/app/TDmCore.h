@@ -251,6 +251,9 @@ public:
     // old id is registered under its current id instead.
     void onHmRenamed(const KyString& oldId);
     TDmHyperModule* hyperModuleGet(const KyString& moduleId) const;
+    // The id is registered, or is a registered module's id since a rename
+    // whose response the pump has not delivered yet.
+    bool hyperModuleIdTaken(const KyString& moduleId) const;
     // The hyper modules that accept the node's module (none for an unknown node).
     std::set<TDmHyperModule*> hyperModulesCompatibleGet(const KyString& nodeId) const;
     // Destroys every hyper module, also one renamed since its renamed

@@ -24,7 +24,7 @@ constexpr const char* kNameKey = "name";
 
 void TDmCore::hmAdd(TDmHyperModule* module) {
     const KyString id = module->idGet();
-    if (hmRegistry_.count(id.hashGet())) {
+    if (hyperModuleIdTaken(id)) {
         TDmHyperModule::discard(module);
         throw KyException("HyperModule '%s' already exists", id);
     }
@@ -59,6 +59,14 @@ void TDmCore::onHmRenamed(const KyString& oldId) {
     TDmHyperModule* module = it->second;
     hmRegistry_.erase(it);
     hmRegistry_[module->idGet().hashGet()] = module;
+}
+
+bool TDmCore::hyperModuleIdTaken(const KyString& moduleId) const {
+    if (hmRegistry_.count(moduleId.hashGet())) return true;
+    // A module renamed since the pump last ran is still registered under its old id.
+    for (const auto& [hash, module] : hmRegistry_)
+        if (module->idGet() == moduleId) return true;
+    return false;
 }
 
 TDmHyperModule* TDmCore::hyperModuleGet(const KyString& moduleId) const {

@@ -178,6 +178,15 @@ TEST_F(HyperModuleTest, RenameChecksTheIdPostsTheOldIdFirstAndTheCoreRekeysAfter
     EXPECT_EQ(b->nameGet(), KyString("b"));
     EXPECT_EQ(core_->hyperModuleGet("Logger-d"), a);
     EXPECT_EQ(core_->hyperModuleGet("Logger-c"), nullptr);
+
+    // Before the pump re-keys a rename, its new id is taken all the same.
+    a->nameSet("e");
+    EXPECT_FALSE(messageOf([&] { b->nameSet("e"); }).isEmpty());
+    EXPECT_EQ(messageOf([&] { core_->hmAdd(KyHyperModuleFactory::create("Logger", "e")); }),
+              KyString("HyperModule 'Logger-e' already exists"));
+    drain();
+    EXPECT_EQ(core_->hyperModuleGet("Logger-e"), a);
+    EXPECT_EQ(b->nameGet(), KyString("b"));
 }
 
 TEST_F(HyperModuleTest, ActivationAndStateAnswersGoThroughTheSubclassAndRemoveAsksTheCore) {
