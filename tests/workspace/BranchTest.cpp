@@ -520,7 +520,9 @@ TEST_F(BranchTest, AStartThatCannotOpenIsAFailedActivation) {
         ASSERT_EQ(log.size(), 1u) << c.what;
         EXPECT_TRUE(log[0].contains(c.logged)) << c.what;
         EXPECT_TRUE(logHas(c.logged)) << c.what;
-        if (c.master) EXPECT_FALSE(c.master->isActive()) << c.what;
+        if (c.master) {
+            EXPECT_FALSE(c.master->isActive()) << c.what;
+        }
     }
 }
 

@@ -142,8 +142,9 @@ TEST_F(BranchWorkerTest, ErrorCountsMoveANodeBetweenOnlineStalledAndOffline) {
         EXPECT_EQ(node.onlineStateGet(), c.stateAfter) << c.what;
         EXPECT_EQ(dev.queries_ > 0, c.queried) << c.what;
         EXPECT_EQ(b.propertyGet("activeIds").count(), c.stateAfter == kOffline ? 0u : 1u) << c.what;
-        if (c.reply == newFirmware)
+        if (c.reply == newFirmware) {
             EXPECT_TRUE(dev.fwIdGet().asIntf<FakeFwId>()->versionGet() == "2") << c.what;
+        }
     }
 }
 
@@ -266,7 +267,9 @@ TEST_F(BranchWorkerTest, AnIdleWorkerDoesNotSpin) {
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         const double cpu = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9;
-        if (!kInstrumented) EXPECT_LT(cpu / wall, 0.02) << (p2p ? "peer-to-peer" : "bus");
+        if (!kInstrumented) {
+            EXPECT_LT(cpu / wall, 0.02) << (p2p ? "peer-to-peer" : "bus");
+        }
         b.propertySet("active", false);
     }
 }
