@@ -7,6 +7,7 @@
 #include "core/workspace/TDmNodeData.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyReflectedObject.h"
+#include "tests/core/CoreFakeNode.h"
 #include "tests/core/CoreTestUtil.h"
 
 using namespace coretest;
@@ -14,29 +15,8 @@ using namespace TrovikEvents;
 
 namespace {
 
-class TstWsNode : public KyReflectedObject {
-public:
-    explicit TstWsNode(const KyString& id) : id_(id) {}
-    static const KyClassInfo& classInfoGetStatic() {
-        using N = TstWsNode;
-        static const KyClassInfo info("TstWsNode", "", nullptr, [](KyClassInfo& c) {
-            c.propertyAdd("id", &N::get_id);
-            c.propertyAdd("devType", &N::get_devType);
-            c.propertyAdd("onlineState", &N::get_onlineState);
-            c.propertyAdd("idEssential", &N::get_id);
-            c.propertyAdd("autoDataObjectNames", &N::get_names);
-        });
-        return info;
-    }
-    const KyClassInfo& classInfoGet() const override { return classInfoGetStatic(); }
-    KyString get_id() const { return id_; }
-    uint32_t get_devType() const { return 77777; }
-    uint32_t get_onlineState() const { return 0; }
-    KyStringArray get_names() const { return {}; }
-
-private:
-    KyString id_;
-};
+// A device type no plug-in claims: the nodes get the base module.
+constexpr unsigned long kUnclaimedType = 77777;
 
 class TstWsBranch : public KyReflectedObject {
 public:
@@ -76,7 +56,7 @@ private:
 
 KyVariant branchOf(std::initializer_list<const char*> ids) {
     std::vector<KyVariant> nodes;
-    for (const char* id : ids) nodes.push_back(KyVariant(kyMake<TstWsNode>(id)));
+    for (const char* id : ids) nodes.push_back(nodeMake(id, kUnclaimedType, TDmNodeData::stateOffline));
     return KyVariant(kyMake<TstWsBranch>(nodes));
 }
 
@@ -89,7 +69,7 @@ TEST_F(CoreTest, AReloadRebuildsOneModulePerNodeThenFinalizesOnce) {
     EventRecorder rec(FromDmNodeData::category);
     auto ws = kyMake<TstWs>(std::vector<KyVariant>{branchOf({"a", "b"}), branchOf({"c"})});
     // A module of a node the workspace no longer has goes.
-    core.onDeviceAdded("gone", KyVariant(kyMake<TstWsNode>("gone")));
+    core.onDeviceAdded("gone", nodeMake("gone", kUnclaimedType, TDmNodeData::stateOffline));
     KyEventDispatcher::eventPost(KyWorkspaceEvent::category, KyWorkspaceEvent::workspaceReloading,
                                  KyWorkspaceEvent::objectPayload("ws", KyVariant(ws)));
     ASSERT_TRUE(testutil::pumpDrain(core));
