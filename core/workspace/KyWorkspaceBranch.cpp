@@ -336,10 +336,14 @@ bool KyWorkspaceBranch::nodeRestoreOnlineIn(const KyString& nodeId, unsigned lon
     const KyVariant device = node.propertyGet("device");
     device.propertySet("ioAddr", uint32_t(address));
     device.propertySet("ioMaster", get_ioMaster());
+    nodeOnlineStart(node);
+    return true;
+}
+
+void KyWorkspaceBranch::nodeOnlineStart(const KyVariant& node) {
     worked_ = true;
     node.propertySet("onlineState", uint32_t(WorkspaceNode::stateOnline));
     node.call("requestAll");
-    return true;
 }
 
 void KyWorkspaceBranch::nodeOfflineSet(unsigned long index) {

@@ -202,6 +202,8 @@ private:
     // device that took a new address); the old address goes back to the pool.
     // False when nodeId is not online.
     bool nodeMovedOnline(const KyString& nodeId, unsigned long address);
+    // The node shows online and asks its device for everything it reports.
+    void nodeOnlineStart(const KyVariant& node);
     // The value of an enumeration item of the core script ("Enum$$Item").
     KyVariant scriptEnumGet(const KyVariant& script, const char* item) const;
 

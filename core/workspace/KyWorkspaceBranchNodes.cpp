@@ -108,10 +108,8 @@ bool KyWorkspaceBranch::nodeMovedOnline(const KyString& nodeId, unsigned long ad
         pool_.release(old);
         device.propertySet("ioAddr", uint32_t(address));
     }
-    worked_ = true;
-    node.propertySet("onlineState", uint32_t(WorkspaceNode::stateOnline));
     // It lost its settings with the power: fetch everything again.
-    node.call("requestAll");
+    nodeOnlineStart(node);
     return true;
 }
 
@@ -144,10 +142,7 @@ void KyWorkspaceBranch::nodeOnlineAddIn(const KyVariant& fwId, const KyVariant& 
               uint32_t(migrated ? WorkspaceNode::workspaceNodeMigrated
                                 : WorkspaceNode::workspaceNodeAdded),
               KyVariant::null);
-    if (!online) return;
-    worked_ = true;
-    node.propertySet("onlineState", uint32_t(WorkspaceNode::stateOnline));
-    node.call("requestAll");
+    if (online) nodeOnlineStart(node);
 }
 
 void KyWorkspaceBranch::nodeOfflineAdd(const KyVariant& fwId) {
