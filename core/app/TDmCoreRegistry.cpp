@@ -37,11 +37,7 @@ TDmNodeData* TDmCore::nodeDataGet(const KyString& nodeId) const {
 }
 
 void TDmCore::allNodeDataClose() {
-    while (!nodeDataRegistry_.empty()) {
-        TDmNodeData* module = nodeDataRegistry_.begin()->second;
-        nodeDataRegistry_.erase(nodeDataRegistry_.begin());
-        delete module;
-    }
+    while (!nodeDataRegistry_.empty()) nodeDataClose(nodeDataRegistry_.begin()->second->idGet());
 }
 
 std::vector<KyString> TDmCore::nonHyperLinkedNodeDataGet(
