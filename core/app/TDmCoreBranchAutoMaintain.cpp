@@ -11,7 +11,6 @@
 
 // The two kinds of channel differ only in these points.
 struct TDmCore::BranchAutoMaintain::ChannelKind {
-    const char* what;  // for the log
     KyString (*classNameGet)();
     KyVariant (Environment::*enumerate)();
     KyString (*idStringFormat)(const KyString& name);
@@ -21,10 +20,10 @@ struct TDmCore::BranchAutoMaintain::ChannelKind {
 };
 
 const TDmCore::BranchAutoMaintain::ChannelKind TDmCore::BranchAutoMaintain::kinds_[2] = {
-    {"serial ports", &KyChannelIoUart::classNameGetStatic, &Environment::serialPortsEnumerate,
+    {&KyChannelIoUart::classNameGetStatic, &Environment::serialPortsEnumerate,
      &KyChannelIoUart::idStringFormat, "port", false, &BranchAutoMaintain::knownSerialPorts_},
-    {"interface devices", &KyChannelIoPalink::classNameGetStatic,
-     &Environment::interfaceDevicesEnumerate, &KyChannelIoPalink::idStringFormat, "device", true,
+    {&KyChannelIoPalink::classNameGetStatic, &Environment::interfaceDevicesEnumerate,
+     &KyChannelIoPalink::idStringFormat, "device", true,
      &BranchAutoMaintain::knownInterfaceDevices_},
 };
 
