@@ -56,7 +56,8 @@ private:
 
 KyVariant branchOf(std::initializer_list<const char*> ids) {
     std::vector<KyVariant> nodes;
-    for (const char* id : ids) nodes.push_back(nodeMake(id, kUnclaimedType, TDmNodeData::stateOffline));
+    for (const char* id : ids)
+        nodes.push_back(nodeMake(id, kUnclaimedType, TDmNodeData::stateOffline));
     return KyVariant(kyMake<TstWsBranch>(nodes));
 }
 
