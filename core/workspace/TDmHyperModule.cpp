@@ -10,7 +10,6 @@
 #include "kycore/KyEventSubscriber.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
-#include "kycore/KyPath.h"
 #include "kycore/KyStringI18n.h"
 
 using namespace TrovikEvents;
@@ -50,20 +49,10 @@ TDmHyperModule::~TDmHyperModule() {
     }
 }
 
-void TDmHyperModule::discard(TDmHyperModule* module) {
-    if (!module) return;
-    module->discardedSet();
-    delete module;
-}
-
 // ---- identity ---------------------------------------------------------------
 
 KyString TDmHyperModule::idMake(const KyString& type, const KyString& name) {
     return name.isEmpty() ? type : type + "-" + name;
-}
-
-KyString TDmHyperModule::idSafeGet() const {
-    return KyPath::makeSafe(idGet(), ";.\\-\\s", "_");
 }
 
 KyString TDmHyperModule::typeGetI18n() const {

@@ -31,8 +31,6 @@ public:
     // Unlinks every linked module, then posts the destroyed response unless discarded.
     ~TDmHyperModule() override;
 
-    // Destroys the module without its destroyed response; null does nothing.
-    static void discard(TDmHyperModule* module);
     // The id of a module of that type and name: type, or type "-" name.
     static KyString idMake(const KyString& type, const KyString& name);
     // Writes the locked "hyper_module" row with the id of type and name into
@@ -43,7 +41,7 @@ public:
     KyString idGet() const { return idMake(type_, name_); }
     KyString idGetI18n() const { return idMake(typeGetI18n(), name_); }
     // The id usable in component names.
-    KyString idSafeGet() const;
+    KyString idSafeGet() const { return idSafeMake(idGet()); }
     const KyString& typeGet() const { return type_; }
     KyString typeGetI18n() const;
     const KyString& nameGet() const { return name_; }

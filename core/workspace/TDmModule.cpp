@@ -4,6 +4,7 @@
 #include "db/TFDMemTable.h"
 #include "db/TFDTable.h"
 #include "kycore/KyI18nManagerScope.h"
+#include "kycore/KyPath.h"
 
 namespace {
 constexpr int kTextSize = 1024;
@@ -14,6 +15,16 @@ TDmModule::TDmModule(TComponent* owner)
 
 TDmModule::~TDmModule() {
     delete i18nScope_;
+}
+
+void TDmModule::discard(TDmModule* module) {
+    if (!module) return;
+    module->discarded_ = true;
+    delete module;
+}
+
+KyString TDmModule::idSafeMake(const KyString& id) {
+    return KyPath::makeSafe(id, ";.\\-\\s", "_");
 }
 
 void TDmModule::i18nInit() {

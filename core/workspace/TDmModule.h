@@ -23,6 +23,8 @@ public:
     // Subclasses re-read the texts they build in code here.
     virtual void onI18nStringsUpdate(QObject* sender) {}
 
+    // Destroys the module without its removal response; null does nothing.
+    static void discard(TDmModule* module);
     bool isDiscarded() const { return discarded_; }
     KyI18nManagerScope* i18nScopeGet() const { return i18nScope_; }
 
@@ -31,8 +33,8 @@ protected:
     // locked, the tag's name and full name looked up in the core's tags,
     // tag_value; primary index "tag_id_PK".
     TFDMemTable* tagsTableCreate();
-    // For the static discard of the module classes: destroy without the removal response.
-    void discardedSet() { discarded_ = true; }
+    // A module id usable in component names.
+    static KyString idSafeMake(const KyString& id);
 
 private:
     KyI18nManagerScope* i18nScope_;  // owned; freed first in the destructor

@@ -12,7 +12,6 @@
 #include "kycore/KyClassInfo.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyI18nManagerScope.h"
-#include "kycore/KyPath.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore/TTimer.h"
@@ -96,12 +95,6 @@ TDmNodeData* TDmNodeData::create(TComponent* owner, const KyString& nodeId, unsi
     return new TDmNodeData(owner, nodeId, devType, onlineState, node);
 }
 
-void TDmNodeData::discard(TDmNodeData* module) {
-    if (!module) return;
-    module->discardedSet();
-    delete module;
-}
-
 KyString TDmNodeData::nodeStateStringGet(unsigned long state) {
     switch (state) {
         case stateOnline:
@@ -113,10 +106,6 @@ KyString TDmNodeData::nodeStateStringGet(unsigned long state) {
         default:
             return KyStringI18n::translate("Unknown");
     }
-}
-
-KyString TDmNodeData::idSafeGet() const {
-    return KyPath::makeSafe(id_, ";.\\-\\s", "_");
 }
 
 // ---- hyper link -------------------------------------------------------------

@@ -42,15 +42,13 @@ public:
     static TDmNodeData* create(TComponent* owner, const KyString& nodeId, unsigned long devType,
                                unsigned long onlineState,
                                const KyIntfPtr<KyReflectedClassIntf>& node);
-    // Destroys the module without its removal response; null does nothing.
-    static void discard(TDmNodeData* module);
     // "Online", "Stalled", "Offline" or "Unknown", translated.
     static KyString nodeStateStringGet(unsigned long state);
 
     const KyString& idGet() const { return id_; }
     const KyString& idEssentialGet() const { return idEssential_; }
     // The node id usable in component names.
-    KyString idSafeGet() const;
+    KyString idSafeGet() const { return idSafeMake(id_); }
     unsigned long devTypeGet() const { return devType_; }
     unsigned long stateGet() const { return state_; }
     bool isActive() const { return state_ == stateOnline; }
