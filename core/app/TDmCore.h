@@ -217,6 +217,9 @@ public:
     int64_t objectSave(int64_t sessionId, const KyString& dtable,
                        const KyIntfPtr<KyReflectedClassIntf>& obj, TDataSet* tags);
     void dtableRegisterForSession(const KyString& dtable, int64_t sessionId);
+    // Runs write in a savepoint (a transaction outside any): all of it or
+    // nothing; the exception goes on to the caller.
+    void writeAtomic(const std::function<void()>& write);
     void existingNodePreDelete(const KyString& dtable, int64_t sessionId, const KyDateTime& ts,
                                TDataSet* tags);
 
@@ -334,8 +337,6 @@ private:
     // Opens the bound query and gives the first value of its first row (empty
     // without rows, as for a null value); the query is closed again.
     static KyVariant firstValueGet(TFDQuery* q);
-    // Runs write in a savepoint (a transaction outside any): all of it or nothing.
-    void writeAtomic(const std::function<void()>& write);
     void tagTableCheck(const KyString& tagTable);
     KyVariant scriptCall(const KyString& function, const KyVariantArray& args);
 

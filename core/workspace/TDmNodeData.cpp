@@ -5,7 +5,6 @@
 #include "core/app/TDmCore.h"
 #include "core/app/TrovikEvents.h"
 #include "core/workspace/TDmHyperModule.h"
-#include "db/TFDConnection.h"
 #include "db/TFDMemTable.h"
 #include "db/TFDQuery.h"
 #include "db/TFDTable.h"
@@ -306,17 +305,8 @@ void TDmNodeData::save(int64_t sessionId, TFDDataSet* extraTags) {
     tblSave_->Close();
     tblSave_->CopyDataSet(tblTags_, coStructure | coRestart | coAppend);
     if (extraTags) tblSave_->CopyDataSet(extraTags, coRestart | coAppend | coRefresh);
-    TFDConnection* conn = DmCore->conn_;
-    const int depth = conn->transactionDepthGet();
-    try {
-        conn->StartTransaction();
-        doSave(sessionId, tblSave_);
-        conn->Commit();
-    } catch (...) {
-        // Only what this save started; a caller's transaction stays open.
-        if (conn->transactionDepthGet() > depth) conn->Rollback();
-        throw;
-    }
+    // Only what this save started is rolled back; a caller's transaction stays open.
+    DmCore->writeAtomic([&] { doSave(sessionId, tblSave_); });
 }
 
 void TDmNodeData::remove() {
