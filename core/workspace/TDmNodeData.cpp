@@ -1,5 +1,6 @@
 #include "core/workspace/TDmNodeData.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "core/app/TDmCore.h"
@@ -211,10 +212,7 @@ void TDmNodeData::requestsAllow(bool allow) {
 
 void TDmNodeData::requestTimerTick(TTimer* timer, uint32_t requestId) {
     timer->enabledSet(false);
-    struct Restart {
-        TTimer* t;
-        ~Restart() { t->enabledSet(true); }
-    } restart{timer};  // also when posting throws
+    const auto restart = qScopeGuard([timer] { timer->enabledSet(true); });  // also on a throw
     KyEventDispatcher::eventPost(WorkspaceNodeRequest::category, requestId,
                                  WorkspaceNodeRequest::payload(id_));
 }
