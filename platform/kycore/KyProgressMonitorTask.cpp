@@ -40,12 +40,7 @@ void KyProgressMonitorTask::positionSet(int64_t position) {
 }
 
 void KyProgressMonitorTask::done() {
-    KyIntfPtr<KyBaseIntf> m;
-    {
-        std::lock_guard<std::mutex> l(lock_);
-        m = monitor_.lock();
-    }
-    if (auto monitor = m.query<KyProgressMonitorIntf>()) monitor->taskDetach(this);
+    if (auto monitor = monitorGet()) monitor->taskDetach(this);
 }
 
 void KyProgressMonitorTask::cancelRequest() {
@@ -66,11 +61,15 @@ void KyProgressMonitorTask::monitorSet(const KyBaseIntf* monitor) {
     monitor_ = KyWeakRef(monitor);
 }
 
-void KyProgressMonitorTask::changed() const {
+KyIntfPtr<KyProgressMonitorIntf> KyProgressMonitorTask::monitorGet() const {
     KyIntfPtr<KyBaseIntf> m;
     {
         std::lock_guard<std::mutex> l(lock_);
         m = monitor_.lock();
     }
-    if (auto monitor = m.query<KyProgressMonitorIntf>()) monitor->changedNotify();
+    return m.query<KyProgressMonitorIntf>();
+}
+
+void KyProgressMonitorTask::changed() const {
+    if (auto monitor = monitorGet()) monitor->changedNotify();
 }

@@ -26,6 +26,8 @@ public:
 private:
     KyProgressMonitorTask(const KyString& id, const KyString& text, int64_t total, int64_t position)
         : id_(id), total_(total), text_(text), position_(position) {}
+    // The monitor while it lives; callers use it without holding lock_.
+    KyIntfPtr<KyProgressMonitorIntf> monitorGet() const;
     void changed() const;
 
     const KyString id_;
