@@ -10,8 +10,11 @@
 #include "kycore/KyMetaclass.h"
 #include "kycore/KyReflectedObject.h"
 #include "kycore/KyStreamXml.h"
+#include "tests/common/TestUtil.h"
 
 namespace {
+
+using testutil::messageOf;
 
 // A small class pair: a base with a persistent name and a derived class with
 // an object-typed property, declared the way every reflected class is.
@@ -125,15 +128,6 @@ struct Registered {
     }
 };
 
-KyString messageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const KyException& e) {
-        return e.messageGet();
-    }
-    return "(no exception)";
-}
-
 const KyStringArray kCommonProperties = {"type", "attributeNames", "propertyNames",
                                          "persistentPropertyNames", "weakReference"};
 
@@ -220,7 +214,7 @@ TEST(Reflection, ErrorsNameTheMember) {
     for (const auto& c : cases) {
         const KyString msg = messageOf(c.f);
         EXPECT_TRUE(msg.contains(c.mustContain)) << msg.toStdString();
-        EXPECT_NE(msg, "(no exception)");
+        EXPECT_NE(msg, "no error");
     }
     EXPECT_TRUE(messageOf([&] { d.call("greet", 1, 2); }).contains("TstDerived"));
 }
