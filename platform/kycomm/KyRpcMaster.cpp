@@ -132,10 +132,8 @@ bool KyRpcMaster::check() {
     }
 }
 
-KyVariant KyRpcMaster::recordExchange(uint8_t kind, const char* className) {
-    KyRpcRequest req;
-    req.kind = kind;
-    KyRpcAnswer a = exchange(addressGet(), req);
+KyVariant KyRpcMaster::recordExchange(const KyRpcRequest& request, const char* className) {
+    KyRpcAnswer a = exchange(addressGet(), request);
     auto rec = a.value.asIntf<KyRpcRecord>();
     if (!a.isOk() || !rec || rec->classNameGet() != className)
         throw KyCommException(KyCommException::Refused, "The device gave no '%s' record",
@@ -144,11 +142,11 @@ KyVariant KyRpcMaster::recordExchange(uint8_t kind, const char* className) {
 }
 
 KyVariant KyRpcMaster::capabilitiesRead() {
-    return recordExchange(KindCaps, kClassDeviceCaps);
+    return recordExchange(KyRpcRequest::caps(), kClassDeviceCaps);
 }
 
 KyVariant KyRpcMaster::firmwareIdRead() {
-    return recordExchange(KindIdentify, kClassFirmwareId);
+    return recordExchange(KyRpcRequest::identify(), kClassFirmwareId);
 }
 
 bool KyRpcMaster::addressAssign(uint8_t newAddr) {

@@ -47,7 +47,7 @@ public:
 
 private:
     // The record of the given class in an OK answer; throws otherwise.
-    KyVariant recordExchange(uint8_t kind, const char* className);
+    KyVariant recordExchange(const KyRpcRequest& request, const char* className);
     KyRpcAnswer exchangeLocked(KyChannelIoIntf& ch, uint8_t addr, const KyRpcRequest& request);
     [[noreturn]] void fail(KyChannelIoIntf& ch, KyCommException::Kind kind, const char* fmt,
                            const KyString& what);
