@@ -172,7 +172,3 @@ void KyDbFilterElement::ownerSet(KyDbFilterBuilder& owner) {
     for (auto* c : children_)
         if (c) c->ownerSet(owner);
 }
-
-void KyDbFilterElement::parentClear() {
-    parent_ = nullptr;
-}

@@ -74,7 +74,6 @@ private:
     friend class KyDbFilterBuilder;
     // Moves the subtree to another builder (used when a parsed tree is adopted).
     void ownerSet(KyDbFilterBuilder& owner);
-    void parentClear();
 
     KyDbFilterBuilder* owner_;
     KyDbFilterElement* parent_ = nullptr;

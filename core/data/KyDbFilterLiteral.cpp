@@ -7,8 +7,7 @@ KyDbFilterLiteral::KyDbFilterLiteral(KyDbFilterBuilder& owner, const KyVariant& 
     : KyDbFilterElement(owner), value_(value) {}
 
 KyString KyDbFilterLiteral::nameGet() const {
-    text_ = valueTextGet(value_);
-    return text_;
+    return valueTextGet(value_);
 }
 
 void KyDbFilterLiteral::doCopy(const KyDbFilterElement* src) {

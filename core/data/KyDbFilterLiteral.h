@@ -33,5 +33,4 @@ public:
 
 private:
     KyVariant value_;
-    mutable KyString text_;  // the last text nameGet made
 };

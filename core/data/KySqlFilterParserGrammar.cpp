@@ -377,10 +377,3 @@ KySqlFilterParserGrammar::Trees KySqlFilterParserGrammar::parse(const std::wstri
         errorRaise(e.descriptor, e.where - first);
     }
 }
-
-KyString KySqlFilterParserGrammar::textGet(const Node& n) {
-    const Iterator b = n.value.begin();
-    const Iterator e = n.value.end();
-    if (!b || b == e) return {};
-    return QString::fromWCharArray(b, e - b);
-}

@@ -177,5 +177,4 @@ public:
     static Trees parse(const std::wstring& text);
 
     static int kindGet(const Node& n) { return int(n.value.id().to_long()); }
-    static KyString textGet(const Node& n);
 };
