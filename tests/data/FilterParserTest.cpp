@@ -22,7 +22,7 @@ QString readBack(const KyString& text) {
         b.criteriaParse(text);
         out = b.asString().qt();
     });
-    return err == "(no exception)" ? out : "!" + err;
+    return err == "no error" ? out : "!" + err;
 }
 
 // The value of the literal on the right of the filter read from text (a comparison).

@@ -15,6 +15,7 @@
 #include "core/data/KyDbFilterScope.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLocale.h"
+#include "tests/common/TestUtil.h"
 
 // Readable texts in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -46,14 +47,9 @@ inline KyDbFilterOperatorBinary* cmp(KyDbFilterBuilder& b, const char* field, co
     return e;
 }
 
-// The message of the KyException that f raises, or "(no exception)".
+// testutil::messageOf as a QString, so that failures print as text.
 inline QString messageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const KyException& e) {
-        return e.messageGet().qt();
-    }
-    return "(no exception)";
+    return testutil::messageOf(f).qt();
 }
 
 inline void elementsCollect(const KyDbFilterElement* e, std::set<const KyDbFilterElement*>& out) {
