@@ -104,27 +104,30 @@ void TFDDataSet::CopyDataSet(TDataSet* src, unsigned options) {
     }
     const IndexDef* ix = indexActive();
     const bool byKey = (options & coEdit) && ix && (ix->options & (soUnique | soPrimary));
+    // The unique key's field names here and the source fields that give its values.
+    KyString keyNames;
+    std::vector<TField*> keySources;
+    if (byKey) {
+        for (int fi : ix->fields) {
+            const KyString& name = Fields(fi)->FieldName();
+            keyNames += (keyNames.isEmpty() ? "" : ";") + name;
+            keySources.push_back(src->FindField(name));
+        }
+    }
+    auto sourceValue = [](TField* from) { return from ? from->Value() : KyVariant::null; };
     while (!src->Eof()) {
         try {
             bool found = false;
             if (byKey) {
-                std::vector<KyVariant> key;
-                for (int fi : ix->fields) {
-                    TField* sf = src->FindField(Fields(fi)->FieldName());
-                    key.push_back(sf ? sf->Value() : KyVariant::null);
-                }
-                KyVariant keyValue;
-                if (key.size() == 1)
-                    keyValue = key[0];
+                KyVariant key;
+                if (keySources.size() == 1)
+                    key = sourceValue(keySources[0]);
                 else
-                    for (const auto& k : key) keyValue.append(k);
-                KyString names;
-                for (int fi : ix->fields)
-                    names += (names.isEmpty() ? "" : ";") + Fields(fi)->FieldName();
-                found = Locate(names, keyValue);
+                    for (TField* from : keySources) key.append(sourceValue(from));
+                found = Locate(keyNames, key);
             }
             found ? Edit() : Append();
-            for (auto& [dst, from] : pairs) dst->SetValue(from ? from->Value() : KyVariant::null);
+            for (auto& [dst, from] : pairs) dst->SetValue(sourceValue(from));
             Post();
         } catch (...) {
             Cancel();
