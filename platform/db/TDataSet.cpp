@@ -404,19 +404,22 @@ TBookmark TDataSet::GetBookmark() const {
     return TBookmark(reinterpret_cast<const char*>(&id), sizeof id);
 }
 
-bool TDataSet::BookmarkValid(const TBookmark& b) const {
-    if (!Active() || b.size() != sizeof(uint64_t)) return false;
+int TDataSet::bookmarkRowGet(const TBookmark& b) const {
+    if (!Active() || b.size() != sizeof(uint64_t)) return -1;
     uint64_t id;
     std::memcpy(&id, b.constData(), sizeof id);
-    return rowIndexById(id) >= 0;
+    return rowIndexById(id);
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& b) const {
+    return bookmarkRowGet(b) >= 0;
 }
 
 void TDataSet::GotoBookmark(const TBookmark& b) {
     browseModeCheck();
-    if (!BookmarkValid(b)) throw KyException("Record not found");
-    uint64_t id;
-    std::memcpy(&id, b.constData(), sizeof id);
-    cur_ = rowIndexById(id);
+    const int row = bookmarkRowGet(b);
+    if (row < 0) throw KyException("Record not found");
+    cur_ = row;
     eof_ = bof_ = false;
     dataEvent(deDataSetScroll);
 }

@@ -172,6 +172,8 @@ private:
     void rowRemove(int row);
     void rowInsert(int at, const std::vector<Cell>& cells, uint64_t id);
     int rowIndexById(uint64_t id) const;
+    // The row the bookmark names; -1 when it names none.
+    int bookmarkRowGet(const TBookmark& b) const;
     void rowsSortByIndex();
     void uniqueCheck(int skipRow) const;
     void sourceAdd(TDataSource* s);
