@@ -22,6 +22,13 @@ int opIndex(const KyString& op) {
     return KyDbFilterOperatorBinary::knownOpListGet().indexOf(op);
 }
 
+// Like opIndex, but an unknown name throws.
+int opIndexChecked(const KyString& op) {
+    const int i = opIndex(op);
+    if (i < 0) throw KyException("Unknown binary operator '%s'", op);
+    return i;
+}
+
 bool isCompIndex(int i) {
     return i >= kEq && i <= kNe;
 }
@@ -45,8 +52,7 @@ bool isValueKind(const KyDbFilterElement* e) {
 }  // namespace
 
 KyDbFilterOperatorBinary::KyDbFilterOperatorBinary(KyDbFilterBuilder& owner, const KyString& op)
-    : KyDbFilterElement(owner), op_(op), index_(opIndex(op)) {
-    if (index_ < 0) throw KyException("Unknown binary operator '%s'", op);
+    : KyDbFilterElement(owner), op_(op), index_(opIndexChecked(op)) {
     slotsAppend(2);
 }
 
@@ -104,19 +110,16 @@ const KyStringArray& KyDbFilterOperatorBinary::knownOpListGet() {
 }
 
 unsigned KyDbFilterOperatorBinary::knownOpIndexGet(const KyString& op) {
-    opNameCheck(op);
-    return unsigned(opIndex(op));
+    return unsigned(opIndexChecked(op));
 }
 
 void KyDbFilterOperatorBinary::opNameCheck(const KyString& op) {
-    if (opIndex(op) < 0) throw KyException("Unknown binary operator '%s'", op);
+    opIndexChecked(op);
 }
 
 void KyDbFilterOperatorBinary::opSet(const KyString& op) {
-    const int i = opIndex(op);
-    if (i < 0) throw KyException("Unknown binary operator '%s'", op);
+    index_ = opIndexChecked(op);
     op_ = op;
-    index_ = i;
 }
 
 bool KyDbFilterOperatorBinary::isCompOp(const KyString& op) {
