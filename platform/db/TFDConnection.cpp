@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
+// The savepoint of the transaction nested at this level (1 for the first inner one).
+QByteArray savepointName(int level) {
+    return "ky_sp" + QByteArray::number(level);
+}
+
 bool endsWithId(const QString& name) {
     return name.size() >= 2 && name.right(2).compare(QLatin1String("id"), Qt::CaseInsensitive) == 0;
 }
@@ -102,7 +107,7 @@ void TFDConnection::StartTransaction() {
     if (depth_ == 0)
         exec("BEGIN IMMEDIATE");
     else
-        exec(QStringLiteral("SAVEPOINT ky_sp%1").arg(depth_).toUtf8());
+        exec("SAVEPOINT " + savepointName(depth_));
     ++depth_;
 }
 
@@ -112,7 +117,7 @@ void TFDConnection::Commit() {
     if (depth_ == 1)
         exec("COMMIT");
     else
-        exec(QStringLiteral("RELEASE ky_sp%1").arg(depth_ - 1).toUtf8());
+        exec("RELEASE " + savepointName(depth_ - 1));
     --depth_;
 }
 
@@ -126,7 +131,7 @@ void TFDConnection::Rollback() {
         if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
         return;
     }
-    const QByteArray sp = QByteArray("ky_sp") + QByteArray::number(depth_);
+    const QByteArray sp = savepointName(depth_);
     exec("ROLLBACK TO " + sp);
     exec("RELEASE " + sp);
 }
