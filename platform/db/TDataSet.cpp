@@ -571,15 +571,15 @@ void TDataSet::Post() {
     modified();
     cur_ = at;
     eof_ = bof_ = false;
-    buf_.clear();
-    editRow_ = -1;
-    state_ = dsBrowse;
-    dataEvent(deUpdateState);
-    dataEvent(deDataSetChange);
+    editEnd();
 }
 
 void TDataSet::Cancel() {
     if (state_ != dsEdit && state_ != dsInsert) return;
+    editEnd();
+}
+
+void TDataSet::editEnd() {
     buf_.clear();
     editRow_ = -1;
     state_ = dsBrowse;

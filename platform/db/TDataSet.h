@@ -176,6 +176,8 @@ private:
     int bookmarkRowGet(const TBookmark& b) const;
     void rowsSortByIndex();
     void uniqueCheck(int skipRow) const;
+    // Drops the edit buffer and returns to browsing; the sources hear both changes.
+    void editEnd();
     void sourceAdd(TDataSource* s);
     void sourceRemove(TDataSource* s);
 
