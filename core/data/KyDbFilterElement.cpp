@@ -24,7 +24,8 @@ KyDbFilterElement::~KyDbFilterElement() {
 
 bool KyDbFilterElement::isOk() const {
     if (children_.empty()) return true;
-    return children_[0] && children_[0]->isOk();
+    const KyDbFilterElement* first = children_[0];
+    return first && first->isOk() && childCheck(first, 0, false);
 }
 
 KyString KyDbFilterElement::nameI18nGet() const {

@@ -26,7 +26,8 @@ public:
     KyDbFilterElement& operator=(const KyDbFilterElement&) = delete;
 
     virtual KyDbFilterElementType typeGet() const = 0;
-    // Whether the element and the children it checks are complete and valid.
+    // Whether the element and the children it checks are complete and valid; by
+    // default slot 0 must hold an element that is ok and may stand there.
     virtual bool isOk() const;
     // The element's own SQL text: operator name, "()", field reference or value text.
     virtual KyString nameGet() const = 0;

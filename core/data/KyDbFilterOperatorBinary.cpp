@@ -57,10 +57,9 @@ KyDbFilterOperatorBinary::KyDbFilterOperatorBinary(KyDbFilterBuilder& owner, con
 }
 
 bool KyDbFilterOperatorBinary::isOk() const {
-    const KyDbFilterElement* left = childGet(0);
+    // The left operand as the base checks slot 0; the right one only for its place.
     const KyDbFilterElement* right = childGet(1);
-    return left && left->isOk() && childCheck(left, 0, false) && right &&
-           childCheck(right, 1, false);
+    return KyDbFilterElement::isOk() && right && childCheck(right, 1, false);
 }
 
 KyString KyDbFilterOperatorBinary::textGet(bool i18n) const {

@@ -9,11 +9,6 @@ KyDbFilterOperatorUnary::KyDbFilterOperatorUnary(KyDbFilterBuilder& owner, const
     slotsAppend(1);
 }
 
-bool KyDbFilterOperatorUnary::isOk() const {
-    const KyDbFilterElement* c = childGet(0);
-    return c && c->isOk() && childCheck(c, 0, false);
-}
-
 bool KyDbFilterOperatorUnary::childCheck(const KyDbFilterElement* child, unsigned slot,
                                          bool doThrow) const {
     if (!child) return false;

@@ -8,7 +8,6 @@ public:
     KyDbFilterOperatorUnary(KyDbFilterBuilder& owner, const KyString& op);
 
     KyDbFilterElementType typeGet() const override { return KyDbFilterElementType::Unary; }
-    bool isOk() const override;
     KyString nameGet() const override { return op_; }
     const KyString& opGet() const { return op_; }
     bool childCheck(const KyDbFilterElement* child, unsigned slot, bool doThrow) const override;

@@ -6,11 +6,6 @@ KyDbFilterScope::KyDbFilterScope(KyDbFilterBuilder& owner) : KyDbFilterElement(o
     slotsAppend(1);
 }
 
-bool KyDbFilterScope::isOk() const {
-    const KyDbFilterElement* c = childGet(0);
-    return c && c->isOk() && childCheck(c, 0, false);
-}
-
 KyString KyDbFilterScope::asString() const {
     const KyDbFilterElement* c = childGet(0);
     return c ? "(" + c->asString() + ")" : KyString();

@@ -7,7 +7,6 @@ public:
     explicit KyDbFilterScope(KyDbFilterBuilder& owner);
 
     KyDbFilterElementType typeGet() const override { return KyDbFilterElementType::Scope; }
-    bool isOk() const override;
     KyString nameGet() const override { return "()"; }
     KyString asString() const override;
     KyString asStringI18n() const override;
