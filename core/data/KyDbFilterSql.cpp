@@ -36,6 +36,9 @@ KyVariant bindValueGet(const KyVariant& v) {
     }
 }
 
+// What every value placeholder starts with; its number follows.
+constexpr char16_t kParamPrefix[] = u":f";
+
 // The SQL is built as plain UTF-16, which appends much faster than QString's checks allow.
 using Text = std::u16string;
 
@@ -143,7 +146,7 @@ struct KyDbFilterSql::Render {
         }
         if (!KyDbFilterLiteral::isList(v)) {
             values.push_back(bindValueGet(v));
-            out += u":f";
+            out += kParamPrefix;
             numberAppend(out, values.size());
             return;
         }
@@ -186,5 +189,5 @@ KyDbFilterSql::Condition KyDbFilterSql::conditionAdd(const KyDbFilterBuilder& fi
 }
 
 KyString KyDbFilterSql::paramNameGet(size_t i) {
-    return ":f" + QString::number(i + 1);
+    return QString::fromUtf16(kParamPrefix) + QString::number(i + 1);
 }
