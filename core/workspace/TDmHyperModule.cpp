@@ -4,6 +4,7 @@
 
 #include "core/app/TDmCore.h"
 #include "core/app/TrovikEvents.h"
+#include "core/data/KyUtilities.h"
 #include "core/workspace/TDmNodeData.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyEventDispatcher.h"
@@ -71,6 +72,10 @@ void TDmHyperModule::nameSet(const KyString& name) {
     name_ = name;
     tagsResetOrUpdate(tblTags_, type_, name_, false);
     onNameSet();
+}
+
+KyString TDmHyperModule::idSafeGet() const {
+    return KyUtilities::safeStringMake(idGet());
 }
 
 // ---- links ------------------------------------------------------------------

@@ -41,7 +41,7 @@ public:
     KyString idGet() const { return idMake(type_, name_); }
     KyString idGetI18n() const { return idMake(typeGetI18n(), name_); }
     // The id usable in component names.
-    KyString idSafeGet() const { return idSafeMake(idGet()); }
+    KyString idSafeGet() const;
     const KyString& typeGet() const { return type_; }
     KyString typeGetI18n() const;
     const KyString& nameGet() const { return name_; }

@@ -4,7 +4,6 @@
 #include "db/TFDMemTable.h"
 #include "db/TFDTable.h"
 #include "kycore/KyI18nManagerScope.h"
-#include "kycore/KyPath.h"
 
 namespace {
 constexpr int kTextSize = 1024;
@@ -21,10 +20,6 @@ void TDmModule::discard(TDmModule* module) {
     if (!module) return;
     module->discarded_ = true;
     delete module;
-}
-
-KyString TDmModule::idSafeMake(const KyString& id) {
-    return KyPath::makeSafe(id, ";.\\-\\s", "_");
 }
 
 void TDmModule::i18nInit() {

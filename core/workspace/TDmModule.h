@@ -33,8 +33,6 @@ protected:
     // locked, the tag's name and full name looked up in the core's tags,
     // tag_value; primary index "tag_id_PK".
     TFDMemTable* tagsTableCreate();
-    // A module id usable in component names.
-    static KyString idSafeMake(const KyString& id);
 
 private:
     KyI18nManagerScope* i18nScope_;  // owned; freed first in the destructor

@@ -5,6 +5,7 @@
 
 #include "core/app/TDmCore.h"
 #include "core/app/TrovikEvents.h"
+#include "core/data/KyUtilities.h"
 #include "core/workspace/TDmHyperModule.h"
 #include "db/TFDMemTable.h"
 #include "db/TFDQuery.h"
@@ -106,6 +107,10 @@ KyString TDmNodeData::nodeStateStringGet(unsigned long state) {
         default:
             return KyStringI18n::translate("Unknown");
     }
+}
+
+KyString TDmNodeData::idSafeGet() const {
+    return KyUtilities::safeStringMake(id_);
 }
 
 // ---- hyper link -------------------------------------------------------------

@@ -48,7 +48,7 @@ public:
     const KyString& idGet() const { return id_; }
     const KyString& idEssentialGet() const { return idEssential_; }
     // The node id usable in component names.
-    KyString idSafeGet() const { return idSafeMake(id_); }
+    KyString idSafeGet() const;
     unsigned long devTypeGet() const { return devType_; }
     unsigned long stateGet() const { return state_; }
     bool isActive() const { return state_ == stateOnline; }
