@@ -178,7 +178,6 @@ KyDbFilterSql::Condition KyDbFilterSql::conditionAdd(const KyDbFilterBuilder& fi
     const size_t before = values_.size();
     Render r{filter, allowed, values_, {}, {}};
     r.out.reserve(1024);
-    values_.reserve(values_.size() + 64);
     try {
         if (filter.rootGet()) r.element(filter.rootGet());
     } catch (...) {
