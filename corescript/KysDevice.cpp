@@ -4,6 +4,7 @@
 #include "corescript/KysDataObject.h"
 #include "corescript/KysFirmwareId.h"
 #include "kycomm/KyCommException.h"
+#include "kycomm/KyRpcProtocol.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyException.h"
 
@@ -12,14 +13,15 @@ namespace corescript {
 using TrovikEvents::FromDevice;
 using TrovikEvents::itemOf;
 using TrovikEvents::ToDevice;
+using namespace KyRpcProtocol;
 
 const KysDeviceFamily* KysDeviceFamily::find(uint32_t devType) {
     static const std::vector<KysDeviceFamily> families = {
-        {{10}, "RM-05-K", 2081, 2082, true},
-        {{1, 40001}, "GRY-01", 2057, 2058, true},
-        {{32001}, "TQ-470F", 2051, 2052, true},
-        {{32002, 32003}, "TQ-472Z", 2051, 2052, true},
-        {{4}, "MU-01", 2057, 2058, false},
+        {{10}, "RM-05-K", kReqRm5kModeGet, kReqRm5kLiveGet, true},
+        {{1, 40001}, "GRY-01", kReqGryMuModeGet, kReqGryMuLiveGet, true},
+        {{32001}, "TQ-470F", kReqQ47ModeGet, kReqQ47LiveGet, true},
+        {{32002, 32003}, "TQ-472Z", kReqQ47ModeGet, kReqQ47LiveGet, true},
+        {{4}, "MU-01", kReqGryMuModeGet, kReqGryMuLiveGet, false},
         {{0, 40002}, "VUN-01", 0, 0, true},
         {{5}, "XT-05", 0, 0, true},
     };

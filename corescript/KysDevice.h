@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "kycomm/KyRpcMasterIntf.h"
+#include "kycomm/KyRpcProtocol.h"
 #include "kycore/KyReflectedObject.h"
 
 namespace corescript {
@@ -34,8 +35,6 @@ struct KysDeviceFamily {
 class KysDevice : public KyReflectedObject {
 public:
     static constexpr const char* className = "KyDevice";
-    static constexpr uint32_t powerStatusRequest = 2000;
-    static constexpr uint32_t addrP2p = 255;
 
     KysDevice() = default;
     KysDevice(const KyVariant& fwId, const KyVariant& caps);
@@ -77,13 +76,13 @@ private:
     std::pair<KyIntfPtr<KyRpcMasterIntf>, uint8_t> pathGet() const;
     void exchangeCount(bool ok);
 
-    mutable std::mutex lock_;            // guards every field below
-    KyIntfPtr<KyRpcMasterIntf> master_;  // guarded by lock_
-    uint32_t addr_ = addrP2p;            // guarded by lock_
-    uint32_t errorCount_ = 0;            // guarded by lock_
-    KyVariant fwId_;                     // guarded by lock_
-    KyVariant caps_;                     // guarded by lock_
-    KyString nodeId_;                    // guarded by lock_
+    mutable std::mutex lock_;                  // guards every field below
+    KyIntfPtr<KyRpcMasterIntf> master_;        // guarded by lock_
+    uint32_t addr_ = KyRpcProtocol::kAddrNew;  // guarded by lock_
+    uint32_t errorCount_ = 0;                  // guarded by lock_
+    KyVariant fwId_;                           // guarded by lock_
+    KyVariant caps_;                           // guarded by lock_
+    KyString nodeId_;                          // guarded by lock_
 };
 
 }  // namespace corescript

@@ -1,5 +1,6 @@
 #include "corescript/KysFirmwareId.h"
 
+#include "kycomm/KyRpcProtocol.h"
 #include "kycomm/KyRpcRecord.h"
 
 namespace corescript {
@@ -11,7 +12,7 @@ KysFirmwareId::KysFirmwareId(uint32_t devType, uint32_t serial, const KyString& 
 KyVariant KysFirmwareId::fromValue(const KyVariant& value) {
     if (value.asIntf<KysFirmwareId>()) return value;
     const auto rec = value.asIntf<KyRpcRecord>();
-    if (!rec || rec->classNameGet() != className) return {};
+    if (!rec || rec->classNameGet() != KyRpcProtocol::kClassFirmwareId) return {};
     return KyVariant(kyMake<KysFirmwareId>(
         rec->fieldGet("devType").asUInt32(), rec->fieldGet("serial").asUInt32(),
         rec->fieldGet("descrShort").asString(), rec->fieldGet("descr").asString(),

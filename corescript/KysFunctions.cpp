@@ -4,6 +4,7 @@
 #include "corescript/KysDevice.h"
 #include "corescript/KysFirmwareId.h"
 #include "corescript/KysNode.h"
+#include "kycomm/KyRpcProtocol.h"
 #include "kycomm/KyRpcRecord.h"
 #include "kycore/KyClassInfo.h"
 #include "kycore/KyEnumeration.h"
@@ -42,7 +43,7 @@ KyVariant KysFunctions::enumEval(const KyVariantArray& args) {
 KyVariant KysFunctions::deviceKnownCapsFwIdRead(const KyVariantArray& args) {
     // The capabilities carry the firmware id, so the master is not asked again.
     const auto caps = args.at(1).asIntf<KyRpcRecord>();
-    if (!caps || caps->classNameGet() != "KyDeviceCaps") return {};
+    if (!caps || caps->classNameGet() != KyRpcProtocol::kClassDeviceCaps) return {};
     const KyVariant id = KysFirmwareId::fromValue(caps->fieldGet("fwId"));
     const auto f = id.asIntf<KysFirmwareId>();
     if (!f || !KysDeviceFamily::find(f->get_devType())) return {};

@@ -3,6 +3,7 @@
 #include "core/app/TrovikEvents.h"
 #include "corescript/KysDevice.h"
 #include "corescript/KysFirmwareId.h"
+#include "kycomm/KyRpcProtocol.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyException.h"
 
@@ -99,7 +100,7 @@ KyStringArray KysNode::get_autoDataObjectNames() const {
     const auto dev = deviceGet();
     const KysDeviceFamily* family = dev ? dev->familyGet() : nullptr;
     KyStringArray names;
-    if (family && family->hasPowerStatus) names.push_back(powerStatusClassName);
+    if (family && family->hasPowerStatus) names.push_back(KyRpcProtocol::kClassPowerStatus);
     return names;
 }
 
@@ -144,7 +145,7 @@ bool KysNode::regularPoll(KysDevice& dev) {
 bool KysNode::powerPoll(KysDevice& dev) {
     const KysDeviceFamily* family = dev.familyGet();
     if (!family || !family->hasPowerStatus) return true;
-    return dev.requestRunAndPost(KysDevice::powerStatusRequest, KyVariant::null);
+    return dev.requestRunAndPost(KyRpcProtocol::kReqPowerStatus, KyVariant::null);
 }
 
 void KysNode::evtHandle(uint32_t eventId, const KyVariant& nodeId) {

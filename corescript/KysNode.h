@@ -22,7 +22,6 @@ class KysDevice;
 class KysNode : public KyReflectedObject {
 public:
     static constexpr const char* className = "KyWorkspaceNode";
-    static constexpr const char* powerStatusClassName = "KyPowerStatus";
 
     KysNode() = default;
     // owner: a weak reference to the branch, device: a device object.
