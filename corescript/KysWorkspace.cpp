@@ -123,20 +123,16 @@ KyVariant KysWorkspace::get_scriptHost() const {
     return KyVariant(KyIntfPtr<KyBaseIntf>(&KysScriptHost::instanceGet()));
 }
 
-KyVariant KysWorkspace::branchFind(const KyString& name) const {
+KyVariant KysWorkspace::branchGet(const KyString& name) const {
     for (const auto& b : branchesSnapshot())
         if (b.propertyGet("name").asString() == name) return b;
     return {};
 }
 
-KyVariant KysWorkspace::branchGet(const KyString& name) const {
-    return branchFind(name);
-}
-
 void KysWorkspace::branchRename(const KyString& oldName, const KyString& newName) {
-    const KyVariant b = branchFind(oldName);
+    const KyVariant b = branchGet(oldName);
     if (b.isEmpty()) throw KyException("There is no branch named '%s'", oldName);
-    if (newName != oldName && !branchFind(newName).isEmpty())
+    if (newName != oldName && !branchGet(newName).isEmpty())
         throw KyException("A branch named '%s' already exists", newName);
     b.propertySet("name", newName);
 }
@@ -209,7 +205,7 @@ void KysWorkspace::requestHandle(uint32_t id, const KyVariant& payload) {
         branchAdd(name, payload);
         return;
     }
-    const KyVariant b = branchFind(name);
+    const KyVariant b = branchGet(name);
     if (b.isEmpty()) {
         KyLog::warning(KyString::format("Workspace request %d names no branch '%s'", id, name));
         return;
@@ -248,7 +244,7 @@ void KysWorkspace::requestHandle(uint32_t id, const KyVariant& payload) {
 
 void KysWorkspace::branchAdd(const KyString& name, const KyVariant& payload) {
     // The views and the core key branches by name.
-    if (!branchFind(name).isEmpty()) {
+    if (!branchGet(name).isEmpty()) {
         KyLog::warning(KyString::format(
             "A branch named '%s' already exists; the request to add another is refused", name));
         return;

@@ -75,7 +75,6 @@ private:
     // Stops the branch, removes its nodes, drops it, then posts Removed.
     void branchRemove(const KyVariant& branch);
     std::vector<KyVariant> branchesSnapshot() const;
-    KyVariant branchFind(const KyString& name) const;
     static KyString channelIdOf(const KyVariant& branch);
 
     mutable std::mutex lock_;          // guards id_, name_ and branches_
