@@ -38,8 +38,6 @@ public:
     // The family's short model name ("RM-05-K") and its long description.
     virtual KyString familyGet() const = 0;
     virtual KyString descrGet() const = 0;
-    // The device types this family may carry.
-    virtual std::vector<uint32_t> devTypesGet() const = 0;
 
     uint32_t devTypeGet() const { return devType_; }
     uint32_t serialGet() const { return serial_; }

@@ -25,30 +25,42 @@ Maker makerOf() {
 
 struct Family {
     const char* name;
-    uint32_t firstType;
+    std::vector<uint32_t> devTypes;  // the first is the default
     Maker make;
 };
 
 const std::vector<Family>& families() {
     static const std::vector<Family> f = {
-        {"rm5k", KySimDeviceRM5K::kDevType, makerOf<KySimDeviceRM5K>()},
-        {"gry01", KySimDeviceGry::kDevType, makerOf<KySimDeviceGry>()},
-        {"tq470f", KySimDeviceTQ470F::kDevType, makerOf<KySimDeviceTQ470F>()},
-        {"tq472z", KySimDeviceTQ472Z::kDevType, makerOf<KySimDeviceTQ472Z>()},
-        {"mu01", KySimDeviceMu::kDevType, makerOf<KySimDeviceMu>()},
-        {"vun01", KySimDeviceVun::kDevType, makerOf<KySimDeviceVun>()},
-        {"generic", KySimDeviceGeneric::kDevType, makerOf<KySimDeviceGeneric>()},
+        {"rm5k", {KySimDeviceRM5K::kDevType}, makerOf<KySimDeviceRM5K>()},
+        {"gry01",
+         {KySimDeviceGry::kDevType, KySimDeviceGry::kDevTypeAlt},
+         makerOf<KySimDeviceGry>()},
+        {"tq470f", {KySimDeviceTQ470F::kDevType}, makerOf<KySimDeviceTQ470F>()},
+        {"tq472z",
+         {KySimDeviceTQ472Z::kDevType, KySimDeviceTQ472Z::kDevTypeAlt},
+         makerOf<KySimDeviceTQ472Z>()},
+        {"mu01", {KySimDeviceMu::kDevType}, makerOf<KySimDeviceMu>()},
+        {"vun01",
+         {KySimDeviceVun::kDevType, KySimDeviceVun::kDevTypeAlt},
+         makerOf<KySimDeviceVun>()},
+        {"generic", {KySimDeviceGeneric::kDevType}, makerOf<KySimDeviceGeneric>()},
     };
     return f;
 }
+
+bool isGeneric(const Family& f) {
+    return KyString(f.name) == "generic";
+}
+
+bool carries(const Family& f, uint32_t devType) {
+    return std::find(f.devTypes.begin(), f.devTypes.end(), devType) != f.devTypes.end();
+}
+
 // A family carries only its own types; the generic instrument only types no family claims.
-bool isTypeOk(const KySimDevice& dev, bool generic) {
-    static const uint32_t kClaimed[] = {0, 1, 4, 10, 32001, 32002, 32003, 40001, 40002};
-    const uint32_t t = dev.devTypeGet();
-    if (generic)
-        return std::find(std::begin(kClaimed), std::end(kClaimed), t) == std::end(kClaimed);
-    auto types = dev.devTypesGet();
-    return std::find(types.begin(), types.end(), t) != types.end();
+bool isTypeOk(const Family& family, uint32_t devType) {
+    if (!isGeneric(family)) return carries(family, devType);
+    return std::none_of(families().begin(), families().end(),
+                        [&](const Family& f) { return !isGeneric(f) && carries(f, devType); });
 }
 }  // namespace
 
@@ -57,11 +69,10 @@ std::unique_ptr<KySimDevice> KySimDeviceFactory::create(const KyString& family, 
                                                         std::shared_ptr<KySimClock> clock) {
     for (const Family& f : families()) {
         if (!(family == f.name)) continue;
-        auto dev = f.make(devType ? devType : f.firstType, serial, seed, std::move(clock));
-        if (!isTypeOk(*dev, family == "generic"))
-            throw KyException("Device type %u does not fit the family '%s'", dev->devTypeGet(),
-                              family);
-        return dev;
+        const uint32_t type = devType ? devType : f.devTypes.front();
+        if (!isTypeOk(f, type))
+            throw KyException("Device type %u does not fit the family '%s'", type, family);
+        return f.make(type, serial, seed, std::move(clock));
     }
     throw KyException("Unknown device family '%s'", family);
 }

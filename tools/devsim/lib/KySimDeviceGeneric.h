@@ -13,7 +13,6 @@ public:
 
     KyString familyGet() const override { return "XT-05"; }
     KyString descrGet() const override { return "XT-05 test instrument"; }
-    std::vector<uint32_t> devTypesGet() const override { return {kDevType}; }
 
 protected:
     KySimAnswer onNumbered(uint32_t number, const KyVariant& params) override {

@@ -18,7 +18,6 @@ public:
 
     KyString familyGet() const override { return "GRY-01"; }
     KyString descrGet() const override { return "GRY-01 illuminance and luminance meter"; }
-    std::vector<uint32_t> devTypesGet() const override { return {kDevType, kDevTypeAlt}; }
     uint32_t opmodeGet();
     KyVariant liveRecordMake() override;
 

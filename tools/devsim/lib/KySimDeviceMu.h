@@ -17,7 +17,6 @@ public:
 
     KyString familyGet() const override { return "MU-01"; }
     KyString descrGet() const override { return "MU-01 microclimate meter"; }
-    std::vector<uint32_t> devTypesGet() const override { return {kDevType}; }
     uint32_t opmodeGet() const { return mode_; }
     KyVariant liveRecordMake() override;
 

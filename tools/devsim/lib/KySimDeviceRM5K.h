@@ -20,7 +20,6 @@ public:
 
     KyString familyGet() const override { return "RM-05-K"; }
     KyString descrGet() const override { return "RM-05-K illuminance and luminance meter"; }
-    std::vector<uint32_t> devTypesGet() const override { return {kDevType}; }
     uint32_t opmodeGet();
     KyVariant liveRecordMake() override;
 

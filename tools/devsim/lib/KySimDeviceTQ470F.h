@@ -12,7 +12,6 @@ public:
 
     KyString familyGet() const override { return "TQ-470F"; }
     KyString descrGet() const override { return "TQ-470F electrostatic field meter"; }
-    std::vector<uint32_t> devTypesGet() const override { return {kDevType}; }
     KyVariant liveRecordMake() override;
 
 protected:

@@ -14,7 +14,6 @@ public:
 
     KyString familyGet() const override { return "TQ-472Z"; }
     KyString descrGet() const override { return "TQ-472Z magnetic field meter"; }
-    std::vector<uint32_t> devTypesGet() const override { return {kDevType, kDevTypeAlt}; }
     bool hasOutdoors() const { return hasOutdoors_; }
     KyVariant liveRecordMake() override;
 

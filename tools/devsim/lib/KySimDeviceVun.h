@@ -14,7 +14,6 @@ public:
 
     KyString familyGet() const override { return "VUN-01"; }
     KyString descrGet() const override { return "VUN-01 recording hub"; }
-    std::vector<uint32_t> devTypesGet() const override { return {kDevType, kDevTypeAlt}; }
     KySimVunFileSys& fileSysGet() { return fs_; }
 
 protected:
