@@ -32,12 +32,13 @@ void livePollOverPty(benchmark::State& state) {
     master->addressSelect(kAddrNew);
 
     const KyRpcRequest req = KyRpcRequest::numbered(kReqRm5kLiveGet);
-    size_t bytes = 0;
+    KyRpcAnswer a;
     for (auto _ : state) {
-        KyRpcAnswer a = master->exchange(kAddrNew, req);
+        a = master->exchange(kAddrNew, req);
         if (!a.isOk()) state.SkipWithError("poll refused");
-        bytes = size_t(req.encode().size() + a.encode().size()) + 2 * kFrameOverhead;
     }
+    // The poll's size, from the last answer: encoding is no part of the timed poll.
+    const size_t bytes = size_t(req.encode().size() + a.encode().size()) + 2 * kFrameOverhead;
     const double lineMs = double(KyRpcFrame::lineTimeUsGet(bytes, speed)) / 1000;
     state.counters["bytes"] = double(bytes);
     state.counters["line_ms"] = lineMs;
