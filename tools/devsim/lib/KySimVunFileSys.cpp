@@ -1,37 +1,25 @@
 #include "KySimVunFileSys.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 
-#include "KySimDeviceGry.h"
-#include "KySimDeviceMu.h"
-#include "KySimDeviceRM5K.h"
-#include "KySimDeviceTQ470F.h"
-#include "KySimDeviceTQ472Z.h"
+#include "KySimDeviceFactory.h"
 
 namespace {
 constexpr unsigned kHeaderBytes = 64;
 constexpr unsigned kBlockBytes = 16;
 constexpr unsigned kEntryBytes = 40;
 constexpr int64_t kEntryIntervalMs = 10000;
-constexpr int kFamilyCount = 5;
+// The families whose meters make recordings, taken in turn.
+const char* const kRecordedFamilies[] = {"rm5k", "mu01", "gry01", "tq470f", "tq472z"};
 
 // A meter of one of the recorded families, reading on its own manual clock.
 std::unique_ptr<KySimDevice> meterMake(int family, uint32_t serial, uint64_t seed,
                                        std::shared_ptr<KySimClock> clock) {
-    switch (family % kFamilyCount) {
-        case 0:
-            return std::make_unique<KySimDeviceRM5K>(serial, seed, clock);
-        case 1:
-            return std::make_unique<KySimDeviceMu>(serial, seed, clock);
-        case 2:
-            return std::make_unique<KySimDeviceGry>(serial, seed, clock);
-        case 3:
-            return std::make_unique<KySimDeviceTQ470F>(serial, seed, clock);
-        default:
-            return std::make_unique<KySimDeviceTQ472Z>(serial, seed, clock);
-    }
+    return KySimDeviceFactory::create(kRecordedFamilies[family % std::size(kRecordedFamilies)], 0,
+                                      serial, seed, std::move(clock));
 }
 
 }  // namespace
