@@ -201,6 +201,12 @@ TEST_F(BranchBusSimTest, UnpluggedTheWorkerEndsAndReplugsBringTheSameNodesBack) 
     ASSERT_TRUE(onlineWait(b, 2));
     for (const auto& n : nodesBefore.items())
         EXPECT_EQ(nodeGet(b, n.propertyGet("id").asString()).asObject().get(), n.asObject().get());
+    // A node shows its new state a moment before it posts it: wait for both posts.
+    const auto onlinePosts = [&] {
+        return countOf(idsOf(rec.drain(), WorkspaceNode::category),
+                       WorkspaceNode::workspaceNodeOnline);
+    };
+    ASSERT_TRUE(testutil::waitFor([&] { return onlinePosts() >= 2; }, kFindMs));
     const auto nodeEvents = idsOf(rec.drain(), WorkspaceNode::category);
     EXPECT_EQ(countOf(nodeEvents, WorkspaceNode::workspaceNodeAdded), 0u);
     EXPECT_EQ(countOf(nodeEvents, WorkspaceNode::workspaceNodeOnline), 2u);
