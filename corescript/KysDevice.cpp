@@ -1,6 +1,6 @@
 #include "corescript/KysDevice.h"
 
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "corescript/KysDataObject.h"
 #include "corescript/KysFirmwareId.h"
 #include "kycomm/KyCommException.h"

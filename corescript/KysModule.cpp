@@ -1,6 +1,6 @@
 // Entry of our compiled core script: checks the key, then registers the
 // script's classes and functions with the engine that loads it.
-#include "core/workspace/TrovikScriptKey.h"
+#include "core/events/TrovikScriptKey.h"
 #include "corescript/KysDataObject.h"
 #include "corescript/KysDevice.h"
 #include "corescript/KysFirmwareId.h"

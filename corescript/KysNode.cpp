@@ -1,6 +1,6 @@
 #include "corescript/KysNode.h"
 
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "corescript/KysDevice.h"
 #include "corescript/KysFirmwareId.h"
 #include "kycomm/KyRpcProtocol.h"

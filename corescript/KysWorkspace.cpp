@@ -3,7 +3,7 @@
 #include <QUuid>
 #include <algorithm>
 
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "corescript/KysScriptHost.h"
 #include "kycomm/KyRpcMasterIntf.h"
 #include "kycore/KyEventDispatcher.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "core/app/TDmCoreBranchAutoMaintain.h"
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "db/EFDDBEngineException.h"
 #include "db/KyDbSchemaUpgrader.h"
 #include "db/TFDConnection.h"

@@ -147,17 +147,17 @@ public:
     // "yyyy-mm-dd hh:nn[:ss][.zzz]" as a date-time; empty is now, text of
     // another form the date-time 0 (1899-12-30 00:00); numbers out of range throw.
     static KyDateTime tsTextToDateTime(const KyString& ts);
-    // Inserts a session with its tags (all or nothing) and posts 1000; an
+    // Inserts a session with its tags (all or nothing) and posts workspaceSessionCreated; an
     // ordinary one becomes the recent session.
     int64_t sessionCreate(const KyString& name, const KyString& description, TDataSet* tags,
                           bool dedicated, const KyString& ts);
     // Updates the session with that time stamp, flag and name, else creates one.
     int64_t sessionCreateOrUpdate(const KyString& name, const KyString& description, TDataSet* tags,
                                   bool dedicated, const KyString& ts);
-    // New name and description, the tags replaced (all or nothing); posts 1001.
+    // New name and description, the tags replaced (all or nothing); posts workspaceSessionUpdated.
     void sessionUpdate(int64_t id, const KyString& name, const KyString& description,
                        TDataSet* tags, bool dedicated);
-    // Deletes the session (never the recent one) with all it holds; posts 1002.
+    // Deletes the session (never the recent one) with all it holds; posts workspaceSessionDeleted.
     void sessionDelete(int64_t id);
     // Throws "Could not find session with id=%s" for an id no session has.
     void sessionExistsCheck(int64_t id);

@@ -3,7 +3,7 @@
 
 #include "core/app/TDmCore.h"
 #include "core/app/TDmCoreBranchAutoMaintain.h"
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyStringI18n.h"
 

@@ -1,7 +1,7 @@
 // The hyper-module registry of the core and the hyper modules' part of the
 // workspace file.
 #include "core/app/TDmCore.h"
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/TDmHyperModule.h"
 #include "core/workspace/TDmNodeData.h"

@@ -6,7 +6,7 @@
 
 #include "core/app/TDmCore.h"
 #include "core/app/TDmCoreBranchAutoMaintain.h"
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/KyNodeDataFactory.h"
 #include "core/workspace/TDmNodeData.h"
 #include "kycore/KyStreamXml.h"

@@ -1,7 +1,7 @@
 // Sessions: creation, update, deletion, the look-ups, the recent session and
 // the announcements on "workspace".
 #include "core/app/TDmCore.h"
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "db/TFDConnection.h"
 #include "db/TFDQuery.h"
 #include "kycore/KyEventDispatcher.h"

@@ -1,6 +1,6 @@
 #include "core/workspace/KyWorkspace.h"
 
-#include "core/workspace/TrovikScriptKey.h"
+#include "core/events/TrovikScriptKey.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyException.h"
 #include "kycore/KyProgressMonitor.h"

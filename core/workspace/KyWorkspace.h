@@ -10,7 +10,7 @@
 // thread). The engine and monitor pointers carry their own locks; the
 // workspace object is replaced only by load and reset, which never run while
 // the maintenance thread does.
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "kycore/KyProgressMonitorIntf.h"
 #include "kycore/KyStreamIntf.h"
 #include "kyscript/KyScriptIntf.h"

@@ -1,6 +1,6 @@
 #include "core/workspace/KyWorkspaceBranch.h"
 
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyException.h"
 

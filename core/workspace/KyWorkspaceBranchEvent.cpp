@@ -1,6 +1,6 @@
 #include "core/workspace/KyWorkspaceBranchEvent.h"
 
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 
 namespace KyReflection {
 

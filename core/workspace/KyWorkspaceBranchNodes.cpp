@@ -3,7 +3,7 @@
 // master and the core script's objects without holding a branch lock.
 #include <set>
 
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspaceBranch.h"
 #include "kycore/KyException.h"
 

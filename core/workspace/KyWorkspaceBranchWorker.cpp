@@ -9,7 +9,7 @@
 // was opened or announced. Every start is thus paired: either Activated and
 // Deactivated, or (a failed open) Deactivated with the error alone, or
 // nothing at all.
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspaceBranch.h"
 #include "kycore/KyException.h"
 

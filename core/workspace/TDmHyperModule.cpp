@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/app/TDmCore.h"
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/data/KyUtilities.h"
 #include "core/workspace/TDmNodeData.h"
 #include "db/TFDMemTable.h"

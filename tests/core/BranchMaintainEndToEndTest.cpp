@@ -8,7 +8,7 @@
 
 #include "CoreSimFixture.h"
 #include "core/app/TDmCoreBranchAutoMaintain.h"
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "kycomm/KyChannelIoUart.h"
 
 using namespace coretest;

@@ -18,7 +18,7 @@
 #include <set>
 
 #include "core/app/TDmCoreBranchAutoMaintain.h"
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "kycomm/KyChannelIoPalink.h"
 #include "kycomm/KyChannelIoUart.h"
 #include "kycomm/KyRpcMaster.h"

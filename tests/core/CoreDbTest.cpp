@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "db/TFDConnection.h"
 #include "db/TFDGUIxErrorDialog.h"
 #include "db/TFDQuery.h"

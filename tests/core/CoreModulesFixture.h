@@ -4,7 +4,7 @@
 // a test names.
 #include <memory>
 
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/TDmNodeData.h"
 #include "db/TFDConnection.h"
 #include "kycore/KyEventDispatcher.h"

@@ -1,6 +1,6 @@
 // The event pump and the core's dispatch table, and the payload layouts that
 // posters and handlers share.
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyLog.h"

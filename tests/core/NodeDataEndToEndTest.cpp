@@ -3,7 +3,7 @@
 // follows the instrument; the workspace file keeps the branch and its node
 // for the next process.
 #include "CoreSimFixture.h"
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/TDmNodeData.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
 #include "kycore/KyReflectedClassIntf.h"

@@ -4,7 +4,7 @@
 // transaction, the factory table and the node-data registry.
 #include <stdexcept>
 
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/KyNodeDataFactory.h"
 #include "core/workspace/TDmNodeData.h"
 #include "db/TFDConnection.h"

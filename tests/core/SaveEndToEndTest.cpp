@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 
 #include "CoreDbFixture.h"
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "kycomm/KyChannelIoFactory.h"
 #include "kycomm/KyChannelIoUart.h"
 #include "kycomm/KyRpcMaster.h"

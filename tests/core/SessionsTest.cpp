@@ -1,7 +1,7 @@
 // Sessions: time stamps, the recent and dedicated look-ups, create-or-update,
 // deletion rules, all-or-nothing writes and the "workspace" announcements.
 #include "CoreDbFixture.h"
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 
 using namespace coretest;
 using testutil::messageOf;

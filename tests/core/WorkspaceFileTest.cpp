@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/TDmNodeData.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyReflectedObject.h"

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "core/app/TrovikCoreReflection.h"
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
 #include "core/workspace/KyWorkspaceBranch.h"
 #include "kycomm/KyChannelIoFactory.h"

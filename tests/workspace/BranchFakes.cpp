@@ -4,7 +4,7 @@
 #include <thread>
 #include <tuple>
 
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyException.h"
 

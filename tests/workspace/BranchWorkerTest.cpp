@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "core/app/TrovikCoreReflection.h"
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspaceBranch.h"
 #include "kycore/KyClassRegistry.h"
 #include "kycore/KyMetaclass.h"

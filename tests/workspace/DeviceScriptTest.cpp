@@ -8,7 +8,7 @@
 #include <map>
 #include <thread>
 
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
 #include "kycomm/KyCommException.h"
 #include "kycomm/KyRpcMasterIntf.h"

@@ -2,7 +2,7 @@
 // over trovik's own master and serial channel.
 #include <gtest/gtest.h>
 
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
 #include "kycomm/KyChannelIoFactory.h"
 #include "kycomm/KyChannelIoUart.h"

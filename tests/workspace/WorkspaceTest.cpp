@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "core/app/TrovikEvents.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
 #include "kycore/KyEnumeration.h"
 #include "kycore/KyEventDispatcher.h"
