@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/data/KyDbFilterOperatorBinary.h"
+#include "kycore/KyException.h"
+
 KyDbFilterLiteral::KyDbFilterLiteral(KyDbFilterBuilder& owner, const KyVariant& value)
     : KyDbFilterElement(owner), value_(value) {}
 
@@ -14,8 +17,28 @@ void KyDbFilterLiteral::doCopy(const KyDbFilterElement* src) {
     value_ = static_cast<const KyDbFilterLiteral*>(src)->value_;
 }
 
+void KyDbFilterLiteral::valueSet(const KyVariant& value) {
+    const KyDbFilterElement* parent = parentGet();
+    valueCheck(value, parent, parent ? parent->childSlotGet(this) : 0);
+    value_ = value;
+}
+
+void KyDbFilterLiteral::valueCheck(const KyVariant& value, const KyDbFilterElement* parent,
+                                   unsigned slot) {
+    if (isList(value) && !listAllowedIn(parent, slot)) throw KyException(listMisplacedMessage());
+}
+
 bool KyDbFilterLiteral::isList(const KyVariant& value) {
     return value.isCollection() || value.kind() == KyVariant::Kind::StringArray;
+}
+
+bool KyDbFilterLiteral::listAllowedIn(const KyDbFilterElement* parent, unsigned slot) {
+    return parent && parent->typeGet() == KyDbFilterElementType::Binary && slot == 1 &&
+           static_cast<const KyDbFilterOperatorBinary*>(parent)->isList();
+}
+
+const char* KyDbFilterLiteral::listMisplacedMessage() {
+    return "Value list may only be used as RHS for IN and NOT IN operators";
 }
 
 KyString KyDbFilterLiteral::valueTextGet(const KyVariant& value) {

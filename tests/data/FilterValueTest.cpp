@@ -62,6 +62,9 @@ TEST(FilterValue, ValueSetStoresStringsUnchanged) {
         auto* lit = b.literalCreate(s, eq, 1);
         EXPECT_EQ(lit->valueGet(), KyVariant(s)) << s;
     }
-    auto* lit = b.literalCreate(KyVariant::collection({"a''", 1}), eq, 1);
+    // A list stands only on the right of IN (it stood under "=", which is refused now).
+    auto* in = b.opBinaryCreate("IN", nullptr, true, 0);
+    b.fieldCreate("x", in, 0);
+    auto* lit = b.literalCreate(KyVariant::collection({"a''", 1}), in, 1);
     EXPECT_EQ(lit->valueGet(), KyVariant::collection({"a''", 1}));
 }
