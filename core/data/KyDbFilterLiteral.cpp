@@ -6,6 +6,16 @@
 #include "core/data/KyDbFilterOperatorBinary.h"
 #include "kycore/KyException.h"
 
+namespace {
+bool hasNan(const KyVariant& value) {
+    if (value.kind() == KyVariant::Kind::Double) return std::isnan(value.asDouble());
+    if (!value.isCollection()) return false;
+    for (const auto& item : value.items())
+        if (hasNan(item)) return true;
+    return false;
+}
+}  // namespace
+
 KyDbFilterLiteral::KyDbFilterLiteral(KyDbFilterBuilder& owner, const KyVariant& value)
     : KyDbFilterElement(owner), value_(value) {}
 
@@ -25,6 +35,7 @@ void KyDbFilterLiteral::valueSet(const KyVariant& value) {
 
 void KyDbFilterLiteral::valueCheck(const KyVariant& value, const KyDbFilterElement* parent,
                                    unsigned slot) {
+    if (hasNan(value)) throw KyException("A filter value may not be NaN (not a number)");
     if (isList(value) && !listAllowedIn(parent, slot)) throw KyException(listMisplacedMessage());
 }
 
