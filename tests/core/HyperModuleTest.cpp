@@ -141,6 +141,70 @@ TEST_F(HyperModuleTest, IdsComeFromTypeAndNameAndTheTagRowCarriesThem) {
     }
 }
 
+// The "hyper_module" row of any tag table: an existing row takes the id and keeps its
+// locked flag, a new one is locked; a database without the tag is an error that leaves
+// the table as it was.
+TEST_F(HyperModuleTest, TheTagRowKeepsItsLockAndAMissingTagIsAnError) {
+    std::unique_ptr<TDmHyperModule> m(KyHyperModuleFactory::create("Logger", "a"));
+    ASSERT_NE(m, nullptr);
+    TDataSet* tags = m->tagsGet();
+    const int64_t hmTag = core_->tagIdByNameGet("hyper_module");
+    ASSERT_GT(hmTag, 0);
+    // The rows as "hm:value/locked" or "other:value/locked", sorted.
+    const auto rows = [&] {
+        std::vector<KyString> r;
+        for (tags->First(); !tags->Eof(); tags->Next())
+            r.push_back(
+                KyString(tags->FieldByName("tag_id")->AsLargeInt() == hmTag ? "hm:" : "other:") +
+                tags->FieldByName("tag_value")->AsString() + "/" +
+                (tags->FieldByName("locked")->AsBoolean() ? "locked" : "free"));
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    const KyString notDefined("Tag 'hyper_module' is not defined");
+    struct Case {
+        bool defined;
+        bool rowPresent;
+        bool reset;
+        std::vector<KyString> after;
+        KyString message;
+    };
+    const Case cases[] = {
+        {true, true, false, {"hm:Logger-new/free", "other:dev/locked"}, {}},
+        {true, true, true, {"hm:Logger-new/locked"}, {}},
+        {true, false, false, {"hm:Logger-new/locked", "other:dev/locked"}, {}},
+        {true, false, true, {"hm:Logger-new/locked"}, {}},
+        {false, true, false, {"hm:old/free", "other:dev/locked"}, notDefined},
+        {false, true, true, {"hm:old/free", "other:dev/locked"}, notDefined},
+        {false, false, false, {"other:dev/locked"}, notDefined},
+        {false, false, true, {"other:dev/locked"}, notDefined},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "defined " << c.defined << ", row " << c.rowPresent
+                                        << ", reset " << c.reset);
+        tags->Close();
+        tags->Open();
+        TDmCore::localTagAppend(tags, "appliance_id", "dev", true, true);
+        if (c.rowPresent) TDmCore::localTagAppend(tags, "hyper_module", "old", true, false);
+        if (!c.defined)
+            core_->conn_->ExecSQL("UPDATE tags SET name='gone', full_name='gone' WHERE id=?",
+                                  {(long long)hmTag});
+        EXPECT_EQ(
+            messageOf([&] { TDmHyperModule::tagsResetOrUpdate(tags, "Logger", "new", c.reset); }),
+            c.message.isEmpty() ? KyString("(nothing thrown)") : c.message);
+        EXPECT_EQ(rows(), c.after);
+        core_->conn_->ExecSQL(
+            "UPDATE tags SET name='hyper_module', full_name='Hyper module' WHERE id=?",
+            {(long long)hmTag});
+    }
+    TDmHyperModule::discard(m.release());
+
+    // So a hyper module cannot be made over a database without the tag.
+    core_->conn_->ExecSQL("UPDATE tags SET name='gone', full_name='gone' WHERE id=?",
+                          {(long long)hmTag});
+    EXPECT_EQ(messageOf([&] { KyHyperModuleFactory::create("Logger", "b"); }), notDefined);
+}
+
 TEST_F(HyperModuleTest, RenameChecksTheIdPostsTheOldIdFirstAndTheCoreRekeysAfterThePump) {
     TstHyperModule* a = hmAdded("a");
     TstHyperModule* b = hmAdded("b");
