@@ -8,6 +8,8 @@
 #include "core/workspace/TDmHyperModule.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyLog.h"
+#include "kycore/KyReflectedClassContainerDataSource.h"
+#include "kycore/TTimer.h"
 #include "tests/core/CoreModulesFixture.h"
 
 using namespace coretest;
@@ -350,6 +352,47 @@ TEST_F(HyperModuleTest, LinksAreKeptOnBothSidesAndDissolvedFromEither) {
     drain();
     EXPECT_EQ(a->linkedDataGet(), std::vector<KyString>{"n2"});
     EXPECT_TRUE(a->haveLinkedData());
+}
+
+// A node found again on another branch comes with a new node object: its module stays
+// the same module with its state, polls, data sources, tags and hyper link, and says
+// nothing.
+TEST_F(HyperModuleTest, AMigratedNodeKeepsItsModuleAndOnlyTakesTheNewNodeObject) {
+    TstHyperModule* hm = hmAdded("a");
+    auto* m = added<HyperTstNodeData>("n1", kLinkType, TDmNodeData::stateOnline);
+    ASSERT_NE(m, nullptr);
+    hm->nodeDataLink(m);
+    KyReflectedClassContainerDataSource* power = m->dataSourceFind("KyPowerStatus");
+    ASSERT_NE(power, nullptr);
+    const KyVariant data(kyMake<FakeData>(true));
+    ASSERT_TRUE(m->objectTryAssign(data.asIntf<KyReflectedClassIntf>()));
+    TDmCore::localTagAppend(m->tblTags_, "hub_id", "hub-7", true, false);
+    const std::vector<KyString> tagsBefore = tagRows(m->tblTags_);
+    const KyIntfPtr<KyReflectedClassIntf> oldNode = m->nodeGet();
+    drain();
+    rec();
+
+    const KyVariant newNode = nodeMake("n1", kLinkType, TDmNodeData::stateOffline);
+    nodeEventPost(WorkspaceNode::workspaceNodeMigrated, "other", nodeMake("other", 1, 0));
+    drain();
+    EXPECT_EQ(m->nodeGet().get(), oldNode.get()) << "another node's migration";
+    nodeEventPost(WorkspaceNode::workspaceNodeMigrated, "n1", newNode);
+    drain();
+
+    EXPECT_EQ(core_->nodeDataGet("n1"), m);
+    EXPECT_EQ(core_->nodeDataRegistryGet().size(), 1u);
+    EXPECT_EQ(m->nodeGet().get(), newNode.asIntf<KyReflectedClassIntf>().get());
+    // The new object's own state is not taken: the node's state events bring changes.
+    EXPECT_EQ(m->stateGet(), TDmNodeData::stateOnline);
+    EXPECT_TRUE(m->tmrRequestRegular_->isEnabled());
+    EXPECT_EQ(m->dataSourceFind("KyPowerStatus"), power);
+    EXPECT_TRUE(power->validGet());
+    EXPECT_EQ(KyVariant(power->objectGet()), data);
+    EXPECT_NE(m->dataSourceFind("LiveData"), nullptr);
+    EXPECT_EQ(tagRows(m->tblTags_), tagsBefore);
+    EXPECT_EQ(m->hyperLinkGet(), hm);
+    EXPECT_EQ(hm->linkedDataGet(), std::vector<KyString>{"n1"});
+    EXPECT_EQ(eventsFrom(), std::vector<KyString>{});
 }
 
 TEST_F(HyperModuleTest, AModuleThatGoesUnlinksFirstAndOnlyAnAnnouncedOneSaysSo) {
