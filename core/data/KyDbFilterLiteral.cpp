@@ -14,6 +14,14 @@ bool hasNan(const KyVariant& value) {
         if (hasNan(item)) return true;
     return false;
 }
+
+// A list inside a list would be written flat and read back as one list.
+bool hasNestedList(const KyVariant& value) {
+    if (!value.isCollection()) return false;
+    for (const auto& item : value.items())
+        if (KyDbFilterLiteral::isList(item)) return true;
+    return false;
+}
 }  // namespace
 
 KyDbFilterLiteral::KyDbFilterLiteral(KyDbFilterBuilder& owner, const KyVariant& value)
@@ -36,7 +44,8 @@ void KyDbFilterLiteral::valueSet(const KyVariant& value) {
 void KyDbFilterLiteral::valueCheck(const KyVariant& value, const KyDbFilterElement* parent,
                                    unsigned slot) {
     if (hasNan(value)) throw KyException("A filter value may not be NaN (not a number)");
-    if (isList(value) && !listAllowedIn(parent, slot)) throw KyException(listMisplacedMessage());
+    if (isList(value) && (!listAllowedIn(parent, slot) || hasNestedList(value)))
+        throw KyException(listMisplacedMessage());
 }
 
 bool KyDbFilterLiteral::isList(const KyVariant& value) {

@@ -24,7 +24,7 @@ public:
     void valueSet(const KyVariant& value);
     // Raises unless a literal in that slot of parent (null: the root) may hold the value:
     // a NaN never (no criteria text reads back as one), a value list only on the right of
-    // IN or NOT IN (elsewhere its text reads back as no list).
+    // IN or NOT IN and never inside a list (elsewhere its text reads back as no list).
     static void valueCheck(const KyVariant& value, const KyDbFilterElement* parent, unsigned slot);
 
     // The criteria text of a value; a collection gives its items joined by ",".

@@ -241,12 +241,20 @@ TEST(FilterTree, ValueListsStandOnlyOnTheRightOfIn) {
     auto* notOp = b.opUnaryCreate("NOT", nullptr, false, 0);
     EXPECT_EQ(messageOf([&] { b.literalCreate(list12, notOp, 0); }), refused);
     EXPECT_EQ(notOp->childGet(0), nullptr);
+    // Nor inside a list, which is written flat.
+    KyDbFilterBuilder nested;
+    auto* in = nested.opBinaryCreate("IN", nullptr, false, 0);
+    EXPECT_EQ(messageOf([&] {
+                  nested.literalCreate(KyVariant::collection({list12, 3}), in, 1);
+              }),
+              refused);
+    EXPECT_EQ(in->childGet(1), nullptr);
 
     // An operator changed over a list leaves a filter that is not ok.
     KyDbFilterBuilder changed;
-    auto* in = cmp(changed, "x", "IN", list12);
+    auto* changedIn = cmp(changed, "x", "IN", list12);
     EXPECT_TRUE(changed.isOk());
-    in->opSet("=");
+    changedIn->opSet("=");
     EXPECT_FALSE(changed.isOk());
 }
 
