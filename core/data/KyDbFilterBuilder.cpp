@@ -108,6 +108,8 @@ KyDbFilterField* KyDbFilterBuilder::fieldCreate(const KyString& ref, KyDbFilterE
 
 KyDbFilterLiteral* KyDbFilterBuilder::literalCreate(const KyVariant& value,
                                                     KyDbFilterElement* parent, unsigned slot) {
+    // Checked before the placement, which would destroy the slot's former element.
+    KyDbFilterLiteral::valueCheck(value, isEmpty() ? nullptr : parent, slot);
     auto* el = static_cast<KyDbFilterLiteral*>(
         elementCreate(KyDbFilterElementType::Literal, parent, false, slot));
     el->valueSet(value);

@@ -43,6 +43,8 @@ public:
                                              bool insert, unsigned slot);
     KyDbFilterScope* scopeCreate(KyDbFilterElement* parent, bool insert, unsigned slot);
     KyDbFilterField* fieldCreate(const KyString& ref, KyDbFilterElement* parent, unsigned slot);
+    // A value the literal may not hold in that place (KyDbFilterLiteral::valueCheck) is
+    // refused before anything changes.
     KyDbFilterLiteral* literalCreate(const KyVariant& value, KyDbFilterElement* parent,
                                      unsigned slot);
 

@@ -3,6 +3,27 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/data/KyDbFilterOperatorBinary.h"
+#include "kycore/KyException.h"
+
+namespace {
+bool hasNan(const KyVariant& value) {
+    if (value.kind() == KyVariant::Kind::Double) return std::isnan(value.asDouble());
+    if (!value.isCollection()) return false;
+    for (const auto& item : value.items())
+        if (hasNan(item)) return true;
+    return false;
+}
+
+// A list inside a list would be written flat and read back as one list.
+bool hasNestedList(const KyVariant& value) {
+    if (!value.isCollection()) return false;
+    for (const auto& item : value.items())
+        if (KyDbFilterLiteral::isList(item)) return true;
+    return false;
+}
+}  // namespace
+
 KyDbFilterLiteral::KyDbFilterLiteral(KyDbFilterBuilder& owner, const KyVariant& value)
     : KyDbFilterElement(owner), value_(value) {}
 
@@ -14,8 +35,30 @@ void KyDbFilterLiteral::doCopy(const KyDbFilterElement* src) {
     value_ = static_cast<const KyDbFilterLiteral*>(src)->value_;
 }
 
+void KyDbFilterLiteral::valueSet(const KyVariant& value) {
+    const KyDbFilterElement* parent = parentGet();
+    valueCheck(value, parent, parent ? parent->childSlotGet(this) : 0);
+    value_ = value;
+}
+
+void KyDbFilterLiteral::valueCheck(const KyVariant& value, const KyDbFilterElement* parent,
+                                   unsigned slot) {
+    if (hasNan(value)) throw KyException("A filter value may not be NaN (not a number)");
+    if (isList(value) && (!listAllowedIn(parent, slot) || hasNestedList(value)))
+        throw KyException(listMisplacedMessage());
+}
+
 bool KyDbFilterLiteral::isList(const KyVariant& value) {
     return value.isCollection() || value.kind() == KyVariant::Kind::StringArray;
+}
+
+bool KyDbFilterLiteral::listAllowedIn(const KyDbFilterElement* parent, unsigned slot) {
+    return parent && parent->typeGet() == KyDbFilterElementType::Binary && slot == 1 &&
+           static_cast<const KyDbFilterOperatorBinary*>(parent)->isList();
+}
+
+const char* KyDbFilterLiteral::listMisplacedMessage() {
+    return "Value list may only be used as RHS for IN and NOT IN operators";
 }
 
 KyString KyDbFilterLiteral::valueTextGet(const KyVariant& value) {

@@ -19,8 +19,13 @@ public:
     void doCopy(const KyDbFilterElement* src) override;
 
     const KyVariant& valueGet() const { return value_; }
-    // Stores the value as given: strings are never decoded or unquoted here.
-    void valueSet(const KyVariant& value) { value_ = value; }
+    // Stores the value as given: strings are never decoded or unquoted here. A value that
+    // valueCheck refuses where the literal stands leaves the literal as it was.
+    void valueSet(const KyVariant& value);
+    // Raises unless a literal in that slot of parent (null: the root) may hold the value:
+    // a NaN never (no criteria text reads back as one), a value list only on the right of
+    // IN or NOT IN and never inside a list (elsewhere its text reads back as no list).
+    static void valueCheck(const KyVariant& value, const KyDbFilterElement* parent, unsigned slot);
 
     // The criteria text of a value; a collection gives its items joined by ",".
     static KyString valueTextGet(const KyVariant& value);
@@ -30,6 +35,10 @@ public:
     static KyString realTextGet(double value);
     // Whether the value is a list of values (a collection or a string collection).
     static bool isList(const KyVariant& value);
+    // Whether a literal holding a list may stand in that slot of parent (null: the root).
+    static bool listAllowedIn(const KyDbFilterElement* parent, unsigned slot);
+    // The refusal of a value list out of place.
+    static const char* listMisplacedMessage();
 
 private:
     KyVariant value_;

@@ -91,6 +91,12 @@ bool KyDbFilterOperatorBinary::childCheck(const KyDbFilterElement* child, unsign
                (child->typeGet() != KyDbFilterElementType::Literal ||
                 !static_cast<const KyDbFilterLiteral*>(child)->valueGet().isEmpty())) {
         refusal = "Only NULL literal is expected as operands for '%s'";
+    } else if (child->typeGet() == KyDbFilterElementType::Literal &&
+               KyDbFilterLiteral::isList(
+                   static_cast<const KyDbFilterLiteral*>(child)->valueGet()) &&
+               !KyDbFilterLiteral::listAllowedIn(this, slot)) {
+        if (doThrow) throw KyException(KyDbFilterLiteral::listMisplacedMessage());
+        return false;
     }
     if (!refusal) return true;
     if (doThrow) throw KyException(refusal, nameI18nGet());

@@ -215,6 +215,26 @@ Checked<SubjectT, OperatorCheck> counted(const SubjectT& s) {
     return {s, OperatorCheck{}};
 }
 
+// Refuses a parenthesised list of two or more values at its "(": only the right side of IN
+// reads a list (its own rule), and a list anywhere else would be written back as a text
+// that reads differently and makes no valid SQL. One value in parentheses is that value.
+struct SingleValueCheck {
+    template <class SubjectT, class ScannerT>
+    typename sp::parser_result<SubjectT, ScannerT>::type parse(const SubjectT& subject,
+                                                               const ScannerT& scan) const {
+        if (scan.at_end()) return scan.no_match();  // skips up to the "("
+        const Iterator at = scan.first;
+        auto hit = subject.parse(scan);
+        if (hit && hit.trees.size() > 1) sp::throw_(at, KySqlFilterParserBase::errValueList);
+        return hit;
+    }
+};
+
+template <class SubjectT>
+Checked<SubjectT, SingleValueCheck> singleValued(const SubjectT& s) {
+    return {s, SingleValueCheck{}};
+}
+
 using Policies =
     sp::scanner_policies<sp::skip_parser_iteration_policy<Skip>,
                          sp::ast_match_policy<Iterator, KySqlFilterParserGrammar::Factory>>;
@@ -294,9 +314,9 @@ struct Grammar {
             lexeme_d[token_node_d[!(ch_p(L'+') | L'-') >>
                                   ((+digit >> L'.' >> *digit) | (L'.' >> +digit)) >>
                                   !((ch_p(L'e') | L'E') >> !(ch_p(L'+') | L'-') >> +digit)]];
-        valueList =
-            depthGuarded(no_node_d[ch_p(L'(')] >> value >> *(no_node_d[ch_p(L',')] >> value) >>
-                         no_node_d[expectParen(ch_p(L')'))]);
+        valueList = singleValued(depthGuarded(no_node_d[ch_p(L'(')] >> value >>
+                                              *(no_node_d[ch_p(L',')] >> value) >>
+                                              no_node_d[expectParen(ch_p(L')'))]));
         // The right side of IN: a parenthesised list, also of one value.
         inList =
             depthGuarded(root_node_d[ch_p(L'(')] >> value >> *(no_node_d[ch_p(L',')] >> value) >>
@@ -351,6 +371,8 @@ KyString KySqlFilterParserBase::errorTextGet(int id) {
             return "expected `";
         case errValue:
             return "expected value";
+        case errValueList:
+            return "value list allowed only after IN";
         default:
             return KyStringI18n::translate("Unknown parser error.");
     }

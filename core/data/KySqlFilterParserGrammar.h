@@ -119,7 +119,8 @@ public:
         errParen = 2,     // "expected )"
         errQuote = 3,     // "expected '"
         errBacktick = 4,  // "expected `"
-        errValue = 5      // "expected value" (never raised)
+        errValue = 5,     // "expected value" (never raised)
+        errValueList = 6  // "value list allowed only after IN": a list anywhere else
     };
     static KyString errorTextGet(int id);
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/app/TDmCore.h"
-#include "core/events/TrovikEvents.h"
 #include "core/data/KyUtilities.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/TDmNodeData.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyEventDispatcher.h"
@@ -126,9 +126,17 @@ std::vector<KyString> TDmHyperModule::linkedDataGet() const {
 
 void TDmHyperModule::tagsResetOrUpdate(TDataSet* tags, const KyString& type, const KyString& name,
                                        bool reset) {
+    // A database without the tag is damaged: what the module saved could not be found
+    // again by it, so that is an error (raised before the table changes), not a module
+    // without its tag.
+    const int64_t tagId = DmCore ? DmCore->tagIdByNameGet(kHyperModuleTag) : -1;
+    if (tagId == -1) throw KyException("Tag '%s' is not defined", KyString(kHyperModuleTag));
     if (reset) tags->Close();
     tags->Open();
-    TDmCore::localTagAppendOrSet(tags, kHyperModuleTag, idMake(type, name), false, true);
+    // A row the table holds keeps its locked flag; a new one is locked.
+    const bool found = tags->Locate("tag_id", KyVariant((long long)tagId));
+    const bool locked = !found || tags->FieldByName("locked")->AsBoolean();
+    TDmCore::localTagAppendOrSet(tags, kHyperModuleTag, idMake(type, name), true, locked);
 }
 
 void TDmHyperModule::localTagsPrepare() {

@@ -33,8 +33,9 @@ public:
 
     // The id of a module of that type and name: type, or type "-" name.
     static KyString idMake(const KyString& type, const KyString& name);
-    // Writes the locked "hyper_module" row with the id of type and name into
-    // any local tag table; reset empties the table first.
+    // Writes the id of type and name into the "hyper_module" row of any local
+    // tag table: a row it holds keeps its locked flag, a new row is locked;
+    // reset empties the table first. Throws when the tag is not defined.
     static void tagsResetOrUpdate(TDataSet* tags, const KyString& type, const KyString& name,
                                   bool reset);
 

@@ -1,6 +1,6 @@
 #pragma once
-// A stand-in for the core script's node object: what a node-data module
-// reads of its node.
+// Stand-ins for the core script's node object (what a node-data module
+// reads of its node) and for the data objects its device delivers.
 #include "kycore/KyReflectedObject.h"
 
 namespace coretest {
@@ -34,6 +34,24 @@ private:
     KyString id_;
     uint32_t devType_;
     uint32_t state_;
+};
+
+// A data object of a class the node announces (KyPowerStatus), or of another one.
+class FakeData : public KyReflectedObject {
+public:
+    explicit FakeData(bool power = true) : power_(power) {}
+    static const KyClassInfo& powerInfo() {
+        static const KyClassInfo info("KyPowerStatus", "", nullptr, [](KyClassInfo&) {});
+        return info;
+    }
+    static const KyClassInfo& otherInfo() {
+        static const KyClassInfo info("OtherData", "", nullptr, [](KyClassInfo&) {});
+        return info;
+    }
+    const KyClassInfo& classInfoGet() const override { return power_ ? powerInfo() : otherInfo(); }
+
+private:
+    bool power_;
 };
 
 inline KyVariant nodeMake(const KyString& id, unsigned long devType, unsigned long state) {

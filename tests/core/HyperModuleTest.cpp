@@ -8,6 +8,8 @@
 #include "core/workspace/TDmHyperModule.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyLog.h"
+#include "kycore/KyReflectedClassContainerDataSource.h"
+#include "kycore/TTimer.h"
 #include "tests/core/CoreModulesFixture.h"
 
 using namespace coretest;
@@ -139,6 +141,70 @@ TEST_F(HyperModuleTest, IdsComeFromTypeAndNameAndTheTagRowCarriesThem) {
         EXPECT_EQ(tagRows(m->tagsGet()), std::vector<KyString>{KyString(c.id) + "/locked"});
         TDmHyperModule::discard(m.release());
     }
+}
+
+// The "hyper_module" row of any tag table: an existing row takes the id and keeps its
+// locked flag, a new one is locked; a database without the tag is an error that leaves
+// the table as it was.
+TEST_F(HyperModuleTest, TheTagRowKeepsItsLockAndAMissingTagIsAnError) {
+    std::unique_ptr<TDmHyperModule> m(KyHyperModuleFactory::create("Logger", "a"));
+    ASSERT_NE(m, nullptr);
+    TDataSet* tags = m->tagsGet();
+    const int64_t hmTag = core_->tagIdByNameGet("hyper_module");
+    ASSERT_GT(hmTag, 0);
+    // The rows as "hm:value/locked" or "other:value/locked", sorted.
+    const auto rows = [&] {
+        std::vector<KyString> r;
+        for (tags->First(); !tags->Eof(); tags->Next())
+            r.push_back(
+                KyString(tags->FieldByName("tag_id")->AsLargeInt() == hmTag ? "hm:" : "other:") +
+                tags->FieldByName("tag_value")->AsString() + "/" +
+                (tags->FieldByName("locked")->AsBoolean() ? "locked" : "free"));
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    const KyString notDefined("Tag 'hyper_module' is not defined");
+    struct Case {
+        bool defined;
+        bool rowPresent;
+        bool reset;
+        std::vector<KyString> after;
+        KyString message;
+    };
+    const Case cases[] = {
+        {true, true, false, {"hm:Logger-new/free", "other:dev/locked"}, {}},
+        {true, true, true, {"hm:Logger-new/locked"}, {}},
+        {true, false, false, {"hm:Logger-new/locked", "other:dev/locked"}, {}},
+        {true, false, true, {"hm:Logger-new/locked"}, {}},
+        {false, true, false, {"hm:old/free", "other:dev/locked"}, notDefined},
+        {false, true, true, {"hm:old/free", "other:dev/locked"}, notDefined},
+        {false, false, false, {"other:dev/locked"}, notDefined},
+        {false, false, true, {"other:dev/locked"}, notDefined},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "defined " << c.defined << ", row " << c.rowPresent
+                                        << ", reset " << c.reset);
+        tags->Close();
+        tags->Open();
+        TDmCore::localTagAppend(tags, "appliance_id", "dev", true, true);
+        if (c.rowPresent) TDmCore::localTagAppend(tags, "hyper_module", "old", true, false);
+        if (!c.defined)
+            core_->conn_->ExecSQL("UPDATE tags SET name='gone', full_name='gone' WHERE id=?",
+                                  {(long long)hmTag});
+        EXPECT_EQ(
+            messageOf([&] { TDmHyperModule::tagsResetOrUpdate(tags, "Logger", "new", c.reset); }),
+            c.message.isEmpty() ? KyString("(nothing thrown)") : c.message);
+        EXPECT_EQ(rows(), c.after);
+        core_->conn_->ExecSQL(
+            "UPDATE tags SET name='hyper_module', full_name='Hyper module' WHERE id=?",
+            {(long long)hmTag});
+    }
+    TDmHyperModule::discard(m.release());
+
+    // So a hyper module cannot be made over a database without the tag.
+    core_->conn_->ExecSQL("UPDATE tags SET name='gone', full_name='gone' WHERE id=?",
+                          {(long long)hmTag});
+    EXPECT_EQ(messageOf([&] { KyHyperModuleFactory::create("Logger", "b"); }), notDefined);
 }
 
 TEST_F(HyperModuleTest, RenameChecksTheIdPostsTheOldIdFirstAndTheCoreRekeysAfterThePump) {
@@ -286,6 +352,47 @@ TEST_F(HyperModuleTest, LinksAreKeptOnBothSidesAndDissolvedFromEither) {
     drain();
     EXPECT_EQ(a->linkedDataGet(), std::vector<KyString>{"n2"});
     EXPECT_TRUE(a->haveLinkedData());
+}
+
+// A node found again on another branch comes with a new node object: its module stays
+// the same module with its state, polls, data sources, tags and hyper link, and says
+// nothing.
+TEST_F(HyperModuleTest, AMigratedNodeKeepsItsModuleAndOnlyTakesTheNewNodeObject) {
+    TstHyperModule* hm = hmAdded("a");
+    auto* m = added<HyperTstNodeData>("n1", kLinkType, TDmNodeData::stateOnline);
+    ASSERT_NE(m, nullptr);
+    hm->nodeDataLink(m);
+    KyReflectedClassContainerDataSource* power = m->dataSourceFind("KyPowerStatus");
+    ASSERT_NE(power, nullptr);
+    const KyVariant data(kyMake<FakeData>(true));
+    ASSERT_TRUE(m->objectTryAssign(data.asIntf<KyReflectedClassIntf>()));
+    TDmCore::localTagAppend(m->tblTags_, "hub_id", "hub-7", true, false);
+    const std::vector<KyString> tagsBefore = tagRows(m->tblTags_);
+    const KyIntfPtr<KyReflectedClassIntf> oldNode = m->nodeGet();
+    drain();
+    rec();
+
+    const KyVariant newNode = nodeMake("n1", kLinkType, TDmNodeData::stateOffline);
+    nodeEventPost(WorkspaceNode::workspaceNodeMigrated, "other", nodeMake("other", 1, 0));
+    drain();
+    EXPECT_EQ(m->nodeGet().get(), oldNode.get()) << "another node's migration";
+    nodeEventPost(WorkspaceNode::workspaceNodeMigrated, "n1", newNode);
+    drain();
+
+    EXPECT_EQ(core_->nodeDataGet("n1"), m);
+    EXPECT_EQ(core_->nodeDataRegistryGet().size(), 1u);
+    EXPECT_EQ(m->nodeGet().get(), newNode.asIntf<KyReflectedClassIntf>().get());
+    // The new object's own state is not taken: the node's state events bring changes.
+    EXPECT_EQ(m->stateGet(), TDmNodeData::stateOnline);
+    EXPECT_TRUE(m->tmrRequestRegular_->isEnabled());
+    EXPECT_EQ(m->dataSourceFind("KyPowerStatus"), power);
+    EXPECT_TRUE(power->validGet());
+    EXPECT_EQ(KyVariant(power->objectGet()), data);
+    EXPECT_NE(m->dataSourceFind("LiveData"), nullptr);
+    EXPECT_EQ(tagRows(m->tblTags_), tagsBefore);
+    EXPECT_EQ(m->hyperLinkGet(), hm);
+    EXPECT_EQ(hm->linkedDataGet(), std::vector<KyString>{"n1"});
+    EXPECT_EQ(eventsFrom(), std::vector<KyString>{});
 }
 
 TEST_F(HyperModuleTest, AModuleThatGoesUnlinksFirstAndOnlyAnAnnouncedOneSaysSo) {

@@ -20,24 +20,6 @@ using namespace TrovikEvents;
 
 namespace {
 
-// A data object of a class the node announces, or of another one.
-class FakeData : public KyReflectedObject {
-public:
-    explicit FakeData(bool power = true) : power_(power) {}
-    static const KyClassInfo& powerInfo() {
-        static const KyClassInfo info("KyPowerStatus", "", nullptr, [](KyClassInfo&) {});
-        return info;
-    }
-    static const KyClassInfo& otherInfo() {
-        static const KyClassInfo info("OtherData", "", nullptr, [](KyClassInfo&) {});
-        return info;
-    }
-    const KyClassInfo& classInfoGet() const override { return power_ ? powerInfo() : otherInfo(); }
-
-private:
-    bool power_;
-};
-
 // Device types the test modules are registered for (no plug-in uses them).
 constexpr unsigned long kTstType = 90001;
 constexpr unsigned long kUnknownType = 90999;

@@ -134,7 +134,9 @@ TEST(FilterParser, ConversionRefusals) {
         {"x IS NOT 'a'", "NULL expected as RHS for IS NOT operator"},
         {"x IN 5", "Value list expected as RHS for IN operator"},
         {"x NOT IN y", "Value list expected as RHS for NOT IN operator"},
-        {"x LIKE (1, 2)", "String value expected as RHS for LIKE operator"},
+        // x LIKE (1, 2) is a parse error now (ValueListsStandOnlyAfterIn); a field is
+        // still refused here.
+        {"x LIKE y", "String value expected as RHS for LIKE operator"},
         {"x NOT LIKE y", "String value expected as RHS for NOT LIKE operator"},
         {"a AND b", "Only compound elements are allowed as operands for 'AND'"},
         {"a = (b = 1)", "Only field or literal elements are allowed as operands for '='"},
@@ -142,6 +144,37 @@ TEST(FilterParser, ConversionRefusals) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(readBack(KyString(c.text)), QString("!") + c.message) << c.text;
+}
+
+// A list is written as its bare items, which read back only inside the parentheses of
+// IN: anywhere else it is refused at its "(", and a value in parentheses stays one value.
+TEST(FilterParser, ValueListsStandOnlyAfterIn) {
+    struct Case {
+        const char* text;
+        const char* read;  // the criteria text, or "!" and the message
+    } cases[] = {
+        {"x = (1, 2)", "!Error: 'value list allowed only after IN', at 4"},
+        {"x <> (1, 'a')", "!Error: 'value list allowed only after IN', at 5"},
+        {"x LIKE (1, 2)", "!Error: 'value list allowed only after IN', at 7"},
+        {"x >= /* c */ ( 1,2)", "!Error: 'value list allowed only after IN', at 13"},
+        {"(1, 2) = x", "!Error: 'value list allowed only after IN', at 0"},
+        {"a = 1 AND NOT (1, 2)", "!Error: 'value list allowed only after IN', at 14"},
+        {"x IN ((1, 2), 3)", "!Error: 'value list allowed only after IN', at 6"},
+        {"x = (1, 2", "!Error: 'expected )', at 9"},
+        {"x IN (1, 2)", "[x] IN(1,2)"},
+        {"x NOT IN (1)", "[x] NOT IN(1)"},
+        {"x IN ((5), 6)", "[x] IN(5,6)"},
+        {"x = (5)", "[x] = 5"},
+        {"x LIKE ('a%')", "[x] LIKE 'a%'"},
+        {"(x = 1) AND (y IN (1, 2))", "([x] = 1) AND ([y] IN(1,2))"},
+    };
+    for (const auto& c : cases) {
+        const QString read = readBack(KyString(c.text));
+        EXPECT_EQ(read, c.read) << c.text;
+        if (!read.startsWith('!')) {
+            EXPECT_EQ(readBack(read), read) << c.text;
+        }
+    }
 }
 
 // Texts that read differently from before, because the builder writes them.

@@ -185,6 +185,79 @@ TEST(FilterTree, SlotsAndRefusalsRaiseTheirMessages) {
     EXPECT_EQ(andOp->childGet(0), eq);
 }
 
+// A value list is written as its bare items, which read back as a list only inside the
+// parentheses of IN and NOT IN: anywhere else the builder refuses it, and the refusal
+// loses nothing.
+TEST(FilterTree, ValueListsStandOnlyOnTheRightOfIn) {
+    const char* const refused = "Value list may only be used as RHS for IN and NOT IN operators";
+    const KyVariant list12 = KyVariant::collection({1, 2});
+    struct Case {
+        const char* op;
+        unsigned slot;
+        KyVariant value;
+        const char* text;  // the filter afterwards
+    } cases[] = {
+        {"=", 1, list12, nullptr},
+        {"<>", 1, KyVariant::collection({1, "a"}), nullptr},
+        {"LIKE", 1, list12, nullptr},
+        {">=", 1, KyVariant(KyStringArray{"a", "b"}), nullptr},
+        {"IN", 0, list12, nullptr},
+        {"IN", 1, list12, "[x] IN(1,2) AND [y] IN(1)"},
+        {"NOT IN", 1, KyVariant::collection({1}), "[x] NOT IN(1) AND [y] IN(1)"},
+        {"NOT IN", 1, KyVariant(KyStringArray{"a", "b"}), "[x] NOT IN('a','b') AND [y] IN(1)"},
+    };
+    for (const auto& c : cases) {
+        KyDbFilterBuilder b;
+        auto* andOp = b.opBinaryCreate("AND", nullptr, false, 0);
+        auto* e = cmp(b, "x", c.op, 7, andOp, 0);
+        auto* list = cmp(b, "y", "IN", KyVariant::collection({1}), andOp, 1)->childGet(1);
+        const QString before = b.asString().qt();
+        if (c.text) {
+            EXPECT_EQ(messageOf([&] { b.literalCreate(c.value, e, c.slot); }), "no error");
+            EXPECT_EQ(b.asString().qt(), c.text) << c.op;
+            KyDbFilterBuilder read;
+            read.reset(b.asString());
+            EXPECT_EQ(read.asString().qt(), c.text) << c.op;
+            continue;
+        }
+        // Through the builder, the former operand stays.
+        EXPECT_EQ(messageOf([&] { b.literalCreate(c.value, e, c.slot); }), refused) << c.op;
+        EXPECT_EQ(b.asString().qt(), before) << c.op;
+        // Set on a literal that stands there, it keeps its value.
+        auto* lit = b.literalCreate(8, e, c.slot);
+        EXPECT_EQ(messageOf([&] { lit->valueSet(c.value); }), refused) << c.op;
+        EXPECT_EQ(lit->valueGet(), KyVariant(8)) << c.op;
+        // A literal holding a list is not moved there.
+        const QString held = b.asString().qt();
+        EXPECT_EQ(messageOf([&] { e->childSet(list, c.slot, false); }), refused) << c.op;
+        EXPECT_FALSE(e->childCheck(list, c.slot, false)) << c.op;
+        EXPECT_EQ(b.asString().qt(), held) << c.op;
+    }
+
+    // Nowhere else either: as the root, under NOT.
+    KyDbFilterBuilder b;
+    EXPECT_EQ(messageOf([&] { b.literalCreate(list12, nullptr, 0); }), refused);
+    EXPECT_TRUE(b.isEmpty());
+    auto* notOp = b.opUnaryCreate("NOT", nullptr, false, 0);
+    EXPECT_EQ(messageOf([&] { b.literalCreate(list12, notOp, 0); }), refused);
+    EXPECT_EQ(notOp->childGet(0), nullptr);
+    // Nor inside a list, which is written flat.
+    KyDbFilterBuilder nested;
+    auto* in = nested.opBinaryCreate("IN", nullptr, false, 0);
+    EXPECT_EQ(messageOf([&] {
+                  nested.literalCreate(KyVariant::collection({list12, 3}), in, 1);
+              }),
+              refused);
+    EXPECT_EQ(in->childGet(1), nullptr);
+
+    // An operator changed over a list leaves a filter that is not ok.
+    KyDbFilterBuilder changed;
+    auto* changedIn = cmp(changed, "x", "IN", list12);
+    EXPECT_TRUE(changed.isOk());
+    changedIn->opSet("=");
+    EXPECT_FALSE(changed.isOk());
+}
+
 TEST(FilterTree, ValidityChecksKindRulesAndCompleteness) {
     struct Case {
         const char* name;

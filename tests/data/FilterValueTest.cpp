@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/data/KyDbFilterBuilder.h"
 #include "core/data/KyDbFilterLiteral.h"
@@ -62,6 +63,45 @@ TEST(FilterValue, ValueSetStoresStringsUnchanged) {
         auto* lit = b.literalCreate(s, eq, 1);
         EXPECT_EQ(lit->valueGet(), KyVariant(s)) << s;
     }
-    auto* lit = b.literalCreate(KyVariant::collection({"a''", 1}), eq, 1);
+    // A list stands only on the right of IN (it stood under "=", which is refused now).
+    auto* in = b.opBinaryCreate("IN", nullptr, true, 0);
+    b.fieldCreate("x", in, 0);
+    auto* lit = b.literalCreate(KyVariant::collection({"a''", 1}), in, 1);
     EXPECT_EQ(lit->valueGet(), KyVariant::collection({"a''", 1}));
+}
+
+// No criteria text reads back as a NaN (nan would be read as a field), so a NaN is
+// refused wherever a value is set, and nothing changes; infinities read back.
+TEST(FilterValue, NanIsRefusedAndInfinitiesReadBack) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const char* const refused = "A filter value may not be NaN (not a number)";
+    KyDbFilterBuilder b;
+    auto* in = filtertest::cmp(b, "[d].[v]", "IN", KyVariant::collection({1.5}));
+    auto* eq =
+        filtertest::cmp(b, "[d].[w]", "=", 2.5, b.opBinaryCreate("AND", nullptr, true, 0), 1);
+    auto* lit = static_cast<KyDbFilterLiteral*>(eq->childGet(1));
+    const QString before = b.asString().qt();
+    for (const KyVariant& value : {KyVariant(nan), KyVariant(-nan)}) {
+        EXPECT_EQ(filtertest::messageOf([&] { b.literalCreate(value, eq, 1); }), refused);
+        EXPECT_EQ(filtertest::messageOf([&] { lit->valueSet(value); }), refused);
+    }
+    EXPECT_EQ(filtertest::messageOf([&] {
+                  b.literalCreate(KyVariant::collection({1, nan}), in, 1);
+              }),
+              refused);
+    EXPECT_EQ(filtertest::messageOf([&] {
+                  b.literalCreate(KyVariant::collection({KyVariant::collection({nan})}), in, 1);
+              }),
+              refused);
+    EXPECT_EQ(b.asString().qt(), before);
+
+    for (const double inf : {HUGE_VAL, -HUGE_VAL}) {
+        KyDbFilterBuilder built;
+        filtertest::cmp(built, "[d].[v]", "<", inf);
+        KyDbFilterBuilder read;
+        read.reset(built.asString());
+        EXPECT_EQ(read.asString(), built.asString());
+        EXPECT_EQ(static_cast<const KyDbFilterLiteral*>(read.rootGet()->childGet(1))->valueGet(),
+                  KyVariant(inf));
+    }
 }

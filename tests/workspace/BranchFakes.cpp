@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "core/events/TrovikEvents.h"
 #include "kycore/KyEventDispatcher.h"
@@ -56,6 +57,17 @@ void FakeMaster::channelSet(const KyIntfPtr<KyChannelIoIntf>& ch) {
 
 KyIntfPtr<KyChannelIoIntf> FakeMaster::channel() const {
     return kyMake<FakeChannel>(channelIdGet());
+}
+
+void FakeMaster::addressSelect(uint8_t a) {
+    selected_ = a;
+    std::lock_guard<std::mutex> l(lock_);
+    selects_.push_back(a);
+}
+
+std::vector<int> FakeMaster::selectsTake() {
+    std::lock_guard<std::mutex> l(lock_);
+    return std::exchange(selects_, {});
 }
 
 bool FakeMaster::probe() {

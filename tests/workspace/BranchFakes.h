@@ -48,7 +48,7 @@ public:
     KyIntfPtr<KyChannelIoIntf> channel() const override;
     void replyTimeoutSet(int) override {}
     int replyTimeoutGet() const override { return 1000; }
-    void addressSelect(uint8_t a) override { selected_ = a; }
+    void addressSelect(uint8_t a) override;
     uint8_t addressGet() const override { return selected_; }
     // A device answers at deviceAddr_ only; a silent address costs silentProbeMs_.
     bool probe() override;
@@ -77,16 +77,19 @@ public:
     std::atomic<int> silentProbes_{0};
     KyString deviceIdGet() const;
     void deviceIdSet(const KyString& id);
+    // Every address selected, in order, until cleared.
+    std::vector<int> selectsTake();
     // While closed, a capabilities read waits at the gate (capsWaiting_ set).
     void gateSet(bool open);
     std::atomic<bool> capsWaiting_{false};
 
 private:
-    mutable std::mutex lock_;  // guards channelId_, deviceId_ and gateOpen_
+    mutable std::mutex lock_;  // guards channelId_, deviceId_, gateOpen_ and selects_
     std::condition_variable gateCv_;
     KyString channelId_;
     KyString deviceId_;
     bool gateOpen_ = true;
+    std::vector<int> selects_;
 };
 
 // A firmware id: "asString" gives its text; two ids are equal when their

@@ -251,6 +251,57 @@ TEST_F(BranchWorkerTest, PollsKeepUpWithABusWhoseFreeAddressesAreSilent) {
     b.propertySet("active", false);
 }
 
+// Recovery probes at most two free bus addresses per pass, walking the free addresses
+// with a cursor that never wraps within a pass; a node found starts the walk afresh.
+TEST_F(BranchWorkerTest, RecoveryWalksTheFreeAddressesTwoAtATime) {
+    KyVariant b = branchWithNodes("B1", {}, {});
+    KyWorkspaceBranch& branch = branchOf(b);
+    auto master = b.propertyGet("ioMaster").asIntf<FakeMaster>();
+    // A full bus but for five free addresses: 250 to 254.
+    for (int a = 1; a <= 249; ++a) {
+        master->deviceAddr_ = a;
+        master->deviceIdSet(KyString::format("d%d", a));
+        ASSERT_TRUE(branch.nodeAddNew(uint32_t(a)));
+    }
+    master->deviceAddr_ = -1;
+    master->selectsTake();
+    const auto pass = [&] {
+        branch.lostNodesTryRecover();
+        return master->selectsTake();
+    };
+    using Probes = std::vector<int>;
+    EXPECT_EQ(pass(), (Probes{250, 251}));
+    EXPECT_EQ(pass(), (Probes{252, 253}));
+    EXPECT_EQ(pass(), (Probes{254})) << "the cursor at 4 of five";
+    EXPECT_EQ(pass(), (Probes{250, 251}));
+
+    // A lost node answers at 252 and is found: its address is leased and the walk
+    // starts again at the first free address.
+    master->deviceAddr_ = 252;
+    master->deviceIdSet("lost");
+    EXPECT_EQ(pass(), (Probes{252, 253}));
+    EXPECT_EQ(b.propertyGet("activeIds").count(), 250u);
+    master->deviceAddr_ = -1;
+    EXPECT_EQ(pass(), (Probes{250, 251}));
+    EXPECT_EQ(pass(), (Probes{253, 254}));
+    EXPECT_EQ(pass(), (Probes{250, 251}));
+
+    // With one free address left it is probed in every pass; with none, nothing is.
+    for (int a : {250, 251, 253}) {
+        master->deviceAddr_ = a;
+        master->deviceIdSet(KyString::format("d%d", a));
+        ASSERT_TRUE(branch.nodeAddNew(uint32_t(a)));
+    }
+    master->deviceAddr_ = -1;
+    master->selectsTake();
+    EXPECT_EQ(pass(), (Probes{254}));
+    EXPECT_EQ(pass(), (Probes{254}));
+    master->deviceAddr_ = 254;
+    master->deviceIdSet("d254");
+    EXPECT_EQ(pass(), (Probes{254}));
+    EXPECT_EQ(pass(), (Probes{}));
+}
+
 TEST_F(BranchWorkerTest, AnIdleWorkerDoesNotSpin) {
     // Nothing answers and nothing is queued: with a master whose probes fail
     // at once, a loop that never waited would take a whole core.
