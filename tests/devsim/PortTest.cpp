@@ -3,7 +3,7 @@
 // master sorts out one at a time.
 #include <gtest/gtest.h>
 
-#include "SimWire.h"
+#include "tests/devsim/SimWire.h"
 
 using namespace KyRpcProtocol;
 

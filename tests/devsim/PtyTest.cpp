@@ -18,9 +18,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "SimWire.h"
 #include "tests/common/TestUtil.h"
-#include "tools/devsim/lib/KySimDeviceVun.h"
+#include "tests/devsim/SimWire.h"
+#include "tools/devsim/lib/KySimDeviceVUN01.h"
 #include "tools/devsim/lib/KySimulator.h"
 
 using namespace KyRpcProtocol;
@@ -157,7 +157,7 @@ TEST(Pty, ClientThatStopsListeningDoesNotBlockTheNext) {
     KyString path;
     unsigned size = 0;
     sim.serverGet("hub")->portGet()->deviceWith(0, [&](KySimDevice& d) {
-        for (const auto& f : dynamic_cast<KySimDeviceVun&>(d).fileSysGet().filesGet())
+        for (const auto& f : dynamic_cast<KySimDeviceVUN01&>(d).fileSysGet().filesGet())
             if (f.size > size) size = f.size, path = f.path;
     });
     {

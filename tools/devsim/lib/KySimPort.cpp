@@ -1,4 +1,4 @@
-#include "KySimPort.h"
+#include "tools/devsim/lib/KySimPort.h"
 
 #include "kycore/KyException.h"
 

@@ -10,9 +10,9 @@
 #include <mutex>
 #include <vector>
 
-#include "KySimDevice.h"
 #include "kycomm/KyRpcFrame.h"
 #include "kycomm/KyRpcMessage.h"
+#include "tools/devsim/lib/KySimDevice.h"
 
 class KySimPort {
 public:

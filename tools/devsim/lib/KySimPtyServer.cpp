@@ -1,4 +1,4 @@
-#include "KySimPtyServer.h"
+#include "tools/devsim/lib/KySimPtyServer.h"
 
 #include <fcntl.h>
 #include <poll.h>

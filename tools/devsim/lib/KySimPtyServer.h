@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "KySimPort.h"
+#include "tools/devsim/lib/KySimPort.h"
 
 class KySimPtyServer {
 public:

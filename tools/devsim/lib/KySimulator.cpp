@@ -1,10 +1,10 @@
-#include "KySimulator.h"
+#include "tools/devsim/lib/KySimulator.h"
 
 #include <chrono>
 
-#include "KySimDeviceFactory.h"
-#include "KySimDeviceVun.h"
 #include "kycore/KyException.h"
+#include "tools/devsim/lib/KySimDeviceFactory.h"
+#include "tools/devsim/lib/KySimDeviceVUN01.h"
 
 namespace {
 // "on" counts every answer, "off" none, a number that many.
@@ -186,12 +186,12 @@ KyString KySimulator::commandDo(const KyStringArray& words) {
         return {};
     }
     if (cmd == "vunbad") {
-        KySimVunFileSys::BadKind kind;
-        if (!KySimVunFileSys::badKindParse(arg(2), kind))
+        KySimVUN01FileSys::BadKind kind;
+        if (!KySimVUN01FileSys::badKindParse(arg(2), kind))
             throw KyException("Unknown bad file kind '%s'", arg(2));
         KyString paths;
         selectionEach(arg(1), [&](KySimDevice& d) {
-            if (auto* vun = dynamic_cast<KySimDeviceVun*>(&d))
+            if (auto* vun = dynamic_cast<KySimDeviceVUN01*>(&d))
                 paths += " " + vun->fileSysGet().badFileAdd(kind).path;
         });
         if (paths.isEmpty()) throw KyException("No recording hub matches '%s'", arg(1));

@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "KySimPtyServer.h"
+#include "tools/devsim/lib/KySimPtyServer.h"
 
 class KySimulator {
 public:
