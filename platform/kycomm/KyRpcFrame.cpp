@@ -75,6 +75,12 @@ void KyRpcFrameDecoder::reset() {
     pos_ = 0;
 }
 
+bool KyRpcFrameDecoder::truncatedSkip() {
+    if (pendingGet() == 0) return false;
+    ++pos_;
+    return true;
+}
+
 void KyRpcFrameDecoder::compact() {
     if (pos_ == 0) return;
     buf_.remove(0, qsizetype(pos_));

@@ -44,6 +44,10 @@ public:
     // Bytes held that do not yet form a frame (a truncated frame when the line
     // stays silent).
     size_t pendingGet() const { return size_t(buf_.size()) - pos_; }
+    // The line went silent with bytes pending: the frame they begin is
+    // truncated. Drops its first byte, as after a bad frame, so that next()
+    // searches what followed for a sync. False when nothing was pending.
+    bool truncatedSkip();
     void reset();
 
 private:

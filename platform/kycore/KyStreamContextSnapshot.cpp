@@ -1,19 +1,29 @@
 #include "kycore/KyStreamContextSnapshot.h"
 
 #include "kycore/KyException.h"
+#include "kycore/KyLog.h"
 
 KyStreamContextSnapshot KyStreamContextSnapshot::take(KyStreamIntf& stream) {
+    return take(stream, KyString());
+}
+
+KyStreamContextSnapshot KyStreamContextSnapshot::take(KyStreamIntf& stream, const KyString& where) {
     KyStreamContextSnapshot snapshot;
     for (const KyString& key : stream.valueKeysGet()) {
         try {
             snapshot.values_.emplace_back(key, stream.valueRead(key));
-        } catch (const KyException&) {
-            // An object of a class this program cannot create: left out.
+        } catch (const KyException& e) {
+            // An object of a class this program cannot create: the copy goes on without it.
+            KyLog::warning(KyString::format("The value '%s' of '%s' is left out of the copy: %s",
+                                            where.isEmpty() ? key : where + "/" + key,
+                                            stream.pathGet(), e.messageGet()));
         }
     }
     for (const KyString& name : stream.contextNamesGet()) {
         KyStreamContextExistingScope child(stream, name);
-        if (child.exists()) snapshot.contexts_.emplace_back(name, take(stream));
+        if (child.exists())
+            snapshot.contexts_.emplace_back(
+                name, take(stream, where.isEmpty() ? name : where + "/" + name));
     }
     return snapshot;
 }

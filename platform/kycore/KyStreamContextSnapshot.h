@@ -3,7 +3,7 @@
 // from a stream being read and written into another one: keeps an entry the
 // program could not use (say, of a plug-in that is missing) in a file that
 // is written again. Object values of classes the stream cannot create are
-// left out.
+// left out, each with a warning in the log.
 #include <utility>
 #include <vector>
 
@@ -17,6 +17,9 @@ public:
     void write(KyStreamIntf& stream) const;
 
 private:
+    // where: the path of the current context below the first, for the log.
+    static KyStreamContextSnapshot take(KyStreamIntf& stream, const KyString& where);
+
     std::vector<std::pair<KyString, KyVariant>> values_;
     std::vector<std::pair<KyString, KyStreamContextSnapshot>> contexts_;
 };

@@ -2,7 +2,7 @@
 // end, resets, the outdoor background, power cycles; and they are seeded.
 #include <gtest/gtest.h>
 
-#include "SimWire.h"
+#include "tests/devsim/SimWire.h"
 
 using namespace KyRpcProtocol;
 

@@ -1,6 +1,8 @@
 // trovik's own I/O master and serial channel against the simulator: what
 // discovery, the health check and the device modules rely on.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 
@@ -8,6 +10,8 @@
 #include "kycomm/KyChannelIoUart.h"
 #include "kycomm/KyRpcMaster.h"
 #include "kycomm/KyRpcRecord.h"
+#include "tests/common/TestUtil.h"
+#include "tests/devsim/SimWire.h"
 #include "tools/devsim/lib/KySimulator.h"
 
 using namespace KyRpcProtocol;
@@ -125,4 +129,27 @@ TEST(Master, FaultsReachTheMasterAsTheirKinds) {
     } catch (const KyCommException& e) {
         EXPECT_EQ(e.kindGet(), KyCommException::Gone);
     }
+}
+
+TEST(Master, PortReopenedAfterAHalfWrittenRequestAnswers) {
+    Bench b;
+    b.sim.deviceAdd("half", "rm5k", 4711);
+    b.sim.plugAll();
+    const KyString link = b.sim.serverGet("half")->linkPathGet();
+    {
+        // A client killed mid-write: the header promises 4096 bytes, 100 came.
+        const int fd = ::open(link.qt().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        const KyBinBuffer cut = simwire::frameCut(4096, 100);
+        EXPECT_EQ(::write(fd, cut.constData(), size_t(cut.size())), cut.size());
+        ::close(fd);
+    }
+    KySimPort& port = *b.sim.serverGet("half")->portGet();
+    ASSERT_TRUE(testutil::waitFor([&] { return port.isFrameBegun(); })) << "the simulator has it";
+
+    b.open("half", kReplyTimeoutDefaultMs);
+    b.master->addressSelect(kAddrNew);
+    EXPECT_TRUE(b.master->probe());
+    EXPECT_TRUE(b.master->rpcNumbered(kReqRm5kModeGet).item(0).asBool());
+    EXPECT_EQ(b.master->frameErrorCountGet(), 0u);
 }

@@ -3,7 +3,7 @@
 // master sorts out one at a time.
 #include <gtest/gtest.h>
 
-#include "SimWire.h"
+#include "tests/devsim/SimWire.h"
 
 using namespace KyRpcProtocol;
 
@@ -163,5 +163,35 @@ TEST(Port, InvalidAddressAssignmentIsRefused) {
         ASSERT_TRUE(r.complete);
         EXPECT_EQ(r.answer.status, StatusFailed);
         EXPECT_EQ(line.device->addressGet(), kAddrNew);
+    }
+}
+
+TEST(Port, FrameCutShortIsDroppedWhenTheLineFallsSilent) {
+    simwire::Line line("gry01", 1);
+    const KyBinBuffer good = simwire::requestBytes(kAddrNew, 5, KyRpcRequest::ping());
+    KyBinBuffer firstOfTwo;  // a message's first frame, its second never sent
+    firstOfTwo.append(
+        KyRpcFrame::split(kAddrNew, false, 4, KyBinBuffer(qsizetype(kSegmentMax + 1), 'x'))[0]
+            .encode());
+    struct Case {
+        const char* what;
+        KyBinBuffer cut;
+    } cases[] = {
+        {"a header promising 4096 bytes and 100 of them", simwire::frameCut(4096, 100)},
+        {"half a header", good.left(5)},
+        {"a message's first frame", firstOfTwo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const unsigned before = line.port.frameErrorsGet();
+        EXPECT_TRUE(line.port.bytesReceived(c.cut).isEmpty());
+        EXPECT_TRUE(line.port.isFrameBegun());
+        // The good request may be taken for the rest of the cut frame until the silence.
+        KyBinBuffer reply = line.port.bytesReceived(good);
+        reply += line.port.lineSilent();
+        EXPECT_TRUE(simwire::replyDecode(reply).complete);
+        EXPECT_GT(line.port.frameErrorsGet(), before);
+        EXPECT_FALSE(line.port.isFrameBegun());
+        EXPECT_TRUE(line.exchange(KyRpcRequest::ping()).complete) << "the line works on";
     }
 }

@@ -18,9 +18,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "SimWire.h"
 #include "tests/common/TestUtil.h"
-#include "tools/devsim/lib/KySimDeviceVun.h"
+#include "tests/devsim/SimWire.h"
+#include "tools/devsim/lib/KySimDeviceVUN01.h"
 #include "tools/devsim/lib/KySimulator.h"
 
 using namespace KyRpcProtocol;
@@ -50,7 +50,9 @@ public:
     bool isOpen() const { return fd_ >= 0; }
 
     bool send(const KyRpcRequest& req, uint8_t addr = kAddrNew) {
-        KyBinBuffer bytes = simwire::requestBytes(addr, ++seq_, req);
+        return bytesSend(simwire::requestBytes(addr, ++seq_, req));
+    }
+    bool bytesSend(const KyBinBuffer& bytes) {
         return write(fd_, bytes.constData(), size_t(bytes.size())) == bytes.size();
     }
     // One request and its answer; an incomplete reply when the deadline passes.
@@ -157,7 +159,7 @@ TEST(Pty, ClientThatStopsListeningDoesNotBlockTheNext) {
     KyString path;
     unsigned size = 0;
     sim.serverGet("hub")->portGet()->deviceWith(0, [&](KySimDevice& d) {
-        for (const auto& f : dynamic_cast<KySimDeviceVun&>(d).fileSysGet().filesGet())
+        for (const auto& f : dynamic_cast<KySimDeviceVUN01&>(d).fileSysGet().filesGet())
             if (f.size > size) size = f.size, path = f.path;
     });
     {
@@ -167,6 +169,23 @@ TEST(Pty, ClientThatStopsListeningDoesNotBlockTheNext) {
     }
     Client next(sim.link("hub"));
     EXPECT_TRUE(next.exchange(KyRpcRequest::ping(), 8000).complete);
+}
+
+TEST(Pty, FrameCutShortCostsTheNextRequestLessThanAReplyTimeout) {
+    Sim sim;
+    sim.deviceAdd("sim0", "gry01", 5);
+    sim.plugAll();
+    Client c(sim.link("sim0"));
+    ASSERT_TRUE(c.isOpen());
+    // The request right after the cut frame is taken for more of it, until the
+    // line has been silent for the gap.
+    ASSERT_TRUE(c.bytesSend(simwire::frameCut(4096, 100)));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(c.exchange(KyRpcRequest::ping(), kReplyTimeoutDefaultMs).complete);
+    EXPECT_GE(t.elapsed(), KySimPtyServer::kFrameGapMs) << "the request waited for the silence";
+    EXPECT_GE(sim.serverGet("sim0")->portGet()->frameErrorsGet(), 1u);
+    EXPECT_TRUE(c.exchange(KyRpcRequest::ping(), kReplyTimeoutDefaultMs).complete);
 }
 
 TEST(Pty, CommandsActOnTheSelectedInstruments) {

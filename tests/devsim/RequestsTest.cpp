@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "SimWire.h"
+#include "tests/devsim/SimWire.h"
 
 using namespace KyRpcProtocol;
 

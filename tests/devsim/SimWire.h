@@ -15,6 +15,15 @@ inline KyBinBuffer requestBytes(uint8_t addr, uint16_t seq, const KyRpcRequest& 
     return out;
 }
 
+// The start of a frame whose header promises `promised` payload bytes: the
+// header and `sent` of them, as from a client that stopped mid-write.
+inline KyBinBuffer frameCut(size_t promised, size_t sent) {
+    KyRpcFrame f;
+    f.addr = KyRpcProtocol::kAddrNew;
+    f.payload = KyBinBuffer(qsizetype(promised), 'x');
+    return f.encode().left(qsizetype(KyRpcProtocol::kHeaderSize + sent));
+}
+
 // What came back for one request.
 struct Reply {
     int frames = 0;     // good frames

@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "SimWire.h"
-#include "tools/devsim/lib/KySimDeviceVun.h"
+#include "tests/devsim/SimWire.h"
+#include "tools/devsim/lib/KySimDeviceVUN01.h"
 
 using namespace KyRpcProtocol;
 
@@ -43,8 +43,8 @@ KyIntfPtr<KyRpcRecord> rec(const KyVariant& v) {
 }
 
 struct Hub : simwire::Line {
-    KySimDeviceVun* vun;
-    Hub() : Line("vun01", 40002, 712) { vun = dynamic_cast<KySimDeviceVun*>(device); }
+    KySimDeviceVUN01* vun;
+    Hub() : Line("vun01", 40002, 712) { vun = dynamic_cast<KySimDeviceVUN01*>(device); }
     KyVariant tree() { return value(KyRpcRequest::named(kReqDataFilesEnumerate)); }
     simwire::Reply download(const KyString& path) {
         return exchange(KyRpcRequest::named(kReqDataFileDownload, KyVariant::collection({path})));
@@ -57,7 +57,7 @@ TEST(Vun, ListingHasFourLevelsOfTimeStampedFiles) {
     Hub hub;
     KyVariant tree = hub.tree();
     std::vector<Listed> files = filesOf(tree);
-    ASSERT_EQ(files.size(), size_t(KySimVunFileSys::kDefaultFileCount));
+    ASSERT_EQ(files.size(), size_t(KySimVUN01FileSys::kDefaultFileCount));
     EXPECT_GE(tree.count(), 1u);
     std::set<QString> paths;
     KyDateTime previous;
@@ -120,25 +120,25 @@ TEST(Vun, DownloadsOfMultiBlockFilesRoundTrip) {
 
 TEST(Vun, BadFilesFailAsScripted) {
     struct BadCase {
-        KySimVunFileSys::BadKind kind;
+        KySimVUN01FileSys::BadKind kind;
         std::function<void(const Listed&, const simwire::Reply&)> check;
     } cases[] = {
-        {KySimVunFileSys::BadKind::DownloadFails,
+        {KySimVUN01FileSys::BadKind::DownloadFails,
          [](const Listed&, const simwire::Reply& r) {
              EXPECT_EQ(r.answer.status, StatusFailed);
              EXPECT_FALSE(r.answer.value.asString().isEmpty());
          }},
-        {KySimVunFileSys::BadKind::Malformed,
+        {KySimVUN01FileSys::BadKind::Malformed,
          [](const Listed&, const simwire::Reply& r) {
              auto block = rec(r.answer.value.item(1));
              EXPECT_GT(block->fieldGet("entryCnt").asUInt32(), block->fieldGet("nodes").count());
          }},
-        {KySimVunFileSys::BadKind::Headerless,
+        {KySimVUN01FileSys::BadKind::Headerless,
          [](const Listed&, const simwire::Reply& r) {
              for (const KyVariant& o : r.answer.value.items())
                  EXPECT_FALSE(rec(o)->fieldGet("isAnyHeader").asBool());
          }},
-        {KySimVunFileSys::BadKind::BadName,
+        {KySimVUN01FileSys::BadKind::BadName,
          [](const Listed& f, const simwire::Reply& r) {
              EXPECT_FALSE(KyDateTime::fromText(f.name).isValid());
              EXPECT_TRUE(r.answer.isOk());
@@ -149,7 +149,7 @@ TEST(Vun, BadFilesFailAsScripted) {
         const KyString path = hub.vun->fileSysGet().badFileAdd(c.kind).path;
         SCOPED_TRACE(path.toStdString());
         std::vector<Listed> files = filesOf(hub.tree());
-        EXPECT_EQ(files.size(), size_t(KySimVunFileSys::kDefaultFileCount) + 1);
+        EXPECT_EQ(files.size(), size_t(KySimVUN01FileSys::kDefaultFileCount) + 1);
         auto it = std::find_if(files.begin(), files.end(),
                                [&](const Listed& f) { return f.path == path; });
         ASSERT_NE(it, files.end()) << "the bad file is listed";
@@ -165,7 +165,7 @@ TEST(Vun, FreeSpaceAndFilesSurvivePowerCycle) {
     unsigned used = 0;
     for (const Listed& f : filesOf(hub.tree())) used += f.size;
     auto i = info();
-    EXPECT_EQ(i->fieldGet("fileCount").asUInt32(), unsigned(KySimVunFileSys::kDefaultFileCount));
+    EXPECT_EQ(i->fieldGet("fileCount").asUInt32(), unsigned(KySimVUN01FileSys::kDefaultFileCount));
     EXPECT_EQ(i->fieldGet("totalBytes").asUInt64() - i->fieldGet("freeBytes").asUInt64(), used);
     KyVariant before = hub.tree();
     hub.device->powerCycle();

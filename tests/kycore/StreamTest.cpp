@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "kycore/KyException.h"
+#include "kycore/KyLog.h"
 #include "kycore/KyStreamContextSnapshot.h"
 #include "kycore/KyStreamXml.h"
 
@@ -405,4 +406,19 @@ TEST_F(StreamTest, AContextSnapshotCarriesValuesAndContextsIntoAnotherStream) {
     EXPECT_EQ(out->valueRead("depth").asInt32(), 1);
     ASSERT_TRUE(out->contextEnter("inner", false));
     for (const auto& c : cases) expectSame(out->valueRead(c.key), c.value, c.key);
+}
+
+TEST_F(StreamTest, AContextSnapshotLogsEveryValueItLeavesOut) {
+    fileWrite(path("src.xml"),
+              "<kystream version=\"1\"><context name=\"entry\"><context name=\"inner\">"
+              "<value key=\"shape\" type=\"object\" class=\"Nope\"/>"
+              "</context></context></kystream>");
+    auto src = KyStreamXml::create(path("src.xml"), KyStreamIntf::ModeRead);
+    KyLog::entriesClear();
+    KyStreamContextSnapshot::take(*src);
+    int warnings = 0;
+    for (const auto& e : KyLog::entriesGet())
+        warnings += e.level == KyLog::Warning && e.text.contains("'entry/inner/shape'") &&
+                    e.text.contains(path("src.xml")) && e.text.contains("Nope");
+    EXPECT_EQ(warnings, 1) << "one warning naming the value, the file and the reason";
 }

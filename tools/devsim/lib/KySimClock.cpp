@@ -1,4 +1,4 @@
-#include "KySimClock.h"
+#include "tools/devsim/lib/KySimClock.h"
 
 KySimClock::KySimClock(bool manual, const KyDateTime& wallStart)
     : manual_(manual), wallStart_(wallStart.isValid() ? wallStart : KyDateTime::now()) {

@@ -1,4 +1,4 @@
-#include "KySimDevice.h"
+#include "tools/devsim/lib/KySimDevice.h"
 
 #include <algorithm>
 

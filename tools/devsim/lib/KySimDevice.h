@@ -10,10 +10,10 @@
 #include <random>
 #include <vector>
 
-#include "KySimAnswer.h"
-#include "KySimClock.h"
 #include "kycomm/KyRpcProtocol.h"
 #include "kycomm/KyRpcRecord.h"
+#include "tools/devsim/lib/KySimAnswer.h"
+#include "tools/devsim/lib/KySimClock.h"
 
 // Faults of a device's replies, acted out by its port.
 struct KySimFaults {

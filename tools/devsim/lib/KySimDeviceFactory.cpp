@@ -1,16 +1,16 @@
-#include "KySimDeviceFactory.h"
+#include "tools/devsim/lib/KySimDeviceFactory.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "KySimDeviceGeneric.h"
-#include "KySimDeviceGry.h"
-#include "KySimDeviceMu.h"
-#include "KySimDeviceRM5K.h"
-#include "KySimDeviceTQ470F.h"
-#include "KySimDeviceTQ472Z.h"
-#include "KySimDeviceVun.h"
 #include "kycore/KyException.h"
+#include "tools/devsim/lib/KySimDeviceGRY01.h"
+#include "tools/devsim/lib/KySimDeviceGeneric.h"
+#include "tools/devsim/lib/KySimDeviceMU01.h"
+#include "tools/devsim/lib/KySimDeviceRM5K.h"
+#include "tools/devsim/lib/KySimDeviceTQ470F.h"
+#include "tools/devsim/lib/KySimDeviceTQ472Z.h"
+#include "tools/devsim/lib/KySimDeviceVUN01.h"
 
 namespace {
 using Maker = std::function<std::unique_ptr<KySimDevice>(uint32_t, uint32_t, uint64_t,
@@ -33,16 +33,16 @@ const std::vector<Family>& families() {
     static const std::vector<Family> f = {
         {"rm5k", {KySimDeviceRM5K::kDevType}, makerOf<KySimDeviceRM5K>()},
         {"gry01",
-         {KySimDeviceGry::kDevType, KySimDeviceGry::kDevTypeAlt},
-         makerOf<KySimDeviceGry>()},
+         {KySimDeviceGRY01::kDevType, KySimDeviceGRY01::kDevTypeAlt},
+         makerOf<KySimDeviceGRY01>()},
         {"tq470f", {KySimDeviceTQ470F::kDevType}, makerOf<KySimDeviceTQ470F>()},
         {"tq472z",
          {KySimDeviceTQ472Z::kDevType, KySimDeviceTQ472Z::kDevTypeAlt},
          makerOf<KySimDeviceTQ472Z>()},
-        {"mu01", {KySimDeviceMu::kDevType}, makerOf<KySimDeviceMu>()},
+        {"mu01", {KySimDeviceMU01::kDevType}, makerOf<KySimDeviceMU01>()},
         {"vun01",
-         {KySimDeviceVun::kDevType, KySimDeviceVun::kDevTypeAlt},
-         makerOf<KySimDeviceVun>()},
+         {KySimDeviceVUN01::kDevType, KySimDeviceVUN01::kDevTypeAlt},
+         makerOf<KySimDeviceVUN01>()},
         {"generic", {KySimDeviceGeneric::kDevType}, makerOf<KySimDeviceGeneric>()},
     };
     return f;

@@ -3,7 +3,7 @@
 // control channel name them: rm5k, gry01, tq470f, tq472z, mu01, vun01, generic.
 #include <memory>
 
-#include "KySimDevice.h"
+#include "tools/devsim/lib/KySimDevice.h"
 
 class KySimDeviceFactory {
 public:

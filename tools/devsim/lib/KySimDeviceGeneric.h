@@ -1,7 +1,7 @@
 #pragma once
 // An instrument of a type no plug-in claims (type 5 by default): it answers
 // identification and its battery, nothing else.
-#include "KySimDevice.h"
+#include "tools/devsim/lib/KySimDevice.h"
 
 class KySimDeviceGeneric : public KySimDevice {
 public:

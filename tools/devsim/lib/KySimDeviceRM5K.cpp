@@ -1,6 +1,6 @@
-#include "KySimDeviceRM5K.h"
+#include "tools/devsim/lib/KySimDeviceRM5K.h"
 
-#include "KySimText.h"
+#include "tools/devsim/lib/KySimText.h"
 
 using namespace KyRpcProtocol;
 

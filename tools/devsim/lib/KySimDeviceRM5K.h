@@ -5,9 +5,9 @@
 // (autonomous). Trimming counts "bgndEta" down, shows compensated readings at
 // 0 for a moment, then ends by itself; readings stay compensated until the
 // kind changes or the meter is switched off.
-#include "KySimDevice.h"
-#include "KySimTrimming.h"
-#include "KySimWave.h"
+#include "tools/devsim/lib/KySimDevice.h"
+#include "tools/devsim/lib/KySimTrimming.h"
+#include "tools/devsim/lib/KySimWave.h"
 
 class KySimDeviceRM5K : public KySimDevice {
 public:

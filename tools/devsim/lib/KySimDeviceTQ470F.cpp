@@ -1,10 +1,10 @@
-#include "KySimDeviceTQ470F.h"
+#include "tools/devsim/lib/KySimDeviceTQ470F.h"
 
-#include "KySimText.h"
+#include "tools/devsim/lib/KySimText.h"
 
 KySimDeviceTQ470F::KySimDeviceTQ470F(uint32_t serial, uint64_t seed,
                                      std::shared_ptr<KySimClock> clock, uint32_t devType)
-    : KySimDeviceTq(devType, serial, seed, std::move(clock)) {
+    : KySimDeviceTQ(devType, serial, seed, std::move(clock)) {
     double base = std::uniform_real_distribution<double>(0.5, 12)(rng_);
     field_ = KySimWave(rng_, base, 0.35, 0.03, 45000);
     onPowerOn();

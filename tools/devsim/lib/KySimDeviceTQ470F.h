@@ -1,9 +1,9 @@
 #pragma once
 // The TQ-470F electrostatic field meter: field strength E with its minimum,
 // maximum and the measurement duration.
-#include "KySimDeviceTq.h"
+#include "tools/devsim/lib/KySimDeviceTQ.h"
 
-class KySimDeviceTQ470F : public KySimDeviceTq {
+class KySimDeviceTQ470F : public KySimDeviceTQ {
 public:
     static constexpr uint32_t kDevType = 32001;
 

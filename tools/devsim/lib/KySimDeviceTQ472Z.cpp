@@ -1,12 +1,12 @@
-#include "KySimDeviceTQ472Z.h"
+#include "tools/devsim/lib/KySimDeviceTQ472Z.h"
 
-#include "KySimText.h"
+#include "tools/devsim/lib/KySimText.h"
 
 using namespace KyRpcProtocol;
 
 KySimDeviceTQ472Z::KySimDeviceTQ472Z(uint32_t serial, uint64_t seed,
                                      std::shared_ptr<KySimClock> clock, uint32_t devType)
-    : KySimDeviceTq(devType, serial, seed, std::move(clock)) {
+    : KySimDeviceTQ(devType, serial, seed, std::move(clock)) {
     std::uniform_real_distribution<double> u(0, 1);
     b50_ = KySimWave(rng_, 0.05 + 1.5 * u(rng_), 0.3, 0.03, 30000);
     // Indoors the geomagnetic field (about 50 µT outside) is weakened by the building.
@@ -15,7 +15,7 @@ KySimDeviceTQ472Z::KySimDeviceTQ472Z(uint32_t serial, uint64_t seed,
 }
 
 void KySimDeviceTQ472Z::onPowerOn() {
-    KySimDeviceTq::onPowerOn();
+    KySimDeviceTQ::onPowerOn();
     bOutdoors_ = 0;
     hasOutdoors_ = false;
     b0Last_ = b0_.baseGet();
@@ -44,7 +44,7 @@ KySimAnswer KySimDeviceTQ472Z::onNamed(const KyString& name, const KyVariant& pa
         attX_.reset();
         return KySimAnswer::ok();
     }
-    return KySimDeviceTq::onNamed(name, params);
+    return KySimDeviceTQ::onNamed(name, params);
 }
 
 KyVariant KySimDeviceTQ472Z::liveRecordMake() {

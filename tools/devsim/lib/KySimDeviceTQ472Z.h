@@ -2,9 +2,9 @@
 // The TQ-472Z magnetic field meter: the 50 Hz alternating field and the
 // constant (geomagnetic) field with their extremes, and an outdoor reading of
 // the constant field; the attenuation is the indoor field over the outdoor one.
-#include "KySimDeviceTq.h"
+#include "tools/devsim/lib/KySimDeviceTQ.h"
 
-class KySimDeviceTQ472Z : public KySimDeviceTq {
+class KySimDeviceTQ472Z : public KySimDeviceTQ {
 public:
     static constexpr uint32_t kDevType = 32002;
     static constexpr uint32_t kDevTypeAlt = 32003;

@@ -1,4 +1,4 @@
-#include "KySimPort.h"
+#include "tools/devsim/lib/KySimPort.h"
 
 #include "kycore/KyException.h"
 
@@ -36,10 +36,33 @@ void KySimPort::lineReset() {
     joiner_.reset();
 }
 
-KyBinBuffer KySimPort::bytesReceived(const char* data, size_t size) {
+bool KySimPort::isFrameBegun() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return decoder_.pendingGet() > 0 || joiner_.isStarted();
+}
+
+KyBinBuffer KySimPort::lineSilent() {
     std::lock_guard<std::mutex> g(lock_);
     KyBinBuffer out;
+    while (decoder_.truncatedSkip()) {
+        ++frameErrors_;
+        out.append(framesTake());
+    }
+    if (joiner_.isStarted()) {
+        ++frameErrors_;
+        joiner_.reset();
+    }
+    return out;
+}
+
+KyBinBuffer KySimPort::bytesReceived(const char* data, size_t size) {
+    std::lock_guard<std::mutex> g(lock_);
     decoder_.feed(data, size);
+    return framesTake();
+}
+
+KyBinBuffer KySimPort::framesTake() {
+    KyBinBuffer out;
     KyRpcFrame frame;
     KyRpcFrameDecoder::Error error;
     for (;;) {

@@ -10,9 +10,9 @@
 #include <mutex>
 #include <vector>
 
-#include "KySimDevice.h"
 #include "kycomm/KyRpcFrame.h"
 #include "kycomm/KyRpcMessage.h"
+#include "tools/devsim/lib/KySimDevice.h"
 
 class KySimPort {
 public:
@@ -31,14 +31,23 @@ public:
     KyBinBuffer bytesReceived(const KyBinBuffer& b) {
         return bytesReceived(b.constData(), size_t(b.size()));
     }
+    // The line has been silent for a while: a frame or message still
+    // incomplete never gets its rest. Drops it (a frame error) and returns
+    // what the instruments answer to whole frames found in the bytes that
+    // followed its start.
+    KyBinBuffer lineSilent();
+    // Whether a frame or message has begun and not ended (what lineSilent drops).
+    bool isFrameBegun() const;
     // Forgets half-received frames, as after the line was cut.
     void lineReset();
 
     // Frames the instruments could not believe (noise, bad header, bad CRC,
-    // broken segment order).
+    // broken segment order, cut short).
     unsigned frameErrorsGet() const;
 
 private:
+    // Answers every whole message the decoder holds; called under lock_.
+    KyBinBuffer framesTake();
     KyBinBuffer messageHandle(uint8_t addr, uint16_t seq, const KyBinBuffer& payload);
     // The instrument that answers a request to addr, or null.
     KySimDevice* responderFind(uint8_t addr, const KyRpcRequest& req) const;

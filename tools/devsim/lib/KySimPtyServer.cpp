@@ -1,4 +1,4 @@
-#include "KySimPtyServer.h"
+#include "tools/devsim/lib/KySimPtyServer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,6 +21,9 @@ int64_t nowUs() {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
+
+static_assert(KySimPtyServer::kFrameGapMs < KyRpcProtocol::kReplyTimeoutDefaultMs,
+              "a request behind a cut frame must be answered within the reply timeout");
 
 // A client that stops reading for this long loses the rest of its answer.
 constexpr int64_t kStuckWriteUs = 2000000;
@@ -165,16 +168,19 @@ void KySimPtyServer::unplug() {
 
 void KySimPtyServer::run(int masterFd, int slaveFd, int wakeFd) {
     int64_t lineFreeUs = 0;  // when the bytes received so far have finished arriving
-    char buf[4096];
     for (;;) {
-        if (waitFor(masterFd, POLLIN, wakeFd, -1) == Wait::Woken) return;
-        ssize_t n = read(masterFd, buf, sizeof buf);
-        if (n <= 0) {
-            if (n < 0 && errno != EAGAIN && errno != EINTR) return;
-            continue;
-        }
-        lineFreeUs = std::max(lineFreeUs, nowUs()) + int64_t(double(n) * byteUs_);
-        KyBinBuffer reply = port_->bytesReceived(buf, size_t(n));
+        // A frame begun waits for its rest until the line has been silent for the gap.
+        const int64_t silenceUs =
+            port_->isFrameBegun()
+                ? std::max<int64_t>(0, lineFreeUs + int64_t(kFrameGapMs) * 1000 - nowUs())
+                : -1;
+        const Wait w = waitFor(masterFd, POLLIN, wakeFd, silenceUs);
+        if (w == Wait::Woken) return;
+        KyBinBuffer reply;
+        if (w == Wait::Timeout)
+            reply = port_->lineSilent();
+        else if (!bytesTake(masterFd, lineFreeUs, reply))
+            return;
         if (reply.isEmpty()) continue;
         switch (writePaced(masterFd, wakeFd, reply, lineFreeUs)) {
             case Write::Done:
@@ -187,6 +193,15 @@ void KySimPtyServer::run(int masterFd, int slaveFd, int wakeFd) {
         }
         lineFreeUs = std::max(lineFreeUs + int64_t(double(reply.size()) * byteUs_), nowUs());
     }
+}
+
+bool KySimPtyServer::bytesTake(int masterFd, int64_t& lineFreeUs, KyBinBuffer& reply) {
+    char buf[4096];
+    const ssize_t n = read(masterFd, buf, sizeof buf);
+    if (n <= 0) return n == 0 || errno == EAGAIN || errno == EINTR;
+    lineFreeUs = std::max(lineFreeUs, nowUs()) + int64_t(double(n) * byteUs_);
+    reply = port_->bytesReceived(buf, size_t(n));
+    return true;
 }
 
 KySimPtyServer::Write KySimPtyServer::writePaced(int masterFd, int wakeFd, const KyBinBuffer& bytes,

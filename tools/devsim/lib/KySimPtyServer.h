@@ -3,6 +3,8 @@
 // is published as a link <folder>/<port name> that trovik opens like a serial
 // port; the bytes the instruments send go out at the configured line rate,
 // and an answer starts only when the request would have finished arriving.
+// A frame left incomplete is dropped once the line has been silent for
+// kFrameGapMs after its last byte would have arrived.
 // Unplugging removes the link and closes the terminal (the port vanishes);
 // plugging in again publishes a new terminal under the same link.
 #include <atomic>
@@ -10,10 +12,14 @@
 #include <mutex>
 #include <thread>
 
-#include "KySimPort.h"
+#include "tools/devsim/lib/KySimPort.h"
 
 class KySimPtyServer {
 public:
+    // Silence after which a frame still incomplete counts as truncated; well
+    // below the master's reply timeout, so the next request gets its answer.
+    static constexpr int kFrameGapMs = 50;
+
     KySimPtyServer(std::shared_ptr<KySimPort> port, const KyString& folder, uint32_t speed);
     ~KySimPtyServer();
     KySimPtyServer(const KySimPtyServer&) = delete;
@@ -41,6 +47,10 @@ private:
 
     // The serving thread: uses the terminal's fds while it runs; wakeFd ends it.
     void run(int masterFd, int slaveFd, int wakeFd);
+    // Reads what the client wrote and hands it to the port: reply is what the
+    // instruments answer, lineFreeUs moves on by its line time. False when the
+    // terminal failed.
+    bool bytesTake(int masterFd, int64_t& lineFreeUs, KyBinBuffer& reply);
     // Writes bytes one line time apart from startUs on. Stuck: the client
     // stopped reading; Stopped: asked to stop, or the terminal failed.
     Write writePaced(int masterFd, int wakeFd, const KyBinBuffer& bytes, int64_t startUs);

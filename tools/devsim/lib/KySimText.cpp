@@ -1,4 +1,4 @@
-#include "KySimText.h"
+#include "tools/devsim/lib/KySimText.h"
 
 #include <cmath>
 

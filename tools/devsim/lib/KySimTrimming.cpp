@@ -1,4 +1,4 @@
-#include "KySimTrimming.h"
+#include "tools/devsim/lib/KySimTrimming.h"
 
 KySimTrimming::KySimTrimming(std::mt19937_64& rng)
     : share_(std::uniform_real_distribution<double>(0.03, 0.12)(rng)) {}

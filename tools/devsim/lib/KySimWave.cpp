@@ -1,4 +1,4 @@
-#include "KySimWave.h"
+#include "tools/devsim/lib/KySimWave.h"
 
 #include <cmath>
 #include <numbers>

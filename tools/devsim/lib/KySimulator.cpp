@@ -1,10 +1,10 @@
-#include "KySimulator.h"
+#include "tools/devsim/lib/KySimulator.h"
 
 #include <chrono>
 
-#include "KySimDeviceFactory.h"
-#include "KySimDeviceVun.h"
 #include "kycore/KyException.h"
+#include "tools/devsim/lib/KySimDeviceFactory.h"
+#include "tools/devsim/lib/KySimDeviceVUN01.h"
 
 namespace {
 // "on" counts every answer, "off" none, a number that many.
@@ -105,20 +105,143 @@ void KySimulator::stop() {
     stopCond_.notify_all();
 }
 
+// The commands' work; words[0] is the command, its arguments follow (as
+// many as its table row needs).
+struct KySimulator::Commands {
+    static KyString list(KySimulator& s, const KyStringArray&) { return s.listGet(); }
+
+    static KyString unplug(KySimulator& s, const KyStringArray& w) {
+        s.serverFind(w[1])->unplug();
+        return {};
+    }
+
+    static KyString replug(KySimulator& s, const KyStringArray& w) {
+        s.serverFind(w[1])->plug();
+        return {};
+    }
+
+    static KyString powerCycle(KySimulator& s, const KyStringArray& w) {
+        s.selectionEach(w[1], [](KySimDevice& d) { d.powerCycle(); });
+        return {};
+    }
+
+    static KyString silence(KySimulator& s, const KyStringArray& w) {
+        const bool on = onOff(w[2]);
+        s.selectionEach(w[1], [&](KySimDevice& d) { d.faultsGet().silent = on; });
+        return {};
+    }
+
+    static KyString corrupt(KySimulator& s, const KyStringArray& w) {
+        faultCountSet(s, w, &KySimFaults::corruptNext);
+        return {};
+    }
+
+    static KyString drop(KySimulator& s, const KyStringArray& w) {
+        faultCountSet(s, w, &KySimFaults::dropNext);
+        return {};
+    }
+
+    static void faultCountSet(KySimulator& s, const KyStringArray& w, int KySimFaults::*counter) {
+        const int n = faultCount(w[2]);
+        s.selectionEach(w[1], [&](KySimDevice& d) { d.faultsGet().*counter = n; });
+    }
+
+    static KyString fwId(KySimulator& s, const KyStringArray& w) {
+        const KyString& what = w[2];
+        const KyString& value = w[3];
+        if (!(what == "serial") && !(what == "version"))
+            throw KyException("fwid changes 'serial' or 'version', not '%s'", what);
+        if (!w[1].contains("/")) throw KyException("fwid needs PORT/SERIAL");
+        s.selectionEach(w[1], [&](KySimDevice& d) {
+            if (what == "serial")
+                d.serialSet(uint32_t(value.toUInt64()));
+            else
+                d.versionSet(value);
+        });
+        return {};
+    }
+
+    static KyString vunBad(KySimulator& s, const KyStringArray& w) {
+        KySimVUN01FileSys::BadKind kind;
+        if (!KySimVUN01FileSys::badKindParse(w[2], kind))
+            throw KyException("Unknown bad file kind '%s'", w[2]);
+        KyString paths;
+        s.selectionEach(w[1], [&](KySimDevice& d) {
+            if (auto* vun = dynamic_cast<KySimDeviceVUN01*>(&d))
+                paths += " " + vun->fileSysGet().badFileAdd(kind).path;
+        });
+        if (paths.isEmpty()) throw KyException("No recording hub matches '%s'", w[1]);
+        return paths.trimmed();
+    }
+
+    static KyString liveClass(KySimulator& s, const KyStringArray& w) {
+        const KyString cls = w[2] == "-" ? KyString() : w[2];
+        s.selectionEach(w[1], [&](KySimDevice& d) { d.liveClassOverrideSet(cls); });
+        return {};
+    }
+
+    static KyString battery(KySimulator& s, const KyStringArray& w) {
+        bool ok = false;
+        const unsigned percent = w[2].qt().toUInt(&ok);
+        if (!ok || percent > 100) throw KyException("'%s' is no percentage", w[2]);
+        s.selectionEach(w[1], [&](KySimDevice& d) { d.powerLevelSet(percent); });
+        return {};
+    }
+
+    static KyString wait(KySimulator& s, const KyStringArray& w) {
+        std::unique_lock<std::mutex> g(s.stopLock_);
+        s.stopCond_.wait_for(g, std::chrono::milliseconds(w[1].toUInt64()),
+                             [&s] { return s.stopped_; });
+        return {};
+    }
+};
+
+// One command of the text language: its name, the words it needs after the
+// name, its line of help (none: an alias kept out of the help) and its work.
+struct KySimulator::Command {
+    const char* name;
+    size_t args;
+    const char* synopsis;
+    const char* help;
+    KyString (*run)(KySimulator& sim, const KyStringArray& words);
+};
+
+const std::vector<KySimulator::Command>& KySimulator::commandsGet() {
+    static const std::vector<Command> table = {
+        {"list", 0, "list", "ports, links, terminals and devices", &Commands::list},
+        {"unplug", 1, "unplug PORT", "the port vanishes", &Commands::unplug},
+        {"replug", 1, "replug PORT", "the port comes back", &Commands::replug},
+        {"plug", 1, nullptr, nullptr, &Commands::replug},
+        {"powercycle", 1, "powercycle SEL", "off and on: bus address 255, state reset",
+         &Commands::powerCycle},
+        {"silence", 2, "silence SEL on|off", "no answers at all", &Commands::silence},
+        {"corrupt", 2, "corrupt SEL N|on|off", "the next N answers (on: all) fail their CRC",
+         &Commands::corrupt},
+        {"drop", 2, "drop SEL N|on|off", "the next N answers (on: all) are lost", &Commands::drop},
+        {"fwid", 3, "fwid PORT/SERIAL serial N|version V", "the firmware id changes",
+         &Commands::fwId},
+        {"vunbad", 2, "vunbad SEL fails|malformed|headerless|badname", "a bad recording appears",
+         &Commands::vunBad},
+        {"liveclass", 2, "liveclass SEL CLASS|-", "live records of another class (-: its own)",
+         &Commands::liveClass},
+        {"battery", 2, "battery SEL PERCENT", "the battery is charged to PERCENT (0..100)",
+         &Commands::battery},
+        {"wait", 1, "wait MS", "pause (for scripts)", &Commands::wait},
+    };
+    return table;
+}
+
 KyString KySimulator::commandsHelpGet() {
-    return "  list                                   ports, links, terminals and devices\n"
-           "  unplug PORT | replug PORT              the port vanishes / comes back\n"
-           "  powercycle SEL                         off and on: bus address 255, state reset\n"
-           "  silence SEL on|off                     no answers at all\n"
-           "  corrupt SEL N|on|off                   the next N answers (on: all) fail their CRC\n"
-           "  drop SEL N|on|off                      the next N answers (on: all) are lost\n"
-           "  fwid PORT/SERIAL serial N|version V    the firmware id changes\n"
-           "  vunbad SEL fails|malformed|headerless|badname   a bad recording appears\n"
-           "  liveclass SEL CLASS|-                  live records of another class (-: its own)\n"
-           "  battery SEL PERCENT                    the battery is charged to PERCENT (0..100)\n"
-           "  wait MS                                pause (for scripts)\n"
-           "SEL is PORT (every device on it) or PORT/SERIAL. Each command is answered by one\n"
-           "reply starting with \"ok\" or \"error:\".";
+    KyStringArray lines;
+    for (const Command& c : commandsGet()) {
+        if (!c.help) continue;
+        const QString synopsis = QString::fromUtf8(c.synopsis);
+        lines.push_back(KyString("  " + synopsis.leftJustified(38) + " " + c.help));
+    }
+    lines.push_back(
+        "SEL is PORT (every device on it) or PORT/SERIAL. Each command is answered by one");
+    lines.push_back("reply starting with \"ok\" or \"error:\".");
+    return lines.join("\n");
 }
 
 KyString KySimulator::commandRun(const KyString& line) {
@@ -134,82 +257,13 @@ KyString KySimulator::commandRun(const KyString& line) {
 }
 
 KyString KySimulator::commandDo(const KyStringArray& words) {
-    const KyString& cmd = words[0];
-    auto arg = [&](size_t i) -> const KyString& {
-        if (i >= words.size()) throw KyException("'%s' needs more arguments", cmd);
-        return words[i];
-    };
-    if (cmd == "list") return listGet();
-    if (cmd == "wait") {
-        std::unique_lock<std::mutex> g(stopLock_);
-        stopCond_.wait_for(g, std::chrono::milliseconds(arg(1).toUInt64()),
-                           [this] { return stopped_; });
-        return {};
+    const KyString& name = words[0];
+    for (const Command& c : commandsGet()) {
+        if (!(name == c.name)) continue;
+        if (words.size() <= c.args) throw KyException("'%s' needs more arguments", name);
+        return c.run(*this, words);
     }
-    if (cmd == "unplug") {
-        serverFind(arg(1))->unplug();
-        return {};
-    }
-    if (cmd == "replug" || cmd == "plug") {
-        serverFind(arg(1))->plug();
-        return {};
-    }
-    if (cmd == "powercycle") {
-        selectionEach(arg(1), [](KySimDevice& d) { d.powerCycle(); });
-        return {};
-    }
-    if (cmd == "silence") {
-        bool on = onOff(arg(2));
-        selectionEach(arg(1), [&](KySimDevice& d) { d.faultsGet().silent = on; });
-        return {};
-    }
-    if (cmd == "corrupt" || cmd == "drop") {
-        int n = faultCount(arg(2));
-        bool corrupt = cmd == "corrupt";
-        selectionEach(arg(1), [&](KySimDevice& d) {
-            (corrupt ? d.faultsGet().corruptNext : d.faultsGet().dropNext) = n;
-        });
-        return {};
-    }
-    if (cmd == "fwid") {
-        const KyString& what = arg(2);
-        const KyString& value = arg(3);
-        if (!(what == "serial") && !(what == "version"))
-            throw KyException("fwid changes 'serial' or 'version', not '%s'", what);
-        if (!arg(1).contains("/")) throw KyException("fwid needs PORT/SERIAL");
-        selectionEach(arg(1), [&](KySimDevice& d) {
-            if (what == "serial")
-                d.serialSet(uint32_t(value.toUInt64()));
-            else
-                d.versionSet(value);
-        });
-        return {};
-    }
-    if (cmd == "vunbad") {
-        KySimVunFileSys::BadKind kind;
-        if (!KySimVunFileSys::badKindParse(arg(2), kind))
-            throw KyException("Unknown bad file kind '%s'", arg(2));
-        KyString paths;
-        selectionEach(arg(1), [&](KySimDevice& d) {
-            if (auto* vun = dynamic_cast<KySimDeviceVun*>(&d))
-                paths += " " + vun->fileSysGet().badFileAdd(kind).path;
-        });
-        if (paths.isEmpty()) throw KyException("No recording hub matches '%s'", arg(1));
-        return paths.trimmed();
-    }
-    if (cmd == "liveclass") {
-        KyString cls = arg(2) == "-" ? KyString() : arg(2);
-        selectionEach(arg(1), [&](KySimDevice& d) { d.liveClassOverrideSet(cls); });
-        return {};
-    }
-    if (cmd == "battery") {
-        bool ok = false;
-        const unsigned percent = arg(2).qt().toUInt(&ok);
-        if (!ok || percent > 100) throw KyException("'%s' is no percentage", arg(2));
-        selectionEach(arg(1), [&](KySimDevice& d) { d.powerLevelSet(percent); });
-        return {};
-    }
-    throw KyException("Unknown command '%s'", cmd);
+    throw KyException("Unknown command '%s'", name);
 }
 
 KyString KySimulator::listGet() const {

@@ -6,8 +6,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
-#include "KySimPtyServer.h"
+#include "tools/devsim/lib/KySimPtyServer.h"
 
 class KySimulator {
 public:
@@ -41,6 +42,10 @@ public:
     void stop();
 
 private:
+    struct Command;
+    struct Commands;  // the commands' work
+    // The command language as data: what commandDo looks up and the help lists.
+    static const std::vector<Command>& commandsGet();
     KyString commandDo(const KyStringArray& words);
     // Runs fn on the selected instruments; throws KyException when none match.
     void selectionEach(const KyString& sel, const std::function<void(KySimDevice&)>& fn);

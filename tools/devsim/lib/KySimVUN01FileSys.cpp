@@ -1,11 +1,11 @@
-#include "KySimVunFileSys.h"
+#include "tools/devsim/lib/KySimVUN01FileSys.h"
 
 #include <algorithm>
 #include <iterator>
 #include <map>
 #include <memory>
 
-#include "KySimDeviceFactory.h"
+#include "tools/devsim/lib/KySimDeviceFactory.h"
 
 namespace {
 constexpr unsigned kHeaderBytes = 64;
@@ -24,8 +24,8 @@ std::unique_ptr<KySimDevice> meterMake(int family, uint32_t serial, uint64_t see
 
 }  // namespace
 
-KySimVunFileSys::KySimVunFileSys(uint32_t hubSerial, uint64_t seed, const KyDateTime& now,
-                                 int fileCount)
+KySimVUN01FileSys::KySimVUN01FileSys(uint32_t hubSerial, uint64_t seed, const KyDateTime& now,
+                                     int fileCount)
     : hubId_(KyString::format("VUN-01 #%08u", hubSerial)), now_(now), rng_(seed ^ hubSerial) {
     // Recordings of a few days, two of them on one day and some a month back.
     static const int kDaysAgo[] = {40, 39, 9, 2, 2, 1};
@@ -43,8 +43,8 @@ KySimVunFileSys::KySimVunFileSys(uint32_t hubSerial, uint64_t seed, const KyDate
     }
 }
 
-KySimVunFileSys::File KySimVunFileSys::fileMake(const KyDateTime& start, int family, int blocks,
-                                                int perBlock, const KyString& auxApplianceId) {
+KySimVUN01FileSys::File KySimVUN01FileSys::fileMake(const KyDateTime& start, int family, int blocks,
+                                                    int perBlock, const KyString& auxApplianceId) {
     auto clock = std::make_shared<KySimClock>(true, start);
     auto meter = meterMake(family, 1000 + unsigned(rng_() % 9000), rng_(), clock);
     File f;
@@ -73,13 +73,13 @@ KySimVunFileSys::File KySimVunFileSys::fileMake(const KyDateTime& start, int fam
     return f;
 }
 
-void KySimVunFileSys::fileInsert(File file) {
+void KySimVUN01FileSys::fileInsert(File file) {
     auto at = std::upper_bound(files_.begin(), files_.end(), file.start,
                                [](const KyDateTime& s, const File& f) { return s < f.start; });
     files_.insert(at, std::move(file));
 }
 
-const KySimVunFileSys::File& KySimVunFileSys::badFileAdd(BadKind kind) {
+const KySimVUN01FileSys::File& KySimVUN01FileSys::badFileAdd(BadKind kind) {
     // Today, after everything recorded so far, one minute apart.
     QDateTime day(now_.qt().date(), QTime(0, 0));
     KyDateTime start(day.addSecs(60 * int(files_.size())));
@@ -112,7 +112,7 @@ const KySimVunFileSys::File& KySimVunFileSys::badFileAdd(BadKind kind) {
     return *it;
 }
 
-bool KySimVunFileSys::badKindParse(const KyString& text, BadKind& kind) {
+bool KySimVUN01FileSys::badKindParse(const KyString& text, BadKind& kind) {
     static const std::pair<const char*, BadKind> kNames[] = {
         {"fails", BadKind::DownloadFails},
         {"malformed", BadKind::Malformed},
@@ -128,7 +128,7 @@ bool KySimVunFileSys::badKindParse(const KyString& text, BadKind& kind) {
     return false;
 }
 
-KyVariant KySimVunFileSys::treeGet() const {
+KyVariant KySimVUN01FileSys::treeGet() const {
     // Date texts sort like the dates, so ordered maps give the groups in time order.
     using Files = std::vector<KyVariant>;
     std::map<KyString, std::map<KyString, std::map<KyString, Files>>> groups;
@@ -151,7 +151,7 @@ KyVariant KySimVunFileSys::treeGet() const {
     return KyVariant(years);
 }
 
-KySimAnswer KySimVunFileSys::download(const KyString& path) const {
+KySimAnswer KySimVUN01FileSys::download(const KyString& path) const {
     for (const File& f : files_) {
         if (f.path != path) continue;
         if (!f.error.isEmpty()) return KySimAnswer::failed(f.error);
@@ -160,7 +160,7 @@ KySimAnswer KySimVunFileSys::download(const KyString& path) const {
     return KySimAnswer::failed(KyString::format("File not found: '%s'", path));
 }
 
-KyVariant KySimVunFileSys::spaceInfoGet(const KyDateTime& now) const {
+KyVariant KySimVUN01FileSys::spaceInfoGet(const KyDateTime& now) const {
     uint64_t used = 0;
     for (const File& f : files_) used += f.size;
     return KyRpcRecord::make(

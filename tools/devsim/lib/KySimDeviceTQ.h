@@ -2,8 +2,8 @@
 // What the TQ field meters share: working mode 1 (idle) while the sensor
 // zeroes after switching on, then 2 (measuring); minimum, maximum and duration
 // kept since the last "measurementsReset".
-#include "KySimDevice.h"
-#include "KySimWave.h"
+#include "tools/devsim/lib/KySimDevice.h"
+#include "tools/devsim/lib/KySimWave.h"
 
 // Minimum and maximum of the readings since the last reset.
 struct KySimExtremes {
@@ -15,12 +15,12 @@ struct KySimExtremes {
     void reset() { valid = false; }
 };
 
-class KySimDeviceTq : public KySimDevice {
+class KySimDeviceTQ : public KySimDevice {
 public:
     enum Mode : uint32_t { Idle = 1, Measuring = 2 };
     static constexpr int64_t kZeroingMs = 3000;
 
-    KySimDeviceTq(uint32_t devType, uint32_t serial, uint64_t seed,
+    KySimDeviceTQ(uint32_t devType, uint32_t serial, uint64_t seed,
                   std::shared_ptr<KySimClock> clock);
 
     uint32_t opmodeGet() const;

@@ -4,16 +4,16 @@
 // bulb, WBGT, radiant and operative temperature, thermal radiation). Working
 // modes 2 basic and
 // 3 full; every reading carries all twelve values. Mains powered: no battery.
-#include "KySimDevice.h"
-#include "KySimWave.h"
+#include "tools/devsim/lib/KySimDevice.h"
+#include "tools/devsim/lib/KySimWave.h"
 
-class KySimDeviceMu : public KySimDevice {
+class KySimDeviceMU01 : public KySimDevice {
 public:
     static constexpr uint32_t kDevType = 4;
     enum Mode : uint32_t { Basic = 2, Full = 3 };
 
-    KySimDeviceMu(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
-                  uint32_t devType = kDevType);
+    KySimDeviceMU01(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
+                    uint32_t devType = kDevType);
 
     KyString familyGet() const override { return "MU-01"; }
     KyString descrGet() const override { return "MU-01 microclimate meter"; }

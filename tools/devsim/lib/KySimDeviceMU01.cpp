@@ -1,14 +1,14 @@
-#include "KySimDeviceMu.h"
+#include "tools/devsim/lib/KySimDeviceMU01.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "KySimText.h"
+#include "tools/devsim/lib/KySimText.h"
 
 using namespace KyRpcProtocol;
 
-KySimDeviceMu::KySimDeviceMu(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
-                             uint32_t devType)
+KySimDeviceMU01::KySimDeviceMU01(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
+                                 uint32_t devType)
     : KySimDevice(devType, serial, seed, std::move(clock)) {
     std::uniform_real_distribution<double> u(0, 1);
     tA_ = KySimWave(rng_, 19 + 7 * u(rng_), 0.04, 0.002, 300000);
@@ -19,11 +19,11 @@ KySimDeviceMu::KySimDeviceMu(uint32_t serial, uint64_t seed, std::shared_ptr<KyS
     onPowerOn();
 }
 
-std::vector<uint32_t> KySimDeviceMu::numberedListGet() const {
+std::vector<uint32_t> KySimDeviceMU01::numberedListGet() const {
     return {kReqGryMuModeSet, kReqGryMuModeGet, kReqGryMuLiveGet};
 }
 
-KySimAnswer KySimDeviceMu::onNumbered(uint32_t number, const KyVariant& params) {
+KySimAnswer KySimDeviceMU01::onNumbered(uint32_t number, const KyVariant& params) {
     switch (number) {
         case kReqGryMuModeGet:
             return KySimAnswer::ok(mode_);
@@ -42,7 +42,7 @@ KySimAnswer KySimDeviceMu::onNumbered(uint32_t number, const KyVariant& params) 
     }
 }
 
-KyVariant KySimDeviceMu::liveRecordMake() {
+KyVariant KySimDeviceMU01::liveRecordMake() {
     const int64_t t = msecGet();
     const double tA = tA_.valueAt(t, rng_);
     const double rH = std::clamp(rH_.valueAt(t, rng_), 5.0, 99.0);

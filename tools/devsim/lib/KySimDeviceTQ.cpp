@@ -1,4 +1,4 @@
-#include "KySimDeviceTq.h"
+#include "tools/devsim/lib/KySimDeviceTQ.h"
 
 #include <algorithm>
 
@@ -10,32 +10,32 @@ void KySimExtremes::add(double v) {
     valid = true;
 }
 
-KySimDeviceTq::KySimDeviceTq(uint32_t devType, uint32_t serial, uint64_t seed,
+KySimDeviceTQ::KySimDeviceTQ(uint32_t devType, uint32_t serial, uint64_t seed,
                              std::shared_ptr<KySimClock> clock)
     : KySimDevice(devType, serial, seed, std::move(clock)) {}
 
-void KySimDeviceTq::onPowerOn() {
+void KySimDeviceTQ::onPowerOn() {
     resetMs_ = msecGet();
     onMeasurementsReset();
 }
 
-uint32_t KySimDeviceTq::opmodeGet() const {
+uint32_t KySimDeviceTQ::opmodeGet() const {
     return msecSincePowerOn() < kZeroingMs ? Idle : Measuring;
 }
 
-unsigned KySimDeviceTq::durationGet() const {
+unsigned KySimDeviceTQ::durationGet() const {
     return unsigned((msecGet() - resetMs_) / 1000);
 }
 
-std::vector<uint32_t> KySimDeviceTq::numberedListGet() const {
+std::vector<uint32_t> KySimDeviceTQ::numberedListGet() const {
     return {kReqQ47ModeGet, kReqQ47LiveGet};
 }
 
-KyStringArray KySimDeviceTq::namedListGet() const {
+KyStringArray KySimDeviceTQ::namedListGet() const {
     return {kReqMeasurementsReset};
 }
 
-KySimAnswer KySimDeviceTq::onNumbered(uint32_t number, const KyVariant& params) {
+KySimAnswer KySimDeviceTQ::onNumbered(uint32_t number, const KyVariant& params) {
     switch (number) {
         case kReqQ47ModeGet:
             return KySimAnswer::ok(opmodeGet());
@@ -46,7 +46,7 @@ KySimAnswer KySimDeviceTq::onNumbered(uint32_t number, const KyVariant& params) 
     }
 }
 
-KySimAnswer KySimDeviceTq::onNamed(const KyString& name, const KyVariant& params) {
+KySimAnswer KySimDeviceTQ::onNamed(const KyString& name, const KyVariant& params) {
     if (name == kReqMeasurementsReset) {
         resetMs_ = msecGet();
         onMeasurementsReset();

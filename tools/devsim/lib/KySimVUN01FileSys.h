@@ -9,10 +9,10 @@
 #include <random>
 #include <vector>
 
-#include "KySimAnswer.h"
 #include "kycomm/KyRpcRecord.h"
+#include "tools/devsim/lib/KySimAnswer.h"
 
-class KySimVunFileSys {
+class KySimVUN01FileSys {
 public:
     enum class BadKind { DownloadFails, Malformed, Headerless, BadName };
 
@@ -29,8 +29,8 @@ public:
     static constexpr int kDefaultFileCount = 6;
 
     // Recordings made by hub `hubSerial` before `now`, drawn from `seed`.
-    KySimVunFileSys(uint32_t hubSerial, uint64_t seed, const KyDateTime& now,
-                    int fileCount = kDefaultFileCount);
+    KySimVUN01FileSys(uint32_t hubSerial, uint64_t seed, const KyDateTime& now,
+                      int fileCount = kDefaultFileCount);
 
     const std::vector<File>& filesGet() const { return files_; }
     const KyString& hubIdGet() const { return hubId_; }

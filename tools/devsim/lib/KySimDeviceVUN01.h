@@ -1,20 +1,20 @@
 #pragma once
 // The VUN-01 recording hub: lists its recordings, hands out one file per
 // download, reports its free space. Its files survive a power cycle.
-#include "KySimDevice.h"
-#include "KySimVunFileSys.h"
+#include "tools/devsim/lib/KySimDevice.h"
+#include "tools/devsim/lib/KySimVUN01FileSys.h"
 
-class KySimDeviceVun : public KySimDevice {
+class KySimDeviceVUN01 : public KySimDevice {
 public:
     static constexpr uint32_t kDevType = 0;
     static constexpr uint32_t kDevTypeAlt = 40002;
 
-    KySimDeviceVun(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
-                   uint32_t devType = kDevType);
+    KySimDeviceVUN01(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
+                     uint32_t devType = kDevType);
 
     KyString familyGet() const override { return "VUN-01"; }
     KyString descrGet() const override { return "VUN-01 recording hub"; }
-    KySimVunFileSys& fileSysGet() { return fs_; }
+    KySimVUN01FileSys& fileSysGet() { return fs_; }
 
 protected:
     KySimAnswer onNumbered(uint32_t number, const KyVariant& params) override {
@@ -25,5 +25,5 @@ protected:
     KyStringArray namedListGet() const override;
 
 private:
-    KySimVunFileSys fs_;
+    KySimVUN01FileSys fs_;
 };

@@ -1,18 +1,18 @@
-#include "KySimDeviceVun.h"
+#include "tools/devsim/lib/KySimDeviceVUN01.h"
 
 using namespace KyRpcProtocol;
 
-KySimDeviceVun::KySimDeviceVun(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
-                               uint32_t devType)
+KySimDeviceVUN01::KySimDeviceVUN01(uint32_t serial, uint64_t seed,
+                                   std::shared_ptr<KySimClock> clock, uint32_t devType)
     : KySimDevice(devType, serial, seed, clock), fs_(serial, seed, clock->wallGet()) {
     onPowerOn();
 }
 
-KyStringArray KySimDeviceVun::namedListGet() const {
+KyStringArray KySimDeviceVUN01::namedListGet() const {
     return {kReqDataFilesEnumerate, kReqDataFileDownload, kReqFileSysFreeSpaceInfoGet};
 }
 
-KySimAnswer KySimDeviceVun::onNamed(const KyString& name, const KyVariant& params) {
+KySimAnswer KySimDeviceVUN01::onNamed(const KyString& name, const KyVariant& params) {
     if (name == kReqDataFilesEnumerate) return KySimAnswer::ok(fs_.treeGet());
     if (name == kReqFileSysFreeSpaceInfoGet)
         return KySimAnswer::ok(fs_.spaceInfoGet(clockGet()->wallGet()));

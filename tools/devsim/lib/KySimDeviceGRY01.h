@@ -3,18 +3,18 @@
 // modes 2 normal, 3 autonomous, 4 background trimming. While trimming it sends
 // readings without the background and a countdown "eta"; then it returns to
 // mode 2 by itself and keeps compensating.
-#include "KySimDevice.h"
-#include "KySimTrimming.h"
-#include "KySimWave.h"
+#include "tools/devsim/lib/KySimDevice.h"
+#include "tools/devsim/lib/KySimTrimming.h"
+#include "tools/devsim/lib/KySimWave.h"
 
-class KySimDeviceGry : public KySimDevice {
+class KySimDeviceGRY01 : public KySimDevice {
 public:
     static constexpr uint32_t kDevType = 1;
     static constexpr uint32_t kDevTypeAlt = 40001;
     enum Mode : uint32_t { Normal = 2, Autonomous = 3, Trimming = 4 };
 
-    KySimDeviceGry(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
-                   uint32_t devType = kDevType);
+    KySimDeviceGRY01(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
+                     uint32_t devType = kDevType);
 
     KyString familyGet() const override { return "GRY-01"; }
     KyString descrGet() const override { return "GRY-01 illuminance and luminance meter"; }

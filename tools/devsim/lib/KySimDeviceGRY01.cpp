@@ -1,13 +1,13 @@
-#include "KySimDeviceGry.h"
+#include "tools/devsim/lib/KySimDeviceGRY01.h"
 
 #include <numbers>
 
-#include "KySimText.h"
+#include "tools/devsim/lib/KySimText.h"
 
 using namespace KyRpcProtocol;
 
-KySimDeviceGry::KySimDeviceGry(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
-                               uint32_t devType)
+KySimDeviceGRY01::KySimDeviceGRY01(uint32_t serial, uint64_t seed,
+                                   std::shared_ptr<KySimClock> clock, uint32_t devType)
     : KySimDevice(devType, serial, seed, std::move(clock)), trim_(rng_) {
     std::uniform_real_distribution<double> u(0, 1);
     illuminance_ = KySimWave(rng_, 150 + 850 * u(rng_), 0.1, 0.005, 120000);
@@ -16,25 +16,25 @@ KySimDeviceGry::KySimDeviceGry(uint32_t serial, uint64_t seed, std::shared_ptr<K
     onPowerOn();
 }
 
-void KySimDeviceGry::onPowerOn() {
+void KySimDeviceGRY01::onPowerOn() {
     mode_ = Normal;
     trim_.forget();
 }
 
-std::vector<uint32_t> KySimDeviceGry::numberedListGet() const {
+std::vector<uint32_t> KySimDeviceGRY01::numberedListGet() const {
     return {kReqGryMuModeSet, kReqGryMuModeGet, kReqGryMuLiveGet};
 }
 
-void KySimDeviceGry::stateUpdate() {
+void KySimDeviceGRY01::stateUpdate() {
     if (trim_.finish(msecGet())) mode_ = Normal;
 }
 
-uint32_t KySimDeviceGry::opmodeGet() {
+uint32_t KySimDeviceGRY01::opmodeGet() {
     stateUpdate();
     return mode_;
 }
 
-KySimAnswer KySimDeviceGry::onNumbered(uint32_t number, const KyVariant& params) {
+KySimAnswer KySimDeviceGRY01::onNumbered(uint32_t number, const KyVariant& params) {
     switch (number) {
         case kReqGryMuModeGet:
             return KySimAnswer::ok(opmodeGet());
@@ -59,7 +59,7 @@ KySimAnswer KySimDeviceGry::onNumbered(uint32_t number, const KyVariant& params)
     }
 }
 
-KyVariant KySimDeviceGry::liveRecordMake() {
+KyVariant KySimDeviceGRY01::liveRecordMake() {
     stateUpdate();
     const int64_t t = msecGet();
     const KySimTrimmed r =
