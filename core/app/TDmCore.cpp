@@ -1,23 +1,21 @@
 #include "core/app/TDmCore.h"
 
-#include <QFile>
-
 #include "core/app/TDmCoreBranchAutoMaintain.h"
+#include "core/app/TDmCoreBranches.h"
+#include "core/app/TDmCoreDb.h"
+#include "core/app/TDmCoreModules.h"
+#include "core/app/TDmCoreSessions.h"
+#include "core/app/TDmCoreSettings.h"
+#include "core/app/TDmCoreTags.h"
 #include "core/events/TrovikEvents.h"
-#include "db/EFDDBEngineException.h"
-#include "db/KyDbSchemaUpgrader.h"
 #include "db/TFDConnection.h"
-#include "db/TFDGUIxErrorDialog.h"
 #include "db/TFDQuery.h"
-#include "db/TFDSQLiteBackup.h"
 #include "db/TFDTable.h"
 #include "kycore/KyEventDispatcher.h"
+#include "kycore/KyEventSubscriber.h"
 #include "kycore/KyException.h"
-#include "kycore/KyI18nManager.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyPath.h"
-#include "kycore/KyStreamXml.h"
-#include "kycore/KyStringI18n.h"
 #include "kycore/TTimer.h"
 
 TDmCore* DmCore = nullptr;
@@ -25,24 +23,7 @@ TDmCore* DmCore = nullptr;
 namespace {
 using namespace TrovikEvents;
 
-constexpr const char* kDataPathKey = "DataPath";
-constexpr const char* kLanguageKey = "Language";
-constexpr const char* kAutoCreateBranchesKey = "AutoCreateBranches";
-constexpr const char* kScriptKeyKey = "ScriptKey";
-constexpr const char* kLanguageDefault = "en_GB";
-constexpr const char* kI18nDomain = "trovik";
 constexpr int kSubscriberParam = 1000;
-
-// The widget texts the translation manager re-translates: class, properties.
-struct I18nCriterion {
-    const char* className;
-    const char* properties;
-};
-constexpr I18nCriterion kI18nCriteria[] = {
-    {"TTabItem", "Text"},  {"TButton", "Text"},     {"TCheckBox", "Text"},
-    {"TGroupBox", "Text"}, {"TEdit", "TextPrompt"}, {"TCustomAction", "Text,Hint,Category"},
-    {"TLabel", "Text"},    {"TText", "Text"},       {"TExpander", "Text"},
-};
 
 KyString subscriberCategories() {
     return KyStringArray{Trovik::category,          Workspace::category,
@@ -51,96 +32,39 @@ KyString subscriberCategories() {
         .join(",");
 }
 
-// A folder under base, created with its parents when missing.
-KyString folderEnsure(const KyString& base, const KyStringArray& names) {
-    KyPath p = KyPath::createFromPath(base);
-    for (const KyString& n : names) p.folderAppend(n);
-    if (!p.exists()) p.create();
-    return p.folderGet();
+TFDQuery* formQueryCreate(TDmCore& core, const KyString& name) {
+    auto* q = new TFDQuery(core.conn_, &core);
+    q->nameSet(name);
+    return q;
 }
 
-// One shut-down step: its failure is logged and the next step still runs.
-template <class F>
-void shutdownStepRun(const char* what, F&& step) {
-    try {
-        step();
-    } catch (...) {
-        KyLog::error(
-            KyString::format("Shut-down: %s failed: %s", what, KyException::currentMessageGet()));
-    }
-}
-}  // namespace
+// The core's published components, in the order the form lists them.
+void componentsCreate(TDmCore& core) {
+    core.conn_ = new TFDConnection(&core);
+    core.conn_->nameSet("conn_");
 
-// ---- life cycle -------------------------------------------------------------
+    core.qryRecentAutoId_ = formQueryCreate(core, "qryRecentAutoId_");
+    core.qryRecentAutoId_->SetSQL("SELECT [seq] FROM [sqlite_sequence] WHERE [name]=:name");
 
-TDmCore::EventSubscriber::EventSubscriber(TDmCore* core)
-    : KyEventSubscriber(subscriberCategories(), kSubscriberParam), core_(core) {}
+    core.tblTags_ = new TFDTable(core.conn_, &core);
+    core.tblTags_->nameSet("tblTags_");
+    core.tblTags_->SetTableName("tags");
+    core.tblTags_->SetIndexFieldNames("id");
 
-void TDmCore::EventSubscriber::notify(KyEventIntf& evt) {
-    core_->eventHandle(evt.categoryGet(), evt.idGet(), evt.payloadGet());
-}
-
-TDmCore::ScriptKeySetting TDmCore::ScriptKeySetting::load() {
-    auto s = KyStreamXml::create(basicSettingsPathGet(), KyStreamIntf::ModeRead);
-    ScriptKeySetting k;
-    k.stored = s->hasValue(kScriptKeyKey);
-    k.key = k.stored ? s->stringRead(kScriptKeyKey) : KyWorkspace::defaultScriptKey();
-    return k;
-}
-
-TDmCore::TDmCore(TComponent* owner)
-    : TDataModule(owner),
-      scriptKey_(ScriptKeySetting::load()),
-      subscriber_(this),
-      ws_(scriptsPathGet(), scriptKey_.key),
-      branchAutoMaintain_(std::make_unique<BranchAutoMaintain>(this)) {
-    componentsCreate();
-    DmCore = this;
-    try {
-        evtTicker_->enabledSet(true);
-        i18nInit();
-    } catch (...) {
-        DmCore = nullptr;
-        throw;
-    }
-}
-
-TDmCore::~TDmCore() {
-    uninit();
-    // Also when the database never opened: the thread must not outlive the workspace.
-    branchAutoMaintainStop();
-    if (DmCore == this) DmCore = nullptr;
-    // Modules still alive are owned components and go with them.
-    hmRegistry_.clear();
-    nodeDataRegistry_.clear();
-}
-
-void TDmCore::componentsCreate() {
-    conn_ = new TFDConnection(this);
-    conn_->nameSet("conn_");
-
-    qryRecentAutoId_ = formQueryCreate("qryRecentAutoId_");
-    qryRecentAutoId_->SetSQL("SELECT [seq] FROM [sqlite_sequence] WHERE [name]=:name");
-
-    tblTags_ = new TFDTable(conn_, this);
-    tblTags_->nameSet("tblTags_");
-    tblTags_->SetTableName("tags");
-    tblTags_->SetIndexFieldNames("id");
-
-    evtTicker_ = new TTimer(this);
-    evtTicker_->nameSet("evtTicker_");
-    evtTicker_->enabledSet(false);
-    evtTicker_->intervalSet(pumpIntervalMs);
-    evtTicker_->onTimerSet([this](TComponent* sender) { evtTicker_Timer(sender); });
+    core.evtTicker_ = new TTimer(&core);
+    core.evtTicker_->nameSet("evtTicker_");
+    core.evtTicker_->enabledSet(false);
+    core.evtTicker_->intervalSet(TDmCore::pumpIntervalMs);
+    core.evtTicker_->onTimerSet([&core](TComponent* sender) { core.evtTicker_Timer(sender); });
 
     // Their statements belong to the session and tag operations.
-    qryRecentSessionIdGet_ = formQueryCreate("qryRecentSessionIdGet_");
-    qryTagIdByName_ = formQueryCreate("qryTagIdByName_");
-    qryExistingSessionCheck_ = formQueryCreate("qryExistingSessionCheck_");
-    qryTagFullNameById_ = formQueryCreate("qryTagFullNameById_");
+    core.qryRecentSessionIdGet_ = formQueryCreate(core, "qryRecentSessionIdGet_");
+    core.qryTagIdByName_ = formQueryCreate(core, "qryTagIdByName_");
+    core.qryExistingSessionCheck_ = formQueryCreate(core, "qryExistingSessionCheck_");
+    core.qryTagFullNameById_ = formQueryCreate(core, "qryTagFullNameById_");
 
-    qrySysTableColInfos_ = formQueryCreate("qrySysTableColInfos_");
-    qrySysTableColInfos_->SetSQL(KyStringArray{
+    core.qrySysTableColInfos_ = formQueryCreate(core, "qrySysTableColInfos_");
+    core.qrySysTableColInfos_->SetSQL(KyStringArray{
         "SELECT ",
         "[ci].[col_name] AS [name], ",
         "[ci].[col_full_name] AS [full_name], ",
@@ -154,36 +78,136 @@ void TDmCore::componentsCreate() {
         "LEFT JOIN [units2dtypes] AS [u] ON [ci].[col_unit_id]=[u].[id]",
         "WHERE [st].[name]=:systable",
     }
-                                     .join("\n"));
+                                          .join("\n"));
 }
 
-TFDQuery* TDmCore::formQueryCreate(const KyString& name) {
-    auto* q = new TFDQuery(conn_, this);
-    q->nameSet(name);
-    return q;
+// A folder under base, created with its parents when missing.
+KyString folderEnsure(const KyString& base, const KyStringArray& names) {
+    KyPath p = KyPath::createFromPath(base);
+    for (const KyString& n : names) p.folderAppend(n);
+    if (!p.exists()) p.create();
+    return p.folderGet();
+}
+// One shut-down step: its failure is logged and the next step still runs.
+template <class F>
+void shutdownStepRun(const char* what, F&& step) {
+    try {
+        step();
+    } catch (...) {
+        KyLog::error(
+            KyString::format("Shut-down: %s failed: %s", what, KyException::currentMessageGet()));
+    }
+}
+}  // namespace
+
+// ---- events -----------------------------------------------------------------
+
+// Routes the core's categories to the parts; the pump delivers them.
+class TDmCore::EventSubscriber : public KyEventSubscriber {
+public:
+    explicit EventSubscriber(TDmCore* core)
+        : KyEventSubscriber(subscriberCategories(), kSubscriberParam), core_(core) {}
+    void notify(KyEventIntf& evt) override {
+        eventHandle(evt.categoryGet(), evt.idGet(), evt.payloadGet());
+    }
+
+private:
+    void eventHandle(const KyString& category, uint32_t id, const KyVariant& payload) {
+        if (category == Trovik::category) {
+            if (id == Trovik::trovikDbReInit) core_->dbReInit(Trovik::deleteFirstOf(payload));
+        } else if (category == Workspace::category) {
+            if (id == Workspace::workspaceReloading)
+                core_->onWsReloading(Workspace::workspaceOf(payload));
+        } else if (category == WorkspaceNode::category) {
+            if (id == WorkspaceNode::workspaceNodeAdded)
+                core_->onDeviceAdded(WorkspaceNode::nodeIdOf(payload),
+                                     WorkspaceNode::nodeOf(payload));
+            else if (id == WorkspaceNode::workspaceNodeRemoved)
+                core_->nodeDataClose(WorkspaceNode::nodeIdOf(payload));
+        } else if (category == WorkspaceBranch::category) {
+            core_->branches_->branchEventHandle(id, payload);
+        } else if (category == ToDmHyperModule::category) {
+            if (id == ToDmHyperModule::toDmHyperModuleRemove)
+                core_->onHmRemove(ToDmHyperModule::moduleIdOf(payload));
+        } else if (category == FromDmHyperModule::category) {
+            if (id == FromDmHyperModule::fromDmHyperModuleRenamed)
+                core_->onHmRenamed(FromDmHyperModule::moduleIdOf(payload));
+        }
+    }
+
+    TDmCore* core_;
+};
+
+void TDmCore::evtTicker_Timer(TComponent* sender) {
+    if (evtTicker_) evtTicker_->enabledSet(false);
+    try {
+        for (int n = 0; n < pumpDeliveriesMax && KyEventDispatcher::process(); ++n) {
+        }
+    } catch (...) {
+        // The event that threw is consumed; the rest waits for the next tick.
+        KyLog::error(
+            KyString::format("Event handling failed: %s", KyException::currentMessageGet()));
+    }
+    if (evtTicker_) evtTicker_->enabledSet(true);
+}
+
+// ---- life cycle -------------------------------------------------------------
+
+TDmCore::TDmCore(TComponent* owner)
+    : TDataModule(owner),
+      settings_(std::make_unique<TDmCoreSettings>(this)),
+      subscriber_(std::make_unique<EventSubscriber>(this)),
+      ws_(std::make_unique<KyWorkspace>(scriptsPathGet(), settings_->scriptKeyGet())),
+      db_(std::make_unique<TDmCoreDb>(*this)),
+      tags_(std::make_unique<TDmCoreTags>(*this, *db_)),
+      sessions_(std::make_unique<TDmCoreSessions>(*this, *db_, *tags_)),
+      modules_(std::make_unique<TDmCoreModules>(*this)),
+      branches_(std::make_unique<TDmCoreBranches>(*this)) {
+    componentsCreate(*this);
+    DmCore = this;
+    try {
+        evtTicker_->enabledSet(true);
+        i18nInit();
+    } catch (...) {
+        DmCore = nullptr;
+        throw;
+    }
+}
+
+TDmCore::~TDmCore() {
+    uninit();
+    // Also when the database never opened: the thread must not outlive the workspace.
+    branches_->maintainStop();
+    if (DmCore == this) DmCore = nullptr;
+    // Modules still alive are owned components and go with them, after the parts.
 }
 
 void TDmCore::uninit() {
-    if (!(flags_ & flagDbInUse)) return;
+    if (!db_->isInUse()) return;
     // Each step in its own guard: one failure must neither keep modules alive
     // (the main program waits for them to go) nor leave the database open.
-    shutdownStepRun("stopping the branch maintenance", [this] { branchAutoMaintainStop(); });
+    shutdownStepRun("stopping the branch maintenance", [this] { branches_->maintainStop(); });
     shutdownStepRun("saving the workspace", [this] { workspaceSave({}); });
     shutdownStepRun("removing the hyper modules", [this] { allHyperModulesClose(); });
-    flags_ &= ~flagHyperModulesLoaded;
+    modules_->hyperModulesLoadedClear();
     shutdownStepRun("closing the node-data modules", [this] { allNodeDataClose(); });
     shutdownStepRun("saving the settings", [this] { settingsSave(); });
-    if (autoCreateBranches_) {
-        shutdownStepRun("stopping the branch maintenance", [this] { branchAutoMaintainStop(); });
-        autoCreateBranches_ = false;
+    if (branches_->autoCreateBranchesGet()) {
+        shutdownStepRun("stopping the branch maintenance", [this] { branches_->maintainStop(); });
+        branches_->autoCreateBranchesStore(false);
     }
-    if (flags_ & flagDbInUse) {
-        shutdownStepRun("closing the database", [this] { connClose(); });
-        flags_ &= ~flagDbInUse;
-    }
-    shutdownStepRun("resetting the workspace", [this] { ws_.reset(); });
-    delete i18nMgr_;
-    i18nMgr_ = nullptr;
+    if (db_->isInUse()) shutdownStepRun("closing the database", [this] { db_->shutdownClose(); });
+    shutdownStepRun("resetting the workspace", [this] { ws_->reset(); });
+    settings_->i18nUninit();
+}
+
+unsigned long TDmCore::flagsGet() const {
+    return (settings_->isI18nReady() ? flagI18nReady : 0u) | (db_->isInUse() ? flagDbInUse : 0u) |
+           (modules_->isHyperModulesLoaded() ? flagHyperModulesLoaded : 0u);
+}
+
+KyWorkspace& TDmCore::ws() {
+    return *ws_;
 }
 
 // ---- folders and paths ------------------------------------------------------
@@ -254,238 +278,290 @@ const KyString& TDmCore::basicSettingsPathGet() {
 // ---- settings and translations ----------------------------------------------
 
 void TDmCore::settingsLoad() {
-    auto s = KyStreamXml::create(basicSettingsPathGet(), KyStreamIntf::ModeRead);
-    currentDataFile_ = s->stringRead(kDataPathKey, dataPathGet());
-    dataPathSetting_ = currentDataFile_;
-    const KyString language = s->stringRead(kLanguageKey, kLanguageDefault);
-    if (i18nMgr_) i18nMgr_->currentLocaleSet(language);
+    const TDmCoreSettings::Basic basic = settings_->load();
+    db_->dataFileConfigure(basic.dataPath);
     // The branch maintenance starts when all branches are activated, not here.
-    autoCreateBranches_ = s->boolRead(kAutoCreateBranchesKey, true);
+    branches_->autoCreateBranchesStore(basic.autoCreateBranches);
 }
 
 void TDmCore::settingsSave() {
-    auto s = KyStreamXml::create(basicSettingsPathGet(), KyStreamIntf::ModeWrite);
-    s->valueWrite(kDataPathKey, dataPathSetting_.isEmpty() ? currentDataFile_ : dataPathSetting_);
-    s->valueWrite(kLanguageKey,
-                  i18nMgr_ ? i18nMgr_->currentLocaleGet() : KyString(kLanguageDefault));
-    s->valueWrite(kAutoCreateBranchesKey, autoCreateBranches_);
-    if (scriptKey_.stored) s->valueWrite(kScriptKeyKey, scriptKey_.key);
-    s->commit();
+    settings_->save({db_->dataPathSettingGet(), branches_->autoCreateBranchesGet()});
 }
 
 void TDmCore::i18nInit() {
-    if (flags_ & flagI18nReady) return;
-    i18nMgr_ = new KyI18nManager(this, kI18nDomain);
-    for (const I18nCriterion& c : kI18nCriteria)
-        i18nMgr_->searchCriteriaAdd(c.className, c.properties, false);
-    i18nMgr_->translationSearchPathSet(translationFolderGet());
-    i18nMgr_->defaultLocaleSet(kLanguageDefault);
-    flags_ |= flagI18nReady;
+    settings_->i18nInit();
+}
+KyI18nManager* TDmCore::i18nMgrGet() {
+    return settings_->i18nMgrGet();
+}
+const KyI18nManager* TDmCore::i18nMgrGet() const {
+    return settings_->i18nMgrGet();
 }
 
-// ---- events -----------------------------------------------------------------
+// ---- branches ---------------------------------------------------------------
 
-void TDmCore::evtTicker_Timer(TComponent* sender) {
-    if (evtTicker_) evtTicker_->enabledSet(false);
-    try {
-        for (int n = 0; n < pumpDeliveriesMax && KyEventDispatcher::process(); ++n) {
-        }
-    } catch (...) {
-        // The event that threw is consumed; the rest waits for the next tick.
-        KyLog::error(
-            KyString::format("Event handling failed: %s", KyException::currentMessageGet()));
-    }
-    if (evtTicker_) evtTicker_->enabledSet(true);
+bool TDmCore::hasActiveBranches() const {
+    return branches_->hasActiveBranches();
 }
-
-void TDmCore::eventHandle(const KyString& category, uint32_t id, const KyVariant& payload) {
-    if (category == Trovik::category) {
-        if (id == Trovik::trovikDbReInit) dbReInit(Trovik::deleteFirstOf(payload));
-    } else if (category == Workspace::category) {
-        if (id == Workspace::workspaceReloading) onWsReloading(Workspace::workspaceOf(payload));
-    } else if (category == WorkspaceNode::category) {
-        if (id == WorkspaceNode::workspaceNodeAdded)
-            onDeviceAdded(WorkspaceNode::nodeIdOf(payload), WorkspaceNode::nodeOf(payload));
-        else if (id == WorkspaceNode::workspaceNodeRemoved)
-            nodeDataClose(WorkspaceNode::nodeIdOf(payload));
-    } else if (category == WorkspaceBranch::category) {
-        const std::pair<KyString, KyString> key{WorkspaceBranch::workspaceIdOf(payload),
-                                                WorkspaceBranch::branchNameOf(payload)};
-        switch (id) {
-            case WorkspaceBranch::Added:
-                ++branchCount_;
-                break;
-            case WorkspaceBranch::Renamed:
-                if (activeBranches_.erase(
-                        {key.first, WorkspaceBranch::extraOf(id, payload).asString()}))
-                    activeBranches_.insert(key);
-                break;
-            case WorkspaceBranch::Activated:
-                activeBranches_.insert(key);
-                break;
-            case WorkspaceBranch::Deactivated:
-                activeBranches_.erase(key);
-                break;
-            case WorkspaceBranch::Removed:
-                --branchCount_;
-                activeBranches_.erase(key);
-                break;
-            default:
-                break;
-        }
-    } else if (category == ToDmHyperModule::category) {
-        if (id == ToDmHyperModule::toDmHyperModuleRemove)
-            onHmRemove(ToDmHyperModule::moduleIdOf(payload));
-    } else if (category == FromDmHyperModule::category) {
-        if (id == FromDmHyperModule::fromDmHyperModuleRenamed)
-            onHmRenamed(FromDmHyperModule::moduleIdOf(payload));
-    }
+int TDmCore::branchedCountGet() const {
+    return branches_->branchedCountGet();
+}
+bool TDmCore::autoCreateBranchesGet() const {
+    return branches_->autoCreateBranchesGet();
+}
+void TDmCore::branchAdd(const KyString& name, const KyString& description,
+                        const KyIntfPtr<KyRpcMasterIntf>& ioMaster, bool p2p, bool autoStart) {
+    branches_->branchAdd(name, description, ioMaster, p2p, autoStart);
+}
+void TDmCore::branchRemove(const KyString& name) {
+    branches_->branchRemove(name);
+}
+void TDmCore::branchesActivateAll() {
+    branches_->branchesActivateAll();
+}
+void TDmCore::branchesDeactivateAll() {
+    branches_->branchesDeactivateAll();
+}
+void TDmCore::branchesAutoCreatePause() {
+    branches_->maintainStop();
+}
+void TDmCore::branchesAutoCreateContinue() {
+    branches_->maintainStartIfAllowed();
+}
+void TDmCore::autoCreateBranchesSet(bool on) {
+    branches_->autoCreateBranchesSet(on);
+}
+KyString TDmCore::autoBranchNameGet() {
+    return TDmCoreBranches::autoBranchNameGet();
+}
+KyString TDmCore::defaultBranchNameGet() const {
+    return branches_->defaultBranchNameGet();
+}
+TDmCore::BranchAutoMaintain& TDmCore::branchAutoMaintainGet() {
+    return branches_->maintainGet();
 }
 
 // ---- database ---------------------------------------------------------------
 
+const KyString& TDmCore::currentDataFileGet() const {
+    return db_->currentDataFileGet();
+}
 void TDmCore::dbInit(const KyString& dataPath) {
-    if (flags_ & flagDbInUse) return;
-    if (dataPath == currentDataFile_) return;
-    dbOpen(dataPath.isEmpty() ? currentDataFile_ : dataPath, false);
+    db_->dbInit(dataPath);
 }
-
-void TDmCore::dbOpen(const KyString& file, bool lastAttempt) {
-    flags_ |= flagDbInUse;
-    conn_->Params().clear();
-    conn_->Params().push_back("Database=" + file);
-    conn_->Params().push_back("DriverID=SQLite");
-    conn_->Params().push_back("SQLiteAdvanced=page_size=4096");
-    try {
-        conn_->Open();
-        schemaCheck();
-        recentSessionIdGet(false);
-        tblTags_->Open();
-        currentDataFile_ = file;
-        // A file opened in place of the configured one does not replace the setting.
-        if (!lastAttempt) dataPathSetting_ = file;
-    } catch (...) {
-        const KyString reason = KyException::currentMessageGet();
-        // Never leave a file we refused connected: nothing may write to it.
-        try {
-            connClose();
-        } catch (...) {
-            KyLog::error(KyString::format("Could not close the database %s: %s", file,
-                                          KyException::currentMessageGet()));
-        }
-        dbOpenFailureTell(file, reason, lastAttempt);
-        if (!lastAttempt)
-            KyEventDispatcher::eventPost(Trovik::category, Trovik::trovikDbReInit,
-                                         Trovik::dbReInit(false));
-    }
-}
-
-void TDmCore::dbOpenFailureTell(const KyString& file, const KyString& reason, bool lastAttempt) {
-    if (!lastAttempt && file == dataPathGet()) {
-        // The fall-back tries the same file once more; the user hears of its outcome.
-        KyLog::warning(KyString::format("Could not open the database %s: %s", file, reason));
-        return;
-    }
-    const KyString text =
-        lastAttempt ? KyString::format(
-                          KyStringI18n::translate("The database %1$s could not be opened: %2$s\n"
-                                                  "No database is open: nothing can be recorded."),
-                          file, reason)
-                    : KyString::format(
-                          KyStringI18n::translate("The database %1$s could not be opened: %2$s\n"
-                                                  "The default database %3$s is used in its place; "
-                                                  "the settings keep %1$s."),
-                          file, reason, dataPathGet());
-    // Window-modal in the GUI (never blocking the pump), a log line without one.
-    TFDGUIxErrorDialog::show(EFDDBEngineException(text, 0));
-}
-
 void TDmCore::dbReInit(bool deleteFile) {
-    if (flags_ & flagDbInUse) {
-        connClose();
-        flags_ &= ~flagDbInUse;
-    }
-    currentDataFile_ = dataPathGet();
-    if (deleteFile && QFile::exists(currentDataFile_) && !QFile::remove(currentDataFile_))
-        throw KyException("Could not delete the file %s", currentDataFile_);
-    // One attempt: a default file that fails too leaves the database closed
-    // instead of asking for itself again on every tick.
-    dbOpen(currentDataFile_, true);
+    db_->dbReInit(deleteFile);
 }
-
 void TDmCore::dbUninit() {
-    if (!(flags_ & flagDbInUse)) return;
-    connClose();
-    flags_ &= ~flagDbInUse;
+    db_->dbUninit();
 }
-
-void TDmCore::connClose() {
-    tblTags_->Close();
-    conn_->Close();
-}
-
 void TDmCore::schemaCheck() {
-    KyDbSchemaUpgrader(*conn_, schemaFolderGet()).run();
+    db_->schemaCheck();
 }
-
 void TDmCore::dbLocalBackup(const KyString& dest) {
-    if (!(flags_ & flagDbInUse) || !conn_->Connected()) return;
-    TFDSQLiteBackup backup;
-    backup.SetDatabaseObj(conn_->CliObj());
-    backup.SetDestDatabase(dest);
-    backup.Backup();
+    db_->dbLocalBackup(dest);
 }
-
 TFDQuery* TDmCore::createOrFindExistingQuery(TComponent* owner, const KyString& name) {
-    if (!owner) throw KyException("A query needs an owner");
-    const KyString n = name.isEmpty() ? KyString("TFDQuery") : name;
-    auto* q = dynamic_cast<TFDQuery*>(owner->FindComponent(n));
-    if (!q) {
-        auto fresh = std::make_unique<TFDQuery>(owner);
-        fresh->nameSet(n);  // a component of that name that is no query throws here
-        q = fresh.release();
-    }
-    q->SetConnection(DmCore ? DmCore->conn_ : nullptr);
-    return q;
+    return TDmCoreDb::queryCreateOrFind(owner, name, DmCore ? DmCore->conn_ : nullptr);
 }
-
 int64_t TDmCore::recentAutoIdGet(const KyString& table) {
-    qryRecentAutoId_->Close();
-    qryRecentAutoId_->ParamByName("name")->SetAsString(table);
-    qryRecentAutoId_->Open();
-    return qryRecentAutoId_->IsEmpty() ? -1 : qryRecentAutoId_->Fields(0)->AsLargeInt();
+    return db_->recentAutoIdGet(table);
 }
-
 int64_t TDmCore::dtableIdByNameGet(const KyString& name) {
-    // Every save and tag operation checks its table here: the list is read
-    // once per connection epoch, and again for a name it lacks (a table added since).
-    const bool fresh = dtablesEpoch_ == conn_->epochGet() && !dtableIds_.empty();
-    if (fresh) {
-        const auto it = dtableIds_.find(name);
-        if (it != dtableIds_.end()) return it->second;
-    }
-    TFDQuery* q = createOrFindExistingQuery(this, "qryDtableIdByNameGet");
-    if (q->SQL().isEmpty()) q->SetSQL("SELECT [id], [name] FROM [dtables]");
-    q->Close();
-    q->Open();
-    dtableIds_.clear();
-    for (q->First(); !q->Eof(); q->Next())
-        dtableIds_[q->FieldByName("name")->AsString()] = q->FieldByName("id")->AsLargeInt();
-    q->Close();
-    dtablesEpoch_ = conn_->epochGet();
-    const auto it = dtableIds_.find(name);
-    return it == dtableIds_.end() ? -1 : it->second;
+    return db_->dtableIdByNameGet(name);
 }
-
 bool TDmCore::sysTableColInfoQuery(const KyString& sysTable) {
-    qrySysTableColInfos_->Close();
-    qrySysTableColInfos_->ParamByName("systable")->SetAsString(sysTable);
-    qrySysTableColInfos_->Open();
-    return !qrySysTableColInfos_->IsEmpty();
+    return db_->sysTableColInfoQuery(sysTable);
 }
-
 bool TDmCore::sysTableColInfoLocate(const KyString& column) {
-    if (!qrySysTableColInfos_->Active() || qrySysTableColInfos_->IsEmpty()) return false;
-    return qrySysTableColInfos_->Locate("name", column);
+    return db_->sysTableColInfoLocate(column);
+}
+void TDmCore::tableNameCheck(const KyString& table) {
+    db_->tableNameCheck(table);
+}
+void TDmCore::writeAtomic(const std::function<void()>& write) {
+    db_->writeAtomic(write);
 }
 
+// ---- sessions and saving ----------------------------------------------------
+
+KyDateTime TDmCore::tsTextToDateTime(const KyString& ts) {
+    return TDmCoreSessions::tsTextToDateTime(ts);
+}
+int64_t TDmCore::sessionCreate(const KyString& name, const KyString& description, TDataSet* tags,
+                               bool dedicated, const KyString& ts) {
+    return sessions_->sessionCreate(name, description, tags, dedicated, ts);
+}
+int64_t TDmCore::sessionCreateOrUpdate(const KyString& name, const KyString& description,
+                                       TDataSet* tags, bool dedicated, const KyString& ts) {
+    return sessions_->sessionCreateOrUpdate(name, description, tags, dedicated, ts);
+}
+void TDmCore::sessionUpdate(int64_t id, const KyString& name, const KyString& description,
+                            TDataSet* tags, bool dedicated) {
+    sessions_->sessionUpdate(id, name, description, tags, dedicated);
+}
+void TDmCore::sessionDelete(int64_t id) {
+    sessions_->sessionDelete(id);
+}
+void TDmCore::sessionExistsCheck(int64_t id) {
+    sessions_->sessionExistsCheck(id);
+}
+int64_t TDmCore::recentSessionIdGet(bool refresh) {
+    return sessions_->recentSessionIdGet(refresh);
+}
+void TDmCore::recentSessionIdReset() {
+    sessions_->recentSessionIdReset();
+}
+int64_t TDmCore::recentDedicatedSessionIdGet(const KyString& tagName, const KyVariant& tagValue) {
+    return sessions_->recentDedicatedSessionIdGet(tagName, tagValue);
+}
+KyString TDmCore::sessionStringByIdGet(int64_t id) {
+    return sessions_->sessionStringByIdGet(id);
+}
+KyString TDmCore::sessionNameByIdGet(int64_t id) {
+    return sessions_->sessionNameByIdGet(id);
+}
+void TDmCore::sessionEvtPost(KyWorkspaceEvent::Id evt, int64_t id, bool dedicated) {
+    TDmCoreSessions::sessionEvtPost(evt, id, dedicated);
+}
+KyString TDmCore::secondsSpanFmt(unsigned long seconds) {
+    return TDmCoreSessions::secondsSpanFmt(seconds);
+}
+void TDmCore::reportRequest(const KyString& dtable, int64_t sessionId,
+                            const KyString& applianceId) {
+    TDmCoreSessions::reportRequest(dtable, sessionId, applianceId);
+}
+int64_t TDmCore::dataObjectSave(int64_t sessionId, const KyIntfPtr<KyReflectedClassIntf>& obj,
+                                TDataSet* tags, const KyString& dtable) {
+    return sessions_->dataObjectSave(sessionId, obj, tags, dtable);
+}
+int64_t TDmCore::objectSave(int64_t sessionId, const KyString& dtable,
+                            const KyIntfPtr<KyReflectedClassIntf>& obj, TDataSet* tags) {
+    return sessions_->objectSave(sessionId, dtable, obj, tags);
+}
+void TDmCore::dtableRegisterForSession(const KyString& dtable, int64_t sessionId) {
+    sessions_->dtableRegisterForSession(dtable, sessionId);
+}
+void TDmCore::existingNodePreDelete(const KyString& dtable, int64_t sessionId, const KyDateTime& ts,
+                                    TDataSet* tags) {
+    sessions_->existingNodePreDelete(dtable, sessionId, ts, tags);
+}
+
+// ---- tags -------------------------------------------------------------------
+
+int64_t TDmCore::tagIdByNameGet(const KyString& name) {
+    return tags_->tagIdByNameGet(name);
+}
+KyString TDmCore::tagFullNameById(int64_t id) {
+    return tags_->tagFullNameById(id);
+}
+KyString TDmCore::localTagValueGet(TDataSet* tags, const KyString& tagName, bool doThrow) {
+    return TDmCoreTags::localTagValueGet(tags, tagName, doThrow);
+}
+bool TDmCore::localTagValueSet(TDataSet* tags, const KyString& tagName, const KyVariant& value,
+                               bool doThrow, bool locked) {
+    return TDmCoreTags::localTagValueSet(tags, tagName, value, doThrow, locked);
+}
+bool TDmCore::localTagAppend(TDataSet* tags, const KyString& tagName, const KyVariant& value,
+                             bool doThrow, bool locked) {
+    return TDmCoreTags::localTagAppend(tags, tagName, value, doThrow, locked);
+}
+bool TDmCore::localTagAppendOrSet(TDataSet* tags, const KyString& tagName, const KyVariant& value,
+                                  bool doThrow, bool locked) {
+    return TDmCoreTags::localTagAppendOrSet(tags, tagName, value, doThrow, locked);
+}
+KyString TDmCore::localTagIdsGet(TDataSet* tags, int64_t excludeId) {
+    return TDmCoreTags::localTagIdsGet(tags, excludeId);
+}
+KyStringIndexedMap TDmCore::tagsWithIdsNotInGet(const KyString& excludedIds, bool) {
+    return tags_->tagsWithIdsNotInGet(excludedIds);
+}
+KyStringArray TDmCore::tableTagsValuesGet(const KyString& table, int64_t ownerId, int64_t tagId,
+                                          bool refresh) {
+    return tags_->tableTagsValuesGet(table, ownerId, tagId, refresh);
+}
+int64_t TDmCore::tableTagsCountGet(const KyString& table, int64_t ownerId, int64_t tagId,
+                                   const KyVariant& value) {
+    return tags_->tableTagsCountGet(table, ownerId, tagId, value);
+}
+void TDmCore::tagsAppend(int64_t ownerId, const KyString& tagTable, TDataSet* tags) {
+    tags_->tagsAppend(ownerId, tagTable, tags);
+}
+void TDmCore::tagsReplace(int64_t ownerId, const KyString& tagTable, TDataSet* tags) {
+    tags_->tagsReplace(ownerId, tagTable, tags);
+}
+KyString TDmCore::tags2tableQueryString(const KyString& table) {
+    return TDmCoreTags::tags2tableQueryString(table);
+}
+
+// ---- modules and the workspace file -----------------------------------------
+
+void TDmCore::onDeviceAdded(const KyString& nodeId, const KyVariant& node) {
+    modules_->onDeviceAdded(nodeId, node);
+}
+void TDmCore::nodeDataClose(const KyString& nodeId) {
+    modules_->nodeDataClose(nodeId);
+}
+void TDmCore::onDeviceRemoved(const KyString& nodeId) {
+    modules_->nodeDataClose(nodeId);
+}
+TDmNodeData* TDmCore::nodeDataGet(const KyString& nodeId) const {
+    return modules_->nodeDataGet(nodeId);
+}
+bool TDmCore::haveDataModules() const {
+    return !modules_->nodeDataRegistryGet().empty();
+}
+bool TDmCore::haveHyperModules() const {
+    return modules_->haveHyperModules();
+}
+const std::map<uint64_t, TDmNodeData*>& TDmCore::nodeDataRegistryGet() const {
+    return modules_->nodeDataRegistryGet();
+}
+void TDmCore::allNodeDataClose() {
+    modules_->allNodeDataClose();
+}
+std::vector<KyString> TDmCore::nonHyperLinkedNodeDataGet(
+    const std::vector<KyString>& classes) const {
+    return modules_->nonHyperLinkedNodeDataGet(classes);
+}
+void TDmCore::hmAdd(TDmHyperModule* module) {
+    modules_->hmAdd(module);
+}
+void TDmCore::hmRemove(TDmHyperModule* module) {
+    modules_->hmRemove(module);
+}
+void TDmCore::onHmRemove(const KyString& moduleId) {
+    modules_->onHmRemove(moduleId);
+}
+void TDmCore::onHmRenamed(const KyString& oldId) {
+    modules_->onHmRenamed(oldId);
+}
+TDmHyperModule* TDmCore::hyperModuleGet(const KyString& moduleId) const {
+    return modules_->hyperModuleGet(moduleId);
+}
+bool TDmCore::hyperModuleIdTaken(const KyString& moduleId) const {
+    return modules_->hyperModuleIdTaken(moduleId);
+}
+std::set<TDmHyperModule*> TDmCore::hyperModulesCompatibleGet(const KyString& nodeId) const {
+    return modules_->hyperModulesCompatibleGet(nodeId);
+}
+void TDmCore::allHyperModulesClose() {
+    modules_->allHyperModulesClose();
+}
+void TDmCore::onWsReloading(const KyVariant& workspace) {
+    const KyVariant branches = workspace.propertyGet("branches");
+    branches_->branchCountSet(int(branches.count()));
+    modules_->onWsReloading(workspace, branches);
+}
+void TDmCore::hyperModulesSave(const KyIntfPtr<KyStreamIntf>& stream) const {
+    modules_->hyperModulesSave(stream);
+}
+void TDmCore::hyperModulesLoad() {
+    modules_->hyperModulesLoad();
+}
+void TDmCore::workspaceSave(const KyString& path) const {
+    modules_->workspaceSave(path);
+}
+void TDmCore::workspaceLoad(const KyString& path) {
+    branches_->whileMaintainPausedRun([&] { modules_->workspaceLoad(path); });
+}

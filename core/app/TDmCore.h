@@ -5,8 +5,19 @@
 // 25 ms event pump that delivers every posted event to the synchronous
 // subscribers on the GUI thread.
 //
+// A facade: the members below are what the program calls; the state and the
+// work sit in private parts with one job each, which the members forward to:
+//   TDmCoreSettings  basic.xml and the translation manager
+//   TDmCoreDb        the database life cycle: connection, schema check, backup
+//   TDmCoreSessions  sessions with the recent-session cache, saving readings
+//   TDmCoreTags      tag definitions, local tag tables and tag rows
+//   TDmCoreModules   the node-data and hyper-module registries, the workspace file
+//   TDmCoreBranches  branch requests and counters, the maintenance thread
+// The facade itself orders start-up and shut-down, knows the folders, runs the
+// pump and routes the core's events to the parts.
+//
 // Everything here runs on the GUI thread; other threads reach the core only by
-// posting events, so the members have no lock. The one exception is the
+// posting events, so the parts have no lock. The one exception is the
 // branch maintenance thread: it calls branchAdd, branchRemove and
 // autoBranchNameGet, which read only the workspace id (replaced by a
 // workspace load, never while that thread runs) and post.
@@ -18,16 +29,20 @@
 #include <vector>
 
 #include "core/workspace/KyWorkspace.h"
-#include "kycore/KyEventSubscriber.h"
-#include "kycore/KyStreamContextSnapshot.h"
 #include "kycore/KyStringIndexedMap.h"
 #include "kycore/TDataModule.h"
 
 class KyI18nManager;
 class KyReflectedClassIntf;
 class KyRpcMasterIntf;
-class TDmHyperModule;
 class TDataSet;
+class TDmCoreBranches;
+class TDmCoreDb;
+class TDmCoreModules;
+class TDmCoreSessions;
+class TDmCoreSettings;
+class TDmCoreTags;
+class TDmHyperModule;
 class TDmNodeData;
 class TFDConnection;
 class TFDQuery;
@@ -84,14 +99,14 @@ public:
     static const KyString& defaultWsPathGet();
     static const KyString& basicSettingsPathGet();
 
-    const KyString& currentDataFileGet() const { return currentDataFile_; }
-    unsigned long flagsGet() const { return flags_; }
-    KyI18nManager* i18nMgrGet() { return i18nMgr_; }
-    const KyI18nManager* i18nMgrGet() const { return i18nMgr_; }
-    KyWorkspace& ws() { return ws_; }
-    bool hasActiveBranches() const { return !activeBranches_.empty(); }
-    int branchedCountGet() const { return branchCount_; }
-    bool autoCreateBranchesGet() const { return autoCreateBranches_; }
+    const KyString& currentDataFileGet() const;
+    unsigned long flagsGet() const;
+    KyI18nManager* i18nMgrGet();
+    const KyI18nManager* i18nMgrGet() const;
+    KyWorkspace& ws();
+    bool hasActiveBranches() const;
+    int branchedCountGet() const;
+    bool autoCreateBranchesGet() const;
 
     // Branch requests: posted as "workspaceRequest" events for the core
     // script's workspace object, which carries them out when they reach it.
@@ -112,7 +127,7 @@ public:
     KyString autoBranchNameGet();
     // The proposed name of a new branch: "Branch %d" with the branch count.
     KyString defaultBranchNameGet() const;
-    BranchAutoMaintain& branchAutoMaintainGet() { return *branchAutoMaintain_; }
+    BranchAutoMaintain& branchAutoMaintainGet();
 
     // The event pump (the handler of evtTicker_).
     void evtTicker_Timer(TComponent* sender);
@@ -143,7 +158,7 @@ public:
     // Moves the column descriptions to the column; false when not found.
     bool sysTableColInfoLocate(const KyString& column);
 
-    // ---- Sessions (TDmCoreSessions.cpp). Ids -1: none. ----
+    // ---- Sessions. Ids -1: none. ----
     // "yyyy-mm-dd hh:nn[:ss][.zzz]" as a date-time; empty is now, text of
     // another form the date-time 0 (1899-12-30 00:00); numbers out of range throw.
     static KyDateTime tsTextToDateTime(const KyString& ts);
@@ -177,7 +192,7 @@ public:
     static void reportRequest(const KyString& dtable, int64_t sessionId,
                               const KyString& applianceId);
 
-    // ---- Tags (TDmCoreTags.cpp). A local tag table has tag_id, locked, tag_value. ----
+    // ---- Tags. A local tag table has tag_id, locked, tag_value. ----
     // By name or full name; -1 when none.
     int64_t tagIdByNameGet(const KyString& name);
     KyString tagFullNameById(int64_t id);
@@ -207,7 +222,7 @@ public:
     // only table names that reach SQL.
     void tableNameCheck(const KyString& table);
 
-    // ---- Saving data objects (TDmCoreSave.cpp) ----
+    // ---- Saving data objects ----
     // One reading as a new row of the data table (the core script's choice
     // when dtable is empty) with its tags; an earlier row of the same session,
     // time stamp and appliance is replaced. -1 when nothing was saved. The
@@ -229,20 +244,18 @@ public:
     void onDeviceAdded(const KyString& nodeId, const KyVariant& node);
     // Destroys and unregisters the node's module; nothing for an unknown id.
     void nodeDataClose(const KyString& nodeId);
-    void onDeviceRemoved(const KyString& nodeId) { nodeDataClose(nodeId); }
+    void onDeviceRemoved(const KyString& nodeId);
     TDmNodeData* nodeDataGet(const KyString& nodeId) const;
-    bool haveDataModules() const { return !nodeDataRegistry_.empty(); }
-    bool haveHyperModules() const { return !hmRegistry_.empty(); }
+    bool haveDataModules() const;
+    bool haveHyperModules() const;
     // The node-data modules in registry order (ascending hash of the node id).
-    const std::map<uint64_t, TDmNodeData*>& nodeDataRegistryGet() const {
-        return nodeDataRegistry_;
-    }
+    const std::map<uint64_t, TDmNodeData*>& nodeDataRegistryGet() const;
     void allNodeDataClose();
     // The ids of the node-data modules linked to no hyper module, in registry
     // order; with class names only those of these classes.
     std::vector<KyString> nonHyperLinkedNodeDataGet(const std::vector<KyString>& classes) const;
 
-    // ---- the hyper-module registry (TDmCoreHyperModules.cpp) ----
+    // ---- the hyper-module registry ----
     // Registers and owns the module, and posts its added response. A taken id
     // discards the module (no destroyed response) and throws.
     void hmAdd(TDmHyperModule* module);
@@ -278,7 +291,8 @@ public:
     // maintenance is paused meanwhile and then starts a new run.
     void workspaceLoad(const KyString& path);
 
-    // Components: the database connection and the statements of the core.
+    // Components: the database connection and the statements of the core,
+    // created with the core and owned by it; the parts work with them.
     TFDConnection* conn_ = nullptr;
     TFDQuery* qryRecentAutoId_ = nullptr;
     TFDTable* tblTags_ = nullptr;  // every tag, ordered by id; open while the database is
@@ -290,83 +304,20 @@ public:
     TFDQuery* qrySysTableColInfos_ = nullptr;
 
 private:
-    // The core's subscriber: its events reach the core through the pump.
-    class EventSubscriber : public KyEventSubscriber {
-    public:
-        explicit EventSubscriber(TDmCore* core);
-        void notify(KyEventIntf& evt) override;
+    // The core's subscriber: its events reach the parts through the pump.
+    class EventSubscriber;
 
-    private:
-        TDmCore* core_;
-    };
-
-    // The script key setting: read from basic.xml before the workspace loads
-    // the script, written back only when the file held one.
-    struct ScriptKeySetting {
-        KyString key;
-        bool stored = false;
-        static ScriptKeySetting load();
-    };
-
-    void componentsCreate();
-    TFDQuery* formQueryCreate(const KyString& name);
-    void eventHandle(const KyString& category, uint32_t id, const KyVariant& payload);
-    // Opens file; on failure tells the user and, unless this was the last
-    // attempt, asks for the fall-back through the pump.
-    void dbOpen(const KyString& file, bool lastAttempt);
-    void connClose();
-    void dbOpenFailureTell(const KyString& file, const KyString& reason, bool lastAttempt);
-
-    // Reading the workspace file's hyper modules: one entry that cannot be
-    // used is skipped (and logged) without costing the others.
-    void hyperModuleItemsLoad(const KyIntfPtr<KyStreamIntf>& stream);
-    void hyperModuleEntryLoad(const KyIntfPtr<KyStreamIntf>& stream);
-    void hyperModuleEntryKeep(KyStreamIntf& stream, const KyString& why);
-    // Writes the stored hyper-module section of the default file into stream;
-    // false when there is none to keep.
-    bool hyperModulesStoredCopy(KyStreamIntf& stream) const;
-    void hmRegistryErase(std::map<uint64_t, TDmHyperModule*>::iterator it);
-    void branchAutoMaintainStop();
-    // Starts the maintenance when AutoCreateBranches is on and it is idle.
-    void branchAutoMaintainStartIfAllowed();
-
-    // Statements of the sessions, tags and saving: a named look-up query whose
-    // text is set once, and the shared query that takes each statement's text.
-    TFDQuery* lookupQuery(const KyString& name, const KyString& sql);
-    TFDQuery* miscExecQuery(const KyString& sql);
-    // Opens the bound query and gives the first value of its first row (empty
-    // without rows, as for a null value); the query is closed again.
-    static KyVariant firstValueGet(TFDQuery* q);
-    void tagTableCheck(const KyString& tagTable);
-    KyVariant scriptCall(const KyString& function, const KyVariantArray& args);
-
-    uint32_t flags_ = 0;
-    KyString currentDataFile_;
-    // DataPath as configured: written to basic.xml also while a fall-back file is in use.
-    KyString dataPathSetting_;
-    ScriptKeySetting scriptKey_;
-    EventSubscriber subscriber_;
-    KyWorkspace ws_;
-    std::map<uint64_t, TDmNodeData*> nodeDataRegistry_;  // by the node id's hash
-    std::map<uint64_t, TDmHyperModule*> hmRegistry_;     // by the module id's hash
-    // Entries of the workspace file that loaded no module (a type no plug-in
-    // registered, a setting the module refused): written back after the
-    // registered modules so that a missing plug-in does not erase them.
-    std::vector<KyStreamContextSnapshot> hmEntriesKept_;
-    KyI18nManager* i18nMgr_ = nullptr;  // owned; null after uninit
-    int64_t recentSessionId_ = -1;
-    uint64_t recentSessionEpoch_ = 0;  // the connection's epoch when it was read
-    // dtables by name, as read at dtablesEpoch_ of the connection.
-    std::map<KyString, int64_t> dtableIds_;
-    uint64_t dtablesEpoch_ = 0;
-    int branchCount_ = 0;
-    // The running branches by workspace id and name: a Deactivated counts only for a branch
-    // that was Activated, so a failed activation cannot hide another running branch.
-    std::set<std::pair<KyString, KyString>> activeBranches_;
-    bool autoCreateBranches_ = false;
-    // Created with the core and stopped before the workspace goes: declared
-    // after ws_ so that it is destroyed first.
-    std::unique_ptr<BranchAutoMaintain> branchAutoMaintain_;
+    // Built in this order, destroyed in reverse: the settings first (the
+    // workspace needs the script key), the branches part last, so that its
+    // maintenance thread, which asks the workspace, stops before the workspace goes.
+    std::unique_ptr<TDmCoreSettings> settings_;
+    std::unique_ptr<EventSubscriber> subscriber_;
+    std::unique_ptr<KyWorkspace> ws_;
+    std::unique_ptr<TDmCoreDb> db_;
+    std::unique_ptr<TDmCoreTags> tags_;
+    std::unique_ptr<TDmCoreSessions> sessions_;
+    std::unique_ptr<TDmCoreModules> modules_;
+    std::unique_ptr<TDmCoreBranches> branches_;
 };
 
 // The single core, set by its constructor and cleared by its destructor.

@@ -1,12 +1,15 @@
-// Sessions: creation, update, deletion, the look-ups, the recent session and
-// the announcements on "workspace".
+#include "core/app/TDmCoreSessions.h"
+
 #include "core/app/TDmCore.h"
-#include "core/events/TrovikEvents.h"
+#include "core/app/TDmCoreDb.h"
+#include "core/app/TDmCoreTags.h"
+#include "db/TDataSet.h"
 #include "db/TFDConnection.h"
 #include "db/TFDQuery.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
+#include "kycore/KyReflectedClassIntf.h"
 #include "kycore/KyRegEx.h"
 #include "kycore/KyStringI18n.h"
 
@@ -14,6 +17,7 @@ namespace {
 using namespace TrovikEvents;
 
 constexpr const char* kSessions = "sessions";
+constexpr const char* kApplianceTag = "appliance_id";
 constexpr const char* kSessionTags = "tags2sessions";
 
 // The newest session of each kind is the row itself, ordered: two sessions
@@ -31,7 +35,10 @@ KyString idText(int64_t id) {
 }
 }  // namespace
 
-KyDateTime TDmCore::tsTextToDateTime(const KyString& ts) {
+TDmCoreSessions::TDmCoreSessions(TDmCore& core, TDmCoreDb& db, TDmCoreTags& tags)
+    : core_(core), db_(db), tags_(tags) {}
+
+KyDateTime TDmCoreSessions::tsTextToDateTime(const KyString& ts) {
     if (ts.isEmpty()) return KyDateTime::now();
     static const KyRegEx re(
         "^\\s*([0-9]{4})-([0-9]{2})-([0-9]{2})\\s+([0-9]{2}):([0-9]{2})(?::([0-9]{2}))?"
@@ -44,13 +51,13 @@ KyDateTime TDmCore::tsTextToDateTime(const KyString& ts) {
     return dt;
 }
 
-int64_t TDmCore::sessionCreate(const KyString& name, const KyString& description, TDataSet* tags,
-                               bool dedicated, const KyString& ts) {
+int64_t TDmCoreSessions::sessionCreate(const KyString& name, const KyString& description,
+                                       TDataSet* tags, bool dedicated, const KyString& ts) {
     int64_t id = -1;
     try {
         const KyDateTime when = tsTextToDateTime(ts);
-        writeAtomic([&] {
-            TFDQuery* q = miscExecQuery(
+        db_.writeAtomic([&] {
+            TFDQuery* q = db_.miscExecQuery(
                 "INSERT INTO [sessions] ([ts], [dedicated], [name], [description]) "
                 "VALUES (:ts, :dedicated, :name, :description)");
             q->ParamByName("ts")->SetAsDateTime(when);
@@ -58,8 +65,8 @@ int64_t TDmCore::sessionCreate(const KyString& name, const KyString& description
             q->ParamByName("name")->SetAsString(name);
             q->ParamByName("description")->SetAsString(description);
             q->ExecSQL();
-            id = recentAutoIdGet(kSessions);
-            tagsAppend(id, kSessionTags, tags);
+            id = db_.recentAutoIdGet(kSessions);
+            tags_.tagsAppend(id, kSessionTags, tags);
         });
     } catch (...) {
         // The row and its tags are rolled back by now; the cache follows the database.
@@ -72,117 +79,118 @@ int64_t TDmCore::sessionCreate(const KyString& name, const KyString& description
     if (!dedicated) {
         // The new session is the recent one even when an older time stamp was given.
         recentSessionId_ = id;
-        recentSessionEpoch_ = conn_->epochGet();
+        recentSessionEpoch_ = core_.conn_->epochGet();
     }
     sessionEvtPost(KyWorkspaceEvent::workspaceSessionCreated, id, dedicated);
     return id;
 }
 
-int64_t TDmCore::sessionCreateOrUpdate(const KyString& name, const KyString& description,
-                                       TDataSet* tags, bool dedicated, const KyString& ts) {
+int64_t TDmCoreSessions::sessionCreateOrUpdate(const KyString& name, const KyString& description,
+                                               TDataSet* tags, bool dedicated, const KyString& ts) {
     const KyDateTime when = tsTextToDateTime(ts);
-    TFDQuery* q = lookupQuery("qrySessionIdLookup",
-                              "SELECT [id] FROM [sessions] "
-                              "WHERE [ts]=:ts AND [dedicated]=:dedicated AND [name]=:name");
+    TFDQuery* q = db_.lookupQuery("qrySessionIdLookup",
+                                  "SELECT [id] FROM [sessions] "
+                                  "WHERE [ts]=:ts AND [dedicated]=:dedicated AND [name]=:name");
     q->ParamByName("ts")->SetAsDateTime(when);
     q->ParamByName("dedicated")->SetAsBoolean(dedicated);
     q->ParamByName("name")->SetAsString(name);
-    const KyVariant found = firstValueGet(q);
+    const KyVariant found = TDmCoreDb::firstValueGet(q);
     // The time stamp as parsed, so that "now" is not read a second time.
     if (found.isEmpty()) return sessionCreate(name, description, tags, dedicated, when.textGet());
     sessionUpdate(found.asInt64(), name, description, tags, dedicated);
     return found.asInt64();
 }
 
-void TDmCore::sessionUpdate(int64_t id, const KyString& name, const KyString& description,
-                            TDataSet* tags, bool dedicated) {
+void TDmCoreSessions::sessionUpdate(int64_t id, const KyString& name, const KyString& description,
+                                    TDataSet* tags, bool dedicated) {
     sessionExistsCheck(id);
-    writeAtomic([&] {
-        TFDQuery* q = miscExecQuery(
+    db_.writeAtomic([&] {
+        TFDQuery* q = db_.miscExecQuery(
             "UPDATE [sessions] SET [name]=:name, [description]=:descr WHERE [id]=:sid");
         q->ParamByName("name")->SetAsString(name);
         q->ParamByName("descr")->SetAsString(description);
         q->ParamByName("sid")->SetAsLargeInt(id);
         q->ExecSQL();
-        tagsReplace(id, kSessionTags, tags);
+        tags_.tagsReplace(id, kSessionTags, tags);
     });
     sessionEvtPost(KyWorkspaceEvent::workspaceSessionUpdated, id, dedicated);
 }
 
-void TDmCore::sessionDelete(int64_t id) {
+void TDmCoreSessions::sessionDelete(int64_t id) {
     sessionExistsCheck(id);
     if (id == recentSessionIdGet(false))
         throw KyException("Could not delete currently active session");
-    TFDQuery* q = miscExecQuery("SELECT [dedicated] FROM [sessions] WHERE [id]=:sid");
+    TFDQuery* q = db_.miscExecQuery("SELECT [dedicated] FROM [sessions] WHERE [id]=:sid");
     q->ParamByName("sid")->SetAsLargeInt(id);
-    const bool dedicated = firstValueGet(q).asBool();
+    const bool dedicated = TDmCoreDb::firstValueGet(q).asBool();
     // One statement: the schema's trigger takes the session's records, tags
     // and data-table links along, all or nothing.
-    q = miscExecQuery("DELETE FROM [sessions] WHERE [id]=:sid");
+    q = db_.miscExecQuery("DELETE FROM [sessions] WHERE [id]=:sid");
     q->ParamByName("sid")->SetAsLargeInt(id);
     q->ExecSQL();
     sessionEvtPost(KyWorkspaceEvent::workspaceSessionDeleted, id, dedicated);
 }
 
-void TDmCore::sessionExistsCheck(int64_t id) {
-    TFDQuery* q = qryExistingSessionCheck_;
+void TDmCoreSessions::sessionExistsCheck(int64_t id) {
+    TFDQuery* q = core_.qryExistingSessionCheck_;
     if (q->SQL().isEmpty()) q->SetSQL("SELECT 1 FROM [sessions] AS [s] WHERE [s].[id]=:sid");
     q->ParamByName("sid")->SetAsLargeInt(id);
-    if (firstValueGet(q).isEmpty())
+    if (TDmCoreDb::firstValueGet(q).isEmpty())
         throw KyException("Could not find session with id=%s", idText(id));
 }
 
-int64_t TDmCore::recentSessionIdGet(bool refresh) {
-    if (!conn_->Connected()) return -1;
+int64_t TDmCoreSessions::recentSessionIdGet(bool refresh) {
+    if (!core_.conn_->Connected()) return -1;
     // A rollback (ours or a caller's) may have taken the cached session away.
-    if (recentSessionId_ != -1 && !refresh && recentSessionEpoch_ == conn_->epochGet())
+    if (recentSessionId_ != -1 && !refresh && recentSessionEpoch_ == core_.conn_->epochGet())
         return recentSessionId_;
-    TFDQuery* q = qryRecentSessionIdGet_;
+    TFDQuery* q = core_.qryRecentSessionIdGet_;
     if (q->SQL().isEmpty()) q->SetSQL(kRecentSessionSql);
-    const KyVariant id = firstValueGet(q);
+    const KyVariant id = TDmCoreDb::firstValueGet(q);
     recentSessionId_ = id.isEmpty() ? -1 : id.asInt64();
-    recentSessionEpoch_ = conn_->epochGet();
+    recentSessionEpoch_ = core_.conn_->epochGet();
     return recentSessionId_;
 }
 
-void TDmCore::recentSessionIdReset() {
+void TDmCoreSessions::recentSessionIdReset() {
     recentSessionId_ = -1;
     recentSessionIdGet(false);
 }
 
-int64_t TDmCore::recentDedicatedSessionIdGet(const KyString& tagName, const KyVariant& tagValue) {
-    const int64_t tagId = tagIdByNameGet(tagName);
-    TFDQuery* q = lookupQuery("qryDedicatedSessionIdGet", kDedicatedSessionSql);
+int64_t TDmCoreSessions::recentDedicatedSessionIdGet(const KyString& tagName,
+                                                     const KyVariant& tagValue) {
+    const int64_t tagId = tags_.tagIdByNameGet(tagName);
+    TFDQuery* q = db_.lookupQuery("qryDedicatedSessionIdGet", kDedicatedSessionSql);
     q->ParamByName("tag_id")->SetAsLargeInt(tagId);
     q->ParamByName("tag_value")->SetAsString(tagValue.asString());
-    const KyVariant id = firstValueGet(q);
+    const KyVariant id = TDmCoreDb::firstValueGet(q);
     return id.isEmpty() ? -1 : id.asInt64();
 }
 
-KyString TDmCore::sessionStringByIdGet(int64_t id) {
+KyString TDmCoreSessions::sessionStringByIdGet(int64_t id) {
     sessionExistsCheck(id);
     TFDQuery* q =
-        lookupQuery("qrySessionStringById",
-                    "SELECT (datetime([s].[ts]) || ': ' || [s].[name]) AS [sessionString] "
-                    "FROM [sessions] AS [s] WHERE [s].[id]=:sid");
+        db_.lookupQuery("qrySessionStringById",
+                        "SELECT (datetime([s].[ts]) || ': ' || [s].[name]) AS [sessionString] "
+                        "FROM [sessions] AS [s] WHERE [s].[id]=:sid");
     q->ParamByName("sid")->SetAsLargeInt(id);
-    return firstValueGet(q).asString();
+    return TDmCoreDb::firstValueGet(q).asString();
 }
 
-KyString TDmCore::sessionNameByIdGet(int64_t id) {
+KyString TDmCoreSessions::sessionNameByIdGet(int64_t id) {
     sessionExistsCheck(id);
     TFDQuery* q =
-        lookupQuery("qrySessionNameById", "SELECT [name] FROM [sessions] WHERE [id]=:sid");
+        db_.lookupQuery("qrySessionNameById", "SELECT [name] FROM [sessions] WHERE [id]=:sid");
     q->ParamByName("sid")->SetAsLargeInt(id);
-    return firstValueGet(q).asString();
+    return TDmCoreDb::firstValueGet(q).asString();
 }
 
-void TDmCore::sessionEvtPost(KyWorkspaceEvent::Id evt, int64_t id, bool dedicated) {
+void TDmCoreSessions::sessionEvtPost(KyWorkspaceEvent::Id evt, int64_t id, bool dedicated) {
     KyEventDispatcher::eventPost(Workspace::category, evt,
                                  Workspace::sessionPayload(id, dedicated));
 }
 
-KyString TDmCore::secondsSpanFmt(unsigned long seconds) {
+KyString TDmCoreSessions::secondsSpanFmt(unsigned long seconds) {
     const char* fmt = seconds < 60       ? "%S seconds"
                       : seconds < 3600   ? "%M minutes, %S seconds"
                       : seconds < 86400  ? "%H hours, %M minutes, %S seconds"
@@ -191,49 +199,97 @@ KyString TDmCore::secondsSpanFmt(unsigned long seconds) {
     return KyTimeSpan((long long)seconds).format(KyStringI18n::translate(fmt));
 }
 
-void TDmCore::reportRequest(const KyString& dtable, int64_t sessionId,
-                            const KyString& applianceId) {
+void TDmCoreSessions::reportRequest(const KyString& dtable, int64_t sessionId,
+                                    const KyString& applianceId) {
     KyEventDispatcher::eventPost(
         PersistentDataBrowser::category, PersistentDataBrowser::persistentDataBrowserReportRequest,
         PersistentDataBrowser::reportRequestPayload(dtable, sessionId, applianceId));
 }
 
-// ---- statement helpers ----------------------------------------------------------
+// ---- saving readings ------------------------------------------------------------
 
-TFDQuery* TDmCore::lookupQuery(const KyString& name, const KyString& sql) {
-    TFDQuery* q = createOrFindExistingQuery(this, name);
-    if (q->SQL().isEmpty()) q->SetSQL(sql);
-    return q;
+KyVariant TDmCoreSessions::scriptCall(const KyString& function, const KyVariantArray& args) {
+    // A reference of our own for the length of the call.
+    const KyIntfPtr<KyScriptIntf> script = core_.ws().script();
+    if (!script) throw KyException("The core script is not loaded");
+    return script->functionCall(function, args);
 }
 
-KyVariant TDmCore::firstValueGet(TFDQuery* q) {
-    q->Close();
-    q->Open();
-    const KyVariant v = q->IsEmpty() ? KyVariant() : q->Fields(0)->Value();
-    q->Close();
-    return v;
+int64_t TDmCoreSessions::dataObjectSave(int64_t sessionId,
+                                        const KyIntfPtr<KyReflectedClassIntf>& obj, TDataSet* tags,
+                                        const KyString& dtable) {
+    if (!obj || sessionId == -1) return -1;
+    sessionExistsCheck(sessionId);
+    const KyString table =
+        dtable.isEmpty() ? scriptCall("tvdbDtableGuessFromDataObject", {KyVariant(obj)}).asString()
+                         : dtable;
+    db_.tableNameCheck(table);
+    dtableRegisterForSession(table, sessionId);
+    return objectSave(sessionId, table, obj, tags);
 }
 
-TFDQuery* TDmCore::miscExecQuery(const KyString& sql) {
-    TFDQuery* q = createOrFindExistingQuery(this, "qryMiscExec");
-    q->Close();
-    q->SetSQL(sql);
-    return q;
-}
-
-void TDmCore::writeAtomic(const std::function<void()>& write) {
-    const int depth = conn_->transactionDepthGet();
-    conn_->StartTransaction();
-    try {
-        write();
-        conn_->Commit();
-    } catch (...) {
-        try {
-            if (conn_->transactionDepthGet() > depth) conn_->Rollback();
-        } catch (...) {
-            KyLog::error(KyString::format("Could not roll back a failed write: %s",
-                                          KyException::currentMessageGet()));
-        }
-        throw;
+int64_t TDmCoreSessions::objectSave(int64_t sessionId, const KyString& dtable,
+                                    const KyIntfPtr<KyReflectedClassIntf>& obj, TDataSet* tags) {
+    db_.tableNameCheck(dtable);
+    const KyDateTime ts =
+        obj->hasProperty("ts") ? obj->propertyGet("ts").asDateTime() : KyDateTime();
+    if (!ts.isValid()) {
+        KyLog::warning(
+            KyString::format("A data object of class '%s' without a valid time stamp "
+                             "was not saved",
+                             obj->typeNameGet()));
+        return -1;
     }
+    existingNodePreDelete(dtable, sessionId, ts, tags);
+
+    // [statement, values]: "?" for the session id, the time stamp, then each value.
+    const KyVariant insert =
+        scriptCall("tvdbDataSaveQryConstruct", {KyVariant(dtable), KyVariant(obj)});
+    const KyVariant values = insert.count() > 1 ? insert.item(1) : KyVariant();
+    // One query per table, so that its statement stays prepared from save to save.
+    TFDQuery* q = db_.queryGet("qryDataInsert2" + dtable);
+    q->SetSQL(insert.count() > 0 ? insert.item(0).asString() : KyString());
+    if (q->Params().Count() != int(values.count()) + 2)
+        throw KyException("The insert into '%s' takes %s values", dtable,
+                          KyString::number(q->Params().Count()));
+    q->Params()[0]->SetAsLargeInt(sessionId);
+    q->Params()[1]->SetAsDateTime(ts);
+    for (size_t i = 0; i < values.count(); ++i) q->Params()[int(i) + 2]->SetValue(values.item(i));
+    q->ExecSQL();
+
+    const int64_t id = db_.recentAutoIdGet(dtable);
+    if (tags) tags_.tagsAppend(id, "tags2" + dtable, tags);
+    return id;
+}
+
+void TDmCoreSessions::dtableRegisterForSession(const KyString& dtable, int64_t sessionId) {
+    TFDQuery* q =
+        db_.lookupQuery("qryDtableRegister",
+                        "INSERT OR IGNORE INTO [dtables2session] ([session_id], [dtable_id]) "
+                        "VALUES (:session_id, :dtable_id)");
+    q->ParamByName("session_id")->SetAsLargeInt(sessionId);
+    q->ParamByName("dtable_id")->SetAsLargeInt(db_.dtableIdByNameGet(dtable));
+    q->ExecSQL();
+}
+
+void TDmCoreSessions::existingNodePreDelete(const KyString& dtable, int64_t sessionId,
+                                            const KyDateTime& ts, TDataSet* tags) {
+    if (!tags) return;
+    const KyString appliance = TDmCoreTags::localTagValueGet(tags, kApplianceTag, false);
+    if (appliance.isEmpty()) return;
+    db_.tableNameCheck(dtable);
+    // Driven by the (session_id, ts) index: the appliance's tag rows, which
+    // grow with every reading, are only looked up per candidate row.
+    TFDQuery* q = db_.lookupQuery(
+        "qryNodePreDelete2" + dtable,
+        KyString::format(
+            "DELETE FROM [%1$s] WHERE [session_id]=:sid AND [ts]=:ts AND EXISTS (SELECT 1 FROM "
+            "[tags2%1$s] AS [tt] WHERE [tt].[owner_id]=[%1$s].[id] AND [tt].[tag_id]=:tid AND "
+            "[tt].[tag_value]=:tval)",
+            dtable));
+    q->ParamByName("sid")->SetAsLargeInt(sessionId);
+    q->ParamByName("ts")->SetAsDateTime(ts);
+    q->ParamByName("tid")->SetAsLargeInt(tags_.tagIdByNameGet(kApplianceTag));
+    q->ParamByName("tval")->SetAsString(appliance);
+    q->ExecSQL();
 }

@@ -1,7 +1,7 @@
-// Tags: the tag definitions, local tag tables, the tag rows of sessions and
-// records, and the queries over tag tables. Table names reach SQL only after
-// tableNameCheck; every value is bound.
+#include "core/app/TDmCoreTags.h"
+
 #include "core/app/TDmCore.h"
+#include "core/app/TDmCoreDb.h"
 #include "core/data/KyUtilities.h"
 #include "db/TDataSet.h"
 #include "db/TFDConnection.h"
@@ -76,34 +76,36 @@ KyString ownerConditionGet(const KyString& table) {
 
 }  // namespace
 
-int64_t TDmCore::tagIdByNameGet(const KyString& name) {
-    TFDQuery* q = qryTagIdByName_;
+TDmCoreTags::TDmCoreTags(TDmCore& core, TDmCoreDb& db) : core_(core), db_(db) {}
+
+int64_t TDmCoreTags::tagIdByNameGet(const KyString& name) {
+    TFDQuery* q = core_.qryTagIdByName_;
     if (q->SQL().isEmpty())
         q->SetSQL("SELECT [id]\nFROM [tags]\nWHERE [name]=:tag_name OR [full_name]=:tag_name");
     q->ParamByName("tag_name")->SetAsString(name);
-    const KyVariant id = firstValueGet(q);
+    const KyVariant id = TDmCoreDb::firstValueGet(q);
     return id.isEmpty() ? -1 : id.asInt64();
 }
 
-KyString TDmCore::tagFullNameById(int64_t id) {
-    TFDQuery* q = qryTagFullNameById_;
+KyString TDmCoreTags::tagFullNameById(int64_t id) {
+    TFDQuery* q = core_.qryTagFullNameById_;
     if (q->SQL().isEmpty()) q->SetSQL("SELECT [full_name]\nFROM [tags]\nWHERE [id]=:tag_id");
     q->ParamByName("tag_id")->SetAsLargeInt(id);
-    const KyVariant name = firstValueGet(q);
+    const KyVariant name = TDmCoreDb::firstValueGet(q);
     if (name.isEmpty()) throw KyException("Tag with id: %s is not defined", idText(id));
     return name.asString();
 }
 
 // ---- local tag tables -----------------------------------------------------------
 
-KyString TDmCore::localTagValueGet(TDataSet* tags, const KyString& tagName, bool doThrow) {
+KyString TDmCoreTags::localTagValueGet(TDataSet* tags, const KyString& tagName, bool doThrow) {
     return localTagRowFind(tags, tagName, doThrow) != -1
                ? tags->FieldByName("tag_value")->AsString()
                : KyString();
 }
 
-bool TDmCore::localTagValueSet(TDataSet* tags, const KyString& tagName, const KyVariant& value,
-                               bool doThrow, bool locked) {
+bool TDmCoreTags::localTagValueSet(TDataSet* tags, const KyString& tagName, const KyVariant& value,
+                                   bool doThrow, bool locked) {
     const int64_t id = localTagRowFind(tags, tagName, doThrow);
     if (id == -1) return false;
     tags->Edit();
@@ -111,8 +113,8 @@ bool TDmCore::localTagValueSet(TDataSet* tags, const KyString& tagName, const Ky
     return true;
 }
 
-bool TDmCore::localTagAppend(TDataSet* tags, const KyString& tagName, const KyVariant& value,
-                             bool doThrow, bool locked) {
+bool TDmCoreTags::localTagAppend(TDataSet* tags, const KyString& tagName, const KyVariant& value,
+                                 bool doThrow, bool locked) {
     const int64_t id = core().tagIdByNameGet(tagName);
     if (id == -1) {
         if (doThrow)
@@ -123,8 +125,8 @@ bool TDmCore::localTagAppend(TDataSet* tags, const KyString& tagName, const KyVa
     return true;
 }
 
-bool TDmCore::localTagAppendOrSet(TDataSet* tags, const KyString& tagName, const KyVariant& value,
-                                  bool doThrow, bool locked) {
+bool TDmCoreTags::localTagAppendOrSet(TDataSet* tags, const KyString& tagName,
+                                      const KyVariant& value, bool doThrow, bool locked) {
     const int64_t id = localTagIdGet(tagName, doThrow);
     if (id == -1) return false;
     if (!localTagLocate(tags, id)) {
@@ -136,7 +138,7 @@ bool TDmCore::localTagAppendOrSet(TDataSet* tags, const KyString& tagName, const
     return true;
 }
 
-KyString TDmCore::localTagIdsGet(TDataSet* tags, int64_t excludeId) {
+KyString TDmCoreTags::localTagIdsGet(TDataSet* tags, int64_t excludeId) {
     KyStringIndexedMap ids;
     KyUtilities::dataSetToStringMap(ids, tags, "tag_id", false, "");
     if (excludeId != -1) ids.itemDelete(idText(excludeId));
@@ -145,10 +147,10 @@ KyString TDmCore::localTagIdsGet(TDataSet* tags, int64_t excludeId) {
 
 // ---- tag rows of sessions and records ------------------------------------------
 
-void TDmCore::tagsAppend(int64_t ownerId, const KyString& tagTable, TDataSet* tags) {
+void TDmCoreTags::tagsAppend(int64_t ownerId, const KyString& tagTable, TDataSet* tags) {
     tagTableCheck(tagTable);
     if (!tags || tags->IsEmpty()) return;
-    TFDQuery* q = createOrFindExistingQuery(this, "qryTagsAppend");
+    TFDQuery* q = db_.queryGet("qryTagsAppend");
     q->SetSQL(
         KyString::format("INSERT INTO [%s] VALUES (:tag_id,:ownerId,:locked,:value)", tagTable));
     const int n = tags->RecordCount();
@@ -168,15 +170,15 @@ void TDmCore::tagsAppend(int64_t ownerId, const KyString& tagTable, TDataSet* ta
         pValue->SetAsStrings(i, value->AsString());
     }
     // All rows or none, also inside a caller's transaction.
-    writeAtomic([&] { q->Execute(n, 0); });
+    db_.writeAtomic([&] { q->Execute(n, 0); });
 }
 
-void TDmCore::tagsReplace(int64_t ownerId, const KyString& tagTable, TDataSet* tags) {
+void TDmCoreTags::tagsReplace(int64_t ownerId, const KyString& tagTable, TDataSet* tags) {
     tagTableCheck(tagTable);
-    writeAtomic([&] {
-        TFDQuery* q =
-            lookupQuery("qryTagsReplaceIn" + tagTable,
-                        KyString::format("DELETE FROM [%s] WHERE [owner_id]=:owner_id", tagTable));
+    db_.writeAtomic([&] {
+        TFDQuery* q = db_.lookupQuery(
+            "qryTagsReplaceIn" + tagTable,
+            KyString::format("DELETE FROM [%s] WHERE [owner_id]=:owner_id", tagTable));
         q->ParamByName("owner_id")->SetAsLargeInt(ownerId);
         q->ExecSQL();
         tagsAppend(ownerId, tagTable, tags);
@@ -185,7 +187,7 @@ void TDmCore::tagsReplace(int64_t ownerId, const KyString& tagTable, TDataSet* t
 
 // ---- queries over tag tables ----------------------------------------------------
 
-KyStringIndexedMap TDmCore::tagsWithIdsNotInGet(const KyString& excludedIds, bool) {
+KyStringIndexedMap TDmCoreTags::tagsWithIdsNotInGet(const KyString& excludedIds) {
     // The ids travel as one bound list of numbers, never as SQL text.
     QStringList ids;
     for (const KyString& part : KyStringArray::split(excludedIds, ",")) {
@@ -196,10 +198,10 @@ KyStringIndexedMap TDmCore::tagsWithIdsNotInGet(const KyString& excludedIds, boo
         if (!ok) throw KyException("'%s' is not a tag id", t);
         ids << QString::number(id);
     }
-    TFDQuery* q = lookupQuery("qryTagsWithIdsNotIn",
-                              "SELECT [id], [full_name] FROM [tags] "
-                              "WHERE [id] NOT IN (SELECT [value] FROM json_each(:ids)) "
-                              "ORDER BY [full_name], [id]");
+    TFDQuery* q = db_.lookupQuery("qryTagsWithIdsNotIn",
+                                  "SELECT [id], [full_name] FROM [tags] "
+                                  "WHERE [id] NOT IN (SELECT [value] FROM json_each(:ids)) "
+                                  "ORDER BY [full_name], [id]");
     q->Close();
     q->ParamByName("ids")->SetAsString("[" + ids.join(",") + "]");
     q->Open();
@@ -209,10 +211,10 @@ KyStringIndexedMap TDmCore::tagsWithIdsNotInGet(const KyString& excludedIds, boo
     return result;
 }
 
-KyStringArray TDmCore::tableTagsValuesGet(const KyString& table, int64_t ownerId, int64_t tagId,
-                                          bool refresh) {
-    tableNameCheck(table);
-    TFDQuery* q = createOrFindExistingQuery(this, "qryTagsValues2" + table);
+KyStringArray TDmCoreTags::tableTagsValuesGet(const KyString& table, int64_t ownerId, int64_t tagId,
+                                              bool refresh) {
+    db_.tableNameCheck(table);
+    TFDQuery* q = db_.queryGet("qryTagsValues2" + table);
     // The kept statement names the owner it was made for; another owner
     // needs another statement (else the values would be the old owner's).
     const TFDParam* owner = q->Params().FindParam("owner_id");
@@ -240,16 +242,16 @@ KyStringArray TDmCore::tableTagsValuesGet(const KyString& table, int64_t ownerId
     return values.keysGet();
 }
 
-int64_t TDmCore::tableTagsCountGet(const KyString& table, int64_t ownerId, int64_t tagId,
-                                   const KyVariant& value) {
-    tableNameCheck(table);
+int64_t TDmCoreTags::tableTagsCountGet(const KyString& table, int64_t ownerId, int64_t tagId,
+                                       const KyVariant& value) {
+    db_.tableNameCheck(table);
     KyString sql =
         KyString::format("SELECT COUNT(*) AS [cnt] FROM [%s%s] AS [t]", kTagTablePrefix, table);
     if (ownerId != -1) sql += ownerJoinGet(table);
     sql += " WHERE [t].[tag_id]=:tag_id";
     if (ownerId != -1) sql += ownerConditionGet(table);
     if (!value.isEmpty()) sql += " AND [t].[tag_value]=:tag_value";
-    TFDQuery* q = createOrFindExistingQuery(this, "qryTableTagsCount2" + table);
+    TFDQuery* q = db_.queryGet("qryTableTagsCount2" + table);
     q->Close();
     q->SetSQL(sql);
     q->ParamByName("tag_id")->SetAsLargeInt(tagId);
@@ -261,10 +263,10 @@ int64_t TDmCore::tableTagsCountGet(const KyString& table, int64_t ownerId, int64
         else
             p->SetValue(value);
     }
-    return firstValueGet(q).asInt64();
+    return TDmCoreDb::firstValueGet(q).asInt64();
 }
 
-KyString TDmCore::tags2tableQueryString(const KyString& table) {
+KyString TDmCoreTags::tags2tableQueryString(const KyString& table) {
     core().tableNameCheck(table);
     return KyString::format(
         "SELECT [t].[tag_id], [t].[locked], [tt].[name] AS [name], [tt].[full_name] AS "
@@ -273,18 +275,13 @@ KyString TDmCore::tags2tableQueryString(const KyString& table) {
         table);
 }
 
-// ---- table names ----------------------------------------------------------------
+// ---- tag table names ----------------------------------------------------------
 
-void TDmCore::tableNameCheck(const KyString& table) {
-    if (table == "sessions" || dtableIdByNameGet(table) != -1) return;
-    throw KyException("Unknown data table '%s'", table);
-}
-
-void TDmCore::tagTableCheck(const KyString& tagTable) {
+void TDmCoreTags::tagTableCheck(const KyString& tagTable) {
     if (!tagTable.startsWith(kTagTablePrefix))
         throw KyException("Unknown tag table '%s'", tagTable);
     try {
-        tableNameCheck(tagTable.qt().mid(int(strlen(kTagTablePrefix))));
+        db_.tableNameCheck(tagTable.qt().mid(int(strlen(kTagTablePrefix))));
     } catch (const KyException&) {
         throw KyException("Unknown tag table '%s'", tagTable);
     }

@@ -1,8 +1,12 @@
-// The hyper-module registry of the core and the hyper modules' part of the
-// workspace file.
+#include "core/app/TDmCoreModules.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyHyperModuleFactory.h"
+#include "core/workspace/KyNodeDataFactory.h"
 #include "core/workspace/TDmHyperModule.h"
 #include "core/workspace/TDmNodeData.h"
 #include "kycore/KyException.h"
@@ -20,21 +24,66 @@ constexpr const char* kTypeKey = "type";
 constexpr const char* kNameKey = "name";
 }  // namespace
 
-// ---- registry ---------------------------------------------------------------
+TDmCoreModules::TDmCoreModules(TDmCore& core) : core_(core) {}
 
-void TDmCore::hmAdd(TDmHyperModule* module) {
+// ---- node-data registry -----------------------------------------------------
+
+void TDmCoreModules::onDeviceAdded(const KyString& nodeId, const KyVariant& node) {
+    // A node announced again must not leave its earlier module behind: that
+    // one would still answer the node's events with nothing able to close it.
+    nodeDataClose(nodeId);
+    TDmNodeData* module = KyNodeDataFactory::create(&core_, nodeId, node);
+    nodeDataRegistry_[nodeId.hashGet()] = module;
+    KyVariant none = KyVariant::collection();
+    module->dmResponsePost(FromDmNodeData::fromDmNodeDataAdded, none);
+}
+
+void TDmCoreModules::nodeDataClose(const KyString& nodeId) {
+    const auto it = nodeDataRegistry_.find(nodeId.hashGet());
+    if (it == nodeDataRegistry_.end()) return;
+    TDmNodeData* module = it->second;
+    nodeDataRegistry_.erase(it);  // before its destructor posts anything
+    delete module;
+}
+
+TDmNodeData* TDmCoreModules::nodeDataGet(const KyString& nodeId) const {
+    const auto it = nodeDataRegistry_.find(nodeId.hashGet());
+    return it == nodeDataRegistry_.end() ? nullptr : it->second;
+}
+
+void TDmCoreModules::allNodeDataClose() {
+    while (!nodeDataRegistry_.empty()) nodeDataClose(nodeDataRegistry_.begin()->second->idGet());
+}
+
+std::vector<KyString> TDmCoreModules::nonHyperLinkedNodeDataGet(
+    const std::vector<KyString>& classes) const {
+    std::vector<KyString> ids;
+    for (const auto& [hash, module] : nodeDataRegistry_) {
+        if (module->isHyperLinked()) continue;
+        const bool accepted = classes.empty() || std::any_of(classes.begin(), classes.end(),
+                                                             [module](const KyString& c) {
+                                                                 return module->ClassNameIs(c);
+                                                             });
+        if (accepted) ids.push_back(module->idGet());
+    }
+    return ids;
+}
+
+// ---- hyper-module registry --------------------------------------------------
+
+void TDmCoreModules::hmAdd(TDmHyperModule* module) {
     const KyString id = module->idGet();
     if (hyperModuleIdTaken(id)) {
         TDmHyperModule::discard(module);
         throw KyException("HyperModule '%s' already exists", id);
     }
-    InsertComponent(module);
+    core_.InsertComponent(module);
     hmRegistry_[id.hashGet()] = module;
     KyVariant none = KyVariant::collection();
     module->responsePost(FromDmHyperModule::fromDmHyperModuleAdded, none);
 }
 
-void TDmCore::hmRemove(TDmHyperModule* module) {
+void TDmCoreModules::hmRemove(TDmHyperModule* module) {
     const KyString id = module->idGet();
     const auto it = hmRegistry_.find(id.hashGet());
     // Another module under the same hash must not be destroyed in its place.
@@ -43,17 +92,17 @@ void TDmCore::hmRemove(TDmHyperModule* module) {
     hmRegistryErase(it);
 }
 
-void TDmCore::hmRegistryErase(std::map<uint64_t, TDmHyperModule*>::iterator it) {
+void TDmCoreModules::hmRegistryErase(std::map<uint64_t, TDmHyperModule*>::iterator it) {
     TDmHyperModule* module = it->second;
     hmRegistry_.erase(it);  // before its destructor posts anything
     delete module;
 }
 
-void TDmCore::onHmRemove(const KyString& moduleId) {
+void TDmCoreModules::onHmRemove(const KyString& moduleId) {
     if (TDmHyperModule* module = hyperModuleGet(moduleId)) hmRemove(module);
 }
 
-void TDmCore::onHmRenamed(const KyString& oldId) {
+void TDmCoreModules::onHmRenamed(const KyString& oldId) {
     const auto it = hmRegistry_.find(oldId.hashGet());
     if (it == hmRegistry_.end()) return;
     TDmHyperModule* module = it->second;
@@ -61,7 +110,7 @@ void TDmCore::onHmRenamed(const KyString& oldId) {
     hmRegistry_[module->idGet().hashGet()] = module;
 }
 
-bool TDmCore::hyperModuleIdTaken(const KyString& moduleId) const {
+bool TDmCoreModules::hyperModuleIdTaken(const KyString& moduleId) const {
     if (hmRegistry_.count(moduleId.hashGet())) return true;
     // A module renamed since the pump last ran is still registered under its old id.
     for (const auto& [hash, module] : hmRegistry_)
@@ -69,12 +118,12 @@ bool TDmCore::hyperModuleIdTaken(const KyString& moduleId) const {
     return false;
 }
 
-TDmHyperModule* TDmCore::hyperModuleGet(const KyString& moduleId) const {
+TDmHyperModule* TDmCoreModules::hyperModuleGet(const KyString& moduleId) const {
     const auto it = hmRegistry_.find(moduleId.hashGet());
     return it == hmRegistry_.end() ? nullptr : it->second;
 }
 
-std::set<TDmHyperModule*> TDmCore::hyperModulesCompatibleGet(const KyString& nodeId) const {
+std::set<TDmHyperModule*> TDmCoreModules::hyperModulesCompatibleGet(const KyString& nodeId) const {
     std::set<TDmHyperModule*> modules;
     const TDmNodeData* nodeData = nodeDataGet(nodeId);
     if (!nodeData) return modules;
@@ -83,20 +132,49 @@ std::set<TDmHyperModule*> TDmCore::hyperModulesCompatibleGet(const KyString& nod
     return modules;
 }
 
-void TDmCore::allHyperModulesClose() {
+void TDmCoreModules::allHyperModulesClose() {
     // By entry, not by id: a module renamed since its renamed response was
     // handled is registered under its old id.
     while (!hmRegistry_.empty()) hmRegistryErase(hmRegistry_.begin());
-    flags_ &= ~flagHyperModulesLoaded;
+    hyperModulesLoaded_ = false;
 }
 
 // ---- workspace file ---------------------------------------------------------
 
-void TDmCore::hyperModulesSave(const KyIntfPtr<KyStreamIntf>& stream) const {
+void TDmCoreModules::onWsReloading(const KyVariant& workspace, const KyVariant& branches) {
+    allHyperModulesClose();
+    allNodeDataClose();
+    for (size_t b = 0; b < branches.count(); ++b) {
+        const KyVariant nodes = branches.item(b).propertyGet("allNodes");
+        for (size_t n = 0; n < nodes.count(); ++n) {
+            const KyVariant node = nodes.item(n);
+            onDeviceAdded(node.propertyGet("id").asString(), node);
+        }
+    }
+    // After the node-data modules: hyper modules restore their links to them.
+    hyperModulesLoad();
+    workspace.call("loadFinalize");
+}
+
+void TDmCoreModules::workspaceSave(const KyString& path) const {
+    auto stream = KyStreamXml::create(path.isEmpty() ? TDmCore::defaultWsPathGet() : path,
+                                      KyStreamIntf::ModeWrite);
+    hyperModulesSave(stream);
+    core_.ws().save(stream);
+    stream->commit();
+}
+
+void TDmCoreModules::workspaceLoad(const KyString& path) {
+    const KyString file =
+        !path.isEmpty() && QFileInfo::exists(path) ? path : TDmCore::defaultWsPathGet();
+    core_.ws().load(KyStreamXml::create(file, KyStreamIntf::ModeRead));
+}
+
+void TDmCoreModules::hyperModulesSave(const KyIntfPtr<KyStreamIntf>& stream) const {
     KyStreamContextExistingOrNewScope hm(*stream, kHyperModulesContext);
     // Until the stored modules are loaded the registry does not stand for
     // them (a shut-down before the reload): the stored ones are written back.
-    if (!(flags_ & flagHyperModulesLoaded) && hyperModulesStoredCopy(*stream)) return;
+    if (!hyperModulesLoaded_ && hyperModulesStoredCopy(*stream)) return;
     const uint32_t count = uint32_t(hmRegistry_.size() + hmEntriesKept_.size());
     stream->valueWrite(kHyperModulesCountKey, count);
     if (count == 0) {
@@ -117,9 +195,10 @@ void TDmCore::hyperModulesSave(const KyIntfPtr<KyStreamIntf>& stream) const {
     }
 }
 
-bool TDmCore::hyperModulesStoredCopy(KyStreamIntf& stream) const {
+bool TDmCoreModules::hyperModulesStoredCopy(KyStreamIntf& stream) const {
     try {
-        const auto stored = KyStreamXml::create(defaultWsPathGet(), KyStreamIntf::ModeRead);
+        const auto stored =
+            KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
         KyStreamContextExistingScope hm(*stored, kHyperModulesContext);
         if (!hm.exists()) return false;
         KyStreamContextSnapshot::take(*stored).write(stream);
@@ -131,16 +210,16 @@ bool TDmCore::hyperModulesStoredCopy(KyStreamIntf& stream) const {
     }
 }
 
-void TDmCore::hyperModulesLoad() {
+void TDmCoreModules::hyperModulesLoad() {
     allHyperModulesClose();
     hmEntriesKept_.clear();
-    const auto stream = KyStreamXml::create(defaultWsPathGet(), KyStreamIntf::ModeRead);
+    const auto stream = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
     KyStreamContextExistingScope hm(*stream, kHyperModulesContext);
     if (hm.exists()) hyperModuleItemsLoad(stream);
-    flags_ |= flagHyperModulesLoaded;
+    hyperModulesLoaded_ = true;
 }
 
-void TDmCore::hyperModuleItemsLoad(const KyIntfPtr<KyStreamIntf>& stream) {
+void TDmCoreModules::hyperModuleItemsLoad(const KyIntfPtr<KyStreamIntf>& stream) {
     const uint32_t count = stream->uintRead(kHyperModulesCountKey, 0);
     if (count == 0) return;
     KyStreamContextExistingScope items(*stream, kHyperModuleItemsContext);
@@ -151,7 +230,7 @@ void TDmCore::hyperModuleItemsLoad(const KyIntfPtr<KyStreamIntf>& stream) {
     }
 }
 
-void TDmCore::hyperModuleEntryLoad(const KyIntfPtr<KyStreamIntf>& stream) {
+void TDmCoreModules::hyperModuleEntryLoad(const KyIntfPtr<KyStreamIntf>& stream) {
     const KyString type = stream->stringRead(kTypeKey);
     const KyString name = stream->stringRead(kNameKey);
     TDmHyperModule* module = nullptr;
@@ -181,7 +260,7 @@ void TDmCore::hyperModuleEntryLoad(const KyIntfPtr<KyStreamIntf>& stream) {
     }
 }
 
-void TDmCore::hyperModuleEntryKeep(KyStreamIntf& stream, const KyString& why) {
+void TDmCoreModules::hyperModuleEntryKeep(KyStreamIntf& stream, const KyString& why) {
     const KyString id =
         TDmHyperModule::idMake(stream.stringRead(kTypeKey), stream.stringRead(kNameKey));
     KyLog::warning(KyString::format(
