@@ -160,14 +160,28 @@ void TDmPersistentData::sessionsQueryUpdate() {
 
 void TDmPersistentData::appliancesOfTableCollect(TFDQuery* q, const KyString& dtable,
                                                  int64_t tagId) {
+    // The distinct appliance ids of the table's records (of the session). Within a
+    // session its records lead; otherwise the ids are stepped through on the tag
+    // index, one look-up each instead of a pass over every tag row.
+    const KyString d = tableId(dtable);
+    const KyString t = tagTableId(dtable);
     q->Close();
-    KyString sql = "SELECT DISTINCT [t].[tag_value] FROM " + tableId(dtable) + " AS [d] JOIN " +
-                   tagTableId(dtable) +
-                   " AS [t] ON [d].[id]=[t].[owner_id] WHERE [t].[tag_id]=:tid";
-    if (sessionSelected()) sql += " AND [d].[session_id]=:sid";
-    q->SetSQL(sql);
+    if (sessionSelected()) {
+        q->SetSQL("SELECT DISTINCT [t].[tag_value] FROM " + d + " AS [d] CROSS JOIN " + t +
+                  " AS [t] ON [t].[owner_id]=[d].[id] WHERE [d].[session_id]=:sid AND "
+                  "[t].[tag_id]=:tid");
+        q->ParamByName("sid")->SetAsLargeInt(sessionId_);
+    } else {
+        // The walk ends on NULL, which then stands for the tag rows without a value.
+        q->SetSQL("WITH RECURSIVE [v]([x]) AS (SELECT (SELECT min([tag_value]) FROM " + t +
+                  " WHERE [tag_id]=:tid) UNION ALL SELECT (SELECT min([tag_value]) FROM " + t +
+                  " WHERE [tag_id]=:tid AND [tag_value]>[v].[x]) FROM [v] WHERE [v].[x] IS NOT "
+                  "NULL) SELECT [v].[x] AS [tag_value] FROM [v] WHERE EXISTS (SELECT 1 FROM " +
+                  t + " AS [t] JOIN " + d +
+                  " AS [d] ON [d].[id]=[t].[owner_id] WHERE [t].[tag_id]=:tid AND "
+                  "[t].[tag_value] IS [v].[x])");
+    }
     q->ParamByName("tid")->SetAsLargeInt(tagId);
-    if (sessionSelected()) q->ParamByName("sid")->SetAsLargeInt(sessionId_);
     q->Open();
 }
 
