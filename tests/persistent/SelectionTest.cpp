@@ -101,6 +101,11 @@ TEST_F(PersistentTest, SessionAloneListsItsTypesAndAppliances) {
                      "= 1 AND d.session_id = 3 ORDER BY 1"));
     EXPECT_FALSE(appliances.contains(kApplEvenOnly));  // odd session
     EXPECT_TRUE(model->qryTags2Session_->Active());
+    // Cleared and chosen again: the session's tags are read again, not left closed.
+    model->sessionSelect(-1, true);
+    EXPECT_FALSE(model->qryTags2Session_->Active());
+    model->sessionSelect(3, true);
+    EXPECT_TRUE(model->qryTags2Session_->Active());
     EXPECT_EQ(model->sessionStringGet().qt(),
               client("SELECT datetime(ts) || ': ' || name FROM sessions WHERE id = 3").value(0));
 }
