@@ -16,10 +16,15 @@ function(trovik_library name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# trovik_test(<target> [GUI] LIBS l...): every .cpp of the folder, with our
-# test main (temporary HOME, offscreen platform); one ctest entry per case.
+# trovik_test(<target> [GUI] LIBS l... [FIXTURE f]): every .cpp of the folder,
+# with our test main (temporary HOME, offscreen platform); one ctest entry per
+# case; FIXTURE names the CTest fixture (a FIXTURES_SETUP test) every case needs.
 function(trovik_test name)
-  cmake_parse_arguments(A "GUI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI" "FIXTURE" "LIBS" ${ARGN})
+  set(fixture)
+  if(A_FIXTURE)
+    set(fixture FIXTURES_REQUIRED ${A_FIXTURE})
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${srcs})
   if(A_GUI)
@@ -31,7 +36,7 @@ function(trovik_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 ${fixture})
 endfunction()
 
 # trovik_bench(<target> LIBS l...): one Google Benchmark program per source file set.

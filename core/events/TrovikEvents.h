@@ -309,6 +309,7 @@ struct PersistentDataBrowser {
     enum Id : uint32_t {
         persistentDataBrowserDataView = 1,       // [session id, essential id, data table]
         persistentDataBrowserReportRequest = 2,  // [data table, session id, appliance id]
+        persistentDataBrowserDataSelected = 6,   // the record id (int64), -1: none
     };
     static KyVariant dataViewPayload(int64_t sessionId, const KyString& essentialId,
                                      const KyString& dtable) {
@@ -317,6 +318,9 @@ struct PersistentDataBrowser {
     static KyVariant reportRequestPayload(const KyString& dtable, int64_t sessionId,
                                           const KyString& applianceId) {
         return KyVariant::collection({dtable, KyVariant((long long)sessionId), applianceId});
+    }
+    static KyVariant dataSelectedPayload(int64_t recordId) {
+        return KyVariant((long long)recordId);
     }
 };
 
