@@ -43,8 +43,9 @@ protected:
     void SetUp() override {
         window.resize(400, 300);
         window.show();
+        // Made active directly: under xcb without a window manager nothing else would.
         QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_EQ(QApplication::activeWindow(), &window);
     }
     void TearDown() override { testutil::guiDrain(); }
 
