@@ -11,8 +11,8 @@
 
 #include "GuiTestUtil.h"
 #include "kycore/KyEventDispatcher.h"
-#include "kycore/KyException.h"
 #include "kycore/KyEventSubscriber.h"
+#include "kycore/KyException.h"
 #include "kycore/TDataModule.h"
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyGlyph.h"

@@ -19,7 +19,9 @@
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyCoreGui.h"
 #include "kycore_gui/KyMenuItem.h"
+#include "kycore_gui/TDlgUserPrompt.h"
 #include "kycore_gui/TFrame.h"
+#include "tests/common/GuiUtil.h"
 
 namespace {
 
@@ -144,4 +146,18 @@ TEST_F(I18nTreeTest, AMenuItemMirrorsItsTranslatedActionAndDestroyingTheManagerF
     scope->stringsUpdate();  // no manager: only the handler
     EXPECT_EQ(updates, 2);
     frame.reset();
+}
+
+TEST_F(I18nTreeTest, ADialogIsBoundToTheFrameworksManagerWhenFirstShown) {
+    mgr->currentLocaleSet("de_DE");
+    auto* dlg = new TDlgUserPrompt(frame.get());
+    dlg->messageSet("Open");  // given translated (or not) by the caller: left alone
+    EXPECT_EQ(dlg->btnCancel_->text(), "Cancel");
+    TDlgBase::showModal(dlg, nullptr, {});
+    EXPECT_EQ(dlg->btnCancel_->text(), "Abbrechen");
+    EXPECT_EQ(dlg->messageGet(), "Open");
+    mgr->currentLocaleSet("en_GB");
+    EXPECT_EQ(dlg->btnCancel_->text(), "Cancel");
+    dlg->close();
+    EXPECT_TRUE(testutil::guiDrain());
 }

@@ -11,5 +11,6 @@
     <message><source>Options</source><translation>Optionen</translation></message>
     <message><source>Open|Open the file</source><translation>Öffnen|Die Datei öffnen</translation></message>
     <message><source>Module</source><translation>Modul</translation></message>
+    <message><source>Cancel</source><translation>Abbrechen</translation></message>
 </context>
 </TS>
