@@ -56,9 +56,11 @@ void KyControl::parentSet(QWidget* w, QWidget* parent) {
     if (w->parentWidget() == target) return;
     const bool explicitlyHidden =
         w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
+    const bool shownWindow = w->isWindow() && w->isVisible();
     w->setParent(target, w->windowFlags());
-    // Qt hides a widget moved into a visible parent; it shows there as it did before.
-    if (!w->isWindow() && parent && !explicitlyHidden) w->show();
+    // Qt hides what it moves: a child shows in its new parent as it did in the
+    // old one, a window that was open stays open.
+    if ((!w->isWindow() && parent && !explicitlyHidden) || shownWindow) w->show();
 }
 
 bool KyControl::isParked(const QWidget* w) {

@@ -140,5 +140,10 @@ void TDlgBase::onFinished(int result) {
             KyUtilities::errorShow(msg);
         }
     }
-    if (self && releaseOnClose_) deleteLater();
+    if (self && releaseOnClose_) {
+        // A dialog still open over this one must not go with it.
+        for (TDlgBase* d : findChildren<TDlgBase*>(QString(), Qt::FindDirectChildrenOnly))
+            KyControl::parentSet(d, nullptr);
+        deleteLater();
+    }
 }

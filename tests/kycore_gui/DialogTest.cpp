@@ -254,3 +254,23 @@ TEST_F(DialogTest, APromptShowsItsImageMessageAndButtons) {
     EXPECT_GE(dlg->height(), dlg->sizeHint().height());
     dlg->close();
 }
+
+TEST_F(DialogTest, ADialogOpenOverAClosedErrorBoxOutlivesIt) {
+    KyUtilities::errorShow("first");
+    auto boxes = otherPrompts(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    QPointer<TDlgUserPrompt> box(boxes[0]);
+    QApplication::setActiveWindow(box);
+    auto* dlg = new TDlgUserPrompt(&owner);
+    TDlgBase::showModal(dlg, &owner, closes.handler());
+    ASSERT_EQ(dlg->parentWidget(), box.data());
+
+    box->done(TDlgBase::mrOk);
+    EXPECT_TRUE(testutil::guiDrain());
+    EXPECT_TRUE(box.isNull()) << "the error box frees itself";
+    ASSERT_EQ(owner.ComponentCount(), 1) << "the dialog over it lives on";
+    EXPECT_TRUE(dlg->isVisible());
+    QTest::mouseClick(dlg->btnOk_, Qt::LeftButton);
+    ASSERT_EQ(closes.calls.size(), 1u);
+    EXPECT_EQ(closes.calls[0].result, TDlgBase::mrOk);
+}
