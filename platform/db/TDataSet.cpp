@@ -7,6 +7,7 @@
 #include "db/EFDDBEngineException.h"
 #include "db/KyDbValue.h"
 #include "db/TDataSource.h"
+#include "db/TFDGUIxWaitCursor.h"
 #include "kycore/KyException.h"
 
 namespace {
@@ -34,6 +35,7 @@ TDataSet::~TDataSet() {
 
 void TDataSet::Open() {
     if (Active()) return;
+    TFDGUIxWaitCursor::Scope busy;
     rowsClear();
     openCursor();
     state_ = dsBrowse;

@@ -7,6 +7,7 @@
 
 #include "db/KyDbStatement.h"
 #include "db/KyDbValue.h"
+#include "db/TFDGUIxWaitCursor.h"
 #include "db/TFDQuery.h"
 #include "kycore/KyException.h"
 
@@ -47,6 +48,7 @@ void TFDConnection::openedCheck() const {
 }
 
 void TFDConnection::exec(const char* sql) {
+    TFDGUIxWaitCursor::Scope busy;
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
     sqlite3_free(err);
@@ -55,6 +57,7 @@ void TFDConnection::exec(const char* sql) {
 
 void TFDConnection::Open() {
     if (db_) return;
+    TFDGUIxWaitCursor::Scope busy;
     const KyString driver = paramValueGet("DriverID");
     if (!driver.isEmpty() && driver.qt().compare("SQLite", Qt::CaseInsensitive) != 0)
         throw KyException("Unsupported database driver '%s'", driver);
@@ -138,6 +141,7 @@ void TFDConnection::Rollback() {
 
 int TFDConnection::ExecSQL(const KyString& sql, const std::vector<KyVariant>& params) {
     openedCheck();
+    TFDGUIxWaitCursor::Scope busy;
     KyDbStatement st;
     st.prepare(db_, sql);
     for (size_t i = 0; i < params.size(); ++i) st.bind(int(i) + 1, params[i]);
@@ -148,6 +152,7 @@ int TFDConnection::ExecSQL(const KyString& sql, const std::vector<KyVariant>& pa
 
 KyVariant TFDConnection::ExecSQLScalar(const KyString& sql, const std::vector<KyVariant>& params) {
     openedCheck();
+    TFDGUIxWaitCursor::Scope busy;
     KyDbStatement st;
     st.prepare(db_, sql);
     for (size_t i = 0; i < params.size(); ++i) st.bind(int(i) + 1, params[i]);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "db/TFDConnection.h"
+#include "db/TFDGUIxWaitCursor.h"
 #include "kycore/KyException.h"
 
 namespace {
@@ -112,6 +113,7 @@ void TFDQuery::paramsBind(int element) {
 }
 
 void TFDQuery::Execute(int times, int offset) {
+    TFDGUIxWaitCursor::Scope busy;
     Prepare();
     if (times <= 0) times = params_.ArraySize();
     rowsAffected_ = 0;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "db/KyDbStatement.h"
+#include "db/TFDGUIxWaitCursor.h"
 #include "kycore/KyException.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct TempCopy {
 void TFDSQLiteBackup::Backup() {
     if (!src_) throw KyException("No database to back up");
     if (dest_.isEmpty()) throw KyException("No backup file given");
+    TFDGUIxWaitCursor::Scope busy;
     TempCopy tmp;
     tmp.path = dest_.qt() + ".part-" + QUuid::createUuid().toString(QUuid::Id128).left(8);
     int rc = sqlite3_open_v2(tmp.path.toUtf8().constData(), &tmp.db,

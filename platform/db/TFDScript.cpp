@@ -8,6 +8,7 @@
 #include "db/EFDDBEngineException.h"
 #include "db/KyDbStatement.h"
 #include "db/TFDConnection.h"
+#include "db/TFDGUIxWaitCursor.h"
 #include "kycore/KyException.h"
 
 QByteArray TFDScript::textRead() const {
@@ -33,6 +34,7 @@ bool TFDScript::ValidateAll() {
 void TFDScript::ExecuteAll() {
     executed_ = 0;
     if (!conn_ || !conn_->Connected()) throw KyException("The database connection is not open");
+    TFDGUIxWaitCursor::Scope busy;
     const QByteArray text = textRead();
     KyDbStatement st;
     int pos = 0;

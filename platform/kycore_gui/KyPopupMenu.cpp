@@ -1,0 +1,45 @@
+#include "kycore_gui/KyPopupMenu.h"
+
+#include <set>
+
+#include "kycore_gui/KyAction.h"
+#include "kycore_gui/KyActionList.h"
+#include "kycore_gui/KyActionListCategorizer.h"
+#include "kycore_gui/KyControl.h"
+#include "kycore_gui/KyMenuItem.h"
+
+KyPopupMenu::KyPopupMenu(TComponent* owner, QWidget* parent)
+    : QMenu(parent ? parent : KyControl::parkingGet()), TComponent(owner) {
+    connect(this, &QMenu::aboutToShow, this, [this] { onAboutToShow(this); });
+}
+
+KyMenuItem* KyPopupMenu::itemAdd(QMenu* parent, QAction* action) {
+    QMenu* menu = parent ? parent : this;
+    auto* item = new KyMenuItem(menu, action);
+    menu->addAction(item);
+    return item;
+}
+
+QMenu* KyPopupMenu::submenuAdd(QMenu* parent, const KyString& title) {
+    QMenu* menu = parent ? parent : this;
+    QMenu* sub = menu->addMenu(title.qt());
+    connect(sub, &QMenu::aboutToShow, this, [this, sub] { onAboutToShow(sub); });
+    return sub;
+}
+
+void KyPopupMenu::categoriesAdd(const KyActionListCategorizer& categories) {
+    for (const auto& c : categories.categoriesGet()) {
+        QMenu* target = c.name.isEmpty() ? this : submenuAdd(nullptr, c.name);
+        for (KyAction* a : c.actions) itemAdd(target, a);
+    }
+}
+
+void KyPopupMenu::onAboutToShow(QMenu* menu) {
+    std::set<KyActionList*> lists;
+    for (QAction* a : menu->actions()) {
+        auto* item = qobject_cast<KyMenuItem*>(a);
+        auto* action = qobject_cast<KyAction*>(item ? item->actionGet() : a);
+        if (action && action->listGet()) lists.insert(action->listGet());
+    }
+    for (KyActionList* l : lists) l->update();
+}

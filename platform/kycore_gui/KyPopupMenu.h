@@ -1,0 +1,27 @@
+#pragma once
+// A popup menu that is a component. Items bound to actions mirror them; the
+// update handlers of those actions' lists run before the menu opens. Shown
+// with popup(), never with a nested event loop.
+#include <QMenu>
+
+#include "kycore/TComponent.h"
+
+class KyActionListCategorizer;
+class KyMenuItem;
+
+class KyPopupMenu : public QMenu, public TComponent {
+    Q_OBJECT
+public:
+    explicit KyPopupMenu(TComponent* owner = nullptr, QWidget* parent = nullptr);
+
+    // A new item in parent (null: this menu) bound to action; the menu owns it.
+    KyMenuItem* itemAdd(QMenu* parent, QAction* action);
+    // A submenu with that title, owned by the menu.
+    QMenu* submenuAdd(QMenu* parent, const KyString& title);
+    // One item per action: actions of a named category in a submenu of that
+    // name, the others at the top level, in the categoriser's order.
+    void categoriesAdd(const KyActionListCategorizer& categories);
+
+private:
+    void onAboutToShow(QMenu* menu);
+};

@@ -1,0 +1,154 @@
+#include "kycore_gui/KyUtilities.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QPointer>
+#include <QStyle>
+#include <QThread>
+
+#include "kycore/KyException.h"
+#include "kycore/KyLog.h"
+#include "kycore/KyStringI18n.h"
+#include "kycore_gui/KyAction.h"
+#include "kycore_gui/KyActionList.h"
+#include "kycore_gui/KyControl.h"
+#include "kycore_gui/KyGlyph.h"
+#include "kycore_gui/KyImageList.h"
+#include "kycore_gui/TDlgUserPrompt.h"
+
+namespace {
+
+QPointer<KyImageList> g_defaultImages;  // GUI thread only
+
+bool isGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void errorPromptOpen(const KyString& text, const KyString& caption) {
+    auto* dlg = new TDlgUserPrompt();
+    dlg->releaseOnCloseSet(true);
+    dlg->captionSet(caption.isEmpty() ? KyStringI18n::translate("Error") : caption);
+    dlg->imagesSet(g_defaultImages);
+    dlg->imageNameSet("error");
+    dlg->buttonsSet(TDlgUserPrompt::btnsOk);
+    dlg->messageSet(text);
+    TDlgBase::showModal(dlg, nullptr, {});
+}
+
+// Keeps an image button's image fitted to the button as it resizes.
+class ImageFitter : public QObject {
+public:
+    explicit ImageFitter(QAbstractButton* b) : QObject(b) {
+        b->installEventFilter(this);
+        fit(b);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) fit(static_cast<QAbstractButton*>(o));
+        return false;
+    }
+    static void fit(QAbstractButton* b) {
+        const int m = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+        b->setIconSize(b->size().shrunkBy({m, m, m, m}));
+    }
+};
+
+}  // namespace
+
+void KyUtilities::logError(const KyString& text) {
+    KyLog::error(text);
+}
+
+void KyUtilities::errorShow(const KyString& text, const KyString& caption) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        KyLog::error(caption.isEmpty() ? text : caption + ": " + text);
+        return;
+    }
+    if (!isGuiThread()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [text, caption] { errorShow(text, caption); },
+            Qt::QueuedConnection);
+        return;
+    }
+    try {
+        errorPromptOpen(text, caption);
+    } catch (...) {
+        KyLog::error(KyString::format("Could not show the error '%s': %s", text,
+                                      KyException::currentMessageGet()));
+    }
+}
+
+void KyUtilities::defaultImagesSet(KyImageList* images) {
+    g_defaultImages = images;
+}
+
+KyImageList* KyUtilities::defaultImagesGet() {
+    return g_defaultImages;
+}
+
+int KyUtilities::imageIndexFindByName(const KyImageList* images, const KyString& name) {
+    return images ? images->indexOf(name) : -1;
+}
+
+int KyUtilities::imageListItemCopyByName(const KyImageList* src, KyImageList* dst,
+                                         const KyString& name) {
+    const int index = imageIndexFindByName(src, name);
+    if (index < 0 || !dst) return -1;
+    return dst->add(name, src->iconGet(index), src->sizeGet(index));
+}
+
+void KyUtilities::glyphSizeUpdateFromImage(KyGlyph* glyph) {
+    const QSize size = glyph ? glyph->imageSizeGet() : QSize();
+    if (size.isValid()) glyph->resize(size);
+}
+
+void KyUtilities::buttonImgStyleTuneup(QAbstractButton* button, bool fit, int w, int h,
+                                       Qt::Alignment align) {
+    if (!button) return;
+    // Image-only buttons draw their image centred; the alignment asks no more.
+    (void)align;
+    if (fit) {
+        if (!button->findChild<ImageFitter*>(QString(), Qt::FindDirectChildrenOnly))
+            new ImageFitter(button);
+        return;
+    }
+    delete button->findChild<ImageFitter*>(QString(), Qt::FindDirectChildrenOnly);
+    button->setIconSize({w, h});
+}
+
+void KyUtilities::actionListUpdate(KyActionList* list) {
+    if (list) list->update();
+}
+
+KyAction* KyUtilities::actionListFind(const KyActionList* list, const KyString& name) {
+    return list ? list->actionFind(name) : nullptr;
+}
+
+void KyUtilities::styleApply(QWidget* control, QWidget* styledParent, bool all) {
+    (void)styledParent;  // the cascade of the sheet reaches the control through its parents
+    if (!control) return;
+    if (all) {
+        KyControl::repolish(control);
+        return;
+    }
+    control->style()->unpolish(control);
+    control->style()->polish(control);
+    control->update();
+}
+
+void KyUtilities::appStyleSheetSet(const KyString& platformFile, const KyString& appFile) {
+    QString sheet;
+    for (const KyString& path : {platformFile, appFile}) {
+        if (path.isEmpty()) continue;
+        QFile f(path.qt());
+        if (!f.open(QIODevice::ReadOnly)) {
+            KyLog::warning(KyString::format("Could not read the style file %s", path));
+            continue;
+        }
+        sheet += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
+    }
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        app->setStyleSheet(sheet);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The framework's GUI utility functions (the namespace is shared with the
+// core's utilities). GUI thread only unless said otherwise.
+#include <Qt>
+
+#include "kycore/KyString.h"
+
+class KyAction;
+class KyActionList;
+class KyGlyph;
+class KyImageList;
+class QAbstractButton;
+class QWidget;
+
+namespace KyUtilities {
+
+// A line in the application log.
+void logError(const KyString& text);
+// An error box (the image "error" of the default images, an OK button),
+// window-modal over the active window, captioned "Error" unless a caption is
+// given; any thread; never throws. Without a widget application the text goes
+// to the log.
+void errorShow(const KyString& text, const KyString& caption = {});
+
+// The images the framework's own prompts use (the GUI core sets its big
+// images); not owned, forgotten when freed.
+void defaultImagesSet(KyImageList* images);
+KyImageList* defaultImagesGet();
+// The index of the named image, -1 when the list (or the name) is missing.
+int imageIndexFindByName(const KyImageList* images, const KyString& name);
+// Copies the named image from src into dst (under the same name); its index
+// in dst, -1 when src lacks it.
+int imageListItemCopyByName(const KyImageList* src, KyImageList* dst, const KyString& name);
+// Resizes the glyph to the size of its current image (nothing without one).
+void glyphSizeUpdateFromImage(KyGlyph* glyph);
+// Image buttons: the image fitted to the button (fit) or w by h pixels.
+void buttonImgStyleTuneup(QAbstractButton* button, bool fit, int w, int h, Qt::Alignment align);
+
+// Runs the list's update handlers now.
+void actionListUpdate(KyActionList* list);
+// The list's action of that component name, or null.
+KyAction* actionListFind(const KyActionList* list, const KyString& name);
+
+// Styles come from the application's style sheet, selected by the controls'
+// style lookups and names; applying them to a control polishes it again
+// (its children too when all is set) so that a changed selector takes effect.
+void styleApply(QWidget* control, QWidget* styledParent, bool all);
+// The application's style sheet: the platform file's sheet followed by the
+// app file's (a missing or empty path adds nothing). Empty paths clear it.
+void appStyleSheetSet(const KyString& platformFile, const KyString& appFile);
+
+}  // namespace KyUtilities

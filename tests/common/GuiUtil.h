@@ -1,0 +1,79 @@
+#pragma once
+// Helpers for widget tests: a drain that runs the GUI until it is idle, and
+// screenshots saved where a person can look at them.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include "kycore/KyEventDispatcher.h"
+
+namespace testutil {
+
+// Counts the events Qt delivers on the GUI thread while it is installed.
+class EventCounter : public QObject {
+public:
+    EventCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~EventCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent*) override {
+        ++count;
+        return false;
+    }
+    long count = 0;
+};
+
+// Runs rounds of Qt's posted events, deferred deletes and (while events of the
+// dispatcher are pending) pumpTick until a round delivers nothing; at most
+// maxRounds. True when idle.
+inline bool guiDrainWith(const std::function<void()>& pumpTick, int maxRounds) {
+    EventCounter events;
+    for (int i = 0; i < maxRounds; ++i) {
+        const long before = events.count;
+        const bool pumped = pumpTick && KyEventDispatcher::hasPending();
+        if (pumped) pumpTick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!pumped && events.count == before) return true;
+    }
+    return false;
+}
+
+inline bool guiDrain(int maxRounds = 1000) {
+    return guiDrainWith({}, maxRounds);
+}
+
+// With the core's event pump (its real tick handler).
+template <class Core>
+bool guiDrain(Core& core, int maxRounds = 1000) {
+    return guiDrainWith([&core] { core.evtTicker_Timer(nullptr); }, maxRounds);
+}
+
+// The folder of one area's screenshots: build/screenshots/<area>/.
+inline QString screenshotFolder(const QString& area) {
+    const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots/" + area;
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+// Grabs the widget (shown and laid out first) and saves it as <name>.png in
+// the area's folder; returns the picture for the test to check.
+inline QImage screenshotSave(QWidget* w, const QString& area, const QString& name) {
+    if (!w->isVisible()) w->show();
+    guiDrain();
+    const QImage img = w->grab().toImage();
+    img.save(screenshotFolder(area) + "/" + name + ".png");
+    return img;
+}
+
+// How many pixels of img differ from its top-left pixel: a picture that
+// shows something is not blank.
+inline int pixelsUnlikeCorner(const QImage& img) {
+    const QRgb corner = img.pixel(0, 0);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) != corner;
+    return n;
+}
+
+}  // namespace testutil
