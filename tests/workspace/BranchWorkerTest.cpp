@@ -255,9 +255,11 @@ TEST_F(BranchWorkerTest, AnIdleWorkerDoesNotSpin) {
         b.propertySet("p2p", p2p);
         auto& master = dynamic_cast<FakeMaster&>(*branchOf(b).get_ioMaster());
         activate(b);
-        const int probes0 = master.silentProbes_;
+        // The window holds the whole count: it starts before the first reading
+        // and ends after the last.
         QElapsedTimer window;
         window.start();
+        const int probes0 = master.silentProbes_;
         // A measuring window, not a wait for a result.
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const int passes = (master.silentProbes_ - probes0) / probesPerPass;
