@@ -79,10 +79,13 @@ protected:
         return KyChannelIoUart::idStringFormat(linkOf(port));
     }
     // Waits until n more looks have ended, the pump running meanwhile.
+    // A look lasts the interval and the check of the silent port; a loaded or
+    // instrumented machine may take twice that.
     bool looksWait(int n) {
         const int target = env->looksGet() + n + 1;
-        return testutil::waitFor([&] { return env->looksGet() >= target; },
-                                 (n + 1) * (Maintain::lookIntervalMs + 1500));
+        return testutil::waitFor(
+            [&] { return env->looksGet() >= target; },
+            (n + 1) * 2 * (Maintain::lookIntervalMs + Maintain::checkReplyTimeoutMs));
     }
     int requestsOf(uint32_t id) { return requests.countOf(WorkspaceRequest::category, id); }
     // The pseudo-terminal that the port's published link points to.
