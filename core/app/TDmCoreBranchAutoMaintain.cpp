@@ -38,6 +38,14 @@ KyVariantArray::const_iterator entryFind(const KyVariantArray& list, const KyStr
         return entryNameGet(e).compare(name, false) == 0;
     });
 }
+
+// Whether an entry of the list names the channel of that id under another name.
+bool entryHasChannel(const KyVariantArray& list, KyString (*idStringFormat)(const KyString&),
+                     const KyString& channelId) {
+    return std::any_of(list.begin(), list.end(), [&](const KyVariant& e) {
+        return idStringFormat(entryNameGet(e)) == channelId;
+    });
+}
 }  // namespace
 
 // ---- environment ------------------------------------------------------------
@@ -106,7 +114,7 @@ void TDmCore::BranchAutoMaintain::channelPass(const ChannelKind& kind, KyVariant
         const KyString name = entryNameGet(entry);
         if (entryFind(known, name) != known.end()) continue;
         if (checkForStopping(0)) break;
-        if (channelTry(kind, name)) known.push_back(entry);
+        if (channelTry(kind, name, known)) known.push_back(entry);
     }
 
     // A copy: entries leave the list while it is walked.
@@ -123,7 +131,8 @@ void TDmCore::BranchAutoMaintain::channelPass(const ChannelKind& kind, KyVariant
     }
 }
 
-bool TDmCore::BranchAutoMaintain::channelTry(const ChannelKind& kind, const KyString& name) {
+bool TDmCore::BranchAutoMaintain::channelTry(const ChannelKind& kind, const KyString& name,
+                                             const KyVariantArray& known) {
     const KyIntfPtr<KyChannelIoIntf> channel = env_->channelCreate(kind.classNameGet());
     if (!channel)
         throw KyException("No channel of the class %s can be created", kind.classNameGet());
@@ -131,7 +140,11 @@ bool TDmCore::BranchAutoMaintain::channelTry(const ChannelKind& kind, const KySt
     ch.propertySet(kind.nameProperty, name);
     if (kind.mayNeedRs232 && ch.propertyGet("isPalink1").asBool()) ch.propertySet("useRS232", true);
 
-    if (env_->channelHasBranch(ch.call("idGet").asString())) return false;
+    // A branch this run asked for may not be in the workspace yet: another
+    // name of its port must not get a second one meanwhile.
+    const KyString channelId = ch.call("idGet").asString();
+    if (env_->channelHasBranch(channelId) || entryHasChannel(known, kind.idStringFormat, channelId))
+        return false;
     if (!ch.call("open").asBool()) return false;
 
     const KyIntfPtr<KyRpcMasterIntf> master = env_->masterCreate();

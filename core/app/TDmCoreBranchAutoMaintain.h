@@ -57,8 +57,9 @@ private:
 
     void channelPass(const ChannelKind& kind, KyVariantArray& known);
     // Opens the channel of a new entry and checks for an instrument; true when
-    // a branch was requested.
-    bool channelTry(const ChannelKind& kind, const KyString& name);
+    // a branch was requested. A channel that has a branch, or is known under
+    // another name, is left alone.
+    bool channelTry(const ChannelKind& kind, const KyString& name, const KyVariantArray& known);
 
     TDmCore* core_;
     // Set while idle on the GUI thread, read by the thread body: start and

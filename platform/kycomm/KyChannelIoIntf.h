@@ -14,8 +14,9 @@
 class KyChannelIoIntf : public virtual KyBaseIntf {
 public:
     virtual KyString classNameGet() const = 0;
-    // The channel's identity, e.g. "uart:/dev/ttyUSB0"; the class's
-    // idStringFormat of the port name gives the same text.
+    // The channel's identity, e.g. "uart:/dev/ttyUSB0" also for a port set
+    // as a link to it; the class's idStringFormat of the port name gives the
+    // same text. Two channels on one device have one id.
     virtual KyString idGet() const = 0;
 
     // False when the channel cannot be opened (the reason is in

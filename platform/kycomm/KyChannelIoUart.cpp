@@ -80,7 +80,11 @@ KyChannelIoUart::~KyChannelIoUart() {
 }
 
 KyString KyChannelIoUart::idStringFormat(const KyString& port) {
-    return "uart:" + port;
+    // Two names of one device (a /dev/serial/by-id link, a simulator link and
+    // the terminal they point to) are one channel: one branch per port. A
+    // name that resolves to nothing (an unplugged port) keeps its text.
+    const QString device = QFileInfo(port.qt()).canonicalFilePath();
+    return "uart:" + (device.isEmpty() ? port : KyString(device));
 }
 
 KyString KyChannelIoUart::simPortsFolderGet() {

@@ -19,7 +19,9 @@ public:
     ~KyChannelIoUart() override;
 
     static KyString classNameGetStatic() { return "KyChannelIoUart"; }
-    // The id of a channel whose port is `port`.
+    // The id of a channel whose port is `port`: the device the name resolves
+    // to (symbolic links followed), so every name of one port gives one id;
+    // the name itself when it resolves to nothing.
     static KyString idStringFormat(const KyString& port);
     // Entries [port name, kind ("serial" or "simulated")], sorted by name:
     // the real serial ports that exist when `withReal`, the simulator's

@@ -31,18 +31,35 @@ inline KyString messageOf(const std::function<void()>& f) {
     return "no error";
 }
 
+// Whether the output of a test program shows that it ran exactly the one
+// case and that the case passed.
+inline bool ranOnly(const QString& output, const QString& testName) {
+    static const QString run = "[ RUN      ] ";
+    return output.count(run) == 1 && output.contains(run + testName + "\n") &&
+           output.contains("[       OK ] " + testName + " (") &&
+           output.contains("[  PASSED  ] 1 test.");
+}
+
 // Runs one disabled case of this test program in a new process with the
-// given environment; its exit code is 0 when the case passed.
+// given environment. 0 when exactly that case ran and passed: a child whose
+// filter matches no case (the case was renamed) runs nothing and exits with
+// 0 all the same, which gives -1 here, the reason added to the output.
 inline int childRun(const QString& testName, const QProcessEnvironment& env,
                     QString* output = nullptr) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_also_run_disabled_tests", "--gtest_filter=" + testName});
+            {"--gtest_also_run_disabled_tests", "--gtest_color=no", "--gtest_filter=" + testName});
     if (!p.waitForFinished(60000)) return -1;
-    if (output) *output = QString::fromUtf8(p.readAll());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    QString text = QString::fromUtf8(p.readAll());
+    int code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    if (code == 0 && !ranOnly(text, testName)) {
+        text += "\nThe child did not run exactly the case " + testName + "\n";
+        code = -1;
+    }
+    if (output) *output = text;
+    return code;
 }
 
 }  // namespace testutil

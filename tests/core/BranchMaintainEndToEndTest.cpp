@@ -2,6 +2,7 @@
 // workspace object, the real channels and masters, and simulated instruments
 // on pseudo-terminals. Only the serial enumeration is narrowed, to the ports
 // of the test, so that the machine's own ports stay out of it.
+#include <QFile>
 #include <QRegularExpression>
 #include <mutex>
 #include <set>
@@ -17,6 +18,9 @@ using Maintain = TDmCore::BranchAutoMaintain;
 
 namespace {
 
+// Lists the test's published ports that the enumeration finds, then the
+// other names of them given by the test (a terminal, a link to a link, as
+// /dev/serial/by-id has) while they exist.
 class TestPortsOnly : public Maintain::Environment {
 public:
     using Environment::Environment;
@@ -27,11 +31,21 @@ public:
         ++looks_;
         for (const KyVariant& e : all.items())
             if (ports_.count(e.item(0).asString())) list.append(e);
+        for (const KyString& name : otherNames_)
+            if (QFile::exists(name.qt())) list.append(KyVariant::collection({name, "serial"}));
         return list;
     }
     void portAllow(const KyString& port) {
         std::lock_guard l(lock_);
         ports_.insert(port);
+    }
+    void portForbid(const KyString& port) {
+        std::lock_guard l(lock_);
+        ports_.erase(port);
+    }
+    void otherNamesSet(const std::vector<KyString>& names) {
+        std::lock_guard l(lock_);
+        otherNames_ = names;
     }
     int looksGet() {
         std::lock_guard l(lock_);
@@ -41,6 +55,7 @@ public:
 private:
     std::mutex lock_;  // guards ports_ and looks_
     std::set<KyString> ports_;
+    std::vector<KyString> otherNames_;
     int looks_ = 0;  // looks begun
 };
 
@@ -64,12 +79,24 @@ protected:
         return KyChannelIoUart::idStringFormat(linkOf(port));
     }
     // Waits until n more looks have ended, the pump running meanwhile.
+    // A look lasts the interval and the check of the silent port; a loaded or
+    // instrumented machine may take twice that.
     bool looksWait(int n) {
         const int target = env->looksGet() + n + 1;
-        return testutil::waitFor([&] { return env->looksGet() >= target; },
-                                 (n + 1) * (Maintain::lookIntervalMs + 1500));
+        return testutil::waitFor(
+            [&] { return env->looksGet() >= target; },
+            (n + 1) * 2 * (Maintain::lookIntervalMs + Maintain::checkReplyTimeoutMs));
     }
     int requestsOf(uint32_t id) { return requests.countOf(WorkspaceRequest::category, id); }
+    // The pseudo-terminal that the port's published link points to.
+    KyString terminalOf(const KyString& port) { return QFile::symLinkTarget(linkOf(port).qt()); }
+    // A user's branch on that name of a port, not started: its port is free.
+    void userBranchAdd(const KyString& name, const KyString& portName) {
+        auto master = masterOn("meter");
+        KyVariant(master->channel()).propertySet("port", portName);
+        core->branchAdd(name, "mine", master, false, false);
+        ASSERT_TRUE(testutil::pumpDrain(*core));
+    }
 
     std::shared_ptr<TestPortsOnly> env;
     EventRecorder requests{WorkspaceRequest::category};
@@ -159,4 +186,72 @@ TEST_F(BranchMaintainEndToEndTest, ALoadPausesTheMaintenanceAndStartsAFreshRunAf
     ASSERT_TRUE(testutil::waitFor([&] { return branches().size() == 1; }, 10000));
     EXPECT_NE(branches()[0], first);
     EXPECT_EQ(core->ws().branchNameFindByChannelId(channelIdOf("meter")), branches()[0]);
+}
+
+// A port has one branch whichever of its names the branch and the
+// enumeration use: a user's branch on a link to a port and the terminal
+// itself, or the reverse.
+TEST_F(BranchMaintainEndToEndTest, AUsersBranchOnOneNameOfAPortKeepsOtherNamesFromABranch) {
+    struct Case {
+        const char* what;
+        bool branchOnLink;  // else on the terminal; the enumeration lists the other name
+    };
+    for (const Case c : {Case{"branch on the link", true}, Case{"branch on the terminal", false}}) {
+        SCOPED_TRACE(c.what);
+        const KyString link = linkOf("meter");
+        const KyString terminal = terminalOf("meter");
+        ASSERT_TRUE(terminal.startsWith("/dev/"));
+        userBranchAdd("User", c.branchOnLink ? link : terminal);
+        if (c.branchOnLink) {
+            env->portForbid(link);
+            env->otherNamesSet({terminal});
+        }
+        EXPECT_EQ(core->ws().branchNameFindByChannelId(
+                      KyChannelIoUart::idStringFormat(c.branchOnLink ? terminal : link)),
+                  "User");
+
+        core->branchesAutoCreateContinue();
+        ASSERT_TRUE(looksWait(2));
+        ASSERT_TRUE(testutil::pumpDrain(*core));
+        EXPECT_EQ(branches(), KyStringArray{"User"});
+        EXPECT_EQ(requestsOf(WorkspaceRequest::workspaceRequestBranchAdd), 1);
+        // The branch keeps the name its user chose.
+        const auto master = core->ws().branchIoMasterGet("User").asIntf<KyRpcMasterIntf>();
+        ASSERT_TRUE(master);
+        EXPECT_EQ(KyVariant(master->channel()).propertyGet("port").asString(),
+                  c.branchOnLink ? link : terminal);
+
+        core->branchesAutoCreatePause();
+        core->branchRemove("User");
+        ASSERT_TRUE(testutil::pumpDrain(*core));
+        requests.entries.clear();
+        env->portAllow(link);
+        env->otherNamesSet({});
+    }
+}
+
+// The enumeration lists two names of one port in one look: the first gets
+// the branch, the other none, also before the workspace has carried out the
+// request; the branch still goes with its port.
+TEST_F(BranchMaintainEndToEndTest, TwoNamesOfOnePortListedTogetherGetOneBranch) {
+    const QString byId = dir.filePath("usb-Maker_Meter_4711-if00");
+    ASSERT_TRUE(QFile::link(linkOf("meter").qt(), byId));
+    env->otherNamesSet({terminalOf("meter"), KyString(byId)});
+
+    core->branchesActivateAll();
+    ASSERT_TRUE(testutil::waitFor([&] { return branches().size() == 1; }, 8000));
+    const KyString name = branches()[0];
+    ASSERT_TRUE(looksWait(1));
+    EXPECT_EQ(branches(), KyStringArray{name});
+    EXPECT_EQ(requestsOf(WorkspaceRequest::workspaceRequestBranchAdd), 1);
+    for (const KyString& other : {linkOf("meter"), terminalOf("meter"), KyString(byId)})
+        EXPECT_EQ(core->ws().branchNameFindByChannelId(KyChannelIoUart::idStringFormat(other)),
+                  name)
+            << other.toStdString();
+
+    ASSERT_EQ(sim.commandRun("unplug meter"), "ok");
+    ASSERT_TRUE(testutil::waitFor([&] { return branches().empty(); }, 8000));
+    ASSERT_TRUE(looksWait(1));
+    EXPECT_TRUE(branches().empty());
+    EXPECT_EQ(requestsOf(WorkspaceRequest::workspaceRequestBranchAdd), 1);
 }

@@ -34,7 +34,8 @@ using Maintain = TDmCore::BranchAutoMaintain;
 namespace {
 
 // Plays the core script's workspace object: the branch names and the two
-// channel queries, over a table channel id -> branch name.
+// channel queries. A branch has a fixed channel id, or a channel that it
+// asks for its id at each query, as the script does.
 class FakeWorkspace : public KyReflectedObject {
 public:
     static const KyClassInfo& classInfoGetStatic() {
@@ -51,35 +52,38 @@ public:
     KyStringArray branchNamesGet() const {
         std::lock_guard l(lock_);
         KyStringArray names;
-        for (const auto& [id, name] : branches_) names.push_back(name);
+        for (const Branch& b : branches_) names.push_back(b.name);
         return names;
     }
     uint32_t branchCountGet() const { return uint32_t(branchNamesGet().size()); }
-    bool hasChannel(const KyString& id, bool) const {
-        std::lock_guard l(lock_);
-        return branches_.count(id) > 0;
-    }
+    bool hasChannel(const KyString& id, bool) const { return !nameByChannel(id).isEmpty(); }
     KyString nameByChannel(const KyString& id) const {
         std::lock_guard l(lock_);
-        auto it = branches_.find(id);
-        return it == branches_.end() ? KyString() : it->second;
+        for (const Branch& b : branches_)
+            if ((b.channel ? b.channel->idGet() : b.channelId) == id) return b.name;
+        return {};
     }
     void branchSet(const KyString& channelId, const KyString& name) {
         std::lock_guard l(lock_);
-        branches_[channelId] = name;
+        branches_.push_back({name, channelId, {}});
+    }
+    void branchSet(const KyIntfPtr<KyChannelIoIntf>& channel, const KyString& name) {
+        std::lock_guard l(lock_);
+        branches_.push_back({name, {}, channel});
     }
     void branchDrop(const KyString& name) {
         std::lock_guard l(lock_);
-        for (auto it = branches_.begin(); it != branches_.end(); ++it)
-            if (it->second == name) {
-                branches_.erase(it);
-                return;
-            }
+        std::erase_if(branches_, [&](const Branch& b) { return b.name == name; });
     }
 
 private:
-    mutable std::mutex lock_;                // guards branches_
-    std::map<KyString, KyString> branches_;  // channel id -> branch name
+    struct Branch {
+        KyString name;
+        KyString channelId;
+        KyIntfPtr<KyChannelIoIntf> channel;  // when set, its id counts
+    };
+    mutable std::mutex lock_;       // guards branches_
+    std::vector<Branch> branches_;  // in the order they were set
 };
 
 // Everything the fakes observe, shared with the maintenance thread.
@@ -228,17 +232,20 @@ public:
         link_ = QDir(KyChannelIoUart::simPortsFolderGet()).filePath(name);
         QFile::remove(link_);
         EXPECT_TRUE(QFile::link(QString::fromUtf8(ptsname(master_)), link_));
+        id_ = KyChannelIoUart::idStringFormat(link_);
     }
     ~Port() {
         unplug();
         if (master_ >= 0) ::close(master_);
     }
     void unplug() { QFile::remove(link_); }
-    KyString idGet() const { return KyChannelIoUart::idStringFormat(link_); }
+    // The channel id while plugged in.
+    KyString idGet() const { return id_; }
 
 private:
     int master_ = -1;
     QString link_;
+    KyString id_;
 };
 
 class BranchMaintainTest : public CoreTest {
@@ -258,8 +265,7 @@ protected:
                 const auto master =
                     WorkspaceRequest::ioMasterOf(e.payload).asIntf<KyRpcMasterIntf>();
                 if (master && master->channel())
-                    ws_->branchSet(master->channel()->idGet(),
-                                   WorkspaceRequest::branchNameOf(e.payload));
+                    ws_->branchSet(master->channel(), WorkspaceRequest::branchNameOf(e.payload));
             } else if (e.id == WorkspaceRequest::workspaceRequestBranchRemove) {
                 ws_->branchDrop(WorkspaceRequest::branchNameOf(e.payload));
             }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <thread>
 
 #include "PtyLine.h"
@@ -62,6 +63,32 @@ TEST(ChannelUart, IdOfPortNameMatchesChannelId) {
     }
     EXPECT_NE(KyChannelIoUart::idStringFormat("a"), KyChannelIoUart::idStringFormat("b"));
     EXPECT_NE(KyChannelIoUart::idStringFormat("a"), KyChannelIoPalink::idStringFormat("a"));
+}
+
+TEST(ChannelUart, EveryNameOfOnePortGivesOneIdAndTheChannelKeepsItsName) {
+    PtyLine line("simCanon");
+    const QString terminal = QFile::symLinkTarget(line.portGet());
+    ASSERT_TRUE(terminal.startsWith("/dev/"));
+    // A link to the link, as /dev/serial/by-id has for a real port.
+    QTemporaryDir byId;
+    const QString chained = byId.filePath("usb-Maker_Meter_4711-if00");
+    ASSERT_TRUE(QFile::link(line.portGet(), chained));
+
+    const KyString id = KyChannelIoUart::idStringFormat(terminal);
+    for (const QString& name : {line.portGet(), chained}) {
+        EXPECT_EQ(KyChannelIoUart::idStringFormat(name), id) << name.toStdString();
+        auto ch = uartOn(name);
+        EXPECT_EQ(ch->idGet(), id);
+        EXPECT_EQ(KyVariant(ch).propertyGet("port").asString().qt(), name);
+    }
+
+    // Unplugged, a name resolves to nothing and keeps its own text, so a
+    // channel on it is still found by the name it was set to.
+    line.unplug();
+    for (const QString& name : {line.portGet(), chained}) {
+        EXPECT_EQ(KyChannelIoUart::idStringFormat(name), "uart:" + KyString(name));
+        EXPECT_EQ(uartOn(name)->idGet(), KyChannelIoUart::idStringFormat(name));
+    }
 }
 
 TEST(ChannelUart, OpenFailsClearlyAndIsExclusive) {

@@ -1,9 +1,9 @@
 // Branch workers on simulated buses (trovik-devsim over pseudo-terminals)
 // with the real core script: discovery on a bus, power cycles, unplugging,
-// and how fast a deactivation ends a worker that waits for a silent device.
+// and how many exchanges a deactivation lets a worker finish.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <atomic>
 #include <set>
 
 #include "core/app/TrovikCoreReflection.h"
@@ -12,6 +12,7 @@
 #include "core/workspace/KyWorkspaceBranch.h"
 #include "kycomm/KyChannelIoFactory.h"
 #include "kycomm/KyChannelIoUart.h"
+#include "kycomm/KyRpcFrame.h"
 #include "kycomm/KyRpcMaster.h"
 #include "kycore/KyClassRegistry.h"
 #include "tests/common/TestUtil.h"
@@ -24,6 +25,47 @@ using wstest::Recorder;
 namespace {
 
 constexpr int kFindMs = 20000;  // discovery of a whole bus, with every free address probed
+
+// A serial port that counts the requests written to it and keeps the
+// address of the last one.
+class CountingChannel : public KyChannelIoIntf {
+public:
+    explicit CountingChannel(const KyString& port)
+        : port_(KyChannelIoFactory::channelCreate(KyChannelIoUart::classNameGetStatic())) {
+        KyVariant(port_).propertySet("port", port);
+    }
+    int requestCountGet() const { return requests_; }
+    int lastAddressGet() const { return lastAddress_; }
+
+    KyString classNameGet() const override { return port_->classNameGet(); }
+    KyString idGet() const override { return port_->idGet(); }
+    bool open() override { return port_->open(); }
+    void close() override { port_->close(); }
+    bool isOpen() const override { return port_->isOpen(); }
+    bool isConfigured() const override { return port_->isConfigured(); }
+    KyString lastErrorGet() const override { return port_->lastErrorGet(); }
+    void flush() override { port_->flush(); }
+    void write(const KyBinBuffer& bytes) override {
+        KyRpcFrameDecoder decoder;
+        decoder.feed(bytes);
+        KyRpcFrame frame;
+        KyRpcFrameDecoder::Error error;
+        if (decoder.next(frame, error) == KyRpcFrameDecoder::Result::Frame)
+            lastAddress_ = frame.addr;
+        ++requests_;
+        port_->write(bytes);
+    }
+    size_t read(char* buf, size_t max, int timeoutMs) override {
+        return port_->read(buf, max, timeoutMs);
+    }
+    uint32_t speedGet() const override { return port_->speedGet(); }
+    void speedSet(uint32_t baud) override { port_->speedSet(baud); }
+
+private:
+    const KyIntfPtr<KyChannelIoIntf> port_;
+    std::atomic<int> requests_{0};      // written by the worker, read by the test
+    std::atomic<int> lastAddress_{-1};  // the same
+};
 
 void pump() {
     while (KyEventDispatcher::process()) {
@@ -49,6 +91,10 @@ protected:
                            bool p2p = false) {
         auto ch = KyChannelIoFactory::channelCreate(KyChannelIoUart::classNameGetStatic());
         KyVariant(ch).propertySet("port", sim_.serverGet(port)->linkPathGet());
+        return busBranchAdd(name, ch, timeoutMs, p2p);
+    }
+    KyVariant busBranchAdd(const KyString& name, const KyIntfPtr<KyChannelIoIntf>& ch,
+                           int timeoutMs, bool p2p = false) {
         auto master = KyRpcMaster::create();
         master->channelSet(ch);
         master->replyTimeoutSet(timeoutMs);
@@ -215,20 +261,29 @@ TEST_F(BranchBusSimTest, UnpluggedTheWorkerEndsAndReplugsBringTheSameNodesBack) 
 
 TEST_F(BranchBusSimTest, DeactivationWaitsForOneExchangeAtMost) {
     // Every pass on this bus probes free addresses nobody answers, each
-    // exchange waiting out the reply timeout.
-    constexpr int kTimeoutMs = 400;
+    // exchange waiting out the reply timeout. A deactivation that comes while
+    // the worker waits at one of them lets no other exchange begin; one that
+    // waited for the rest of the pass would see at least the hand-over at 255.
+    // Counted, not timed: the count is the same on a slow machine.
+    constexpr int kTimeoutMs = 1000;  // the test's reaction to a probe has that long
     sim_.deviceAdd("bus", "rm5k", 7001);
     sim_.plugAll();
-    KyVariant b = busBranchAdd("bus", "bus", kTimeoutMs);
+    auto line = kyMake<CountingChannel>(sim_.serverGet("bus")->linkPathGet());
+    KyVariant b = busBranchAdd("bus", line, kTimeoutMs);
     for (int round = 0; round < 3; ++round) {
         b.propertySet("active", true);
         ASSERT_TRUE(onlineWait(b, 1));
-        QElapsedTimer t;
-        t.start();
+        const uint32_t nodeAddr = ioAddrOf(b.propertyGet("activeNodes").item(0));
+        const int before = line->requestCountGet();
+        ASSERT_TRUE(testutil::waitFor(
+            [&] {
+                const int addr = line->lastAddressGet();
+                return line->requestCountGet() > before && addr != 255 && addr != int(nodeAddr);
+            },
+            kFindMs));
+        const int atStop = line->requestCountGet();
         b.propertySet("active", false);
-        // One exchange: the timeout, the bus arbitration window at 255 and
-        // the drain of a failed exchange; a whole pass would be four.
-        EXPECT_LT(t.elapsed(), kTimeoutMs + 200) << round;
+        EXPECT_EQ(line->requestCountGet() - atStop, 0) << round;
         pump();
     }
 }

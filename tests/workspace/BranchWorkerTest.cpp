@@ -1,11 +1,11 @@
 // The branch's worker with fake masters and nodes: the health checks and
 // their error-count thresholds, the routing of queued requests and polls to
-// the nodes of the right branch, and an idle worker's appetite for CPU.
+// the nodes of the right branch, and how often an idle worker wakes.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 #include "core/app/TrovikCoreReflection.h"
@@ -26,14 +26,6 @@ namespace {
 constexpr uint32_t kOffline = WorkspaceNode::stateOffline;
 constexpr uint32_t kStalled = WorkspaceNode::stateStalled;
 constexpr uint32_t kOnline = WorkspaceNode::stateOnline;
-
-// Sanitizers multiply the cost of every lock and access: CPU shares measured
-// under them say nothing about the program.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr bool kInstrumented = true;
-#else
-constexpr bool kInstrumented = false;
-#endif
 
 void pump() {
     while (KyEventDispatcher::process()) {
@@ -304,24 +296,30 @@ TEST_F(BranchWorkerTest, RecoveryWalksTheFreeAddressesTwoAtATime) {
 
 TEST_F(BranchWorkerTest, AnIdleWorkerDoesNotSpin) {
     // Nothing answers and nothing is queued: with a master whose probes fail
-    // at once, a loop that never waited would take a whole core.
+    // at once, a loop that never waited would take a whole core. The probes
+    // count the loop's passes: a loaded or instrumented machine makes them
+    // fewer, never more, while a loop that does not wait makes thousands.
     for (const bool p2p : {true, false}) {
+        // A bus pass probes two addresses for lost nodes and one for a new device.
+        const int probesPerPass = p2p ? 1 : 3;
         KyVariant b = branchWithNodes("B1", {}, {});
         b.propertySet("p2p", p2p);
+        auto& master = dynamic_cast<FakeMaster&>(*branchOf(b).get_ioMaster());
         activate(b);
-        timespec t0{}, t1{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
-        const auto wall0 = std::chrono::steady_clock::now();
+        // The window holds the whole count: it starts before the first reading
+        // and ends after the last.
+        QElapsedTimer window;
+        window.start();
+        const int probes0 = master.silentProbes_;
         // A measuring window, not a wait for a result.
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-        const double cpu = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9;
-        if (!kInstrumented) {
-            EXPECT_LT(cpu / wall, 0.02) << (p2p ? "peer-to-peer" : "bus");
-        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const int passes = (master.silentProbes_ - probes0) / probesPerPass;
+        const qint64 ms = window.elapsed();
         b.propertySet("active", false);
+        // One pass per idle wait, and the ones under way at both ends.
+        EXPECT_LE(passes, ms / KyWorkspaceBranch::kIdleWaitMs + 2)
+            << (p2p ? "peer-to-peer" : "bus") << " in " << ms << " ms";
+        EXPECT_GT(passes, 0) << "the worker made no pass at all";
     }
 }
 
