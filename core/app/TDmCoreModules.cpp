@@ -79,6 +79,7 @@ void TDmCoreModules::hmAdd(TDmHyperModule* module) {
     }
     core_.InsertComponent(module);
     hmRegistry_[id.hashGet()] = module;
+    hmIdsRegistered_.insert(id.hashGet());
     KyVariant none = KyVariant::collection();
     module->responsePost(FromDmHyperModule::fromDmHyperModuleAdded, none);
 }
@@ -108,6 +109,7 @@ void TDmCoreModules::onHmRenamed(const KyString& oldId) {
     TDmHyperModule* module = it->second;
     hmRegistry_.erase(it);
     hmRegistry_[module->idGet().hashGet()] = module;
+    hmIdsRegistered_.insert(module->idGet().hashGet());
 }
 
 bool TDmCoreModules::hyperModuleIdTaken(const KyString& moduleId) const {
@@ -143,6 +145,8 @@ void TDmCoreModules::allHyperModulesClose() {
 
 void TDmCoreModules::onWsReloading(const KyVariant& workspace, const KyVariant& branches) {
     allHyperModulesClose();
+    // The stored modules stand again until they are loaded, also when this reload fails.
+    hmIdsRegistered_.clear();
     allNodeDataClose();
     for (size_t b = 0; b < branches.count(); ++b) {
         const KyVariant nodes = branches.item(b).propertyGet("allNodes");
@@ -171,11 +175,13 @@ void TDmCoreModules::workspaceLoad(const KyString& path) {
 }
 
 void TDmCoreModules::hyperModulesSave(const KyIntfPtr<KyStreamIntf>& stream) const {
+    // Besides the registered modules: while the stored modules are loaded, the
+    // entries that loaded none; until then (a shut-down before the reload, a
+    // reload that failed) the stored entries no module of this run stands for.
+    const std::vector<KyStreamContextSnapshot> others =
+        hyperModulesLoaded_ ? hmEntriesKept_ : hyperModulesUnloadedGet();
     KyStreamContextExistingOrNewScope hm(*stream, kHyperModulesContext);
-    // Until the stored modules are loaded the registry does not stand for
-    // them (a shut-down before the reload): the stored ones are written back.
-    if (!hyperModulesLoaded_ && hyperModulesStoredCopy(*stream)) return;
-    const uint32_t count = uint32_t(hmRegistry_.size() + hmEntriesKept_.size());
+    const uint32_t count = uint32_t(hmRegistry_.size() + others.size());
     stream->valueWrite(kHyperModulesCountKey, count);
     if (count == 0) {
         stream->contextRemove(kHyperModuleItemsContext);
@@ -189,30 +195,49 @@ void TDmCoreModules::hyperModulesSave(const KyIntfPtr<KyStreamIntf>& stream) con
         stream->valueWrite(kNameKey, module->nameGet());
         module->settingsSave(stream);
     }
-    for (const KyStreamContextSnapshot& kept : hmEntriesKept_) {
+    for (const KyStreamContextSnapshot& entry : others) {
         KyStreamContextExistingOrNewScope item(*stream, KyString::format(kHyperModuleItemFmt, n++));
-        kept.write(*stream);
+        entry.write(*stream);
     }
 }
 
-bool TDmCoreModules::hyperModulesStoredCopy(KyStreamIntf& stream) const {
+std::vector<KyStreamContextSnapshot> TDmCoreModules::hyperModulesUnloadedGet() const {
+    std::vector<KyStreamContextSnapshot> entries;
     try {
         const auto stored =
             KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
-        KyStreamContextExistingScope hm(*stored, kHyperModulesContext);
-        if (!hm.exists()) return false;
-        KyStreamContextSnapshot::take(*stored).write(stream);
-        return true;
+        hyperModulesUnloadedRead(*stored, entries);
     } catch (...) {
         KyLog::warning(KyString::format("The stored hyper modules cannot be kept: %s",
                                         KyException::currentMessageGet()));
-        return false;
+    }
+    return entries;
+}
+
+void TDmCoreModules::hyperModulesUnloadedRead(KyStreamIntf& stored,
+                                              std::vector<KyStreamContextSnapshot>& entries) const {
+    KyStreamContextExistingScope hm(stored, kHyperModulesContext);
+    if (!hm.exists()) return;
+    const uint32_t count = stored.uintRead(kHyperModulesCountKey, 0);
+    KyStreamContextExistingScope items(stored, kHyperModuleItemsContext);
+    if (!items.exists()) return;
+    std::set<uint64_t> taken;
+    for (uint32_t i = 0; i < count; ++i) {
+        KyStreamContextExistingScope item(stored, KyString::format(kHyperModuleItemFmt, int(i)));
+        if (!item.exists()) continue;
+        const KyString id =
+            TDmHyperModule::idMake(stored.stringRead(kTypeKey), stored.stringRead(kNameKey));
+        // A registered module is written in its entry's place.
+        if (hyperModuleIdTaken(id) || hmIdsRegistered_.count(id.hashGet())) continue;
+        if (taken.insert(id.hashGet()).second)
+            entries.push_back(KyStreamContextSnapshot::take(stored));
     }
 }
 
 void TDmCoreModules::hyperModulesLoad() {
     allHyperModulesClose();
     hmEntriesKept_.clear();
+    hmIdsRegistered_.clear();
     const auto stream = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
     KyStreamContextExistingScope hm(*stream, kHyperModulesContext);
     if (hm.exists()) hyperModuleItemsLoad(stream);

@@ -65,9 +65,12 @@ private:
     void hyperModuleItemsLoad(const KyIntfPtr<KyStreamIntf>& stream);
     void hyperModuleEntryLoad(const KyIntfPtr<KyStreamIntf>& stream);
     void hyperModuleEntryKeep(KyStreamIntf& stream, const KyString& why);
-    // Writes the stored hyper-module section of the default file into stream;
-    // false when there is none to keep.
-    bool hyperModulesStoredCopy(KyStreamIntf& stream) const;
+    // The entries of the default file's hyper-module section that no module of
+    // this run stands for: their id never registered since the stored modules
+    // were last (re)loaded, and no id twice.
+    std::vector<KyStreamContextSnapshot> hyperModulesUnloadedGet() const;
+    void hyperModulesUnloadedRead(KyStreamIntf& stored,
+                                  std::vector<KyStreamContextSnapshot>& entries) const;
     void hmRegistryErase(std::map<uint64_t, TDmHyperModule*>::iterator it);
 
     TDmCore& core_;
@@ -77,5 +80,9 @@ private:
     // registered, a setting the module refused): written back after the
     // registered modules so that a missing plug-in does not erase them.
     std::vector<KyStreamContextSnapshot> hmEntriesKept_;
+    // Hashes of the module ids registered since the stored modules were last
+    // (re)loaded: a stored entry of one of them was loaded or replaced in this
+    // run, so once that module is closed the entry is not written back.
+    std::set<uint64_t> hmIdsRegistered_;
     bool hyperModulesLoaded_ = false;
 };

@@ -59,6 +59,7 @@ void TDmCoreSettings::i18nInit() {
     i18nMgr_ = new KyI18nManager(i18nOwner_, kI18nDomain);
     for (const I18nCriterion& c : kI18nCriteria)
         i18nMgr_->searchCriteriaAdd(c.className, c.properties, false);
+    i18nMgr_->orgStringsMapBuild(nullptr, true, false);
     i18nMgr_->translationSearchPathSet(TDmCore::translationFolderGet());
     i18nMgr_->defaultLocaleSet(kLanguageDefault);
     i18nReady_ = true;

@@ -159,6 +159,10 @@ std::vector<KyI18nManager::SearchCriterion> KyI18nManager::searchCriteriaGet() c
     return criteria_;
 }
 
+void KyI18nManager::orgStringsMapBuild(QObject* root, bool withChildren, bool replace) {
+    if (auto* t = treeTranslatorGet()) t->sourcesRecord(*this, root, withChildren, replace);
+}
+
 void KyI18nManager::treeTranslatorSet(KyI18nTreeTranslatorIntf* translator) {
     g_treeTranslator = translator;
 }

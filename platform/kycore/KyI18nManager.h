@@ -22,6 +22,11 @@ class KyI18nTreeTranslatorIntf {
 public:
     virtual ~KyI18nTreeTranslatorIntf() = default;
     virtual void treeTranslate(KyI18nManager& mgr, QObject* root) = 0;
+    // Takes the texts showing now in root's tree (root alone without
+    // withChildren; no root: every window) as their untranslated sources;
+    // replace: also where a source was taken before.
+    virtual void sourcesRecord(KyI18nManager& mgr, QObject* root, bool withChildren,
+                               bool replace) = 0;
 };
 
 class KyI18nManager : public QObject {
@@ -67,6 +72,15 @@ public:
     };
     void searchCriteriaAdd(const KyString& className, const KyString& properties, bool flag);
     std::vector<SearchCriterion> searchCriteriaGet() const;
+
+    // Builds the map of untranslated texts: the texts the criteria name in
+    // root's tree (root alone without withChildren; no root: every window), as
+    // they show now, become the sources later translations start from, so a
+    // text code puts there afterwards is left alone. replace: take the text
+    // again where one was taken before (it may show a translation by then).
+    // The tree translator keeps the map on the objects, so it outlives the
+    // manager; without a tree translator there is nothing to map.
+    void orgStringsMapBuild(QObject* root, bool withChildren, bool replace);
 
     // Process-wide; the GUI library sets it once. Not owned.
     static void treeTranslatorSet(KyI18nTreeTranslatorIntf* translator);

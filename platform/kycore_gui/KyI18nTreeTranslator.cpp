@@ -1,7 +1,9 @@
 #include "kycore_gui/KyI18nTreeTranslator.h"
 
+#include <QApplication>
 #include <QTabWidget>
 #include <QVariant>
+#include <QWidget>
 
 namespace {
 
@@ -62,6 +64,39 @@ void wantedAdd(std::vector<const Mapping*>& wanted, const Mapping* m) {
     wanted.push_back(m);
 }
 
+// Takes current as the source of holder's key and as the text shown, so that
+// translating starts from it; with replace false a source taken before stays.
+void textRecord(QObject* holder, const char* key, const QString& current, bool replace) {
+    if (!replace && holder->property(sourceKey(key)).isValid()) return;
+    holder->setProperty(sourceKey(key), current);
+    holder->setProperty(shownKey(key), current);
+}
+
+// The mappings the manager's criteria ask for.
+std::vector<const Mapping*> wantedGet(const KyI18nManager& mgr) {
+    std::vector<const Mapping*> wanted;
+    for (const auto& c : mgr.searchCriteriaGet())
+        for (const auto& m : kMappings)
+            if (c.className == m.platformClass)
+                for (const KyString& p : c.properties)
+                    if (p == m.platformProperty) wantedAdd(wanted, &m);
+    return wanted;
+}
+
+// Calls f(object, mapping) for root, its tree with withChildren, and each
+// wanted mapping the object's class has.
+template <class F>
+void treeVisit(const std::vector<const Mapping*>& wanted, QObject* root, bool withChildren, F f) {
+    QList<QObject*> objects;
+    if (withChildren) objects = root->findChildren<QObject*>();
+    objects.prepend(root);
+    for (QObject* o : objects) {
+        if (o->property(kPropSkip).toBool()) continue;
+        for (const Mapping* m : wanted)
+            if (o->inherits(m->qtClass)) f(o, m);
+    }
+}
+
 }  // namespace
 
 void KyI18nTreeTranslator::skipSet(QObject* o, bool skip) {
@@ -70,26 +105,32 @@ void KyI18nTreeTranslator::skipSet(QObject* o, bool skip) {
 
 void KyI18nTreeTranslator::treeTranslate(KyI18nManager& mgr, QObject* root) {
     if (!root) return;
-    // The mappings the manager's criteria ask for.
-    std::vector<const Mapping*> wanted;
-    for (const auto& c : mgr.searchCriteriaGet())
-        for (const auto& m : kMappings)
-            if (c.className == m.platformClass)
-                for (const KyString& p : c.properties)
-                    if (p == m.platformProperty) wantedAdd(wanted, &m);
+    const std::vector<const Mapping*> wanted = wantedGet(mgr);
     if (wanted.empty()) return;
-    QList<QObject*> objects = root->findChildren<QObject*>();
-    objects.prepend(root);
-    for (QObject* o : objects) {
-        if (o->property(kPropSkip).toBool()) continue;
-        for (const Mapping* m : wanted) {
-            if (!o->inherits(m->qtClass)) continue;
-            if (m->qtProperty)
-                propertyTranslate(mgr, o, m->qtProperty);
-            else
-                tabsTranslate(mgr, o);
-        }
+    treeVisit(wanted, root, true, [&mgr](QObject* o, const Mapping* m) {
+        if (m->qtProperty)
+            propertyTranslate(mgr, o, m->qtProperty);
+        else
+            tabsTranslate(mgr, o);
+    });
+}
+
+void KyI18nTreeTranslator::sourcesRecord(KyI18nManager& mgr, QObject* root, bool withChildren,
+                                         bool replace) {
+    const std::vector<const Mapping*> wanted = wantedGet(mgr);
+    if (wanted.empty()) return;
+    QList<QObject*> roots{root};
+    if (!root) {
+        roots.clear();
+        for (QWidget* w : QApplication::topLevelWidgets()) roots.append(w);
     }
+    for (QObject* r : roots)
+        treeVisit(wanted, r, withChildren, [replace](QObject* o, const Mapping* m) {
+            if (m->qtProperty)
+                propertyRecord(o, m->qtProperty, replace);
+            else
+                tabsRecord(o, replace);
+        });
 }
 
 void KyI18nTreeTranslator::propertyTranslate(KyI18nManager& mgr, QObject* o, const char* property) {
@@ -107,4 +148,15 @@ void KyI18nTreeTranslator::tabsTranslate(KyI18nManager& mgr, QObject* o) {
         const QString text = textTranslate(mgr, tabs->widget(i), kTabKey, current);
         if (text != current) tabs->setTabText(i, text);
     }
+}
+
+void KyI18nTreeTranslator::propertyRecord(QObject* o, const char* property, bool replace) {
+    textRecord(o, property, o->property(property).toString(), replace);
+}
+
+void KyI18nTreeTranslator::tabsRecord(QObject* o, bool replace) {
+    auto* tabs = qobject_cast<QTabWidget*>(o);
+    if (!tabs) return;
+    for (int i = 0; i < tabs->count(); ++i)
+        textRecord(tabs->widget(i), kTabKey, tabs->tabText(i), replace);
 }

@@ -11,6 +11,7 @@
 class KyI18nTreeTranslator : public KyI18nTreeTranslatorIntf {
 public:
     void treeTranslate(KyI18nManager& mgr, QObject* root) override;
+    void sourcesRecord(KyI18nManager& mgr, QObject* root, bool withChildren, bool replace) override;
 
     // Objects marked so are left alone (a menu item that mirrors its action).
     static void skipSet(QObject* o, bool skip);
@@ -18,4 +19,6 @@ public:
 private:
     static void propertyTranslate(KyI18nManager& mgr, QObject* o, const char* property);
     static void tabsTranslate(KyI18nManager& mgr, QObject* o);
+    static void propertyRecord(QObject* o, const char* property, bool replace);
+    static void tabsRecord(QObject* o, bool replace);
 };

@@ -581,7 +581,10 @@ TEST_F(HyperModuleTest, TheFactoryKeepsTheFirstCreatorOfATypeAndTheOrderOfTypes)
     EXPECT_EQ(KyHyperModuleFactory::create("TstTypeUnknown", "n"), nullptr);
 }
 
-TEST_F(HyperModuleTest, StoredModulesSurviveASaveBeforeTheyWereLoaded) {
+// Closing every module and saving must not bring them back: each was
+// registered in this run, so the file no longer stands for it. (Stored entries
+// never loaded do survive such a save: see the table below.)
+TEST_F(HyperModuleTest, ClosedModulesAreNotBroughtBackByASaveSinceTheyWereLoaded) {
     const auto storedCount = [] {
         auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
         KyStreamContextExistingScope hm(*s, "hyperModules");
@@ -592,16 +595,182 @@ TEST_F(HyperModuleTest, StoredModulesSurviveASaveBeforeTheyWereLoaded) {
     core_->workspaceSave({});
     ASSERT_EQ(storedCount(), 1u);
 
-    // A shut-down before the reload delivered the stored modules.
     core_->allHyperModulesClose();
     ASSERT_FALSE(core_->flagsGet() & TDmCore::flagHyperModulesLoaded);
     core_->workspaceSave({});
-    EXPECT_EQ(storedCount(), 1u);
+    EXPECT_EQ(storedCount(), 0u);
     core_->hyperModulesLoad();
-    EXPECT_NE(core_->hyperModuleGet("Logger-kept"), nullptr);
+    EXPECT_EQ(core_->hyperModuleGet("Logger-kept"), nullptr);
 
     // Once loaded, the registry is what is stored.
+    core_->hmAdd(KyHyperModuleFactory::create("Logger", "kept"));
+    core_->workspaceSave({});
+    EXPECT_EQ(storedCount(), 1u);
     core_->hmRemove(core_->hyperModuleGet("Logger-kept"));
     core_->workspaceSave({});
     EXPECT_EQ(storedCount(), 0u);
+}
+
+namespace {
+
+// Stored: Logger-a, Logger-b, Missing-x (no plug-in) and a second Logger-a.
+void storedModulesWrite() {
+    auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
+    KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
+    s->valueWrite("hyperModulesCount", uint32_t(4));
+    KyStreamContextExistingOrNewScope items(*s, "hyperModuleItems");
+    const std::pair<const char*, const char*> entries[] = {
+        {"Logger", "a"}, {"Logger", "b"}, {"Missing", "x"}, {"Logger", "a"}};
+    uint32_t interval = 5;
+    for (int n = 0; n < 4; ++n) {
+        KyStreamContextExistingOrNewScope item(*s, KyString::format("hyperModule_%d", n));
+        s->valueWrite("type", entries[n].first);
+        s->valueWrite("name", entries[n].second);
+        s->valueWrite("linksCount", uint32_t(0));
+        s->valueWrite("Interval", interval++);
+    }
+    s->commit();
+}
+
+// The hyper modules of workspace.tvws as "type-name/interval", sorted, and
+// "count N" first.
+std::vector<KyString> storedModulesRead() {
+    auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
+    KyStreamContextExistingScope hm(*s, "hyperModules");
+    if (!hm.exists()) return {"no section"};
+    const uint32_t count = s->uintRead("hyperModulesCount", 99);
+    std::vector<KyString> r;
+    KyStreamContextExistingScope items(*s, "hyperModuleItems");
+    for (uint32_t n = 0; items.exists() && n < count; ++n) {
+        KyStreamContextExistingScope item(*s, KyString::format("hyperModule_%d", int(n)));
+        if (!item.exists()) {
+            r.push_back("missing item");
+            continue;
+        }
+        r.push_back(KyString::format("%s-%s/%d", s->stringRead("type"), s->stringRead("name"),
+                                     int(s->uintRead("Interval", 99))));
+    }
+    std::sort(r.begin(), r.end());
+    r.insert(r.begin(), KyString::format("count %d", int(count)));
+    return r;
+}
+
+enum class Since { unchanged, added, allClosed, storedIdAdded };
+
+struct SaveCase {
+    bool loaded;  // the stored modules were loaded (else: a shut-down before the reload)
+    bool stored;  // workspace.tvws has a hyper-module section
+    Since since;
+    std::vector<const char*> written;
+};
+
+class HyperModulesSaveTest : public HyperModuleTest,
+                             public ::testing::WithParamInterface<SaveCase> {};
+
+}  // namespace
+
+TEST_P(HyperModulesSaveTest, WritesTheRegistryAndTheStoredEntriesNoModuleStandsFor) {
+    const SaveCase& c = GetParam();
+    if (c.stored) storedModulesWrite();
+    if (c.loaded) core_->hyperModulesLoad();
+    switch (c.since) {
+        case Since::unchanged:
+            break;
+        case Since::added:
+            hmAdded("new");
+            break;
+        case Since::allClosed:
+            hmAdded("new");
+            core_->allHyperModulesClose();
+            break;
+        case Since::storedIdAdded:
+            hmAdded("b")->interval = 9;
+            break;
+    }
+    core_->workspaceSave({});
+    std::vector<KyString> expected;
+    for (const char* w : c.written) expected.push_back(w);
+    EXPECT_EQ(storedModulesRead(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HyperModulesSaveTest,
+    ::testing::Values(
+        SaveCase{
+            true, true, Since::unchanged, {"count 3", "Logger-a/5", "Logger-b/6", "Missing-x/7"}},
+        SaveCase{true,
+                 true,
+                 Since::added,
+                 {"count 4", "Logger-a/5", "Logger-b/6", "Logger-new/10", "Missing-x/7"}},
+        // The loaded ones were closed; the entry no plug-in loaded stays.
+        SaveCase{true, true, Since::allClosed, {"count 1", "Missing-x/7"}},
+        SaveCase{true, false, Since::unchanged, {"count 0"}},
+        SaveCase{true, false, Since::added, {"count 1", "Logger-new/10"}},
+        SaveCase{true, false, Since::allClosed, {"count 0"}},
+        // Not loaded: the stored entries stand, each id once.
+        SaveCase{
+            false, true, Since::unchanged, {"count 3", "Logger-a/5", "Logger-b/6", "Missing-x/7"}},
+        SaveCase{false,
+                 true,
+                 Since::added,
+                 {"count 4", "Logger-a/5", "Logger-b/6", "Logger-new/10", "Missing-x/7"}},
+        SaveCase{
+            false, true, Since::allClosed, {"count 3", "Logger-a/5", "Logger-b/6", "Missing-x/7"}},
+        // A registered module wins over its stored entry.
+        SaveCase{false,
+                 true,
+                 Since::storedIdAdded,
+                 {"count 3", "Logger-a/5", "Logger-b/9", "Missing-x/7"}},
+        SaveCase{false, false, Since::unchanged, {"count 0"}},
+        SaveCase{false, false, Since::added, {"count 1", "Logger-new/10"}},
+        SaveCase{false, false, Since::allClosed, {"count 0"}}));
+
+namespace {
+
+// A workspace whose reload fails once the modules are closed: its one branch is no object.
+class TstBrokenWs : public KyReflectedObject {
+public:
+    static const KyClassInfo& classInfoGetStatic() {
+        static const KyClassInfo info("TstBrokenWs", "", nullptr, [](KyClassInfo& c) {
+            c.propertyAdd("branches", &TstBrokenWs::get_branches);
+        });
+        return info;
+    }
+    const KyClassInfo& classInfoGet() const override { return classInfoGetStatic(); }
+    KyVariant get_branches() const { return KyVariant(std::vector<KyVariant>{KyVariant(1)}); }
+};
+
+}  // namespace
+
+// Run in a child process by the next test: a new process (with a HOME of its
+// own) loads the file the first one wrote at its exit.
+TEST_F(HyperModuleTest, DISABLED_AddedModuleLoadsInTheNextProcessChild) {
+    const QString file = TDmCore::defaultWsPathGet().qt();
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TROVIK_TEST_WS_FILE"), file));
+    core_->workspaceLoad({});
+    drain();
+    EXPECT_TRUE(core_->flagsGet() & TDmCore::flagHyperModulesLoaded);
+    for (const char* id : {"Logger-a", "Logger-b", "Logger-new"})
+        EXPECT_NE(core_->hyperModuleGet(id), nullptr) << id;
+}
+
+TEST_F(HyperModuleTest, AModuleAddedAfterAFailedReloadIsKeptAtExitAndInTheNextProcess) {
+    storedModulesWrite();
+    core_->hyperModulesLoad();
+    ASSERT_NE(core_->hyperModuleGet("Logger-a"), nullptr);
+
+    EXPECT_ANY_THROW(core_->onWsReloading(KyVariant(kyMake<TstBrokenWs>())));
+    ASSERT_FALSE(core_->flagsGet() & TDmCore::flagHyperModulesLoaded);
+    EXPECT_FALSE(core_->haveHyperModules());
+    hmAdded("new");
+    core_->uninit();
+    EXPECT_EQ(storedModulesRead(), (std::vector<KyString>{"count 4", "Logger-a/5", "Logger-b/6",
+                                                          "Logger-new/10", "Missing-x/7"}));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TROVIK_TEST_WS_FILE", TDmCore::defaultWsPathGet().qt());
+    QString out;
+    EXPECT_EQ(childRun("HyperModuleTest.DISABLED_AddedModuleLoadsInTheNextProcessChild", env, &out),
+              0)
+        << out.toStdString();
 }

@@ -155,6 +155,7 @@ TEST_F(I18nTest, TreeTranslatorRunsBeforeTheHandler) {
             log->push_back("tree:" + root->objectName().toStdString() + ":" +
                            mgr.currentLocaleGet().toStdString());
         }
+        void sourcesRecord(KyI18nManager&, QObject*, bool, bool) override {}
     } tree;
     std::vector<std::string> log;
     tree.log = &log;

@@ -161,3 +161,55 @@ TEST_F(I18nTreeTest, ADialogIsBoundToTheFrameworksManagerWhenFirstShown) {
     dlg->close();
     EXPECT_TRUE(testutil::guiDrain());
 }
+
+// The map of untranslated texts taken before the first translation: a text
+// code puts there afterwards is left alone, also when it is in the catalogue.
+TEST_F(I18nTreeTest, TheMapOfUntranslatedTextsLeavesTextsSetByCodeAfterItAlone) {
+    struct Case {
+        const char* what;
+        bool build;
+        bool noRoot;  // every window, else the frame
+        bool withChildren;
+    };
+    const QString oeffnen = QString::fromUtf8(
+        "\xc3\x96"
+        "ffnen");
+    const Case cases[] = {
+        {"no map: the text met first is taken as the source", false, false, false},
+        {"every window", true, true, true},
+        {"the frame's tree", true, false, true},
+        {"the frame alone: its labels are not mapped", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mgr->currentLocaleSet("en_GB");
+        TFrame f;
+        auto* plain = new QLabel("Hello", &f);
+        auto* code = new QLabel("Hello", &f);
+        auto* sc = new KyI18nManagerScope(&f);
+        if (c.build) mgr->orgStringsMapBuild(c.noRoot ? nullptr : &f, c.withChildren, false);
+        code->setText("Open");
+        mgr->currentLocaleSet("de_DE");
+        sc->managerSet(mgr.get(), true);
+        EXPECT_EQ(plain->text(), "Hallo");
+        const bool kept = c.build && c.withChildren;
+        EXPECT_EQ(code->text(), kept ? QString("Open") : oeffnen);
+    }
+}
+
+// Over a tree already translated the map keeps its sources, unless it is told
+// to take the texts again: then the translations showing become the sources.
+TEST_F(I18nTreeTest, TheMapOfUntranslatedTextsIsTakenAgainOnlyWhenReplacing) {
+    scope->managerSet(mgr.get(), false);
+    mgr->currentLocaleSet("de_DE");
+    ASSERT_EQ(label->text(), "Hallo");
+    mgr->orgStringsMapBuild(frame.get(), true, false);
+    mgr->currentLocaleSet("en_GB");
+    EXPECT_EQ(texts(), kEnglish);
+
+    mgr->currentLocaleSet("de_DE");
+    mgr->orgStringsMapBuild(frame.get(), true, true);
+    mgr->currentLocaleSet("en_GB");
+    EXPECT_EQ(label->text(), "Hallo");
+    EXPECT_EQ(group->title(), "Optionen");
+}
