@@ -31,6 +31,10 @@ public:
     // Whether the value is a list of values (a collection or a string collection).
     static bool isList(const KyVariant& value);
 
+protected:
+    void textAppend(Text& out, bool i18n) const override;
+
 private:
+    static void quoteAppend(Text& out, const KyString& text);
     KyVariant value_;
 };
