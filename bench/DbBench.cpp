@@ -1,8 +1,10 @@
 // The data access layer's speed. Insert: 100,000 rows in one transaction, raw
 // SQLite C API and our array execution side by side in one run (the goal: ours
-// at no less than half the raw rate). Open: a data set of 1,000,000 rows, with
-// the time, the heap and resident memory it takes, beside a raw scan.
+// at no less than 0.9 of the raw rate). Open: a data set of 1,000,000 rows, with
+// the time, the heap and resident memory it takes, beside a raw scan of the
+// same statement, warm and cold.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -148,7 +150,7 @@ void insert100k(benchmark::State& state) {
     const double iters = double(state.iterations());
     state.counters["raw_rows_per_s"] = kInsertRows * iters / rawTotal;
     state.counters["ours_rows_per_s"] = kInsertRows * iters / oursTotal;
-    state.counters["ours_vs_raw"] = rawTotal / oursTotal;  // goal: >= 0.5
+    state.counters["ours_vs_raw"] = rawTotal / oursTotal;  // goal: >= 0.9
 }
 BENCHMARK(insert100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -195,31 +197,61 @@ double scanRaw(sqlite3* db) {
     return secondsSince(t);
 }
 
-void open1M(benchmark::State& state) {
-    auto conn = connOpen(bigFileGet());
-    double heapDelta = 0, rssDelta = 0, rawTotal = 0;
+// Drops the file's pages from the system's cache and the connection's own
+// cache, so the next scan reads from the disk.
+void cacheDrop(TFDConnection& conn, const QString& file) {
+    sqlite3_db_release_memory(conn.CliObj());
+    const int fd = ::open(file.toUtf8().constData(), O_RDONLY);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// Raw scan and our open of the same statement in every iteration, both warm
+// (after an untimed scan) or both cold (each after the caches are dropped).
+// The reported time is ours; ours_time_vs_raw is our time over the raw time (goal:
+// at most 2), bytes_per_row the heap the open data set holds (goal: 60).
+void open1M(benchmark::State& state, bool cold) {
+    const QString file = bigFileGet();
+    auto conn = connOpen(file);
+    double heapDelta = 0, rssDelta = 0, rawTotal = 0, oursTotal = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        cold ? cacheDrop(*conn, file) : void(scanRaw(conn->CliObj()));
         rawTotal += scanRaw(conn->CliObj());
+        if (cold) cacheDrop(*conn, file);
         auto q = std::make_unique<TFDQuery>(conn.get());
         q->SetSQL("SELECT * FROM rec");
         const double heap0 = heapMb(), rss0 = residentMb();
+        const auto t = Clock::now();
         state.ResumeTiming();
         q->Open();
         state.PauseTiming();
+        oursTotal += secondsSince(t);
         heapDelta = std::max(heapDelta, heapMb() - heap0);
         rssDelta = std::max(rssDelta, residentMb() - rss0);
         if (q->RecordCount() != kOpenRows) state.SkipWithError("rows missing");
         q.reset();
         state.ResumeTiming();
     }
+    const double iters = double(state.iterations());
     state.counters["rows"] = kOpenRows;
     state.counters["heap_mb"] = heapDelta;
     state.counters["rss_delta_mb"] = rssDelta;
     state.counters["bytes_per_row"] = heapDelta * 1024 * 1024 / kOpenRows;
-    state.counters["raw_scan_ms"] = 1000 * rawTotal / double(state.iterations());
+    state.counters["raw_scan_ms"] = 1000 * rawTotal / iters;
+    state.counters["ours_ms"] = 1000 * oursTotal / iters;
+    state.counters["ours_time_vs_raw"] = oursTotal / rawTotal;  // goal: <= 2
 }
-BENCHMARK(open1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+void open1MWarm(benchmark::State& state) {
+    open1M(state, false);
+}
+void open1MCold(benchmark::State& state) {
+    open1M(state, true);
+}
+BENCHMARK(open1MWarm)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(open1MCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

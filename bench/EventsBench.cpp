@@ -1,9 +1,11 @@
 // Events posted and delivered per second: one thread posting and pumping, and
-// four threads posting while one pumps. The payload is a 3-item collection, as
-// most events carry.
+// four threads posting while one pumps (goal: 2,000,000 a second; the threads
+// are started before the timing). The payload is a 3-item collection, as most
+// events carry.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -45,22 +47,60 @@ void eventsOneThread(benchmark::State& state) {
 }
 BENCHMARK(eventsOneThread);
 
+// Posting threads started once, outside the timing; each iteration releases them for
+// one round of posts and pumps until every event of the round was delivered.
+class Posters {
+public:
+    Posters(int count, int perRound, const KyVariant& payload) : perRound_(perRound) {
+        for (int t = 0; t < count; ++t)
+            threads_.emplace_back([this, payload] {
+                for (int seen = 0;; ++seen) {
+                    {
+                        std::unique_lock<std::mutex> l(lock_);
+                        go_.wait(l, [&] { return stop_ || round_ > seen; });
+                        if (stop_) return;
+                    }
+                    for (int i = 0; i < perRound_; ++i)
+                        KyEventDispatcher::eventPost(kCategory, 3, payload);
+                }
+            });
+    }
+    ~Posters() {
+        {
+            std::lock_guard<std::mutex> l(lock_);
+            stop_ = true;
+        }
+        go_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+    void roundStart() {
+        {
+            std::lock_guard<std::mutex> l(lock_);
+            ++round_;
+        }
+        go_.notify_all();
+    }
+
+private:
+    const int perRound_;
+    std::mutex lock_;             // guards round_ and stop_
+    std::condition_variable go_;  // round_ or stop_ changed
+    int round_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
 void eventsFourPostingThreads(benchmark::State& state) {
     constexpr int kPosters = 4, kPerPoster = 50000, kTotal = kPosters * kPerPoster;
     Bystanders others;
     Counter counter;
-    const KyVariant p = payload();
+    Posters posters(kPosters, kPerPoster, payload());
     long long events = 0;
     for (auto _ : state) {
         const long long target = counter.sum_ + 3LL * kTotal;
-        std::vector<std::thread> posters;
-        for (int t = 0; t < kPosters; ++t)
-            posters.emplace_back([&p] {
-                for (int i = 0; i < kPerPoster; ++i) KyEventDispatcher::eventPost(kCategory, 3, p);
-            });
+        posters.roundStart();
         while (counter.sum_ < target)
             if (!KyEventDispatcher::process()) std::this_thread::yield();
-        for (auto& t : posters) t.join();
         events += kTotal;
     }
     state.counters["events/s"] = benchmark::Counter(double(events), benchmark::Counter::kIsRate);

@@ -1,5 +1,6 @@
-// Filter speed: rendering a 50-condition tree to SQL with bound values (goal: 100,000
-// trees/s) and reading a 200-character criteria text into a tree (goal: 50,000 texts/s).
+// Filter speed: rendering a 50-condition tree to SQL with bound values and as its
+// criteria text (goal: 100,000 trees/s each), and reading a 200-character criteria
+// text into a tree (goal: 100,000 texts/s).
 #include <benchmark/benchmark.h>
 
 #include "core/data/KyDbFilterBuilder.h"
@@ -65,6 +66,7 @@ void BM_FilterCriteriaText50(benchmark::State& state) {
     treeBuild(b);
     for (auto _ : state) benchmark::DoNotOptimize(b.asString());
     state.SetItemsProcessed(state.iterations());
+    state.SetLabel("trees/s, goal 100000");
 }
 BENCHMARK(BM_FilterCriteriaText50);
 
@@ -83,7 +85,7 @@ void BM_FilterParse200(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(
-        KyString::format("texts/s of %d characters, goal 50000", text.length()).toStdString());
+        KyString::format("texts/s of %d characters, goal 100000", text.length()).toStdString());
 }
 BENCHMARK(BM_FilterParse200);
 }  // namespace

@@ -4,7 +4,7 @@
 // side in one run. Two places: a file on disk with the production synchronous
 // setting (the engine's default) and tmpfs (/dev/shm). Raw and ours alternate
 // in short rounds, each on its own file, so both meet the same machine; the
-// goal is ours at no less than half the raw rate in both places.
+// goal on tmpfs is ours at no less than 0.95 of the raw rate.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -111,7 +111,9 @@ public:
             c.Open();
             KyDbSchemaUpgrader(c, QCoreApplication::applicationDirPath() + "/schema/").run();
         }
-        sqlite3_open(file.toUtf8().constData(), &db_);
+        // Opened as our connections are: one thread, no per-call lock.
+        sqlite3_open_v2(file.toUtf8().constData(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         exec(
             "INSERT INTO sessions (ts, dedicated, name) VALUES ('2024-03-05 07:00:00.000', 0, "
             "'bench')");
@@ -221,7 +223,7 @@ void saveReading(benchmark::State& state, const QString& folder) {
     if (raw.rowsGet() != 2LL * n || ours.rowsGet() != 2LL * n) state.SkipWithError("rows missing");
     state.counters["raw_saves_per_s"] = n / rawTime;
     state.counters["ours_saves_per_s"] = n / oursTime;
-    state.counters["ours_vs_raw"] = rawTime / oursTime;  // goal: >= 0.5
+    state.counters["ours_vs_raw"] = rawTime / oursTime;  // goal on tmpfs: >= 0.95
 }
 
 void saveOnDisk(benchmark::State& state) {

@@ -32,27 +32,47 @@ KyString KyDbFilterElement::nameI18nGet() const {
     return KyStringI18n::translate(nameGet());
 }
 
-KyString KyDbFilterElement::textJoin(bool i18n) const {
-    const KyString name = i18n ? nameI18nGet() : nameGet();
-    auto child = [&](unsigned slot) { return i18n ? childStrI18nGet(slot) : childStrGet(slot); };
+void KyDbFilterElement::textAppend(Text& out, bool i18n) const {
     switch (children_.size()) {
         case 0:
-            return name;
+            stringAppend(out, i18n ? nameI18nGet() : nameGet());
+            return;
         case 1:
-            return name + " " + child(0);
+            stringAppend(out, i18n ? nameI18nGet() : nameGet());
+            out += u' ';
+            childTextAppend(out, 0, i18n);
+            return;
         case 2:
-            return child(0) + " " + name + " " + child(1);
+            childTextAppend(out, 0, i18n);
+            out += u' ';
+            stringAppend(out, i18n ? nameI18nGet() : nameGet());
+            out += u' ';
+            childTextAppend(out, 1, i18n);
+            return;
         default:
-            return {};
+            return;
     }
 }
 
+void KyDbFilterElement::childTextAppend(Text& out, unsigned slot, bool i18n) const {
+    if (const KyDbFilterElement* c = children_[slot])
+        c->textAppend(out, i18n);
+    else
+        stringAppend(out, kEmptySlot);
+}
+
 KyString KyDbFilterElement::asString() const {
-    return textJoin(false);
+    Text out;
+    out.reserve(1024);
+    textAppend(out, false);
+    return QString::fromUtf16(out.data(), qsizetype(out.size()));
 }
 
 KyString KyDbFilterElement::asStringI18n() const {
-    return textJoin(true);
+    Text out;
+    out.reserve(1024);
+    textAppend(out, true);
+    return QString::fromUtf16(out.data(), qsizetype(out.size()));
 }
 
 bool KyDbFilterElement::childCheck(const KyDbFilterElement* child, unsigned slot,

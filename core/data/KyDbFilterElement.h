@@ -2,6 +2,7 @@
 // One node of a filter tree: an operator, a scope, a field or a literal. A tree stands
 // for one SQL condition; its elements are created, placed and removed through the
 // KyDbFilterBuilder that owns them. A tree is used by one thread at a time.
+#include <string>
 #include <vector>
 
 #include "kycore/KyString.h"
@@ -68,8 +69,16 @@ public:
 
 protected:
     void slotsAppend(unsigned count) { children_.resize(children_.size() + count, nullptr); }
-    // The two-slot and one-slot text rules shared by the kinds.
-    KyString textJoin(bool i18n) const;
+    // The criteria text is written into one plain UTF-16 buffer for the whole tree, so a
+    // deep tree is not copied again at every level (and appends skip QString's checks).
+    using Text = std::u16string;
+    // Appends the criteria text of the element with its subtree; by default the
+    // two-slot and one-slot rules shared by the kinds.
+    virtual void textAppend(Text& out, bool i18n) const;
+    void childTextAppend(Text& out, unsigned slot, bool i18n) const;
+    static void stringAppend(Text& out, const KyString& s) {
+        out.append(reinterpret_cast<const char16_t*>(s.qt().utf16()), size_t(s.length()));
+    }
 
 private:
     friend class KyDbFilterBuilder;

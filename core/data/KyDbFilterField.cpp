@@ -6,10 +6,29 @@ KyDbFilterField::KyDbFilterField(KyDbFilterBuilder& owner, const KyString& ref)
 }
 
 KyString KyDbFilterField::nameGet() const {
-    QString out;
-    if (!alias_.isEmpty()) out += "[" + alias_.qt() + "].";
-    if (!field_.isEmpty()) out += "[" + field_.qt() + "]";
-    return out;
+    Text out;
+    refAppend(out);
+    return QString::fromUtf16(out.data(), qsizetype(out.size()));
+}
+
+void KyDbFilterField::refAppend(Text& out) const {
+    if (!alias_.isEmpty()) {
+        out += u'[';
+        stringAppend(out, alias_);
+        out += u"].";
+    }
+    if (!field_.isEmpty()) {
+        out += u'[';
+        stringAppend(out, field_);
+        out += u']';
+    }
+}
+
+void KyDbFilterField::textAppend(Text& out, bool i18n) const {
+    if (i18n)
+        KyDbFilterElement::textAppend(out, i18n);
+    else
+        refAppend(out);
 }
 
 void KyDbFilterField::doCopy(const KyDbFilterElement* src) {

@@ -17,7 +17,12 @@ public:
     const KyString& tableAliasGet() const { return alias_; }
     const KyString& fieldNameGet() const { return field_; }
 
+protected:
+    void textAppend(Text& out, bool i18n) const override;
+
 private:
+    // The reference as nameGet gives it.
+    void refAppend(Text& out) const;
     KyString alias_;
     KyString field_;
 };

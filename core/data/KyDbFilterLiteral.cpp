@@ -98,16 +98,27 @@ KyString KyDbFilterLiteral::valueTextGet(const KyVariant& value) {
 }
 
 KyString KyDbFilterLiteral::stringQuote(const KyString& text) {
-    const QString& s = text.qt();
-    QString out;
-    out.reserve(s.size() + 2);
-    out += '\'';
-    for (QChar c : s) {
-        if (c == '\'' || c == '\\') out += c;
-        out += c;
+    Text out;
+    quoteAppend(out, text);
+    return QString::fromUtf16(out.data(), qsizetype(out.size()));
+}
+
+void KyDbFilterLiteral::quoteAppend(Text& out, const KyString& text) {
+    out.reserve(out.size() + size_t(text.length()) + 2);
+    out += u'\'';
+    for (QChar c : text.qt()) {
+        if (c == u'\'' || c == u'\\') out += c.unicode();
+        out += c.unicode();
     }
-    out += '\'';
-    return out;
+    out += u'\'';
+}
+
+void KyDbFilterLiteral::textAppend(Text& out, bool) const {
+    // Strings, the most common values, are quoted straight into the text.
+    if (value_.kind() == KyVariant::Kind::String)
+        quoteAppend(out, value_.asString());
+    else
+        stringAppend(out, valueTextGet(value_));
 }
 
 KyString KyDbFilterLiteral::realTextGet(double value) {

@@ -40,6 +40,10 @@ public:
     // The refusal of a value list out of place.
     static const char* listMisplacedMessage();
 
+protected:
+    void textAppend(Text& out, bool i18n) const override;
+
 private:
+    static void quoteAppend(Text& out, const KyString& text);
     KyVariant value_;
 };

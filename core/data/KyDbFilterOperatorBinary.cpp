@@ -62,18 +62,17 @@ bool KyDbFilterOperatorBinary::isOk() const {
     return KyDbFilterElement::isOk() && right && childCheck(right, 1, false);
 }
 
-KyString KyDbFilterOperatorBinary::textGet(bool i18n) const {
-    if (!isList()) return i18n ? KyDbFilterElement::asStringI18n() : KyDbFilterElement::asString();
-    if (i18n) return childStrI18nGet(0) + " " + nameI18nGet() + "(" + childStrI18nGet(1) + ")";
-    return childStrGet(0) + " " + nameGet() + "(" + childStrGet(1) + ")";
-}
-
-KyString KyDbFilterOperatorBinary::asString() const {
-    return textGet(false);
-}
-
-KyString KyDbFilterOperatorBinary::asStringI18n() const {
-    return textGet(true);
+void KyDbFilterOperatorBinary::textAppend(Text& out, bool i18n) const {
+    if (!isList()) {
+        KyDbFilterElement::textAppend(out, i18n);
+        return;
+    }
+    childTextAppend(out, 0, i18n);
+    out += u' ';
+    stringAppend(out, i18n ? nameI18nGet() : nameGet());
+    out += u'(';
+    childTextAppend(out, 1, i18n);
+    out += u')';
 }
 
 bool KyDbFilterOperatorBinary::childCheck(const KyDbFilterElement* child, unsigned slot,

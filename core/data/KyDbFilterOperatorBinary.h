@@ -12,8 +12,6 @@ public:
     bool isOk() const override;
     KyString nameGet() const override { return op_; }
     const KyString& opGet() const { return op_; }
-    KyString asString() const override;
-    KyString asStringI18n() const override;
     bool childCheck(const KyDbFilterElement* child, unsigned slot, bool doThrow) const override;
     void doCopy(const KyDbFilterElement* src) override;
 
@@ -37,9 +35,11 @@ public:
     static const KyString& defaultLogicalOpGet();
     static const KyString& defaultCompOpGet();
 
-private:
-    KyString textGet(bool i18n) const;
+protected:
+    // A list operator writes its list in parentheses.
+    void textAppend(Text& out, bool i18n) const override;
 
+private:
     KyString op_;
     int index_;  // op_'s place in the known list
 };

@@ -6,13 +6,11 @@ KyDbFilterScope::KyDbFilterScope(KyDbFilterBuilder& owner) : KyDbFilterElement(o
     slotsAppend(1);
 }
 
-KyString KyDbFilterScope::asString() const {
-    const KyDbFilterElement* c = childGet(0);
-    return c ? "(" + c->asString() + ")" : KyString();
-}
-
-KyString KyDbFilterScope::asStringI18n() const {
-    return "(" + childStrI18nGet(0) + ")";
+void KyDbFilterScope::textAppend(Text& out, bool i18n) const {
+    if (!i18n && !childGet(0)) return;
+    out += u'(';
+    childTextAppend(out, 0, i18n);
+    out += u')';
 }
 
 bool KyDbFilterScope::childCheck(const KyDbFilterElement* child, unsigned slot,

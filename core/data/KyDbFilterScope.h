@@ -8,8 +8,10 @@ public:
 
     KyDbFilterElementType typeGet() const override { return KyDbFilterElementType::Scope; }
     KyString nameGet() const override { return "()"; }
-    KyString asString() const override;
-    KyString asStringI18n() const override;
     bool childCheck(const KyDbFilterElement* child, unsigned slot, bool doThrow) const override;
     void doCopy(const KyDbFilterElement*) override {}
+
+protected:
+    // Without i18n an empty scope writes nothing; the display text shows its empty slot.
+    void textAppend(Text& out, bool i18n) const override;
 };

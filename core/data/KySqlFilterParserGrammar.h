@@ -76,8 +76,11 @@ struct ast_tree_policy<ast_match_policy<const wchar_t*, KySqlFilterNodeFactory, 
             container_t& to = !a.trees.empty() && a.trees.begin()->value.is_root()
                                   ? a.trees.begin()->children
                                   : a.trees;
-            to.insert(to.end(), std::make_move_iterator(from.begin()),
-                      std::make_move_iterator(from.end()));
+            if (to.empty())
+                to.swap(from);  // most joins start empty: take the buffer as it is
+            else
+                to.insert(to.end(), std::make_move_iterator(from.begin()),
+                          std::make_move_iterator(from.end()));
         }
     }
 

@@ -112,13 +112,31 @@ void KyDbStatement::bind(int index, const KyVariant& value) {
         }
         default: {
             // Text, date-times in their one stored form, and whatever else as text.
-            const QByteArray t = value.asString().qt().toUtf8();
-            rc = sqlite3_bind_text64(stmt_, index, t.constData(), sqlite3_uint64(t.size()),
+            const KyString text = value.asString();
+            const std::string_view t = utf8Get(text.qt());
+            rc = sqlite3_bind_text64(stmt_, index, t.data(), sqlite3_uint64(t.size()),
                                      SQLITE_TRANSIENT, SQLITE_UTF8);
             break;
         }
     }
     if (rc != SQLITE_OK) raise(db_, rc, sqlGet());  // the text only when it is needed
+}
+
+std::string_view KyDbStatement::utf8Get(const QString& s) {
+    // Bound texts are mostly ASCII (time stamps, names): those are copied into
+    // one reused buffer, the engine copies them on; others take Qt's conversion.
+    const qsizetype n = s.size();
+    textBuf_.resize(size_t(n));
+    const ushort* from = s.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (from[i] >= 0x80) {
+            const QByteArray u = s.toUtf8();
+            textBuf_.assign(u.constData(), size_t(u.size()));
+            break;
+        }
+        textBuf_[size_t(i)] = char(from[i]);
+    }
+    return textBuf_;
 }
 
 bool KyDbStatement::step() {

@@ -3,6 +3,8 @@
 // error into EFDDBEngineException. Queries, the connection's direct statements
 // and the script runner share it. Not thread-safe: one statement, one thread.
 #include <QByteArray>
+#include <string>
+#include <string_view>
 
 #include "kycore/KyVariant.h"
 
@@ -54,6 +56,9 @@ public:
 
 private:
     KyString sqlGet() const;
+    // The text in UTF-8, in textBuf_ (valid until the next call).
+    std::string_view utf8Get(const QString& s);
+    std::string textBuf_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
 };

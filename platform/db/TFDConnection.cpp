@@ -64,8 +64,11 @@ void TFDConnection::Open() {
     const KyString file = paramValueGet("Database");
     if (file.isEmpty()) throw KyException("No database file given");
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.qt().toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection serves one thread at a time, so the engine need not lock it
+    // on every call (a fetch makes about ten calls a row).
+    const int rc =
+        sqlite3_open_v2(file.qt().toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         try {
             KyDbStatement::raise(db, rc);

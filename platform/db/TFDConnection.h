@@ -5,7 +5,8 @@
 // transaction, inner ones are savepoints. Map rules give result columns their
 // types by name: names ending in "id" are 64-bit integers, "locked" is
 // boolean, "ts" is a date-time (stored as text "YYYY-MM-DD HH:MM:SS.SSS").
-// GUI thread only; other threads use connections of their own.
+// One thread at a time (the engine does not lock it): the GUI thread; other
+// threads use connections of their own.
 #include <vector>
 
 #include "db/TFieldType.h"

@@ -2,7 +2,9 @@
 
 #include <typeinfo>
 
-KyBaseIntf::~KyBaseIntf() { weakDetach(); }
+KyBaseIntf::~KyBaseIntf() {
+    weakDetach();
+}
 
 void KyBaseIntf::release() const {
     if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1 && heapOwned_) {
@@ -18,18 +20,24 @@ bool KyBaseIntf::tryAddRef() const {
     return false;
 }
 
-KyString KyBaseIntf::typeNameGet() const { return typeid(*this).name(); }
+KyString KyBaseIntf::typeNameGet() const {
+    return typeid(*this).name();
+}
 
 std::shared_ptr<KyWeakBlock> KyBaseIntf::weakBlockGet() const {
     std::lock_guard<std::mutex> l(weakLock_);
     if (!weak_) {
         weak_ = std::make_shared<KyWeakBlock>();
         weak_->obj = const_cast<KyBaseIntf*>(this);
+        weakMade_.store(true, std::memory_order_release);
     }
     return weak_;
 }
 
 void KyBaseIntf::weakDetach() const {
+    // A weak reference is made by a holder of the object, before the last
+    // release or the destruction that runs this.
+    if (!weakMade_.load(std::memory_order_acquire)) return;
     std::shared_ptr<KyWeakBlock> w;
     {
         std::lock_guard<std::mutex> l(weakLock_);

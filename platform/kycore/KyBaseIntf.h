@@ -56,8 +56,11 @@ private:
 
     mutable std::atomic<int> refs_{0};
     bool heapOwned_ = true;
-    mutable std::mutex weakLock_;                 // guards weak_
-    mutable std::shared_ptr<KyWeakBlock> weak_;   // guarded by weakLock_
+    mutable std::mutex weakLock_;                // guards weak_
+    mutable std::shared_ptr<KyWeakBlock> weak_;  // guarded by weakLock_
+    // Set (under weakLock_) once weak_ is made: most objects never get a weak
+    // reference, and their release then skips the lock.
+    mutable std::atomic<bool> weakMade_{false};
 };
 
 template <class T>
@@ -137,7 +140,7 @@ private:
     }
     void unlock() const { lock_.clear(std::memory_order_release); }
 
-    T* p_ = nullptr;                                  // guarded by lock_ on change
+    T* p_ = nullptr;  // guarded by lock_ on change
     mutable std::atomic_flag lock_ = ATOMIC_FLAG_INIT;
 };
 

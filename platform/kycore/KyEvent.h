@@ -4,24 +4,32 @@
 
 #include "kycore/KyEventIntf.h"
 
-class KyEvent final : public KyEventIntf {
-public:
-    KyEvent(const KyString& category, uint32_t id, KyVariant&& payload)
-        : category_(category),
-          categoryHash_(qHash(category.qt())),
-          id_(id),
-          payload_(std::move(payload)) {}
+// A category as the dispatcher keeps it: once per name for the life of the
+// process, so an event refers to it without copying (or counting) the text.
+struct KyEventCategory {
+    const KyString name;
+};
 
-    const KyString& categoryGet() const override { return category_; }
-    size_t categoryHashGet() const { return categoryHash_; }
+// The link of the dispatcher's queue of posted events.
+struct KyEventLink {
+    std::atomic<KyEventLink*> next{nullptr};
+};
+
+class KyEvent final : public KyEventIntf, public KyEventLink {
+public:
+    KyEvent(const KyEventCategory& category, uint32_t id, KyVariant&& payload)
+        : category_(category), id_(id), payload_(std::move(payload)) {}
+
+    const KyString& categoryGet() const override { return category_.name; }
+    // The kept category: one object per name, so its address identifies it.
+    const KyEventCategory& categoryKeptGet() const { return category_; }
     uint32_t idGet() const override { return id_; }
     const KyVariant& payloadGet() const override { return payload_; }
     void handledSet(bool on) override { handled_.store(on, std::memory_order_relaxed); }
     bool isHandled() const override { return handled_.load(std::memory_order_relaxed); }
 
 private:
-    const KyString category_;
-    const size_t categoryHash_;  // qHash of the category, for quick matching
+    const KyEventCategory& category_;
     const uint32_t id_;
     const KyVariant payload_;
     std::atomic<bool> handled_{false};

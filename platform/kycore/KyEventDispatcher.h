@@ -11,6 +11,7 @@
 #include "kycore/KyVariant.h"
 
 class KyEventSlot;
+struct KyEventCategory;
 
 class KyEventDispatcher {
 public:
@@ -28,6 +29,9 @@ public:
 
 private:
     friend class KyEventSubscriber;
+    friend class KyEventSlot;
+    // The one kept category of this name (kept for the process's life).
+    static const KyEventCategory& categoryGet(const KyString& name);
     static void slotAdd(const std::shared_ptr<KyEventSlot>& slot);
     static void slotRemove(const KyEventSlot* slot);
 };

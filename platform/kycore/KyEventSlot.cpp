@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
 
 namespace {
@@ -21,17 +22,17 @@ std::vector<QString> categoriesSplit(const KyString& categories) {
 
 KyEventSlot::KyEventSlot(KyEventSubscriber* subscriber, const KyString& categories, bool async)
     : categories_([&] {
-          std::vector<Category> out;
-          for (QString& name : categoriesSplit(categories)) out.push_back({qHash(name), name});
+          std::vector<const KyEventCategory*> out;
+          for (const QString& name : categoriesSplit(categories))
+              out.push_back(&KyEventDispatcher::categoryGet(name));
           return out;
       }()),
       async_(async),
       subscriber_(subscriber) {}
 
 bool KyEventSlot::matches(const KyEvent& evt) const {
-    for (const Category& c : categories_)
-        if (c.hash == evt.categoryHashGet() && c.name == evt.categoryGet().qt()) return true;
-    return false;
+    const KyEventCategory* posted = &evt.categoryKeptGet();
+    return std::find(categories_.begin(), categories_.end(), posted) != categories_.end();
 }
 
 void KyEventSlot::activeSet(bool on) {

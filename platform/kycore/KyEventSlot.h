@@ -40,12 +40,7 @@ public:
     void detach();
 
 private:
-    struct Category {
-        size_t hash;
-        QString name;
-    };
-
-    const std::vector<Category> categories_;
+    const std::vector<const KyEventCategory*> categories_;  // the dispatcher's kept ones
     const bool async_;
     mutable std::mutex lock_;        // guards every member below
     std::condition_variable cv_;     // async: the queue grew; sync: a notify ended while dying
