@@ -77,3 +77,22 @@ function(trovik_translations target)
   add_custom_target(${target}_qm_${key} DEPENDS ${qms})
   add_dependencies(${target} ${target}_qm_${key})
 endfunction()
+
+# trovik_plugin(<name> [OUTPUT_DIR d] [SOURCES s...] LIBS l...): a plug-in the GUI
+# core loads with dlopen: <name>.so without the "lib" prefix, in build/bin/modules
+# unless OUTPUT_DIR says otherwise; every source of the folder unless SOURCES.
+function(trovik_plugin name)
+  cmake_parse_arguments(A "" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_OUTPUT_DIR)
+    set(A_OUTPUT_DIR ${TROVIK_BIN_DIR}/modules)
+  endif()
+  set(srcs ${A_SOURCES})
+  if(NOT srcs)
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
+  add_library(${name} MODULE ${srcs})
+  file(RELATIVE_PATH up ${A_OUTPUT_DIR} ${TROVIK_BIN_DIR})
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIR}
+    BUILD_RPATH "$ORIGIN;$ORIGIN/${up}")
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+endfunction()

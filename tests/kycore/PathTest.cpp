@@ -7,6 +7,7 @@
 
 #include "kycore/KyException.h"
 #include "kycore/KyPath.h"
+#include "kycore/KyPathEnumerator.h"
 
 TEST(KyPath, MakeSafe) {
     struct Case {
@@ -70,4 +71,43 @@ TEST(KyPath, StandardFolders) {
     EXPECT_EQ(KyPath::createFromPath(app).folderGet(), app);
     EXPECT_TRUE(KyPath::stdDocsGet().startsWith(KyPath::stdHomeGet()));
     EXPECT_EQ(KyPath::stdDriveNamesGet(), (KyStringArray{"/"}));
+}
+
+namespace {
+// Records every entry and stops after `stopAfter` of them (0: never).
+class RecordingEnumerator : public KyPathEnumerator {
+public:
+    using KyPathEnumerator::KyPathEnumerator;
+    QStringList seen;
+    int stopAfter = 0;
+
+protected:
+    bool entryFound(const KyString& name, bool isFolder) override {
+        seen << name.qt() + (isFolder ? "/" : "");
+        return stopAfter == 0 || seen.size() < stopAfter;
+    }
+};
+}  // namespace
+
+TEST(KyPathEnumerator, MatchesTheMaskInNameOrderAndStopsWhenAsked) {
+    QTemporaryDir tmp;
+    for (const char* f : {"b_plg.so", "a_plg.so", "other.so", "a_plg.so.bak", "c_plg.sox"}) {
+        QFile file(tmp.filePath(f));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QDir(tmp.path()).mkdir("dir_plg.so");
+
+    RecordingEnumerator all(tmp.path(), "*_plg.so");  // no trailing separator
+    EXPECT_EQ(all.folderGet().qt(), tmp.path() + "/");
+    EXPECT_EQ(all.enumerate(), 3);
+    EXPECT_EQ(all.seen, QStringList({"a_plg.so", "b_plg.so", "dir_plg.so/"}));
+
+    RecordingEnumerator first(tmp.path() + "/", "*_plg.so");
+    first.stopAfter = 1;
+    first.enumerate();
+    EXPECT_EQ(first.seen, QStringList({"a_plg.so"}));
+
+    RecordingEnumerator missing(tmp.path() + "/nowhere", "*");
+    EXPECT_EQ(missing.enumerate(), 0);
+    EXPECT_TRUE(missing.seen.isEmpty());
 }

@@ -1,0 +1,66 @@
+#include "coregui/views/KyCoreGuiModulesManager.h"
+
+#include <dlfcn.h>
+
+#include <QFileInfo>
+
+#include "coregui/views/KyModulePathsEnumerator.h"
+#include "coregui/views/TDmCoreGui.h"
+#include "kycore/KyException.h"
+#include "kycore/KyLog.h"
+
+namespace {
+KyCoreGuiModulesManager::CloseHook& closeHook() {
+    static KyCoreGuiModulesManager::CloseHook hook;
+    return hook;
+}
+
+void logSkipped(const KyString& path, const KyString& reason) {
+    KyLog::warning(KyString::format("Plug-in %s not loaded: %s", path, reason));
+}
+}  // namespace
+
+void KyCoreGuiModulesManager::closeHookSet(CloseHook hook) {
+    closeHook() = std::move(hook);
+}
+
+void KyCoreGuiModulesManager::enumerateAndRegister(const KyString& folder) {
+    KyModulePathsEnumerator paths(folder.isEmpty() ? TDmCoreGui::modulesPath() : folder, fileMask);
+    paths.enumerate();
+    for (const KyString& path : paths.pathsGet()) load(path);
+}
+
+void KyCoreGuiModulesManager::load(const KyString& path) {
+    void* handle = dlopen(path.qt().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        logSkipped(path, dlerror());
+        return;
+    }
+    const QByteArray symbol =
+        "_" + QFileInfo(path.qt()).completeBaseName().toLatin1() + "_PlgRegister";
+    dlerror();
+    auto reg = reinterpret_cast<void (*)()>(dlsym(handle, symbol.constData()));
+    if (!reg) {
+        logSkipped(path, KyString::format("it exports no %s", QString::fromLatin1(symbol)));
+        return;
+    }
+    try {
+        reg();
+    } catch (...) {
+        logSkipped(path, KyString::format("its register function failed: %s",
+                                          KyException::currentMessageGet()));
+        return;
+    }
+    itemAdd(path, KyVariant(uint64_t(reinterpret_cast<uintptr_t>(handle))));
+}
+
+void KyCoreGuiModulesManager::unload() {
+    while (!isEmpty()) {
+        const KyString path = keyAt(0);
+        void* handle = reinterpret_cast<void*>(uintptr_t(valueAt(0).asUInt64()));
+        itemDelete(path);
+        if (closeHook()) closeHook()(path);
+        if (dlclose(handle) != 0)
+            KyLog::warning(KyString::format("Plug-in %s not closed: %s", path, dlerror()));
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The GUI core: what every window shares. The application style, three image
+// lists looked up by name, the plug-in loader (plug-ins register with the
+// factories when the module is made) and the workspace prompts. One instance,
+// reached through DmCoreGui while it exists; the platform style is
+// class-level, loaded before any form exists and kept after the module goes.
+// GUI thread only.
+#include <cstdint>
+
+#include "coregui/views/KyCoreGuiModulesManager.h"
+#include "kycore/TDataModule.h"
+
+class KyImageList;
+class TDlgBase;
+
+class TDmCoreGui : public TDataModule {
+    Q_OBJECT
+public:
+    // Sets DmCoreGui, loads the plug-ins, then the application style.
+    explicit TDmCoreGui(TComponent* owner = nullptr);
+    // Frees the prompts (a pane made by plug-in code may sit in one), unloads
+    // the plug-ins, clears DmCoreGui.
+    ~TDmCoreGui() override;
+    // The same two steps now; the image lists stay.
+    void uninit();
+
+    // The styles and modules folders beside the program (no trailing
+    // separator), unless a test pointed them elsewhere.
+    static KyString stylesPath();
+    static KyString modulesPath();
+    // Tests only: other folders (empty: the program's own).
+    static void stylesPathOverride(const KyString& path);
+    static void modulesPathOverride(const KyString& path);
+
+    // The platform style <name>.fsf, else <name>.style, of the styles folder
+    // becomes the application's style sheet; with neither, no style.
+    static void platformStyleLoad(const KyString& name);
+    // No platform style: the sheet is cleared, path and base name emptied.
+    static void platformStyleReset();
+    static KyString platformStylePath() { return loadedPlatformStylePath(); }
+    static KyString platformStyleBaseName() { return loadedPlatformStyleBaseName(); }
+    static KyString& loadedPlatformStylePath();
+    static KyString& loadedPlatformStyleBaseName();
+
+    // The application style files tried, in order, for the platform style in force.
+    static KyStringArray appStyleCandidatesGet();
+    // The first existing candidate, added to the platform sheet.
+    void appStyleLoad();
+
+    // Asks whether to delete the session with all its data; deletes on OK.
+    void sessionDelete(int64_t sessionId);
+    void onSessionDeletePromptClose(TDlgBase* dlg, int modalResult, const KyVariant& payload);
+
+    const KyCoreGuiModulesManager& modulesManagerGet() const { return modules_; }
+
+    KyString stylesCustom_;  // the application style file in force; empty: none
+    KyImageList* imgsSmall_ = nullptr;
+    KyImageList* imgsMed_ = nullptr;
+    KyImageList* imgsBig_ = nullptr;
+
+private:
+    void imagesLoad();
+    void dialogsFree();
+    // The owned dialog of class T, made on first use.
+    template <class T>
+    T* dialogGet();
+
+    KyCoreGuiModulesManager modules_;
+};
+
+extern TDmCoreGui* DmCoreGui;

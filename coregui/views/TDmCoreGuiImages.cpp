@@ -1,0 +1,147 @@
+#include "coregui/views/TDmCoreGuiImages.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include "kycore/KyException.h"
+#include "kycore_gui/KyImageList.h"
+
+namespace TDmCoreGuiImages {
+
+const std::vector<const char*> smallNames = {"config",
+                                             "delete",
+                                             "start",
+                                             "stop",
+                                             "add",
+                                             "search",
+                                             "edit",
+                                             "refresh",
+                                             "locked",
+                                             "unlocked",
+                                             "newsession",
+                                             "newbranch",
+                                             "newmod",
+                                             "newhm",
+                                             "autosize",
+                                             "report",
+                                             "drawerShow",
+                                             "drawerHide",
+                                             "print",
+                                             "expExcel",
+                                             "expPdf",
+                                             "expCsv",
+                                             "expHtml",
+                                             "fullPage",
+                                             "pageWidth",
+                                             "close",
+                                             "gridRowSel",
+                                             "workspace",
+                                             "dataBrowser",
+                                             "appLog",
+                                             "exit",
+                                             "languages",
+                                             "app",
+                                             "hintsShow",
+                                             "hintsHide",
+                                             "save",
+                                             "folderSelect",
+                                             "tagsEdit",
+                                             "settings",
+                                             "menu",
+                                             "layout",
+                                             "ok",
+                                             "backupLocal",
+                                             "help",
+                                             "update",
+                                             "browseForFolderHome",
+                                             "browseForFolderFolderUp",
+                                             "browseForFolderFolder",
+                                             "details",
+                                             "sessions",
+                                             "modules",
+                                             "branches",
+                                             "sessionReset",
+                                             "applianceReset",
+                                             "typeReset",
+                                             "filterShow",
+                                             "filterHide",
+                                             "filterField",
+                                             "filterRelation",
+                                             "filterScope",
+                                             "filterTagNode",
+                                             "filterTagValue",
+                                             "filterToggle",
+                                             "sessionNodeDedicated",
+                                             "sessionNodeActive",
+                                             "sessionNode",
+                                             "sessionTags",
+                                             "sessionTag",
+                                             "sessionDtables",
+                                             "sessionDtable",
+                                             "sessionAppliances",
+                                             "sessionAppliance"};
+
+const std::vector<const char*> spanNames = {"hspan1", "hspan2", "hspan_full",
+                                            "vspan1", "vspan2", "vspan_full"};
+
+const std::vector<const char*> medNames = {"moveAllToRightPane",
+                                           "moveAllToLeftPane",
+                                           "moveToRightPane",
+                                           "moveToLeftPane",
+                                           "config",
+                                           "start",
+                                           "stop",
+                                           "remove",
+                                           "actFilterFldExprAdd_",
+                                           "actFilterFldExprInsert_",
+                                           "actFilterScopeAdd_",
+                                           "actFilterExprRemove_",
+                                           "actFilterClear_",
+                                           "actFilterApply_",
+                                           "actFilterRevert_",
+                                           "actFilterTagAdd_",
+                                           "actFilterTagValAdd_",
+                                           "actFilterTagValInsert_"};
+
+const std::vector<const char*> bigNames = {"hintTileReorder",
+                                           "hintTileReorderTarget",
+                                           "hintTileLinkSource",
+                                           "hintTileLinkTarget",
+                                           "hintTileLinkTargetReady",
+                                           "error",
+                                           "warning",
+                                           "question"};
+
+namespace {
+
+QIcon iconRender(const char* name, std::initializer_list<int> sizes) {
+    QSvgRenderer svg(QStringLiteral(":/images/%1.svg").arg(QLatin1String(name)));
+    if (!svg.isValid()) throw KyException("The picture of image '%s' is missing", name);
+    QIcon icon;
+    for (int px : sizes) {
+        QPixmap pm(px, px);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        svg.render(&p);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+void listFill(KyImageList* list, const std::vector<const char*>& names,
+              std::initializer_list<int> sizes) {
+    const int base = *sizes.begin();
+    for (const char* name : names) list->add(name, iconRender(name, sizes), QSize(base, base));
+}
+
+}  // namespace
+
+void fill(KyImageList* small, KyImageList* med, KyImageList* big) {
+    listFill(small, smallNames, {16, 24});
+    listFill(small, spanNames, {24, 32, 48});
+    listFill(med, medNames, {24});
+    listFill(big, bigNames, {48});
+}
+
+}  // namespace TDmCoreGuiImages

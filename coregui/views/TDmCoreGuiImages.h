@@ -1,0 +1,19 @@
+#pragma once
+// The GUI core's image lists: their names in list order and the pictures
+// (SVG, built in under :/images/<name>.svg) rendered at each list's sizes.
+#include <vector>
+
+class KyImageList;
+
+namespace TDmCoreGuiImages {
+
+extern const std::vector<const char*> smallNames;
+extern const std::vector<const char*> spanNames;  // in the small list, after smallNames
+extern const std::vector<const char*> medNames;
+extern const std::vector<const char*> bigNames;
+
+// Small images: 16 px with a 24 px variant; span images 24 px with 32 and 48;
+// medium 24 px; big 48 px. Throws KyException for a missing picture.
+void fill(KyImageList* small, KyImageList* med, KyImageList* big);
+
+}  // namespace TDmCoreGuiImages
