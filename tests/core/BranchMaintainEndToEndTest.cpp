@@ -81,11 +81,12 @@ protected:
     // Waits until n more looks have ended, the pump running meanwhile.
     // A look lasts the interval and the check of the silent port; a loaded or
     // instrumented machine may take twice that.
+    static constexpr int looksDeadlineMs(int n) {
+        return (n + 1) * 2 * (Maintain::lookIntervalMs + Maintain::checkReplyTimeoutMs);
+    }
     bool looksWait(int n) {
         const int target = env->looksGet() + n + 1;
-        return testutil::waitFor(
-            [&] { return env->looksGet() >= target; },
-            (n + 1) * 2 * (Maintain::lookIntervalMs + Maintain::checkReplyTimeoutMs));
+        return testutil::waitFor([&] { return env->looksGet() >= target; }, looksDeadlineMs(n));
     }
     int requestsOf(uint32_t id) { return requests.countOf(WorkspaceRequest::category, id); }
     // The pseudo-terminal that the port's published link points to.
@@ -110,7 +111,7 @@ const QRegularExpression kGuid(
 
 TEST_F(BranchMaintainEndToEndTest, APluggedInInstrumentGetsOneBranchThatGoesWithItsPort) {
     core->branchesActivateAll();
-    ASSERT_TRUE(testutil::waitFor([&] { return branches().size() == 1; }, 8000));
+    ASSERT_TRUE(testutil::waitFor([&] { return branches().size() == 1; }, looksDeadlineMs(2)));
     const KyString name = branches()[0];
     EXPECT_TRUE(kGuid.match(name).hasMatch()) << name.toStdString();
     EXPECT_EQ(core->ws().branchDescriptionGet(name), "");
@@ -127,7 +128,7 @@ TEST_F(BranchMaintainEndToEndTest, APluggedInInstrumentGetsOneBranchThatGoesWith
     EXPECT_EQ(requestsOf(WorkspaceRequest::workspaceRequestBranchAdd), 1);
 
     ASSERT_EQ(sim.commandRun("unplug meter"), "ok");
-    ASSERT_TRUE(testutil::waitFor([&] { return branches().empty(); }, 8000));
+    ASSERT_TRUE(testutil::waitFor([&] { return branches().empty(); }, looksDeadlineMs(2)));
     ASSERT_TRUE(looksWait(1));
     EXPECT_TRUE(branches().empty());
     EXPECT_EQ(requestsOf(WorkspaceRequest::workspaceRequestBranchRemove), 1);
@@ -170,7 +171,7 @@ TEST_F(BranchMaintainEndToEndTest, ALoadPausesTheMaintenanceAndStartsAFreshRunAf
     ASSERT_TRUE(testutil::pumpDrain(*core));
 
     core->branchesActivateAll();
-    ASSERT_TRUE(testutil::waitFor([&] { return branches().size() == 1; }, 8000));
+    ASSERT_TRUE(testutil::waitFor([&] { return branches().size() == 1; }, looksDeadlineMs(2)));
     const KyString first = branches()[0];
 
     // Recorded payloads would keep the old workspace, and its running branch
@@ -239,7 +240,7 @@ TEST_F(BranchMaintainEndToEndTest, TwoNamesOfOnePortListedTogetherGetOneBranch) 
     env->otherNamesSet({terminalOf("meter"), KyString(byId)});
 
     core->branchesActivateAll();
-    ASSERT_TRUE(testutil::waitFor([&] { return branches().size() == 1; }, 8000));
+    ASSERT_TRUE(testutil::waitFor([&] { return branches().size() == 1; }, looksDeadlineMs(2)));
     const KyString name = branches()[0];
     ASSERT_TRUE(looksWait(1));
     EXPECT_EQ(branches(), KyStringArray{name});
@@ -250,7 +251,7 @@ TEST_F(BranchMaintainEndToEndTest, TwoNamesOfOnePortListedTogetherGetOneBranch) 
             << other.toStdString();
 
     ASSERT_EQ(sim.commandRun("unplug meter"), "ok");
-    ASSERT_TRUE(testutil::waitFor([&] { return branches().empty(); }, 8000));
+    ASSERT_TRUE(testutil::waitFor([&] { return branches().empty(); }, looksDeadlineMs(2)));
     ASSERT_TRUE(looksWait(1));
     EXPECT_TRUE(branches().empty());
     EXPECT_EQ(requestsOf(WorkspaceRequest::workspaceRequestBranchAdd), 1);
