@@ -14,6 +14,7 @@
 #include "kycore/KyStreamIntf.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
+#include "kycore_gui/KyGuiRelay.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/TDlgBrowseForFolder.h"
@@ -56,15 +57,16 @@ private:
 };
 
 // Lines from the writing threads wait here for the GUI thread. The sink keeps
-// the inbox alive; the frame unhooks itself (receiver null) before it goes.
+// the inbox alive; the frame closes the relay before it goes.
 struct TFmeAppLog::Inbox {
-    std::mutex lock;                 // guards everything below
-    QStringList pending;             // guarded by lock
-    TFmeAppLog* receiver = nullptr;  // guarded by lock; null once the frame is gone
+    explicit Inbox(QObject* receiver) : relay(receiver) {}
+    KyGuiRelay relay;
+    std::mutex lock;      // guards pending
+    QStringList pending;  // guarded by lock
 };
 
 TFmeAppLog::TFmeAppLog(TComponent* owner, QWidget* parent)
-    : TFrame(owner, parent), inbox_(std::make_shared<Inbox>()) {
+    : TFrame(owner, parent), inbox_(std::make_shared<Inbox>(this)) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lv_ = new QListView(this);
@@ -80,8 +82,7 @@ TFmeAppLog::TFmeAppLog(TComponent* owner, QWidget* parent)
 
 TFmeAppLog::~TFmeAppLog() {
     if (sinkId_) KyLog::sinkRemove(sinkId_);
-    std::lock_guard<std::mutex> l(inbox_->lock);
-    inbox_->receiver = nullptr;
+    inbox_->relay.close();
 }
 
 void TFmeAppLog::init() {
@@ -111,19 +112,17 @@ void TFmeAppLog::init() {
     // Hooked before the kept entries are read, so that a line written in
     // between is not lost (it may show twice instead).
     std::shared_ptr<Inbox> inbox = inbox_;
-    {
-        std::lock_guard<std::mutex> l(inbox->lock);
-        inbox->receiver = this;
-    }
-    sinkId_ = KyLog::sinkAdd([inbox](const KyLog::Entry& e) {
+    sinkId_ = KyLog::sinkAdd([inbox, this](const KyLog::Entry& e) {
         const QString line = KyLog::lineFormat(e);
-        std::lock_guard<std::mutex> l(inbox->lock);
-        if (!inbox->receiver) return;
-        inbox->pending.push_back(line);
+        bool first;
+        {
+            std::lock_guard<std::mutex> l(inbox->lock);
+            inbox->pending.push_back(line);
+            first = inbox->pending.size() == 1;
+        }
         // The first line of a batch schedules the flush; later ones join it.
-        if (inbox->pending.size() == 1)
-            QMetaObject::invokeMethod(inbox->receiver, &TFmeAppLog::inboxFlush,
-                                      Qt::QueuedConnection);
+        // `this` is used only on the GUI thread, while the frame lives.
+        if (first) inbox->relay.post([this] { inboxFlush(); });
     });
     QStringList kept;
     for (const KyLog::Entry& e : KyLog::entriesGet()) kept.push_back(KyLog::lineFormat(e));
