@@ -47,7 +47,8 @@ void KyBusyMessage::showWaitable(const KyString& text, int, int) {
         overlay_->setObjectName("busyMessage");
         overlay_->setAutoFillBackground(true);
         QPalette pal = overlay_->palette();
-        pal.setColor(QPalette::Window, QColor(255, 255, 255, 220));
+        // Opaque: a translucent cover is blended by Qt on its own pool threads.
+        pal.setColor(QPalette::Window, QColor(245, 245, 245));
         overlay_->setPalette(pal);
         auto* lay = new QVBoxLayout(overlay_);
         lay->addStretch();
