@@ -9,11 +9,11 @@ namespace {
 constexpr size_t kKept = 5000;
 
 struct LogState {
-    std::mutex lock;                     // guards everything below
-    std::deque<KyLog::Entry> entries;    // guarded by lock
-    std::map<int, KyLog::Sink> sinks;    // guarded by lock
-    int nextSink = 1;                    // guarded by lock
-    bool echo = true;                    // guarded by lock
+    std::mutex lock;                   // guards everything below
+    std::deque<KyLog::Entry> entries;  // guarded by lock
+    std::map<int, KyLog::Sink> sinks;  // guarded by lock
+    int nextSink = 1;                  // guarded by lock
+    bool echo = true;                  // guarded by lock
 };
 
 LogState& state() {
@@ -23,10 +23,14 @@ LogState& state() {
 
 const char* levelName(KyLog::Level l) {
     switch (l) {
-        case KyLog::Debug: return "debug";
-        case KyLog::Info: return "info";
-        case KyLog::Warning: return "warning";
-        case KyLog::Error: return "error";
+        case KyLog::Debug:
+            return "debug";
+        case KyLog::Info:
+            return "info";
+        case KyLog::Warning:
+            return "warning";
+        case KyLog::Error:
+            return "error";
     }
     return "";
 }
@@ -44,9 +48,7 @@ void KyLog::write(Level level, const KyString& text) {
         for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
         echo = s.echo;
     }
-    if (echo)
-        std::fprintf(stderr, "%s [%s] %s\n", e.ts.textGet().toStdString().c_str(),
-                     levelName(level), text.toStdString().c_str());
+    if (echo) std::fprintf(stderr, "%s\n", lineFormat(e).toStdString().c_str());
     for (auto& sink : sinks) sink(e);
 }
 
@@ -79,4 +81,8 @@ void KyLog::echoSet(bool on) {
     auto& s = state();
     std::lock_guard<std::mutex> l(s.lock);
     s.echo = on;
+}
+
+KyString KyLog::lineFormat(const Entry& e) {
+    return e.ts.textGet().qt() + " [" + levelName(e.level) + "] " + e.text.qt();
 }

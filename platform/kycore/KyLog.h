@@ -30,4 +30,6 @@ public:
     static void entriesClear();
     // Whether entries are echoed to stderr (default on).
     static void echoSet(bool on);
+    // An entry as one line of text: "<time> [<level>] <text>".
+    static KyString lineFormat(const Entry& e);
 };

@@ -5,8 +5,10 @@
 #include <QEvent>
 #include <QFile>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QThread>
+#include <algorithm>
 
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
@@ -151,4 +153,20 @@ void KyUtilities::appStyleSheetSet(const KyString& platformFile, const KyString&
     }
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         app->setStyleSheet(sheet);
+}
+
+void KyUtilities::formPositionFix(QWidget* form) {
+    QScreen* screen = QGuiApplication::screenAt(form->frameGeometry().center());
+    if (!screen) screen = form->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize decor = form->frameGeometry().size() - form->size();
+    const QSize fits = area.size() - decor;
+    if (form->width() > fits.width() || form->height() > fits.height())
+        form->resize(std::min(form->width(), fits.width()),
+                     std::min(form->height(), fits.height()));
+    const QRect frame = form->frameGeometry();
+    const int x = std::clamp(frame.x(), area.left(), area.right() + 1 - frame.width());
+    const int y = std::clamp(frame.y(), area.top(), area.bottom() + 1 - frame.height());
+    form->move(x, y);
 }

@@ -36,6 +36,10 @@ void glyphSizeUpdateFromImage(KyGlyph* glyph);
 // Image buttons: the image fitted to the button (fit) or w by h pixels.
 void buttonImgStyleTuneup(QAbstractButton* button, bool fit, int w, int h, Qt::Alignment align);
 
+// Moves a window back into the available area of its screen (the screen
+// under its centre, else its own), shrinking it first when it is larger.
+void formPositionFix(QWidget* form);
+
 // Runs the list's update handlers now.
 void actionListUpdate(KyActionList* list);
 // The list's action of that component name, or null.
