@@ -19,6 +19,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/BenchCoreMain.h"
 #include "core/app/TDmCore.h"
 #include "core/data/TDmPersistentData.h"
 #include "db/TFDConnection.h"
@@ -249,12 +250,5 @@ BENCHMARK(deleteRecords)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The core keeps its settings under HOME: a folder of its own for the run.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchCoreMain(argc, argv);
 }

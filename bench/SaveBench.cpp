@@ -14,6 +14,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/BenchCoreMain.h"
 #include "core/app/TDmCore.h"
 #include "db/KyDbSchemaUpgrader.h"
 #include "db/TFDConnection.h"
@@ -238,12 +239,5 @@ BENCHMARK(saveOnTmpfs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The core keeps its settings under HOME: a folder of its own for the run.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchCoreMain(argc, argv);
 }
