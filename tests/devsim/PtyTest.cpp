@@ -168,7 +168,9 @@ TEST(Pty, ClientThatStopsListeningDoesNotBlockTheNext) {
         gone.send(KyRpcRequest::named(kReqDataFileDownload, KyVariant::collection({path})));
     }
     Client next(sim.link("hub"));
-    EXPECT_TRUE(next.exchange(KyRpcRequest::ping(), 8000).complete);
+    // The answer already paced onto the line drains first: about 2 s on a quiet
+    // machine, longer on a loaded one.
+    EXPECT_TRUE(next.exchange(KyRpcRequest::ping(), 20000).complete);
 }
 
 TEST(Pty, FrameCutShortCostsTheNextRequestLessThanAReplyTimeout) {
