@@ -82,7 +82,6 @@ TFmeDbFilterBuilder::TFmeDbFilterBuilder(TComponent* owner, QWidget* parent)
             [this](const QModelIndex& parent) { filterTree_->expand(parent); });
 
     actionsInit();
-    setToolTipDuration(-1);
     actsUpdate();
 }
 
