@@ -106,7 +106,7 @@ QVariant KyDbFilterTreeModel::data(const QModelIndex& index, int role) const {
         case KindRole:
             return int(n->kind);
         case IndexRole:
-            if (n->kind == kindScope) return {};
+            if (n->kind == kindScope || col == colValue) return {};
             return n->kind == kindComparison && col == colSubj ? n->fieldIdx : n->opIdx;
         case KyTreeView::ExtendedRole:
             return n->kind == kindLogical || n->kind == kindUnary;

@@ -38,7 +38,7 @@ public:
     // The node icons "filterScope", "filterField" and "filterRelation" come from here.
     void imagesSet(const KyImageList* images) { images_ = images; }
 
-    // Rows changed since the last rowsBuild, filterBuild or modifiedClear.
+    // Rows changed by a command or an edit since the last rowsBuild, clear or modifiedClear.
     bool isModified() const { return modified_; }
     void modifiedClear() { modified_ = false; }
     bool isEmpty() const { return rowCount() == 0; }
