@@ -346,8 +346,9 @@ TEST(FilterPaneModel, RandomWalksRoundTrip) {
             std::vector<QModelIndex> all{QModelIndex()};
             std::function<void(const QModelIndex&)> collect = [&](const QModelIndex& p) {
                 for (int i = 0; i < r.m.rowCount(p); ++i) {
-                    all.push_back(r.m.index(i, 0, p));
-                    collect(all.back());
+                    const QModelIndex child = r.m.index(i, 0, p);
+                    all.push_back(child);
+                    collect(child);
                 }
             };
             collect({});
