@@ -295,3 +295,33 @@ TEST(FilterPane, Screenshot) {
     testutil::guiDrain();
     EXPECT_FALSE(p.pane.isModified());  // opened and closed, nothing changed
 }
+
+// The list editor of IN values: items added after the current one, deleted, and an
+// item still being typed counts with its new text.
+TEST(FilterPane, ListEditorItems) {
+    QWidget window;
+    auto* list = new KyListEditor(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(list);
+    window.show();
+    testutil::guiDrain();
+    int changes = 0;
+    QObject::connect(list, &KyListEditor::itemsChanged, [&] { ++changes; });
+    list->itemsSet({"1", "2"});
+    EXPECT_EQ(changes, 1);
+    list->listGet()->setCurrentRow(0);
+    list->itemAdd();  // opens the new item for editing
+    testutil::guiDrain();
+    auto* line = list->listGet()->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    line->setText("x");
+    EXPECT_EQ(list->itemsGet(), QStringList({"1", "x", "2"}));
+    list->listGet()->setCurrentRow(2);
+    list->itemDelete();
+    testutil::guiDrain();
+    EXPECT_EQ(list->itemsGet().size(), 2);
+    EXPECT_EQ(list->itemsGet().front(), "1");
+    list->itemsSet({});
+    list->itemDelete();  // nothing current: nothing happens
+    EXPECT_EQ(list->itemsGet(), QStringList());
+}
