@@ -106,6 +106,18 @@ KyIntfPtr<KyRpcMasterIntf> TDlgConnectionConfig::configuredMasterGet() const {
     return KyIntfPtr<KyRpcMasterIntf>(master.get());
 }
 
+void TDlgConnectionConfig::done(int result) {
+    if (isPositive(result) && isVisible()) {
+        try {
+            configuredMasterGet();
+        } catch (...) {
+            KyUtilities::errorShow(KyException::currentMessageGet());
+            return;
+        }
+    }
+    TDlgBase::done(result);
+}
+
 int TDlgConnectionConfig::buttonBarHeightGet() const {
     return layBtns_->sizeHint().height() + layout()->spacing();
 }

@@ -37,6 +37,10 @@ public:
     // channel does not take.
     KyIntfPtr<KyRpcMasterIntf> configuredMasterGet() const;
 
+    // OK with a setting the channel does not take shows the error and keeps
+    // the dialog open with what was entered.
+    void done(int result) override;
+
     TFmeReflectedClassConfigPane* paneGet() const { return fmeChannel_; }
     int buttonBarHeightGet() const;
     QSize clientSizeMinGet() const { return minimumSize(); }

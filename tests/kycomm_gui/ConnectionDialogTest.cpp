@@ -20,6 +20,7 @@
 #include "kycore/KyMetaclass.h"
 #include "kycore/TDataModule.h"
 #include "kycore_gui/TFmeReflectedClassConfigPane.h"
+#include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/common/TestUtil.h"
 
@@ -161,6 +162,26 @@ TEST_F(ConnectionDialog, ASpeedThatIsNoNumberIsAnErrorNamingIt) {
     const KyString msg = testutil::messageOf([&] { dlg->configuredMasterGet(); });
     EXPECT_TRUE(msg.contains("fast")) << msg.toStdString();
     EXPECT_TRUE(msg.contains("Speed")) << msg.toStdString();
+}
+
+TEST_F(ConnectionDialog, OkWithABadSpeedShowsTheErrorAndKeepsTheDialogOpen) {
+    testutil::DlgResponder responder;
+    responder.answerSet(dlg->ClassName(), TDlgBase::mrOk,
+                        [&](TDlgBase&) { editTextSet(*dlg, "speed", "fast"); });
+    std::vector<int> results;
+    TDlgBase::showModal(dlg, &owner,
+                        [&](TDlgBase*, int r, const KyVariant&) { results.push_back(r); });
+    ASSERT_TRUE(testutil::waitFor([&] { return responder.entries.size() == 2; }));
+    EXPECT_EQ(responder.entries[1].className, "TDlgUserPrompt");
+    EXPECT_TRUE(responder.entries[1].message.contains("fast"));
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(editText(*dlg, "speed"), "fast") << "what was typed stays";
+
+    editTextSet(*dlg, "speed", "9600");
+    dlg->btnOk_->click();
+    EXPECT_EQ(results, std::vector<int>{TDlgBase::mrOk});
+    EXPECT_FALSE(dlg->isVisible());
 }
 
 TEST_F(ConnectionDialog, AMasterWithoutChannelShowsTheDefaultClass) {
