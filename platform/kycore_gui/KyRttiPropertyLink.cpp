@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "kycore/KyLog.h"
+#include "kycore/KyException.h"
 
 KyRttiPropertyLink::KyRttiPropertyLink(const KyString& propertyName, QObject* control,
                                        const KyString& controlProperty)
@@ -18,12 +18,9 @@ QByteArray KyRttiPropertyLink::qtPropertyName(const KyString& controlProperty) {
 void KyRttiPropertyLink::controlWrite(QObject* control, const QByteArray& property,
                                       const KyString& text) {
     if (!control) return;
-    if (control->metaObject()->indexOfProperty(property.constData()) < 0) {
-        KyLog::warning(KyString::format("The control '%s' has no property '%s'",
-                                        KyString(control->objectName()),
-                                        KyString(QString::fromUtf8(property))));
-        return;
-    }
+    if (control->metaObject()->indexOfProperty(property.constData()) < 0)
+        throw KyException("The control '%s' has no property '%s'", KyString(control->objectName()),
+                          KyString(QString::fromUtf8(property)));
     control->setProperty(property.constData(), text.qt());
 }
 

@@ -16,7 +16,7 @@ public:
 
     // The Qt property a platform property name stands for ("Text" -> "text").
     static QByteArray qtPropertyName(const KyString& controlProperty);
-    // Writes text into the control's property; a property the control lacks is logged.
+    // Writes text into the control's property; throws KyException when the control lacks it.
     static void controlWrite(QObject* control, const QByteArray& property, const KyString& text);
 
 protected:

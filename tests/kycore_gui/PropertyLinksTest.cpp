@@ -118,21 +118,24 @@ TEST_F(PropertyLinksTest, OneFailingLinkIsLoggedOnceAndTheOthersStillShow) {
         v.asDouble();  // "n/a" is not a number
     });
     auto* missing = new KyRttiPropertyLink("noSuchProperty", new QLabel(&frame), "Text");
+    auto* noControlProperty = new KyRttiPropertyLink("tAstrMulti", new QLabel(&frame), "Checked");
     auto* plain = new KyRttiPropertyLink("level", val, "Text");
-    for (KyReflectedClassPropertyLink* l :
-         std::initializer_list<KyReflectedClassPropertyLink*>{failing, missing, plain})
+    for (KyReflectedClassPropertyLink* l : std::initializer_list<KyReflectedClassPropertyLink*>{
+             failing, missing, noControlProperty, plain})
         l->sourceSet(source.get());
 
     source->objectSet(liveMake("n/a", {}));
     source->objectSet(liveMake("n/a", {}));
     EXPECT_EQ(val->text(), "n/a");
-    int aboutLevel = 0, aboutMissing = 0;
+    int aboutLevel = 0, aboutMissing = 0, aboutChecked = 0;
     for (const auto& line : warnings.lines) {
         aboutLevel += line.contains("'level'");
         aboutMissing += line.contains("noSuchProperty");
+        aboutChecked += line.contains("'checked'");
     }
     EXPECT_EQ(aboutLevel, 1);
     EXPECT_EQ(aboutMissing, 1);
+    EXPECT_EQ(aboutChecked, 1);
 }
 
 TEST_F(PropertyLinksTest, ALinkLeavesASourceThatGoesFirstAndDiesWithItsControl) {
