@@ -25,7 +25,8 @@ TDlgLabelledValueViewConfig* TDlgLabelledValueViewConfig::create(TComponent* own
         dlg = new TDlgLabelledValueViewConfig(owner);
         dlg->nameSet(kClassName);
     }
-    dlg->cfg_->prepare(view);
+    // Open already: the user's moves stay (showModal logs the second opening).
+    if (!dlg->isVisible()) dlg->cfg_->prepare(view);
     showModal(dlg, view, std::move(handler));
     return dlg;
 }

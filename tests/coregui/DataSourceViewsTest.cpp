@@ -255,6 +255,22 @@ TEST(TFmeDataSourceView, CancellingTheLayoutDialogWritesNoFileAndChangesNoLink) 
         EXPECT_TRUE(view->linkOf(p)->visibleGet()) << p;
 }
 
+TEST(TFmeDataSourceView, OpeningTheLayoutDialogAgainWhileItIsOpenKeepsTheMoves) {
+    auto view = dataViewMake("FmeTestLayoutTwice");
+    view->layoutConfigure();
+    auto* dlg = dynamic_cast<TDlgLabelledValueViewConfig*>(
+        view->FindComponent("TDlgLabelledValueViewConfig"));
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(dlg->isVisible());
+    dlg->cfg_->actAllToHidden_->trigger();
+    view->layoutConfigure();
+    EXPECT_TRUE(textsOf(dlg->cfg_->lbxVisible_).isEmpty());
+    EXPECT_EQ(dlg->cfg_->lbxHidden_->count(), 3);
+    dlg->done(TDlgBase::mrCancel);
+    testutil::guiDrain();
+    EXPECT_FALSE(QFile::exists(view->layoutPathGet()));
+}
+
 TEST(TFmeDataSourceView, AViewWithoutAFixedNameStoresNoLayout) {
     for (const char* name : {"", "../escape", "a.b"}) {
         SCOPED_TRACE(name);
