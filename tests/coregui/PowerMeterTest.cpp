@@ -104,7 +104,9 @@ TEST(TFmePowerMeter, StyleSheetColoursShowAtTheNextUpdate) {
     TFmePowerMeter styled;
     styled.setStyleSheet(
         "TFmePowerMeter { qproperty-lvl_critical: #0000ff; qproperty-lvl: #101010;"
-        " qproperty-lvl_text: #202020; }");
+        " qproperty-lvl_text: #202020; }"
+        "[styleName=\"bounds\"] { qproperty-strokeColor: #303030; qproperty-strokeThickness: 3; }"
+        "[styleName=\"lvl\"] { qproperty-strokeThickness: 6; }");
     styled.ensurePolished();
     EXPECT_EQ(arcColourOf(styled), kOffline) << "the constructor's update came before the sheet";
     styled.onlineSet(true);
@@ -113,6 +115,11 @@ TEST(TFmePowerMeter, StyleSheetColoursShowAtTheNextUpdate) {
     EXPECT_EQ(textColourOf(styled), 0xFF202020);
     styled.onlineSet(false);
     EXPECT_EQ(arcColourOf(styled), 0xFF101010);
+    // The ring and the arc take their strokes from the sheet too.
+    EXPECT_EQ(styled.bounds_->strokeColorGet().rgba(), 0xFF303030);
+    EXPECT_EQ(styled.bounds_->strokeThicknessGet(), 3);
+    EXPECT_EQ(styled.meter_->strokeThicknessGet(), 6);
+    EXPECT_EQ(plain.meter_->strokeThicknessGet(), 4);
 }
 
 TEST(TFmePowerMeter, ThePercentageHidesWhenTooSmall) {
