@@ -53,7 +53,7 @@ TFmePowerMeter::TFmePowerMeter(TComponent* owner) : TFmeDataSourceView(owner) {
     lvl_->setAlignment(Qt::AlignCenter);
     lvl_->setWordWrap(false);
     QFont f = lvl_->font();
-    f.setPointSize(10);
+    f.setPixelSize(10);  // the size the 50-pixel meter is drawn for
     f.setBold(true);
     lvl_->setFont(f);
     meter_->installEventFilter(this);

@@ -138,36 +138,41 @@ TEST(TFmePowerMeter, ThePercentageHidesWhenTooSmall) {
 
 TEST(PowerMeterScreens, FiveTwentyFiveEightyAndOffline) {
     coreguitest::StyledGui gui;
-    QWidget row;
-    auto* l = new QHBoxLayout(&row);
-    std::vector<std::unique_ptr<TFmePowerMeter>> meters;
-    for (unsigned level : {5u, 25u, 80u, 60u}) {
-        meters.push_back(std::make_unique<TFmePowerMeter>());
-        TFmePowerMeter* m = meters.back().get();
-        m->parentSet(&row);
-        m->setFixedSize(100, 100);
-        l->addWidget(m);
-        m->onlineSet(true);
-        m->levelSet(level);
-    }
-    meters.back()->onlineSet(false);
-    const QImage shot = testutil::screenshotSave(&row, "coregui", "power_meters");
-    const std::vector<const char*> texts{"5 %", "25 %", "80 %", "--"};
-    const std::vector<QRgb> colours{kCritical, kLow, kFull, 0};
-    for (size_t i = 0; i < meters.size(); ++i) {
-        EXPECT_EQ(meters[i]->lvl_->text(), texts[i]);
-        EXPECT_TRUE(meters[i]->lvl_->isVisible());
-        // The arc's colour is on screen inside this meter (none for the offline one).
-        const QRect r = meters[i]->geometry();
-        int hits = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                hits += colours[i] && shot.pixel(x, y) == colours[i];
-        if (colours[i]) {
-            EXPECT_GT(hits, 5) << texts[i];
+    // Large, and at the size the meter is made for.
+    for (int side : {100, 50}) {
+        SCOPED_TRACE(side);
+        QWidget row;
+        auto* l = new QHBoxLayout(&row);
+        std::vector<std::unique_ptr<TFmePowerMeter>> meters;
+        for (unsigned level : {5u, 25u, 80u, 60u}) {
+            meters.push_back(std::make_unique<TFmePowerMeter>());
+            TFmePowerMeter* m = meters.back().get();
+            m->parentSet(&row);
+            m->setFixedSize(side, side);
+            l->addWidget(m);
+            m->onlineSet(true);
+            m->levelSet(level);
         }
+        meters.back()->onlineSet(false);
+        const QImage shot = testutil::screenshotSave(
+            &row, "coregui", side == 100 ? "power_meters" : "power_meters_design_size");
+        const std::vector<const char*> texts{"5 %", "25 %", "80 %", "--"};
+        const std::vector<QRgb> colours{kCritical, kLow, kFull, 0};
+        for (size_t i = 0; i < meters.size(); ++i) {
+            EXPECT_EQ(meters[i]->lvl_->text(), texts[i]);
+            EXPECT_TRUE(meters[i]->lvl_->isVisible());
+            // The arc's colour is on screen inside this meter (none for the offline one).
+            const QRect r = meters[i]->geometry();
+            int hits = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    hits += colours[i] && shot.pixel(x, y) == colours[i];
+            if (colours[i]) {
+                EXPECT_GT(hits, 5) << texts[i];
+            }
+        }
+        EXPECT_GT(testutil::pixelsUnlikeCorner(shot), 300);
     }
-    EXPECT_GT(testutil::pixelsUnlikeCorner(shot), 1000);
 }
 
 namespace {
