@@ -9,6 +9,7 @@
 #include "coregui/browser/TDlgSessionEdit.h"
 #include "coregui/browser/TFmeTagsEditor.h"
 #include "coregui/views/TDlgNodeDataSave.h"
+#include "kycore_gui/KyImageList.h"
 #include "kycore_gui/TDlgUserPrompt.h"
 #include "tests/common/TestDataObject.h"
 #include "tests/core/CoreFakeNode.h"
@@ -268,4 +269,58 @@ TEST_F(NodeDataSavePromptTest, AModuleGoneWhileItsQuestionIsOpenGetsNoCall) {
     EXPECT_EQ(
         requests.countOf(WorkspaceRequest::category, WorkspaceRequest::workspaceRequestNodeRemove),
         0);
+}
+
+TEST_F(NodeDataSavePromptTest, ACallersSessionHandlerDecidesAndAGoneModuleGetsNoCall) {
+    int calls = 0;
+    responder.answerSet("TDlgSessionEdit", TDlgBase::mrOk);
+    gui->sessionCreate(nullptr, [&](TDlgBase*, int result, const KyVariant&) {
+        EXPECT_EQ(result, TDlgBase::mrOk);
+        ++calls;
+    });
+    drain();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(count("sessions"), 0) << "the GUI core's own handler did not run";
+
+    // The module asks for a session and goes while the dialog is open.
+    TstNodeDataGui* m = moduleAdd("n1", WorkspaceNode::stateOnline);
+    TDlgBase::responderSet({});
+    m->saveWithPrompt();
+    auto* dlg = dynamic_cast<TDlgSessionEdit*>(gui->FindComponentByClassName("TDlgSessionEdit"));
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(dlg->isVisible());
+    core->nodeDataClose("n1");
+    dlg->accept();
+    drain();
+    EXPECT_EQ(count("sessions"), 0) << "the prompt was the module's, which is gone";
+}
+
+TEST_F(NodeDataSavePromptTest, TheGuiBasesHoldTheirViewsPictures) {
+    TstNodeDataGui* m = moduleAdd("n1", WorkspaceNode::stateOnline);
+    auto* hm = static_cast<TDmHyperModuleGui*>(KyHyperModuleFactory::create("T", "H"));
+    core->hmAdd(hm);
+    struct Case {
+        KyImageList* list;
+        std::vector<const char*> names;
+    };
+    const Case cases[] = {
+        {m->imgsSmall_,
+         {"menu", "layout", "stateNotConnected", "stateConnectionStalled", "stateConnected",
+          "linked", "actDataLink_", "actDataUnlink_"}},
+        {m->imgsBig_, {"icon"}},
+        {hm->imgsSmall_, {"menu", "layout", "stateActive", "stateInactive"}},
+        {hm->imgsBig_, {"icon"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.list, nullptr);
+        ASSERT_EQ(c.list->countGet(), int(c.names.size()));
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            SCOPED_TRACE(c.names[i]);
+            EXPECT_EQ(c.list->nameGet(int(i)).toStdString(), c.names[i]);
+            EXPECT_FALSE(c.list->pixmapGet(int(i)).isNull());
+        }
+    }
+    EXPECT_EQ(m->FindComponent("imgsSmall_"), m->imgsSmall_);
+    EXPECT_EQ(m->imgsMed_->countGet(), 0);
+    EXPECT_EQ(m->imgsBig_->sizeGet(0), QSize(48, 48));
 }
