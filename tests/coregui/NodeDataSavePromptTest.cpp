@@ -82,18 +82,22 @@ TEST_F(NodeDataSavePromptTest, NoRecentSessionAsksForOneAndCancelSavesNothing) {
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(core->recentSessionIdGet(true), -1);
     KyString nameShown, tsShown;
+    KyDateTime tsKept;
     responder.answerSet("TDlgSessionEdit", TDlgBase::mrCancel, [&](TDlgBase& d) {
         auto& s = dynamic_cast<TDlgSessionEdit&>(d);
         nameShown = s.nameGet();
         tsShown = s.lblTimestamp_->text();
+        tsKept = KyDateTime::fromTDateTime(s.ts_);
     });
+    const QDateTime asked = QDateTime::currentDateTime();
     m->saveWithPrompt();
     drain();
     ASSERT_EQ(responder.entries.size(), 1u);
     EXPECT_EQ(responder.entries[0].className.qt(), "TDlgSessionEdit");
     EXPECT_EQ(responder.entries[0].caption.qt(), "Create new session");
     EXPECT_EQ(nameShown.qt(), "New Session");
-    EXPECT_TRUE(tsShown.qt().startsWith("Session Timestamp: 20")) << tsShown.toStdString();
+    EXPECT_EQ(tsShown.qt(), "Session Timestamp: " + tsKept.qt().toString("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_LE(std::abs(tsKept.qt().msecsTo(asked)), 5000) << "now";
     EXPECT_EQ(count("sessions"), 0);
     EXPECT_EQ(m->saves, 0);
 }
