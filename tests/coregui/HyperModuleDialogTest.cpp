@@ -62,12 +62,14 @@ TEST_F(HyperModuleDialogTest, TypingChangesTheModuleTagOnceAfterTheLastKey) {
         if (tags->State() == dsBrowse && moduleTag(tags) != seen.back())
             seen.push_back(moduleTag(tags));
     };
-    QTest::keyClicks(dlg->edName_, "abc");
-    QElapsedTimer sinceLastKey;
+    QTest::keyClicks(dlg->edName_, "ab");
+    QElapsedTimer sinceLastKey;  // started just before the last key
     sinceLastKey.start();
+    QTest::keyClick(dlg->edName_, 'c');
     EXPECT_EQ(moduleTag(tags).qt(), "T") << "not while typing";
     ASSERT_TRUE(testutil::waitFor([&] { return moduleTag(tags) == "T-abc"; }));
-    EXPECT_GE(sinceLastKey.elapsed(), TDlgHyperModuleEdit::nameSettleMs - 10);
+    // Qt's coarse timers may fire up to 5 % early.
+    EXPECT_GE(sinceLastKey.elapsed(), TDlgHyperModuleEdit::nameSettleMs * 9 / 10);
     EXPECT_EQ(seen, (std::vector<KyString>{"T", "T-abc"}));
     EXPECT_FALSE(dlg->tmo_->isEnabled());
     dlg->reject();
