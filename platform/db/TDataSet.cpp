@@ -256,6 +256,15 @@ KyVariant TDataSet::fieldValueAtRow(const TField* f, int row) const {
     return fieldValueGet(f);
 }
 
+KyVariant TDataSet::rowValueGet(int row, const TField* f) const {
+    if (!f || f->ds_ != this || row < 0 || row >= rowCountGet()) return KyVariant::null;
+    if (f->kind_ == fkData) return cellValueGet(row, f);
+    auto* self = const_cast<TDataSet*>(this);
+    Restore<TDataSetState> keepState(self->state_);
+    self->state_ = dsBrowse;
+    return fieldValueAtRow(f, row);
+}
+
 // ---- storage ----------------------------------------------------------------
 
 TDataSet::Cell* TDataSet::rowAppendRaw() {

@@ -61,6 +61,10 @@ public:
     // cursor does not move.
     KyVariant Lookup(const KyString& keyFields, const KyVariant& keyValues,
                      const KyString& resultField);
+    // The stored value of the field in row `row` (0-based, in index order),
+    // lookups and calculated fields included, without moving the cursor or
+    // telling anyone; null for a row out of range. A pending edit is not seen.
+    KyVariant rowValueGet(int row, const TField* f) const;
 
     // Editing. Navigation posts a pending edit first. Post checks the unique
     // indexes (a duplicate key throws and leaves the edit pending); Cancel

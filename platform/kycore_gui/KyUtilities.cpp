@@ -13,6 +13,7 @@
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStringI18n.h"
+#include "kycore/KyStringIndexedMap.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
@@ -169,4 +170,10 @@ void KyUtilities::formPositionFix(QWidget* form) {
     const int x = std::clamp(frame.x(), area.left(), area.right() + 1 - frame.width());
     const int y = std::clamp(frame.y(), area.top(), area.bottom() + 1 - frame.height());
     form->move(x, y);
+}
+
+QStringList KyUtilities::toStringListI18n(const KyStringIndexedMap& map) {
+    QStringList out;
+    for (size_t i = 0; i < map.count(); ++i) out << KyStringI18n::translate(map.keyAt(i)).qt();
+    return out;
 }

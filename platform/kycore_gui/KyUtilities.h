@@ -1,6 +1,7 @@
 #pragma once
 // The framework's GUI utility functions (the namespace is shared with the
 // core's utilities). GUI thread only unless said otherwise.
+#include <QStringList>
 #include <Qt>
 
 #include "kycore/KyString.h"
@@ -9,6 +10,7 @@ class KyAction;
 class KyActionList;
 class KyGlyph;
 class KyImageList;
+class KyStringIndexedMap;
 class QAbstractButton;
 class QWidget;
 
@@ -35,6 +37,9 @@ int imageListItemCopyByName(const KyImageList* src, KyImageList* dst, const KySt
 void glyphSizeUpdateFromImage(KyGlyph* glyph);
 // Image buttons: the image fitted to the button (fit) or w by h pixels.
 void buttonImgStyleTuneup(QAbstractButton* button, bool fit, int w, int h, Qt::Alignment align);
+
+// The translations of the map's keys, in map order (the texts of a choice list).
+QStringList toStringListI18n(const KyStringIndexedMap& map);
 
 // Moves a window back into the available area of its screen (the screen
 // under its centre, else its own), shrinking it first when it is larger.
