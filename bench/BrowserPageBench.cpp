@@ -3,12 +3,15 @@
 // grid's first screen painted offscreen, beside the record statement written
 // by hand and stepped to its end through the C API, alternating in one run
 // (goal: the page at most twice the raw time). Also the memory the view takes
-// (resident growth) beside the grid model's own share of it.
+// (resident growth) beside the grid model's own share of it, and the export
+// of the whole selection to .xlsx, read back with python3.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <chrono>
@@ -21,6 +24,7 @@
 #include "coregui/browser/TFmePersistentDataView.h"
 #include "db/TFDConnection.h"
 #include "widgets/KyDataSetGroupModel.h"
+#include "widgets/KyGridXlsxExport.h"
 #include "widgets/KyGroupedGrid.h"
 
 namespace {
@@ -103,6 +107,20 @@ void pageDataView(benchmark::State& state) {
         (1024.0 * 1024.0);
     state.counters["view_resident_MB"] = viewMb;
     state.counters["grid_model_MB"] = gridMb;
+    // The whole selection exports: a header, a row per group and per record.
+    const QString xlsx = dir.filePath("all.xlsx");
+    const auto t = Clock::now();
+    KyGridXlsxExport::run(*m, xlsx);
+    state.counters["export_s"] = secondsSince(t);
+    QProcess py;
+    py.start("python3", {TROVIK_SOURCE_DIR "/tests/common/xlsx_cells.py", xlsx});
+    py.waitForFinished(600000);
+    QSet<QString> rows;
+    for (const QByteArray& line : py.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty()) rows.insert(QString::fromUtf8(line.left(line.indexOf('\t'))));
+    state.counters["export_rows"] = double(rows.size());
+    if (rows.size() != 1 + m->groupCountGet() + m->recordCountGet())
+        state.SkipWithError("the export lost rows");
     page.reset();
     sqlite3_close(raw);
     core.reset();
