@@ -141,6 +141,9 @@ TFmePersistentDataView::~TFmePersistentDataView() {
     settingsSave();
     srcData_->OnStateChange = nullptr;
     subscriber_.reset();
+    // The owned model goes before the widgets: no view may keep its data sets.
+    gridClear();
+    lvModel_->dataSetSet(nullptr, {}, {});
 }
 
 // ---- construction --------------------------------------------------------------------

@@ -377,12 +377,10 @@ TEST_F(BrowserTest, LayoutIsSavedWhenTheViewsEmptyAndWhenThePageGoes) {
     drain();
     EXPECT_FALSE(page->dataShownGet());
     ASSERT_TRUE(QFile::exists(settingsFile())) << "written at the change to no data";
-    const QDateTime written = QFileInfo(settingsFile()).lastModified();
     QFile::remove(settingsFile());
     page->refresh();
     drain();
     EXPECT_FALSE(QFile::exists(settingsFile())) << "not again while it stays empty";
-    Q_UNUSED(written);
 
     // Chart only, the program ending with data shown: the layout survives.
     dataView(-1, kApplMain, "illuminance");
