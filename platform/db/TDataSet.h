@@ -48,6 +48,12 @@ public:
     int RecNo() const { return cur_ + 1; }
     void SetRecNo(int recNo);
 
+    // A row's value (row 0 is the first in the set's order) without moving
+    // the cursor; for views that show rows the cursor is not on.
+    KyVariant ValueAtRow(int row, const TField* f) const;
+    // Whether the stored value is null; reads no text (data fields only).
+    bool IsNullAtRow(int row, const TField* f) const;
+
     int FieldCount() const { return int(fields_.size()); }
     TField* Fields(int i) const { return fields_.at(size_t(i)).get(); }
     // Case-insensitive; FieldByName throws for a missing field, FindField gives null.

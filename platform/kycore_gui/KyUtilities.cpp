@@ -19,6 +19,7 @@
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyImageList.h"
+#include "kycore_gui/KyUpdateBracket.h"
 #include "kycore_gui/TDlgUserPrompt.h"
 
 namespace {
@@ -119,6 +120,16 @@ void KyUtilities::buttonImgStyleTuneup(QAbstractButton* button, bool fit, int w,
     }
     delete button->findChild<ImageFitter*>(QString(), Qt::FindDirectChildrenOnly);
     button->setIconSize({w, h});
+}
+
+void KyUtilities::danglingUpdateUnlock(QObject* obj) {
+    if (!obj) return;
+    for (QObject* child : obj->children()) danglingUpdateUnlock(child);
+    if (auto* b = dynamic_cast<KyUpdateBracket*>(obj))
+        while (b->IsUpdating()) b->EndUpdate();
+    auto* w = qobject_cast<QWidget*>(obj);
+    // Only the widget's own switch: one off through its parent comes back with the parent.
+    if (w && w->testAttribute(Qt::WA_ForceUpdatesDisabled)) w->setUpdatesEnabled(true);
 }
 
 void KyUtilities::actionListUpdate(KyActionList* list) {

@@ -12,6 +12,7 @@ class KyGlyph;
 class KyImageList;
 class KyStringIndexedMap;
 class QAbstractButton;
+class QObject;
 class QWidget;
 
 namespace KyUtilities {
@@ -44,6 +45,11 @@ QStringList toStringListI18n(const KyStringIndexedMap& map);
 // Moves a window back into the available area of its screen (the screen
 // under its centre, else its own), shrinking it first when it is larger.
 void formPositionFix(QWidget* form);
+
+// Ends every update left open in obj's subtree, deepest objects first: the
+// brackets of our widgets (KyUpdateBracket) down to zero, and the repaints of
+// plain widgets switched off with setUpdatesEnabled(false). Null does nothing.
+void danglingUpdateUnlock(QObject* obj);
 
 // Runs the list's update handlers now.
 void actionListUpdate(KyActionList* list);
