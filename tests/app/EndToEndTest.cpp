@@ -130,3 +130,27 @@ TEST(EndToEndTest, AnAutoStartBranchComesUpBehindTheSplashAndClosingEndsInOrder)
     for (const KyLog::Entry& e : KyLog::entriesGet())
         EXPECT_LT(e.level, KyLog::Warning) << e.text.toStdString();
 }
+
+TEST(EndToEndTest, AStartThatCannotMakeTheCoreEndsWithStatusOneAndNoGlobalLeft) {
+    // basic.xml holds the script key the core needs to load its script.
+    const QString basic = TDmCore::basicSettingsPathGet().qt();
+    QFile::remove(basic);
+    {
+        QFile f(basic);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\"?>\n<stream><value name=\"x\"");
+    }
+    KyLog::entriesClear();
+    EXPECT_EQ(trovikMain(), 1);
+    QFile::remove(basic);
+    EXPECT_EQ(DmMain, nullptr);
+    EXPECT_EQ(DmCore, nullptr);
+    EXPECT_EQ(DmCoreGui, nullptr);
+    EXPECT_EQ(FrmMain, nullptr);
+    EXPECT_EQ(FrmSplash, nullptr);
+    bool told = false;
+    for (const KyLog::Entry& e : KyLog::entriesGet())
+        told = told || (e.level == KyLog::Error && e.text.qt().startsWith("Start-up failed") &&
+                        e.text.qt().contains(basic));
+    EXPECT_TRUE(told);
+}

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "ServicesFixture.h"
+#include "core/app/TDmCoreBranchAutoMaintain.h"
 #include "core/events/TrovikEvents.h"
 #include "db/TFDQuery.h"
 #include "db/TFDTable.h"
@@ -103,6 +104,20 @@ TEST_F(CoreServicesTest, EveryLineOfTheCoreServices) {
              EXPECT_EQ(rec.entries[0].id, uint32_t(Trovik::trovikDbReInit));
              EXPECT_EQ(rec.entries[0].payload.kind(), KyVariant::Kind::Bool);
              EXPECT_FALSE(rec.entries[0].payload.asBool());
+         }},
+        {"conn_ / uninit: a refused file leaves conn_ disconnected; uninit then skips no step",
+         [&] {
+             coreClose();
+             QFile::remove(TDmCore::defaultWsPathGet().qt());
+             QFile::remove(TDmCore::basicSettingsPathGet().qt());
+             TDmCore c;
+             c.settingsLoad();
+             c.dbInit("/proc/no/such/folder/trovik.dat");
+             EXPECT_FALSE(c.conn_->Connected());
+             c.uninit();  // before the pump re-opens the default file
+             EXPECT_TRUE(QFile::exists(TDmCore::defaultWsPathGet().qt()));
+             EXPECT_TRUE(QFile::exists(TDmCore::basicSettingsPathGet().qt()));
+             EXPECT_EQ(c.i18nMgrGet(), nullptr);
          }},
         {"dbLocalBackup: a copy while open, nothing while closed",
          [&] {
@@ -401,6 +416,14 @@ TEST_F(CoreServicesTest, EveryLineOfTheCoreServices) {
              EXPECT_EQ(rec.entries[0].payload.item(0).asString(), "illuminance");
              EXPECT_EQ(rec.entries[0].payload.item(1).asInt64(), 5000000000ll);
              EXPECT_EQ(rec.entries[0].payload.item(2).asString(), "RM-05-K #1");
+         }},
+        {"branchesDeactivateAll: the branch maintenance stops first",
+         [&] {
+             ASSERT_TRUE(DmCore->autoCreateBranchesGet());
+             DmCore->branchesAutoCreateContinue();
+             EXPECT_NE(DmCore->branchAutoMaintainGet().stateGet(), KyThread::Idle);
+             DmCore->branchesDeactivateAll();
+             EXPECT_EQ(DmCore->branchAutoMaintainGet().stateGet(), KyThread::Idle);
          }},
     };
     rowsRun(rows);

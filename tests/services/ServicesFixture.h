@@ -36,10 +36,17 @@ protected:
     }
     void coreClose() {
         core.reset();
-        while (KyEventDispatcher::process()) {
-        }
+        drain();
     }
-    void drain() { ASSERT_TRUE(testutil::pumpDrain(*core)); }
+    // Delivers what is pending (through the pump while there is a core).
+    void drain() {
+        if (!core) {
+            while (KyEventDispatcher::process()) {
+            }
+            return;
+        }
+        ASSERT_TRUE(testutil::pumpDrain(*core));
+    }
     // Each row on an open core; a row may close or replace it.
     void rowsRun(const std::vector<Row>& rows) {
         for (const Row& r : rows) {
