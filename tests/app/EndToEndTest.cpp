@@ -25,6 +25,8 @@
 #include "kycomm/KyChannelIoUart.h"
 #include "kycomm/KyRpcMaster.h"
 #include "kycore/KyLog.h"
+#include "kycore/KyPath.h"
+#include "kycore/KyStreamXml.h"
 #include "tests/common/CorePump.h"
 #include "tests/common/TestUtil.h"
 #include "tools/devsim/lib/KySimulator.h"
@@ -153,4 +155,53 @@ TEST(EndToEndTest, AStartThatCannotMakeTheCoreEndsWithStatusOneAndNoGlobalLeft) 
         told = told || (e.level == KyLog::Error && e.text.qt().startsWith("Start-up failed") &&
                         e.text.qt().contains(basic));
     EXPECT_TRUE(told);
+}
+
+TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
+    // The workspace file holds one module of the plug-in's type.
+    QFile::remove(TDmCore::defaultWsPathGet().qt());
+    {
+        auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
+        KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
+        s->valueWrite("hyperModulesCount", 1u);
+        KyStreamContextExistingOrNewScope items(*s, "hyperModuleItems");
+        KyStreamContextExistingOrNewScope item(*s, "hyperModule_0");
+        s->valueWrite("type", "AppFix");
+        s->valueWrite("name", "");
+        s->commit();
+    }
+    TDmCoreGui::modulesPathOverride(KyPath::stdAppPathGet() + "testdata/app/modules");
+    QStringList closed;
+    KyCoreGuiModulesManager::closeHookSet([&](const KyString& path) {
+        closed << path.qt();
+        KyLog::info("closing " + path);
+    });
+    bool seen = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (clock.elapsed() > kRunMs) QCoreApplication::exit(99);
+        if (seen || !FrmMain || !FrmMain->isVisible() || !DmCore->hyperModuleGet("AppFix")) return;
+        seen = true;
+        FrmMain->close();
+    });
+    driver.start();
+    KyLog::entriesClear();
+    const int status = trovikMain();
+    driver.stop();
+    KyCoreGuiModulesManager::closeHookSet({});
+    TDmCoreGui::modulesPathOverride({});
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(seen) << "the plug-in's module never came";
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_TRUE(closed[0].endsWith("appfix_plg.so"));
+    QStringList order;
+    for (const KyLog::Entry& e : KyLog::entriesGet())
+        if (e.text.qt().startsWith("appfix_plg:") || e.text.qt().startsWith("closing "))
+            order << e.text.qt().section(' ', 0, 1);
+    EXPECT_EQ(order,
+              (QStringList{"appfix_plg: module", "closing " + closed[0].section(' ', 0, 0)}));
 }
