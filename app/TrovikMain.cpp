@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "app/TDmMain.h"
+#include "app/TFrmSplash.h"
 #include "core/app/TDmCore.h"
 #include "core/app/TrovikCoreReflection.h"
 #include "kycomm/KyCommReflection.h"
@@ -64,6 +65,8 @@ int trovikMain() {
     KyString error;
     const int status = run(error);
     delete DmMain;
+    // Only when the loop ended before the shut-down freed it: it has no owner.
+    delete FrmSplash;
     KyCoreGui::uninit();
     if (status != 0) failureShow(error);
     return status;

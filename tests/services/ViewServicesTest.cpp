@@ -14,6 +14,7 @@
 #include "coregui/views/TFmeHyperModuleView.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "coregui/views/TFmeNodeDataViewMicro.h"
+#include "kycore/KyPath.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
 #include "tests/common/DlgResponder.h"
@@ -107,6 +108,22 @@ TEST_F(ViewServicesTest, EveryLineOfTheViewServices) {
              EXPECT_EQ(DmCoreGui, gui);
              delete gui;
              EXPECT_EQ(DmCoreGui, nullptr);
+         }},
+        {"TDmCoreGui(owner): loads the modules folder's plug-ins; ~TDmCoreGui unloads them",
+         [&] {
+             TDmCoreGui::modulesPathOverride(KyPath::stdAppPathGet() + "testdata/app/modules");
+             TDmCoreGui* gui = guiGet();
+             const KyStringArray loaded = gui->modulesManagerGet().modulesGet();
+             ASSERT_EQ(loaded.size(), 1u);
+             EXPECT_TRUE(loaded[0].endsWith("/appfix_plg.so"));
+             const auto& types = KyHyperModuleFactory::knownTypesGet();
+             EXPECT_NE(std::find(types.begin(), types.end(), "AppFix"), types.end());
+             KyStringArray closed;
+             KyCoreGuiModulesManager::closeHookSet([&](const KyString& p) { closed.push_back(p); });
+             delete gui;
+             KyCoreGuiModulesManager::closeHookSet({});
+             EXPECT_EQ(closed, loaded);
+             TDmCoreGui::modulesPathOverride(noModules.path());
          }},
         {"platformStyleLoad: the style of that name, usable before TDmCoreGui exists",
          [&] {

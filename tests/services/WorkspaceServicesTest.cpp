@@ -206,6 +206,45 @@ TEST_F(WorkspaceServicesTest, EveryLineOfTheWorkspaceServices) {
              EXPECT_EQ(rec.entries[1].category, FromDmNodeData::category);
              EXPECT_EQ(rec.entries[1].payload.item(0).asString(), "g");
          }},
+        {"idEssentialGet: the node's \"idEssential\"; isActive while online",
+         [&] {
+             TDmNodeData* nd = nodeDataAdd("j", 891, 2);
+             ASSERT_NE(nd, nullptr);
+             EXPECT_EQ(nd->idEssentialGet(), "ess-j");
+             EXPECT_TRUE(nd->isActive());
+         }},
+        {"localTagsPrepare: the local tag table with its columns, then doLocalTagsPrepare",
+         [&] {
+             TDmNodeData* nd = nodeDataAdd("k", 892, 2);
+             ASSERT_NE(nd, nullptr);
+             nd->localTagsPrepare();
+             for (const char* f : {"tag_id", "locked", "name", "full_name", "tag_value"})
+                 EXPECT_NE(nd->tblTags_->FindField(f), nullptr) << f;
+         }},
+        {"TDmHyperModule::settingsSave / settingsLoad: linksCount, linkedNodeData/link_%d",
+         [&] {
+             TDmNodeData* nd = nodeDataAdd("l", 893, 2);
+             ASSERT_NE(nd, nullptr);
+             const KyString file = TDmCore::settingsFolderGet() + "links.xml";
+             {
+                 SvcHyperModule saver("Saver");
+                 saver.nodeDataLink(nd);
+                 auto out = KyStreamXml::create(file, KyStreamIntf::ModeWrite);
+                 saver.settingsSave(out);
+                 out->commit();
+             }
+             auto in = KyStreamXml::create(file, KyStreamIntf::ModeRead);
+             EXPECT_EQ(in->uintRead("linksCount", 0), 1u);
+             {
+                 KyStreamContextExistingScope links(*in, "linkedNodeData");
+                 ASSERT_TRUE(links.exists());
+                 EXPECT_EQ(in->stringRead("link_0"), "l");
+             }
+             SvcHyperModule loader("Loader");
+             loader.settingsLoad(in);
+             EXPECT_EQ(loader.linkedDataGet(), std::vector<KyString>{"l"});
+             loader.allLinksClean();
+         }},
         {"save: nothing unless online",
          [&] {
              TDmNodeData* nd = nodeDataAdd("h", 871, 0);
