@@ -16,6 +16,7 @@
 #include "kycore/KyClassRegistry.h"
 #include "kycore/KyCoreReflection.h"
 #include "kycore/KyMetaclass.h"
+#include "kycore/KyReflectedClassContainerDataSource.h"
 #include "kycore/KyStreamXml.h"
 #include "kycore/TTimer.h"
 #include "kyscript/KyScriptReflection.h"
@@ -166,6 +167,21 @@ TEST_F(WorkspaceServicesTest, EveryLineOfTheWorkspaceServices) {
              EXPECT_FALSE(nd->tryInterpretDataResponse(KyVariant::collection({1u, KyVariant::null}),
                                                        KyVariant::collection({false}), false));
          }},
+        {"objectTryAssign / dataSourceFind: the node's own source of the object's class takes it",
+         [&] {
+             TDmNodeData* nd = nodeDataAdd("m", 832, 2);
+             ASSERT_NE(nd, nullptr);
+             ASSERT_NE(nd->dataSourceFind("KyPowerStatus"), nullptr);
+             EXPECT_FALSE(nd->objectTryAssign({}));
+             EXPECT_FALSE(nd->objectTryAssign(kyMake<coretest::FakeData>(false)));
+             const KyIntfPtr<KyReflectedClassIntf> power(kyMake<coretest::FakeData>(true));
+             EXPECT_TRUE(nd->objectTryAssign(power));
+             EXPECT_EQ(nd->dataSourceFind("KyPowerStatus")->objectGet().get(), power.get());
+             // A numbered answer [true, object] is assigned the same way.
+             EXPECT_TRUE(nd->tryInterpretDataResponse(
+                 KyVariant::collection({1u, KyVariant::null}),
+                 KyVariant::collection({true, KyVariant(power)}), false));
+         }},
         {"onStateSet (base): only on a change; requests allowed while online; response 10",
          [&] {
              TDmNodeData* nd = nodeDataAdd("e", 841, 0);
@@ -273,11 +289,20 @@ TEST_F(WorkspaceServicesTest, EveryLineOfTheWorkspaceServices) {
                        1);
              DmCore->hmRemove(m);
          }},
-        {"idGet: the type, or type \"-\" name",
+        {"idGet: the type, or type \"-\" name; idGetI18n with the translated type",
          [&] {
              SvcHyperModule plain(""), named("N");
              EXPECT_EQ(plain.idGet(), "SvcLogger");
              EXPECT_EQ(named.idGet(), "SvcLogger-N");
+             EXPECT_EQ(named.idGetI18n(), "SvcLogger-N");  // no translation of the type here
+         }},
+        {"tagsSet: the given rows become the module's tags",
+         [&] {
+             SvcHyperModule m("T");
+             auto tags = localTagsMake();
+             DmCore->localTagAppend(tags.get(), "hub_id", "h1", true, false);
+             m.tagsSet(tags.get());
+             EXPECT_EQ(TDmCore::localTagValueGet(m.tagsGet(), "hub_id", true), "h1");
          }},
         {"supports: false for none; an empty class list takes every module",
          [&] {
