@@ -1,5 +1,18 @@
 #include "core/data/KyDbFilterFieldInfo.h"
 
+#include <QRegularExpression>
+#include <cmath>
+
+#include "core/data/KyDbFilterOperatorBinary.h"
+#include "kycore/KyDateTime.h"
+#include "kycore/KyException.h"
+#include "kycore/KyLocale.h"
+
+namespace {
+// The day a time of day stands on, as the platform's date-time values count days.
+const QDate kTimeOnlyDate(1899, 12, 30);
+}  // namespace
+
 bool KyDbFilterFieldInfo::operator==(const KyDbFilterFieldInfo& other) const {
     return this == &other || (type_ == other.type_ && fldName_ == other.fldName_ &&
                               fldLabel_ == other.fldLabel_ && format_ == other.format_);
@@ -35,5 +48,140 @@ KyDbFilterFieldInfo::EditorType KyDbFilterFieldInfo::editorTypeOf(TFieldType typ
             return editorDateTime;
         default:
             return editorNone;
+    }
+}
+
+KyDbFilterFieldInfo::EditorClass KyDbFilterFieldInfo::editorClassGet(const KyString& op) const {
+    if (KyDbFilterOperatorBinary::isListOp(op)) return classListEditor;
+    if (KyDbFilterOperatorBinary::isNullOp(op)) return classLabel;
+    switch (editorTypeGet()) {
+        case editorBoolean:
+            return classComboBox;
+        case editorDate:
+            return classDateEdit;
+        case editorTime:
+            return classTimeEdit;
+        case editorDateTime:
+            return classDateTimeEdit;
+        default:
+            return classEdit;
+    }
+}
+
+KyString KyDbFilterFieldInfo::dateFormatGet() {
+    QString f = KyLocale::locale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains("yyyy")) f.replace("yy", "yyyy");
+    return f;
+}
+
+KyString KyDbFilterFieldInfo::timeFormatGet() {
+    static const QRegularExpression zone("\\s*\\bt+\\b");
+    QString f = KyLocale::locale().timeFormat(QLocale::LongFormat);
+    return f.remove(zone).trimmed();
+}
+
+KyVariant KyDbFilterFieldInfo::valToVariant(EditorType type, const KyString& text, bool isList) {
+    if (!isList) return itemToVariant(type, text);
+    KyVariantArray items;
+    for (const QString& piece : text.qt().split(',')) items.push_back(itemToVariant(type, piece));
+    return KyVariant(std::move(items));
+}
+
+KyVariant KyDbFilterFieldInfo::itemToVariant(EditorType type, const KyString& text) {
+    if (text.isEmpty() || text.qt().compare("null", Qt::CaseInsensitive) == 0) return {};
+    const QLocale locale = KyLocale::locale();
+    switch (type) {
+        case editorText:
+            return KyVariant(text);
+        case editorInteger: {
+            bool ok = false;
+            const QString t = text.qt().trimmed();
+            long long v = t.toLongLong(&ok);
+            if (!ok) v = locale.toLongLong(t, &ok);
+            return KyVariant(ok ? v : 0LL);
+        }
+        case editorFloat: {
+            const double v = text.toDouble();
+            // Qt reads "nan" and "inf", which no filter can compare with.
+            if (!std::isfinite(v)) throw KyException("'%s' is not a valid number", text);
+            return KyVariant(v);
+        }
+        case editorBoolean:
+            return KyVariant(text.qt().compare("false", Qt::CaseInsensitive) != 0);
+        case editorDate: {
+            const QDate d = locale.toDate(text.qt().trimmed(), dateFormatGet());
+            if (!d.isValid()) throw KyException("'%s' is not a valid date", text);
+            return KyVariant(KyDateTime(QDateTime(d, QTime(0, 0))));
+        }
+        case editorTime: {
+            const QTime t = locale.toTime(text.qt().trimmed(), timeFormatGet());
+            if (!t.isValid()) throw KyException("'%s' is not a valid time", text);
+            return KyVariant(KyDateTime(QDateTime(kTimeOnlyDate, t)));
+        }
+        case editorDateTime: {
+            const QDateTime dt = locale.toDateTime(text.qt().trimmed(), dateTimeFormatGet());
+            if (!dt.isValid()) throw KyException("'%s' is not a valid date and time", text);
+            return KyVariant(KyDateTime(dt));
+        }
+        default:
+            return {};
+    }
+}
+
+KyString KyDbFilterFieldInfo::variantToValue(EditorType type, const KyVariant& value,
+                                             const KyString& format) {
+    if (value.isCollection() || value.kind() == KyVariant::Kind::StringArray) {
+        QStringList items;
+        for (size_t i = 0; i < value.count(); ++i)
+            items << variantToValue(type, value.item(i), format).qt();
+        return items.join(',');
+    }
+    if (value.isEmpty()) return "NULL";
+    return itemToValue(type, value, format);
+}
+
+KyString KyDbFilterFieldInfo::itemToValue(EditorType type, const KyVariant& value,
+                                          const KyString& format) {
+    const QLocale locale = KyLocale::locale();
+    switch (type) {
+        case editorText:
+        case editorInteger:
+            return value.asString();
+        case editorFloat:
+            // A LIKE pattern on a number column is text, shown as it stands.
+            if (!value.isNumeric()) return value.asString();
+            return KyString::format(format.isEmpty() ? KyString("%0.1f") : format,
+                                    value.asDouble());
+        case editorBoolean:
+            return value.asBool() ? "TRUE" : "FALSE";
+        case editorDate:
+        case editorTime:
+        case editorDateTime: {
+            // Read back from a criteria text, a date-time may come as its stored text.
+            const KyDateTime dt = value.asDateTime();
+            if (!dt.isValid()) return value.asString();
+            if (type == editorDate) return locale.toString(dt.qt().date(), dateFormatGet());
+            if (type == editorTime) return locale.toString(dt.qt().time(), timeFormatGet());
+            return locale.toString(dt.qt(), dateTimeFormatGet());
+        }
+        default:
+            return {};
+    }
+}
+
+KyString KyDbFilterFieldInfo::defaultValueGet(EditorType type, const KyString& op) {
+    if (KyDbFilterOperatorBinary::isNullOp(op)) return "NULL";
+    switch (type) {
+        case editorInteger:
+        case editorFloat:
+            return "0";
+        case editorBoolean:
+            return "FALSE";
+        case editorDate:
+        case editorTime:
+        case editorDateTime:
+            return itemToValue(type, KyVariant(KyDateTime::now()), {});
+        default:
+            return {};
     }
 }

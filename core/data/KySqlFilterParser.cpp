@@ -200,6 +200,8 @@ void operandsConvert(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* e) 
     const Node& right = n.children.at(1);
     const int lk = G::kindGet(left);
     if (isValueKind(lk)) fail("Constant expression may not be used as LHS");
+    // NOT binds tighter than a comparison: NOT a = 1 negates the field, not the condition.
+    if (lk == G::kNotOp && G::kindGet(n) != G::kLogicalOp) fail("Filter expression is invalid");
     if (isNameKind(lk))
         b.fieldCreate(fieldNameGet(left), e, 0);
     else
@@ -210,10 +212,6 @@ void operandsConvert(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* e) 
         b.literalCreate(literalValueGet(right), e, 1);
     } else if (isNameKind(rk)) {
         b.fieldCreate(fieldNameGet(right), e, 1);
-    } else if (rk == G::kNotOp) {
-        static const KyString kNot("NOT");  // the only word the rule reads
-        auto* u = b.opUnaryCreate(kNot, e, false, 1);
-        nodeConvert(right.children.at(0), b, u, 0);
     } else {
         nodeConvert(right, b, e, 1);
     }
@@ -221,6 +219,13 @@ void operandsConvert(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* e) 
 
 void nodeConvert(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* parent, unsigned slot) {
     const int kind = G::kindGet(n);
+    // NOT over a condition, wherever a condition may stand.
+    if (kind == G::kNotOp) {
+        static const KyString kNot("NOT");  // the only word the rule reads
+        auto* u = b.opUnaryCreate(kNot, parent, false, slot);
+        nodeConvert(n.children.at(0), b, u, 0);
+        return;
+    }
     if (kind == G::kScope) {
         auto* s = b.scopeCreate(parent, false, slot);
         nodeConvert(n.children.at(0), b, s, 0);

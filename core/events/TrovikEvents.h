@@ -9,6 +9,7 @@
 // the core.
 #include <cstdint>
 
+#include "kycore/FmeReflectedClassConfigPane.h"
 #include "kycore/KyVariant.h"
 
 namespace TrovikEvents {
@@ -324,11 +325,9 @@ struct PersistentDataBrowser {
     }
 };
 
-// "fmeReflectedClassConfigPane": [the configuration pane, the configuration form].
-struct FmeReflectedClassConfigPane {
-    static constexpr const char* category = "fmeReflectedClassConfigPane";
-    enum Id : uint32_t { fmeReflectedClassConfigPaneChanged = 2 };
-};
+// "fmeReflectedClassConfigPane": [the configuration pane, the configuration
+// form]; the framework posts it, so it is spelt in the framework.
+using FmeReflectedClassConfigPane = ::FmeReflectedClassConfigPane;
 
 // The main program's start-up stages: the id is the stage, the payload empty;
 // each stage posts the next, an id above the last acts as the last.

@@ -100,6 +100,12 @@ TEST(FilterParser, TreesOfTheGrammar) {
         {"x not in (1, 2)", "[x] NOT IN(1,2)"},
         {"x NOT LIKE 'a%'", "[x] NOT LIKE 'a%'"},
         {"a = 1 AND NOT (b = 2)", "[a] = 1 AND NOT ([b] = 2)"},
+        // NOT stands wherever a condition may: at the top and as a left operand too (the
+        // data filter pane writes such texts; "NOT (a = 1)" alone used to be refused).
+        {"NOT (a = 1)", "NOT ([a] = 1)"},
+        {"not (a = 1) OR b = 2", "NOT ([a] = 1) OR [b] = 2"},
+        {"NOT (NOT (a = 1))", "NOT (NOT ([a] = 1))"},
+        {"(NOT (a = 1))", "(NOT ([a] = 1))"},
         {"(a = 1 OR b = 2) AND c = 3", "([a] = 1 OR [b] = 2) AND [c] = 3"},
         {"x = 1 // tail", "[x] = 1"},
         {"x /* c */ = 1", "[x] = 1"},
@@ -125,8 +131,11 @@ TEST(FilterParser, ConversionRefusals) {
         const char* message;
     } cases[] = {
         {"5 = a", "Constant expression may not be used as LHS"},
-        {"NOT (a = 1)", "Filter expression is invalid"},
         {"a = 1 AND NOT b = 2", "Filter expression is invalid"},
+        {"NOT a = 1", "Filter expression is invalid"},
+        {"NOT a", "Filter expression is invalid"},
+        {"NOT (a)", "Filter expression is invalid"},
+        {"a = NOT (b = 1)", "Only field or literal elements are allowed as operands for '='"},
         {"a", "Filter expression is invalid"},
         {"5", "Filter expression is invalid"},
         {"(a)", "Filter expression is invalid"},

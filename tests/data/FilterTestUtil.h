@@ -15,12 +15,8 @@
 #include "core/data/KyDbFilterScope.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLocale.h"
+#include "tests/common/QStringPrint.h"
 #include "tests/common/TestUtil.h"
-
-// Readable texts in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace filtertest {
 

@@ -1,0 +1,613 @@
+#include "coregui/browser/KyDbFilterTreeModel.h"
+
+#include <map>
+
+#include "core/data/KyDbFilterBuilder.h"
+#include "core/data/KyDbFilterField.h"
+#include "core/data/KyDbFilterLiteral.h"
+#include "core/data/KyDbFilterOperatorBinary.h"
+#include "core/data/KyDbFilterOperatorUnary.h"
+#include "core/data/KyDbFilterScope.h"
+#include "core/data/KyDbFilterSql.h"
+#include "kycore/KyException.h"
+#include "kycore/KyStringI18n.h"
+#include "kycore_gui/KyUtilities.h"
+#include "widgets/KyTreeView.h"
+
+using Bin = KyDbFilterOperatorBinary;
+
+struct KyDbFilterTreeModel::Node {
+    NodeKind kind = kindScope;
+    int fieldIdx = -1;  // comparison: the description
+    int opIdx = -1;     // comparison, logical: the binary list; unary: the unary list
+    KyString subj;      // comparison: the field's label
+    KyString value;     // comparison: the value text
+    // The literal the row came from, kept until the value cell is edited: its text
+    // may show the value rounded.
+    KyVariant literal;
+    bool literalKept = false;
+    Node* parent = nullptr;
+    std::vector<std::unique_ptr<Node>> children;
+
+    int rowGet() const {
+        for (size_t i = 0; i < parent->children.size(); ++i)
+            if (parent->children[i].get() == this) return int(i);
+        return -1;
+    }
+    bool isOperand() const { return kind != kindLogical; }
+    KyString opName() const {
+        if (kind == kindUnary) return KyDbFilterOperatorUnary::knownOpListGet()[size_t(opIdx)];
+        return opIdx >= 0 ? Bin::knownOpListGet()[size_t(opIdx)] : KyString();
+    }
+};
+
+KyDbFilterTreeModel::KyDbFilterTreeModel(QObject* parent)
+    : QAbstractItemModel(parent), root_(std::make_unique<Node>()) {}
+
+KyDbFilterTreeModel::~KyDbFilterTreeModel() = default;
+
+int KyDbFilterTreeModel::fldInfoIdxGetByName(const KyString& name) const {
+    for (size_t i = 0; i < fieldInfos_.size(); ++i)
+        if (fieldInfos_[i].fldNameGet() == name) return int(i);
+    return -1;
+}
+
+// ---- model access ----
+
+KyDbFilterTreeModel::Node* KyDbFilterTreeModel::nodeGet(const QModelIndex& index) const {
+    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex KyDbFilterTreeModel::indexOf(const Node* node, int column) const {
+    if (!node || node == root_.get()) return {};
+    return createIndex(node->rowGet(), column, const_cast<Node*>(node));
+}
+
+QModelIndex KyDbFilterTreeModel::index(int row, int column, const QModelIndex& parent) const {
+    const Node* p = parent.isValid() ? nodeGet(parent) : root_.get();
+    if (!p || row < 0 || row >= int(p->children.size()) || column < 0 || column >= colCount)
+        return {};
+    return createIndex(row, column, p->children[size_t(row)].get());
+}
+
+QModelIndex KyDbFilterTreeModel::parent(const QModelIndex& child) const {
+    const Node* n = nodeGet(child);
+    return n ? indexOf(n->parent) : QModelIndex();
+}
+
+int KyDbFilterTreeModel::rowCount(const QModelIndex& parent) const {
+    if (parent.column() > 0) return 0;
+    const Node* p = parent.isValid() ? nodeGet(parent) : root_.get();
+    return int(p->children.size());
+}
+
+int KyDbFilterTreeModel::columnCount(const QModelIndex&) const {
+    return colCount;
+}
+
+QVariant KyDbFilterTreeModel::data(const QModelIndex& index, int role) const {
+    const Node* n = nodeGet(index);
+    if (!n) return {};
+    const int col = index.column();
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            switch (n->kind) {
+                case kindScope:
+                    return col == colSubj ? KyStringI18n::translate("Filter scope").qt()
+                                          : QString();
+                case kindComparison:
+                    return col == colSubj        ? n->subj.qt()
+                           : col == colCondition ? n->opName().qt()
+                                                 : n->value.qt();
+                default:
+                    return col == colSubj ? n->opName().qt() : QString();
+            }
+        case KindRole:
+            return int(n->kind);
+        case IndexRole:
+            if (n->kind == kindScope || col == colValue) return {};
+            return n->kind == kindComparison && col == colSubj ? n->fieldIdx : n->opIdx;
+        case KyTreeView::ExtendedRole:
+            return n->kind == kindLogical || n->kind == kindUnary;
+        case Qt::DecorationRole: {
+            if (col != colSubj || !images_) return {};
+            const char* name = n->kind == kindScope        ? "filterScope"
+                               : n->kind == kindComparison ? "filterField"
+                                                           : "filterRelation";
+            const int i = KyUtilities::imageIndexFindByName(images_, name);
+            return i < 0 ? QVariant() : QVariant(images_->iconGet(i));
+        }
+        default:
+            return {};
+    }
+}
+
+QVariant KyDbFilterTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char* const titles[] = {"Field", "Condition", "Value"};
+    if (section < 0 || section >= colCount) return {};
+    return KyStringI18n::translate(titles[section]).qt();
+}
+
+Qt::ItemFlags KyDbFilterTreeModel::flags(const QModelIndex& index) const {
+    const Node* n = nodeGet(index);
+    if (!n) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const bool editable = n->kind == kindComparison ? true
+                          : n->kind == kindScope    ? false
+                                                    : index.column() == colSubj;
+    return editable ? f | Qt::ItemIsEditable : f;
+}
+
+KyDbFilterTreeModel::NodeKind KyDbFilterTreeModel::kindGet(const QModelIndex& node) const {
+    const Node* n = nodeGet(node);
+    return n ? n->kind : kindScope;
+}
+
+int KyDbFilterTreeModel::fieldIdxGet(const QModelIndex& node) const {
+    const Node* n = nodeGet(node);
+    return n ? n->fieldIdx : -1;
+}
+
+int KyDbFilterTreeModel::opIdxGet(const QModelIndex& node) const {
+    const Node* n = nodeGet(node);
+    return n ? n->opIdx : -1;
+}
+
+KyString KyDbFilterTreeModel::opNameGet(const QModelIndex& node) const {
+    const Node* n = nodeGet(node);
+    return n ? n->opName() : KyString();
+}
+
+KyString KyDbFilterTreeModel::valueTextGet(const QModelIndex& node) const {
+    const Node* n = nodeGet(node);
+    return n ? n->value : KyString();
+}
+
+const KyDbFilterFieldInfo* KyDbFilterTreeModel::fieldInfoGet(const QModelIndex& node) const {
+    const Node* n = nodeGet(node);
+    if (!n || n->fieldIdx < 0 || n->fieldIdx >= int(fieldInfos_.size())) return nullptr;
+    return &fieldInfos_[size_t(n->fieldIdx)];
+}
+
+// ---- row makers ----
+
+QModelIndex KyDbFilterTreeModel::nodeAdd(const QModelIndex& parent, std::unique_ptr<Node> node,
+                                         int position) {
+    Node* p = parent.isValid() ? nodeGet(parent) : root_.get();
+    const int count = int(p->children.size());
+    const int row = position < 0 || position > count ? count : position;
+    node->parent = p;
+    Node* added = node.get();
+    beginInsertRows(parent, row, row);
+    p->children.insert(p->children.begin() + row, std::move(node));
+    endInsertRows();
+    return indexOf(added);
+}
+
+std::unique_ptr<KyDbFilterTreeModel::Node> KyDbFilterTreeModel::comparisonMake(
+    int fieldIdx, const KyString& op, const KyString& value) const {
+    auto n = std::make_unique<Node>();
+    n->kind = kindComparison;
+    n->fieldIdx = fieldIdx;
+    n->opIdx = int(Bin::knownOpIndexGet(op));
+    n->subj = fieldIdx >= 0 && fieldIdx < int(fieldInfos_.size())
+                  ? fieldInfos_[size_t(fieldIdx)].fldLabelGet()
+                  : KyString();
+    n->value = value;
+    return n;
+}
+
+std::unique_ptr<KyDbFilterTreeModel::Node> KyDbFilterTreeModel::comparisonDefaultMake() const {
+    const KyString& op = Bin::defaultCompOpGet();
+    return comparisonMake(
+        0, op, KyDbFilterFieldInfo::defaultValueGet(fieldInfos_.at(0).editorTypeGet(), op));
+}
+
+QModelIndex KyDbFilterTreeModel::fldExprNodeAdd(const QModelIndex& parent, int fieldIdx,
+                                                const KyString& op, const KyString& value,
+                                                int position) {
+    return nodeAdd(parent, comparisonMake(fieldIdx, op, value), position);
+}
+
+QModelIndex KyDbFilterTreeModel::logicalExprNodeAdd(const QModelIndex& parent, const KyString& op,
+                                                    int position) {
+    if (!Bin::isLogicalOp(op)) throw KyException("'%s' is no logical operator", op);
+    auto n = std::make_unique<Node>();
+    n->kind = kindLogical;
+    n->opIdx = int(Bin::knownOpIndexGet(op));
+    return nodeAdd(parent, std::move(n), position);
+}
+
+QModelIndex KyDbFilterTreeModel::unaryExprNodeAdd(const QModelIndex& parent, const KyString& op,
+                                                  int position) {
+    auto n = std::make_unique<Node>();
+    n->kind = kindUnary;
+    n->opIdx = int(KyDbFilterOperatorUnary::knownOpIndexGet(op));
+    return nodeAdd(parent, std::move(n), position);
+}
+
+QModelIndex KyDbFilterTreeModel::scopeExprNodeAdd(const QModelIndex& parent, int position) {
+    return nodeAdd(parent, std::make_unique<Node>(), position);
+}
+
+// ---- commands ----
+
+void KyDbFilterTreeModel::clear() {
+    beginResetModel();
+    root_->children.clear();
+    endResetModel();
+    modified_ = false;
+}
+
+QModelIndex KyDbFilterTreeModel::fieldExprNodeAddAfterNode(const QModelIndex& node) {
+    return operandAddAfter(node, false);
+}
+
+QModelIndex KyDbFilterTreeModel::filterScopeNodeAddAfterNode(const QModelIndex& node) {
+    return operandAddAfter(node, true);
+}
+
+QModelIndex KyDbFilterTreeModel::operandAddAfter(const QModelIndex& node, bool scope) {
+    if (fieldInfos_.empty()) return {};
+    const QModelIndex added = operandPlace(node, scope);
+    if (added.isValid()) modified_ = true;
+    return added;
+}
+
+QModelIndex KyDbFilterTreeModel::operandPlace(const QModelIndex& node, bool scope) {
+    auto operand = [&] { return scope ? std::make_unique<Node>() : comparisonDefaultMake(); };
+    const KyString& andOp = Bin::defaultLogicalOpGet();
+    const Node* n = nodeGet(node);
+    // With nothing given the condition goes to the end of the root level, after an
+    // "AND" when the level holds something, so that it stays alternating.
+    if (!n) {
+        if (root_->children.empty()) return nodeAdd({}, operand(), -1);
+        n = root_->children.back().get();
+        if (n->kind == kindScope || n->kind == kindUnary) {
+            logicalExprNodeAdd({}, andOp, -1);
+            return nodeAdd({}, operand(), -1);
+        }
+    }
+    // A scope with children: after its last child, its last child's and so on.
+    while (n->kind == kindScope && !n->children.empty()) n = n->children.back().get();
+    const QModelIndex at = indexOf(n);
+    const QModelIndex parent = at.parent();
+    switch (n->kind) {
+        case kindScope:
+            return nodeAdd(at, operand(), -1);
+        case kindComparison:
+            logicalExprNodeAdd(parent, andOp, at.row() + 1);
+            return nodeAdd(parent, operand(), at.row() + 2);
+        case kindLogical: {
+            const QModelIndex added = nodeAdd(parent, operand(), at.row() + 1);
+            logicalExprNodeAdd(parent, andOp, at.row() + 2);
+            return added;
+        }
+        default:
+            return {};
+    }
+}
+
+bool KyDbFilterTreeModel::canInsertInto(const QModelIndex& node) const {
+    const Node* n = nodeGet(node);
+    return n && n->kind == kindScope && n->children.empty() && !fieldInfos_.empty();
+}
+
+QModelIndex KyDbFilterTreeModel::fieldExprNodeInsert(const QModelIndex& scope) {
+    if (!canInsertInto(scope)) return {};
+    modified_ = true;
+    return nodeAdd(scope, comparisonDefaultMake(), -1);
+}
+
+void KyDbFilterTreeModel::nodeRemove(const QModelIndex& node) {
+    const Node* n = nodeGet(node);
+    if (!n) return;
+    Node* p = n->parent;
+    const int row = node.row();
+    const int count = int(p->children.size());
+    int first = row;
+    int last = row;
+    if (n->kind == kindLogical)
+        last = std::min(row + 1, count - 1);  // with the operand after it
+    else if (row > 0)
+        first = row - 1;  // with the logical node before it
+    else
+        last = std::min(row + 1, count - 1);  // the first: with the logical node after it
+    beginRemoveRows(node.parent(), first, last);
+    p->children.erase(p->children.begin() + first, p->children.begin() + last + 1);
+    endRemoveRows();
+    modified_ = true;
+}
+
+// ---- cell edits ----
+
+void KyDbFilterTreeModel::cellChanged(const Node* node, int column) {
+    const QModelIndex at = indexOf(node, column);
+    emit dataChanged(at, at);
+    modified_ = true;
+}
+
+void KyDbFilterTreeModel::valueReset(Node* n) {
+    const KyDbFilterFieldInfo* info = fieldInfoGet(indexOf(n));
+    const auto type = info ? info->editorTypeGet() : KyDbFilterFieldInfo::editorNone;
+    n->value = KyDbFilterFieldInfo::defaultValueGet(type, n->opName());
+    n->literal = KyVariant();
+    n->literalKept = false;
+    cellChanged(n, colValue);
+}
+
+bool KyDbFilterTreeModel::opIdxSet(const QModelIndex& node, int opIdx) {
+    Node* n = nodeGet(node);
+    if (!n || (n->kind != kindLogical && n->kind != kindUnary) || n->opIdx == opIdx) return false;
+    if (n->kind == kindLogical && !Bin::isLogicalOp(Bin::knownOpListGet().at(size_t(opIdx))))
+        return false;
+    if (n->kind == kindUnary && size_t(opIdx) >= KyDbFilterOperatorUnary::knownOpListGet().size())
+        return false;
+    n->opIdx = opIdx;
+    cellChanged(n, colSubj);
+    return true;
+}
+
+bool KyDbFilterTreeModel::fieldIdxSet(const QModelIndex& node, int fieldIdx) {
+    Node* n = nodeGet(node);
+    if (!n || n->kind != kindComparison || n->fieldIdx == fieldIdx || fieldIdx < 0 ||
+        fieldIdx >= int(fieldInfos_.size()))
+        return false;
+    const KyDbFilterFieldInfo* old = fieldInfoGet(node);
+    const KyDbFilterFieldInfo& info = fieldInfos_[size_t(fieldIdx)];
+    const bool kindChanged = !old || old->editorTypeGet() != info.editorTypeGet();
+    n->fieldIdx = fieldIdx;
+    n->subj = info.fldLabelGet();
+    cellChanged(n, colSubj);
+    if (kindChanged) valueReset(n);
+    return true;
+}
+
+bool KyDbFilterTreeModel::compOpIdxSet(const QModelIndex& node, int opIdx) {
+    Node* n = nodeGet(node);
+    if (!n || n->kind != kindComparison || n->opIdx == opIdx || opIdx < 0 ||
+        size_t(opIdx) >= Bin::knownOpListGet().size())
+        return false;
+    const KyString& op = Bin::knownOpListGet()[size_t(opIdx)];
+    if (Bin::isLogicalOp(op)) return false;
+    const KyString old = n->opName();
+    const bool classChanged =
+        Bin::isCompOp(old) != Bin::isCompOp(op) || Bin::isListOp(old) != Bin::isListOp(op) ||
+        Bin::isLikeOp(old) != Bin::isLikeOp(op) || Bin::isNullOp(old) != Bin::isNullOp(op);
+    n->opIdx = opIdx;
+    cellChanged(n, colCondition);
+    if (classChanged) valueReset(n);
+    return true;
+}
+
+bool KyDbFilterTreeModel::valueTextSet(const QModelIndex& node, const KyString& text) {
+    Node* n = nodeGet(node);
+    // Under IS and IS NOT the value is NULL, whatever is typed.
+    if (!n || n->kind != kindComparison || n->value == text || Bin::isNullOp(n->opName()))
+        return false;
+    Node probe = {};
+    probe.kind = kindComparison;
+    probe.fieldIdx = n->fieldIdx;
+    probe.opIdx = n->opIdx;
+    probe.value = text;
+    literalValueGet(probe);  // raises on a text the field cannot read
+    n->value = text;
+    n->literal = KyVariant();
+    n->literalKept = false;
+    cellChanged(n, colValue);
+    return true;
+}
+
+// ---- rows from a filter ----
+
+void KyDbFilterTreeModel::rowsBuild(const KyDbFilterBuilder& filter) {
+    beginResetModel();
+    root_->children.clear();
+    try {
+        if (filter.rootGet()) elementShow(filter.rootGet(), root_.get());
+    } catch (...) {
+        root_->children.clear();
+        endResetModel();
+        modified_ = false;
+        throw;
+    }
+    endResetModel();
+    modified_ = false;
+}
+
+namespace {
+[[noreturn]] void unshowable(const KyDbFilterElement* e) {
+    throw KyException("The filter pane cannot show the filter element '%s'",
+                      e ? e->asStringI18n() : KyString("_"));
+}
+
+// Whether a right operand of a logical operator op may join op's level: only when
+// every logical operator it spreads over is op itself, as a level is read from left
+// to right.
+bool joinsLevel(const KyDbFilterElement* e, const KyString& op) {
+    if (!e || e->typeGet() != KyDbFilterElementType::Binary) return true;
+    const auto* b = static_cast<const Bin*>(e);
+    if (!b->isLogical()) return true;
+    return b->opGet() == op && joinsLevel(b->childGet(0), op) && joinsLevel(b->childGet(1), op);
+}
+}  // namespace
+
+void KyDbFilterTreeModel::elementShow(const KyDbFilterElement* e, Node* parent) {
+    auto add = [&](std::unique_ptr<Node> n) {
+        n->parent = parent;
+        parent->children.push_back(std::move(n));
+        return parent->children.back().get();
+    };
+    switch (e ? e->typeGet() : KyDbFilterElementType::Ternary) {
+        case KyDbFilterElementType::Scope: {
+            Node* s = add(std::make_unique<Node>());
+            if (e->childGet(0)) elementShow(e->childGet(0), s);
+            return;
+        }
+        case KyDbFilterElementType::Unary: {
+            auto n = std::make_unique<Node>();
+            n->kind = kindUnary;
+            n->opIdx = int(KyDbFilterOperatorUnary::knownOpIndexGet(
+                static_cast<const KyDbFilterOperatorUnary*>(e)->opGet()));
+            Node* u = add(std::move(n));
+            if (e->childGet(0)) elementShow(e->childGet(0), u);
+            return;
+        }
+        case KyDbFilterElementType::Binary:
+            if (static_cast<const Bin*>(e)->isLogical())
+                logicalShow(e, parent);
+            else
+                comparisonShow(e, parent);
+            return;
+        default:
+            unshowable(e);
+    }
+}
+
+void KyDbFilterTreeModel::logicalShow(const KyDbFilterElement* e, Node* parent) {
+    const auto* op = static_cast<const Bin*>(e);
+    const KyDbFilterElement* left = op->childGet(0);
+    const KyDbFilterElement* right = op->childGet(1);
+    if (!left || !right) unshowable(e);
+    elementShow(left, parent);
+    auto n = std::make_unique<Node>();
+    n->kind = kindLogical;
+    n->opIdx = int(Bin::knownOpIndexGet(op->opGet()));
+    n->parent = parent;
+    parent->children.push_back(std::move(n));
+    if (joinsLevel(right, op->opGet())) {
+        elementShow(right, parent);
+        return;
+    }
+    // a AND (b OR c) held without parentheses: on one level it would read
+    // (a AND b) OR c, so it shows in a scope.
+    auto s = std::make_unique<Node>();
+    s->parent = parent;
+    parent->children.push_back(std::move(s));
+    elementShow(right, parent->children.back().get());
+}
+
+void KyDbFilterTreeModel::comparisonShow(const KyDbFilterElement* e, Node* parent) {
+    const auto* op = static_cast<const Bin*>(e);
+    const KyDbFilterElement* left = op->childGet(0);
+    const KyDbFilterElement* right = op->childGet(1);
+    if (!left || left->typeGet() != KyDbFilterElementType::Field || !right ||
+        right->typeGet() != KyDbFilterElementType::Literal)
+        unshowable(e);
+    const KyString name = left->nameGet();
+    const int fieldIdx = fldInfoIdxGetByName(name);
+    if (fieldIdx < 0)
+        throw KyException("The filter names the column '%s', which the filter pane does not offer",
+                          name);
+    const KyDbFilterFieldInfo& info = fieldInfos_[size_t(fieldIdx)];
+    const KyVariant& value = static_cast<const KyDbFilterLiteral*>(right)->valueGet();
+    auto n = comparisonMake(
+        fieldIdx, op->opGet(),
+        KyDbFilterFieldInfo::variantToValue(info.editorTypeGet(), value, info.formatGet()));
+    n->literal = value;
+    n->literalKept = true;
+    n->parent = parent;
+    parent->children.push_back(std::move(n));
+}
+
+// ---- a filter from rows ----
+
+bool KyDbFilterTreeModel::hasCondition(const Node& n) {
+    if (n.kind == kindComparison) return true;
+    for (const auto& c : n.children)
+        if (c->isOperand() && hasCondition(*c)) return true;
+    return false;
+}
+
+KyVariant KyDbFilterTreeModel::literalValueGet(const Node& n) const {
+    const KyString op = n.opName();
+    if (Bin::isNullOp(op)) return {};
+    if (n.literalKept) return n.literal;
+    const KyDbFilterFieldInfo* info = n.fieldIdx >= 0 && n.fieldIdx < int(fieldInfos_.size())
+                                          ? &fieldInfos_[size_t(n.fieldIdx)]
+                                          : nullptr;
+    // A LIKE pattern is text, whatever the column holds.
+    const auto type = Bin::isLikeOp(op) ? KyDbFilterFieldInfo::editorText
+                      : info            ? info->editorTypeGet()
+                                        : KyDbFilterFieldInfo::editorNone;
+    return KyDbFilterFieldInfo::valToVariant(type, n.value, Bin::isListOp(op));
+}
+
+void KyDbFilterTreeModel::filterBuild(KyDbFilterBuilder& filter) const {
+    filter.reset();
+    try {
+        levelBuild(*root_, filter, nullptr);
+        // The check the record query makes: every operand present, every field offered.
+        std::map<QString, KyStringArray> columns;
+        KyDbFilterBuilder names;
+        for (const auto& info : fieldInfos_) {
+            auto* f = names.fieldCreate(info.fldNameGet(), nullptr, 0);
+            columns[f->tableAliasGet().qt()].push_back(f->fieldNameGet());
+            names.reset();
+        }
+        KyDbFilterSqlNames allowed;
+        for (const auto& [alias, cols] : columns) allowed.aliasAdd(alias, cols);
+        KyDbFilterSql().conditionAdd(filter, allowed);
+    } catch (...) {
+        filter.reset();
+        throw;
+    }
+}
+
+void KyDbFilterTreeModel::levelBuild(const Node& level, KyDbFilterBuilder& b,
+                                     KyDbFilterElement* parent) const {
+    // An operand with no condition inside leaves with the logical node before it,
+    // or the first one with the logical node after it.
+    const Node* logical = nullptr;
+    bool first = true;
+    for (const auto& c : level.children) {
+        if (!c->isOperand()) {
+            logical = c.get();
+            continue;
+        }
+        if (!hasCondition(*c)) {
+            logical = nullptr;
+            continue;
+        }
+        if (first) {
+            operandBuild(*c, b, parent, 0);
+            first = false;
+        } else {
+            // Everything read so far on this level becomes the new operator's left side.
+            const KyString op = logical ? logical->opName() : Bin::defaultLogicalOpGet();
+            KyDbFilterElement* e = b.opBinaryCreate(op, parent, true, 0);
+            operandBuild(*c, b, e, 1);
+        }
+        logical = nullptr;
+    }
+}
+
+void KyDbFilterTreeModel::operandBuild(const Node& n, KyDbFilterBuilder& b,
+                                       KyDbFilterElement* parent, unsigned slot) const {
+    switch (n.kind) {
+        case kindComparison: {
+            const KyDbFilterFieldInfo* info = fieldInfoGet(indexOf(&n));
+            if (!info) throw KyException("The filter row '%s' names no column", n.subj);
+            const KyVariant value = literalValueGet(n);
+            KyDbFilterElement* e = b.opBinaryCreate(n.opName(), parent, false, slot);
+            b.fieldCreate(info->fldNameGet(), e, 0);
+            b.literalCreate(value, e, 1);
+            return;
+        }
+        case kindScope:
+            levelBuild(n, b, b.scopeCreate(parent, false, slot));
+            return;
+        case kindUnary: {
+            KyDbFilterElement* u = b.opUnaryCreate(n.opName(), parent, false, slot);
+            levelBuild(n, b, u);
+            // NOT [d].[a] = 1 would read back as a NOT over the field alone.
+            if (u->childGet(0)->typeGet() != KyDbFilterElementType::Scope)
+                b.scopeCreate(u, true, 0);
+            return;
+        }
+        default:
+            return;
+    }
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The rows of the data filter pane: a filter shown as a tree of scopes,
+// comparisons, logical and unary operators, one level per scope or NOT, each level
+// alternating operands and logical operators. Holds how rows are made from a filter
+// and a filter from rows, how rows are added, inserted and removed, and what a cell
+// edit changes. The tree view of the pane sits on it. GUI thread only.
+#include <QAbstractItemModel>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "core/data/KyDbFilterFieldInfo.h"
+#include "kycore/KyString.h"
+#include "kycore/KyVariant.h"
+#include "kycore_gui/KyImageList.h"
+
+class KyDbFilterBuilder;
+class KyDbFilterElement;
+
+class KyDbFilterTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum NodeKind { kindScope = 0, kindComparison = 1, kindLogical = 2, kindUnary = 3 };
+    enum Column { colSubj = 0, colCondition = 1, colValue = 2, colCount = 3 };
+    // The node's kind, and the cell's number: the field's index in the descriptions,
+    // the operator's index in its known list.
+    static constexpr int KindRole = Qt::UserRole + 1;
+    static constexpr int IndexRole = Qt::UserRole + 2;
+
+    explicit KyDbFilterTreeModel(QObject* parent = nullptr);
+    ~KyDbFilterTreeModel() override;
+
+    // The columns conditions may name. Rows keep their texts when the list changes.
+    void fieldInfosSet(const std::vector<KyDbFilterFieldInfo>& infos) { fieldInfos_ = infos; }
+    const std::vector<KyDbFilterFieldInfo>& fieldInfosGet() const { return fieldInfos_; }
+    // The index of the description named so ([d].[e]); -1 when none is.
+    int fldInfoIdxGetByName(const KyString& name) const;
+    // The node icons "filterScope", "filterField" and "filterRelation" come from here.
+    void imagesSet(const KyImageList* images) { images_ = images; }
+
+    // Rows changed by a command or an edit since the last rowsBuild, clear or modifiedClear.
+    bool isModified() const { return modified_; }
+    void modifiedClear() { modified_ = false; }
+    bool isEmpty() const { return rowCount() == 0; }
+
+    // Empties the tree.
+    void clear();
+    // The rows of the filter. A filter the rows cannot show (a column without a
+    // description, an incomplete element, a field or value where a condition belongs)
+    // is refused with a message naming it, and the tree stays empty.
+    void rowsBuild(const KyDbFilterBuilder& filter);
+    // The filter of the rows, into an empty filter: a level a AND b OR c becomes
+    // ((a AND b) OR c); scopes and NOTs with nothing inside are left out with a
+    // logical neighbour; what NOT takes stands in parentheses. A value keeps the
+    // literal it came from until its cell is edited. Raises (and leaves filter empty)
+    // when a value text does not convert or the result could not become SQL.
+    void filterBuild(KyDbFilterBuilder& filter) const;
+
+    // The pane's commands on the node at index (invalid: none). Each returns the new
+    // node, or an invalid index when nothing was added.
+    QModelIndex fieldExprNodeAddAfterNode(const QModelIndex& node);
+    QModelIndex filterScopeNodeAddAfterNode(const QModelIndex& node);
+    // A condition as the last child of a scope without children.
+    QModelIndex fieldExprNodeInsert(const QModelIndex& scope);
+    bool canInsertInto(const QModelIndex& node) const;
+    // Removes the node with its children and the logical neighbour that keeps its
+    // level alternating.
+    void nodeRemove(const QModelIndex& node);
+
+    // Row makers: a node under parent (invalid: the root level) at position (-1: last).
+    QModelIndex fldExprNodeAdd(const QModelIndex& parent, int fieldIdx, const KyString& op,
+                               const KyString& value, int position = -1);
+    QModelIndex logicalExprNodeAdd(const QModelIndex& parent, const KyString& op,
+                                   int position = -1);
+    QModelIndex unaryExprNodeAdd(const QModelIndex& parent, const KyString& op, int position = -1);
+    QModelIndex scopeExprNodeAdd(const QModelIndex& parent, int position = -1);
+
+    // Cell edits; each returns whether the row changed (and then sets modified).
+    // A logical or unary node's operator.
+    bool opIdxSet(const QModelIndex& node, int opIdx);
+    // A comparison's field: a field of another editor kind resets the value.
+    bool fieldIdxSet(const QModelIndex& node, int fieldIdx);
+    // A comparison's operator: one of another class (comparison, list, LIKE, null)
+    // resets the value.
+    bool compOpIdxSet(const QModelIndex& node, int opIdx);
+    // A comparison's value text; a text the field's kind cannot read raises and
+    // changes nothing.
+    bool valueTextSet(const QModelIndex& node, const KyString& text);
+
+    NodeKind kindGet(const QModelIndex& node) const;
+    int fieldIdxGet(const QModelIndex& node) const;
+    int opIdxGet(const QModelIndex& node) const;
+    // The operator's name (comparison, logical and unary nodes) and the value text.
+    KyString opNameGet(const QModelIndex& node) const;
+    KyString valueTextGet(const QModelIndex& node) const;
+    // The description of a comparison's field; null when it has none.
+    const KyDbFilterFieldInfo* fieldInfoGet(const QModelIndex& node) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Node;
+    Node* nodeGet(const QModelIndex& index) const;
+    QModelIndex indexOf(const Node* node, int column = 0) const;
+    QModelIndex nodeAdd(const QModelIndex& parent, std::unique_ptr<Node> node, int position);
+    std::unique_ptr<Node> comparisonMake(int fieldIdx, const KyString& op,
+                                         const KyString& value) const;
+    // The default condition: the first field, "=" and its default value.
+    std::unique_ptr<Node> comparisonDefaultMake() const;
+    QModelIndex operandAddAfter(const QModelIndex& node, bool scope);
+    QModelIndex operandPlace(const QModelIndex& node, bool scope);
+    void cellChanged(const Node* node, int column);
+    void valueReset(Node* node);
+
+    void elementShow(const KyDbFilterElement* e, Node* parent);
+    void logicalShow(const KyDbFilterElement* e, Node* parent);
+    void comparisonShow(const KyDbFilterElement* e, Node* parent);
+    void levelBuild(const Node& level, KyDbFilterBuilder& b, KyDbFilterElement* parent) const;
+    void operandBuild(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* parent,
+                      unsigned slot) const;
+    KyVariant literalValueGet(const Node& n) const;
+    static bool hasCondition(const Node& n);
+
+    std::unique_ptr<Node> root_;
+    std::vector<KyDbFilterFieldInfo> fieldInfos_;
+    QPointer<const KyImageList> images_;
+    bool modified_ = false;
+};
