@@ -1,6 +1,7 @@
 // What the main program, the plug-ins and the browsers rely on of the GUI
 // core and the view factories, one row per service line, called as they call it.
 #include <QApplication>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include "ServicesFixture.h"
@@ -12,9 +13,13 @@
 #include "coregui/views/TDmCoreGui.h"
 #include "coregui/views/TFmeHyperModuleConfigPane.h"
 #include "coregui/views/TFmeHyperModuleView.h"
+#include "coregui/views/TFmeLabelledValueView.h"
+#include "coregui/views/TFmeLabelledValueViewSimple.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "coregui/views/TFmeNodeDataViewMicro.h"
+#include "coregui/views/TFmePowerMeter.h"
 #include "kycore/KyPath.h"
+#include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
 #include "tests/common/DlgResponder.h"
@@ -184,6 +189,46 @@ TEST_F(ViewServicesTest, EveryLineOfTheViewServices) {
              EXPECT_EQ(static_cast<SvcHmView2*>(view)->hyperModuleGet(),
                        DmCore->hyperModuleGet("SvcViewed"));
              EXPECT_NE(dynamic_cast<SvcPane*>(f->configPaneCreate(&owner, "SvcViewed")), nullptr);
+         }},
+        {"TFmeDataSourceView: linkAdd keyed by property name; layout file after the name",
+         [&] {
+             TComponent owner;
+             auto* v = new TFmeLabelledValueView(&owner);
+             v->nameSet("FmeSvcView");
+             KyControl::tagStringSet(v->val_, "level");
+             v->linksAutoCreate();
+             KyReflectedClassPropertyLink* first = v->linkFind("level");
+             ASSERT_NE(first, nullptr);
+             KyControl::tagStringSet(v->lbl_, "level");
+             v->checkCreateRttiLink(v->lbl_, "text");
+             EXPECT_EQ(v->linksGet().size(), 1u);
+             EXPECT_NE(v->linkFind("level"), first);  // replaced
+             EXPECT_EQ(v->layoutPathGet(), TDmCore::settingsFolderGet() + "FmeSvcView.xml");
+         }},
+        {"TFmeLabelledValueView::linksAutoCreate: parts bound by their binding text "
+         "(TagString), the style name binds nothing",
+         [&] {
+             TFmeLabelledValueView bound;
+             KyControl::tagStringSet(bound.val_, "level");
+             KyControl::tagStringSet(bound.unit_, "tAstrMulti[1]");
+             bound.linksAutoCreate();
+             EXPECT_NE(bound.linkFind("level"), nullptr);
+             EXPECT_NE(bound.linkFind("tAstrMulti"), nullptr);
+             EXPECT_FALSE(bound.extra_->isHidden());
+             TFmeLabelledValueViewSimple styled;
+             KyControl::styleNameSet(styled.val_, "level");
+             styled.linksAutoCreate();
+             EXPECT_TRUE(styled.linksGet().empty());
+         }},
+        {"TFmePowerMeter: the data class \"KyPowerStatus\" as its binding text; onlineSet",
+         [&] {
+             TFmePowerMeter meter;
+             EXPECT_EQ(KyControl::tagStringGet(&meter), "KyPowerStatus");
+             meter.onlineSet(true);
+             EXPECT_TRUE(meter.onlineGet());
+             meter.onlineSet(false);
+             EXPECT_FALSE(meter.onlineGet());
+             EXPECT_EQ(meter.levelTextGet(), "--");
          }},
     };
     rowsRun(rows);
