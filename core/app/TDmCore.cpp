@@ -187,7 +187,11 @@ void TDmCore::uninit() {
     // Each step in its own guard: one failure must neither keep modules alive
     // (the main program waits for them to go) nor leave the database open.
     shutdownStepRun("stopping the branch maintenance", [this] { branches_->maintainStop(); });
-    shutdownStepRun("saving the workspace", [this] { workspaceSave({}); });
+    // A workspace file that could not be read would be overwritten by an empty workspace.
+    if (workspaceLoadFailed_)
+        KyLog::warning("The workspace file is left as it was: it could not be loaded");
+    else
+        shutdownStepRun("saving the workspace", [this] { workspaceSave({}); });
     shutdownStepRun("removing the hyper modules", [this] { allHyperModulesClose(); });
     modules_->hyperModulesLoadedClear();
     shutdownStepRun("closing the node-data modules", [this] { allNodeDataClose(); });
@@ -563,5 +567,11 @@ void TDmCore::workspaceSave(const KyString& path) const {
     modules_->workspaceSave(path);
 }
 void TDmCore::workspaceLoad(const KyString& path) {
-    branches_->whileMaintainPausedRun([&] { modules_->workspaceLoad(path); });
+    workspaceLoadFailed_ = false;
+    try {
+        branches_->whileMaintainPausedRun([&] { modules_->workspaceLoad(path); });
+    } catch (...) {
+        workspaceLoadFailed_ = true;
+        throw;
+    }
 }

@@ -205,7 +205,7 @@ public:
                                     bool doThrow, bool locked);
     // The table's tag ids as "1,2,3", one left out.
     static KyString localTagIdsGet(TDataSet* tags, int64_t excludeId);
-    // full_name -> id of every tag whose id is not in the list, by full name.
+    // full_name -> id (64-bit) of every tag whose id is not in the list, by full name.
     KyStringIndexedMap tagsWithIdsNotInGet(const KyString& excludedIds, bool flag);
     // The distinct values of one tag in the tag table of table (of one
     // session's rows unless ownerId is -1); kept until refresh or another tag or owner.
@@ -288,7 +288,8 @@ public:
     // Reads the workspace object back (from the default file when path is
     // empty or names no file); the modules are rebuilt when the pump
     // delivers the workspace's reload announcement. A running branch
-    // maintenance is paused meanwhile and then starts a new run.
+    // maintenance is paused meanwhile and then starts a new run. After a
+    // failure uninit does not save the workspace over the file.
     void workspaceLoad(const KyString& path);
 
     // Components: the database connection and the statements of the core,
@@ -318,6 +319,8 @@ private:
     std::unique_ptr<TDmCoreSessions> sessions_;
     std::unique_ptr<TDmCoreModules> modules_;
     std::unique_ptr<TDmCoreBranches> branches_;
+    // The last workspaceLoad threw: uninit leaves the workspace file alone.
+    bool workspaceLoadFailed_ = false;
 };
 
 // The single core, set by its constructor and cleared by its destructor.

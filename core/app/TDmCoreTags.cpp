@@ -205,8 +205,12 @@ KyStringIndexedMap TDmCoreTags::tagsWithIdsNotInGet(const KyString& excludedIds)
     q->Close();
     q->ParamByName("ids")->SetAsString("[" + ids.join(",") + "]");
     q->Open();
+    // The ids stay 64-bit numbers; the first row of a full name wins.
     KyStringIndexedMap result;
-    KyUtilities::dataSetToStringMap(result, q, "full_name", true, "id");
+    TField* fullName = q->FieldByName("full_name");
+    TField* id = q->FieldByName("id");
+    for (q->First(); !q->Eof(); q->Next())
+        result.itemAdd(fullName->AsString(), KyVariant((long long)id->AsLargeInt()), false);
     q->Close();
     return result;
 }

@@ -330,13 +330,33 @@ struct PersistentDataBrowser {
 // form]; the framework posts it, so it is spelt in the framework.
 using FmeReflectedClassConfigPane = ::FmeReflectedClassConfigPane;
 
-// Categories whose ids and payloads belong to the main program and the browsers.
+// The main program's start-up stages: the id is the stage, the payload empty;
+// each stage posts the next, an id above the last acts as the last.
 struct AppInit {
     static constexpr const char* category = "appInit";
+    enum Id : uint32_t {
+        appInitDatabase = 0,
+        appInitGuiCore = 1,
+        appInitMainGui = 2,
+        appInitWorkspace = 3,
+        appInitReady = 4,
+    };
 };
+// The main program's shut-down stages, as the start-up ones.
 struct AppUnInit {
     static constexpr const char* category = "appUnInit";
+    enum Id : uint32_t {
+        appUnInitViewsSave = 0,
+        appUnInitCore = 1,
+        appUnInitModulesWait = 2,
+        appUnInitViewsWait = 3,
+        appUnInitMainForm = 4,
+        appUnInitSplash = 5,
+        appUnInitGuiCore = 6,
+        appUnInitTerminate = 7,
+    };
 };
+// Categories whose ids and payloads belong to the browsers.
 struct PersistentSessionBrowser {
     static constexpr const char* category = "persistentSessionBrowser";
 };

@@ -35,11 +35,21 @@ TDmCoreGui::TDmCoreGui(TComponent* owner) : TDataModule(owner) {
     imagesLoad();
     DmCoreGui = this;
     KyUtilities::defaultImagesSet(imgsBig_);
-    modules_.enumerateAndRegister(modulesPath());
-    appStyleLoad();
+    try {
+        modules_.enumerateAndRegister(modulesPath());
+        appStyleLoad();
+    } catch (...) {
+        // No destructor runs for a constructor that throws.
+        release();
+        throw;
+    }
 }
 
 TDmCoreGui::~TDmCoreGui() {
+    release();
+}
+
+void TDmCoreGui::release() {
     uninit();
     if (KyUtilities::defaultImagesGet() == imgsBig_) KyUtilities::defaultImagesSet(nullptr);
     DmCoreGui = nullptr;
@@ -47,7 +57,7 @@ TDmCoreGui::~TDmCoreGui() {
 
 void TDmCoreGui::uninit() {
     dialogsFree();
-    modules_.unload();
+    if (!pluginsKeep_) modules_.unload();
 }
 
 void TDmCoreGui::dialogsFree() {

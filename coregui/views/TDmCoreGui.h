@@ -24,6 +24,9 @@ public:
     ~TDmCoreGui() override;
     // The same two steps now; the image lists stay.
     void uninit();
+    // Kept: the plug-ins stay loaded when the module goes, for objects of
+    // theirs that are still alive and may run their code.
+    void pluginsKeepSet(bool keep) { pluginsKeep_ = keep; }
 
     // The styles and modules folders beside the program (no trailing
     // separator), unless a test pointed them elsewhere.
@@ -74,10 +77,13 @@ public:
     KyImageList* imgsBig_ = nullptr;
 
 private:
+    // What the destructor undoes: prompts, plug-ins, default images, DmCoreGui.
+    void release();
     void imagesLoad();
     void dialogsFree();
 
     KyCoreGuiModulesManager modules_;
+    bool pluginsKeep_ = false;
 };
 
 extern TDmCoreGui* DmCoreGui;

@@ -2,6 +2,7 @@
 // that streams and the script create channels and masters by class name.
 #include "kycomm/KyChannelIoPalink.h"
 #include "kycomm/KyChannelIoUart.h"
+#include "kycomm/KyCommReflection.h"
 #include "kycomm/KyRpcMaster.h"
 
 namespace {
@@ -22,3 +23,10 @@ struct KyCommClasses {
 const KyCommClasses registration;
 
 }  // namespace
+
+namespace kycomm {
+
+// The classes were registered when the library loaded.
+void reflectionInit() {}
+
+}  // namespace kycomm

@@ -22,6 +22,9 @@ public:
     void intervalSet(int ms);
     int intervalGet() const { return interval_; }
     void onTimerSet(Handler handler);
+    // Precise: never fires before its interval (a coarse timer may fire up
+    // to 5 % early, which suits a pump but not a promised delay).
+    void preciseSet(bool on) { timer_.setTimerType(on ? Qt::PreciseTimer : Qt::CoarseTimer); }
 
 private:
     void update();

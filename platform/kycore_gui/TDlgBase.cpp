@@ -74,6 +74,9 @@ void TDlgBase::showModal(TDlgBase* dlg, QObject* context, CloseHandler handler) 
     dlg->context_ = context;
     dlg->hasContext_ = context != nullptr;
     QWidget* active = QApplication::activeWindow();
+    // A window that never takes the focus (a splash) owns no prompts: it
+    // may go while the prompt is open, and it should never have been active.
+    if (active && active->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) active = nullptr;
     if (active && active != dlg) KyControl::parentSet(dlg, active);
     dlg->open();
     if (g_responder) QTimer::singleShot(0, dlg, [dlg] { responderAnswer(dlg); });

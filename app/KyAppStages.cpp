@@ -1,0 +1,157 @@
+#include "app/KyAppStages.h"
+
+#include <algorithm>
+
+#include "app/KyAppStagesHostIntf.h"
+#include "core/events/TrovikEvents.h"
+#include "kycore/KyEventDispatcher.h"
+#include "kycore/KyEventIntf.h"
+#include "kycore/KyException.h"
+#include "kycore/KyLog.h"
+#include "kycore/KyStringI18n.h"
+
+namespace {
+using TrovikEvents::AppInit;
+using TrovikEvents::AppUnInit;
+
+const char* const kInitNames[] = {"appInitDatabase", "appInitGuiCore", "appInitMainGui",
+                                  "appInitWorkspace", "appInitReady"};
+const char* const kUnInitNames[] = {
+    "appUnInitViewsSave", "appUnInitCore",   "appUnInitModulesWait", "appUnInitViewsWait",
+    "appUnInitMainForm",  "appUnInitSplash", "appUnInitGuiCore",     "appUnInitTerminate"};
+
+uint32_t initStageOf(uint32_t id) {
+    return std::min<uint32_t>(id, AppInit::appInitReady);
+}
+uint32_t unInitStageOf(uint32_t id) {
+    return std::min<uint32_t>(id, AppUnInit::appUnInitTerminate);
+}
+}  // namespace
+
+KyAppStages::KyAppStages(KyAppStagesHostIntf& host) : host_(host) {}
+
+KyString KyAppStages::categoriesGet() {
+    return KyStringArray{AppInit::category, AppUnInit::category}.join(",");
+}
+
+void KyAppStages::eventHandle(KyEventIntf& evt) {
+    const KyString& category = evt.categoryGet();
+    if (category == AppInit::category) {
+        evt.handledSet();
+        appInitRun(evt.idGet());
+    } else if (category == AppUnInit::category) {
+        evt.handledSet();
+        appUnInitRun(evt.idGet());
+    }
+}
+
+void KyAppStages::appInitRun(uint32_t id) {
+    const uint32_t stage = initStageOf(id);
+    try {
+        appInitWork(stage);
+    } catch (...) {
+        failureRecord(KyString::format("Start-up stage %s failed: %s", kInitNames[stage],
+                                       KyException::currentMessageGet()));
+        KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
+        return;
+    }
+    if (stage < AppInit::appInitReady) KyEventDispatcher::eventPost(AppInit::category, stage + 1);
+}
+
+void KyAppStages::appInitWork(uint32_t stage) {
+    const auto progress = [this](const char* text) {
+        host_.progressTextSet(KyStringI18n::translate(text));
+    };
+    switch (stage) {
+        case AppInit::appInitDatabase:
+            host_.platformStyleLoad();
+            host_.splashShow();
+            progress("Initializing Database layer...");
+            host_.dbInit();
+            break;
+        case AppInit::appInitGuiCore:
+            progress("Initializing GUI core...");
+            host_.guiCoreCreate();
+            break;
+        case AppInit::appInitMainGui:
+            progress("Initializing main GUI...");
+            host_.mainFormCreate();
+            break;
+        case AppInit::appInitWorkspace:
+            progress("Loading default workspace...");
+            host_.workspaceLoad();
+            break;
+        default:
+            progress("Almost ready...");
+            host_.ready();
+            break;
+    }
+}
+
+void KyAppStages::appUnInitRun(uint32_t id) {
+    const uint32_t stage = unInitStageOf(id);
+    try {
+        if (appUnInitWork(stage)) return;
+    } catch (...) {
+        // The shut-down goes on: a process left hidden would never end.
+        failureRecord(KyString::format("Shut-down stage %s failed: %s", kUnInitNames[stage],
+                                       KyException::currentMessageGet()));
+    }
+    if (stage < AppUnInit::appUnInitTerminate)
+        KyEventDispatcher::eventPost(AppUnInit::category, stage + 1);
+}
+
+bool KyAppStages::appUnInitWork(uint32_t stage) {
+    switch (stage) {
+        case AppUnInit::appUnInitViewsSave:
+            if (host_.hasMainForm()) host_.viewsSave();
+            return false;
+        case AppUnInit::appUnInitCore:
+            host_.coreUninit();
+            return false;
+        case AppUnInit::appUnInitModulesWait:
+            return waitGoesOn(stage, host_.modulesAliveGet());
+        case AppUnInit::appUnInitViewsWait: {
+            const int views = host_.viewsAliveCount();
+            return waitGoesOn(stage, views > 0
+                                         ? KyStringArray{KyString::format("%d module views", views)}
+                                         : KyStringArray{});
+        }
+        case AppUnInit::appUnInitMainForm:
+            host_.mainFormDestroy();
+            return false;
+        case AppUnInit::appUnInitSplash:
+            host_.splashDestroy();
+            return false;
+        case AppUnInit::appUnInitGuiCore:
+            host_.guiCoreDestroy(keepPlugins_);
+            return false;
+        default:
+            host_.terminate(statusGet());
+            return false;
+    }
+}
+
+bool KyAppStages::waitGoesOn(uint32_t stage, const KyStringArray& left) {
+    if (left.empty()) {
+        waitStart_.reset();
+        return false;
+    }
+    const Clock::time_point now = Clock::now();
+    if (!waitStart_) waitStart_ = now;
+    if (now - *waitStart_ < waitLimit_) {
+        KyEventDispatcher::eventPost(AppUnInit::category, stage);
+        return true;
+    }
+    waitStart_.reset();
+    // What is left may still run plug-in code: the plug-ins must stay loaded.
+    keepPlugins_ = true;
+    failureRecord(KyString::format("Shut-down stage %s gave up waiting for: %s",
+                                   kUnInitNames[stage], left.join(", ")));
+    return false;
+}
+
+void KyAppStages::failureRecord(const KyString& what) {
+    KyLog::error(what);
+    if (error_.isEmpty()) error_ = what;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The staged start-up ("appInit") and shut-down ("appUnInit") of the program:
+// each stage is one event whose id is the stage; a stage that is done posts
+// the next, a stage that must wait posts itself again. A failed start-up stage
+// starts the shut-down; a failed shut-down stage is logged and the next one
+// still runs; a wait stage gives up after its limit. Any failure makes the
+// exit status 1. GUI thread only (the core's pump delivers the events).
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "kycore/KyString.h"
+
+class KyAppStagesHostIntf;
+class KyEventIntf;
+
+class KyAppStages {
+public:
+    static constexpr int waitLimitMsDefault = 30000;
+
+    explicit KyAppStages(KyAppStagesHostIntf& host);
+
+    // "appInit,appUnInit": the categories whose events eventHandle takes.
+    static KyString categoriesGet();
+    // Marks an event of those categories handled and runs its stage.
+    void eventHandle(KyEventIntf& evt);
+    void appInitRun(uint32_t id);
+    void appUnInitRun(uint32_t id);
+
+    // 0 while nothing failed, else 1.
+    int statusGet() const { return error_.isEmpty() ? 0 : 1; }
+    // The first failure: the stage and the reason; empty while none.
+    const KyString& errorGet() const { return error_; }
+
+    // How long a wait stage waits before it gives up (tests shorten it).
+    void waitLimitSet(int ms) { waitLimit_ = std::chrono::milliseconds(ms); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void appInitWork(uint32_t stage);
+    // True when the stage still waits (it has posted itself again).
+    bool appUnInitWork(uint32_t stage);
+    // True while the wait of the stage goes on; false once what it waits for
+    // is gone, or when the limit has passed (logged with what is left).
+    bool waitGoesOn(uint32_t stage, const KyStringArray& left);
+    void failureRecord(const KyString& what);
+
+    KyAppStagesHostIntf& host_;
+    KyString error_;
+    bool keepPlugins_ = false;
+    std::chrono::milliseconds waitLimit_{waitLimitMsDefault};
+    std::optional<Clock::time_point> waitStart_;  // set while a wait stage waits
+};

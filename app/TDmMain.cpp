@@ -1,0 +1,142 @@
+#include "app/TDmMain.h"
+
+#include <QApplication>
+
+#include "app/TFrmMain.h"
+#include "app/TFrmSplash.h"
+#include "core/app/TDmCore.h"
+#include "core/events/TrovikEvents.h"
+#include "core/workspace/TDmNodeData.h"
+#include "coregui/views/TDmCoreGui.h"
+#include "coregui/views/TFmeHyperModuleView.h"
+#include "coregui/views/TFmeNodeDataView.h"
+#include "coregui/views/TFmeNodeDataViewMicro.h"
+#include "kycore/KyEventDispatcher.h"
+#include "kycore/KyEventSubscriber.h"
+#include "kycore/TTimer.h"
+
+TDmMain* DmMain = nullptr;
+
+namespace {
+constexpr int kSubscriberParam = 1000;
+
+bool isModuleView(QWidget* w) {
+    return qobject_cast<TFmeNodeDataView*>(w) || qobject_cast<TFmeNodeDataViewMicro*>(w) ||
+           qobject_cast<TFmeHyperModuleView*>(w);
+}
+}  // namespace
+
+// Hands the stage events to the stages.
+class TDmMain::EventSubscriber : public KyEventSubscriber {
+public:
+    explicit EventSubscriber(TDmMain* owner)
+        : KyEventSubscriber(KyAppStages::categoriesGet(), kSubscriberParam), owner_(owner) {}
+    void notify(KyEventIntf& evt) override { owner_->stages_.eventHandle(evt); }
+
+private:
+    TDmMain* owner_;
+};
+
+TDmMain::TDmMain(TComponent* owner)
+    : TDataModule(owner), stages_(*this), subscriber_(std::make_unique<EventSubscriber>(this)) {
+    setObjectName("DmMain");
+    DmMain = this;
+    try {
+        new TDmCore(this);
+        DmCore->settingsLoad();
+    } catch (...) {
+        DmMain = nullptr;
+        throw;
+    }
+    using TrovikEvents::AppInit;
+    KyEventDispatcher::eventPost(AppInit::category, AppInit::appInitDatabase);
+}
+
+TDmMain::~TDmMain() {
+    if (DmMain == this) DmMain = nullptr;
+    subscriber_.reset();
+    // The owned core goes with the components, after this.
+}
+
+// ---- start-up ---------------------------------------------------------------
+
+void TDmMain::platformStyleLoad() {
+    TDmCoreGui::platformStyleLoad(platformStyleName);
+}
+
+void TDmMain::splashShow() {
+    TFrmSplash::splashShow();
+}
+
+void TDmMain::progressTextSet(const KyString& text) {
+    if (FrmSplash) FrmSplash->progressTextSet(text);
+}
+
+void TDmMain::dbInit() {
+    DmCore->dbInit({});
+}
+
+void TDmMain::guiCoreCreate() {
+    new TDmCoreGui(this);
+}
+
+void TDmMain::mainFormCreate() {
+    new TFrmMain(this);
+}
+
+void TDmMain::workspaceLoad() {
+    DmCore->workspaceLoad({});
+}
+
+void TDmMain::ready() {
+    // Shown first, so that the splash goes no sooner than its delay after it.
+    if (FrmMain) FrmMain->show();
+    if (FrmSplash) FrmSplash->tmr_->enabledSet(true);
+}
+
+// ---- shut-down --------------------------------------------------------------
+
+bool TDmMain::hasMainForm() const {
+    return FrmMain != nullptr;
+}
+
+void TDmMain::viewsSave() {
+    FrmMain->viewsLayoutSave();
+}
+
+void TDmMain::coreUninit() {
+    DmCore->uninit();
+}
+
+KyStringArray TDmMain::modulesAliveGet() const {
+    KyStringArray left;
+    if (!DmCore) return left;
+    for (const auto& [hash, module] : DmCore->nodeDataRegistryGet())
+        left.push_back(module->idGet());
+    if (DmCore->haveHyperModules()) left.push_back("hyper modules");
+    return left;
+}
+
+int TDmMain::viewsAliveCount() const {
+    int n = 0;
+    for (QWidget* w : QApplication::allWidgets()) n += isModuleView(w);
+    return n;
+}
+
+void TDmMain::mainFormDestroy() {
+    delete FrmMain;
+}
+
+void TDmMain::splashDestroy() {
+    delete FrmSplash;
+}
+
+void TDmMain::guiCoreDestroy(bool keepPlugins) {
+    if (!DmCoreGui) return;
+    if (keepPlugins) DmCoreGui->pluginsKeepSet(true);
+    delete DmCoreGui;
+}
+
+void TDmMain::terminate(int status) {
+    QCoreApplication::exit(status);
+}

@@ -1,0 +1,7 @@
+#include "kyscript/KyScriptReflection.h"
+
+namespace kyscript {
+
+void reflectionInit() {}
+
+}  // namespace kyscript

@@ -1,0 +1,207 @@
+// The whole program in this process, offscreen, against the instrument
+// simulator: a workspace whose branch starts by itself comes up behind the
+// splash, finds its instrument, and closing the main form runs the shut-down
+// to status 0 with every global gone, the files written and the port free.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <memory>
+
+#include "app/TDmMain.h"
+#include "app/TFrmMain.h"
+#include "app/TFrmSplash.h"
+#include "app/TrovikMain.h"
+#include "core/app/TDmCore.h"
+#include "core/app/TrovikCoreReflection.h"
+#include "core/workspace/TDmNodeData.h"
+#include "coregui/views/TDmCoreGui.h"
+#include "kycomm/KyChannelIoFactory.h"
+#include "kycomm/KyChannelIoUart.h"
+#include "kycomm/KyRpcMaster.h"
+#include "kycore/KyLog.h"
+#include "kycore/KyPath.h"
+#include "kycore/KyStreamXml.h"
+#include "tests/common/CorePump.h"
+#include "tests/common/TestUtil.h"
+#include "tools/devsim/lib/KySimulator.h"
+
+namespace {
+
+constexpr qint64 kFindMs = 20000;
+constexpr qint64 kRunMs = 60000;
+
+// When the main form was shown and the splash hidden, by the program's clock.
+class ShowWatch : public QObject {
+public:
+    ShowWatch() {
+        clock.start();
+        qApp->installEventFilter(this);
+    }
+    ~ShowWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o == FrmMain && mainShownMs < 0)
+            mainShownMs = clock.elapsed();
+        if (e->type() == QEvent::Hide && o == FrmSplash && FrmSplash &&
+            FrmSplash->modeGet() == TFrmSplash::modeSplash && splashHiddenMs < 0)
+            splashHiddenMs = clock.elapsed();
+        return false;
+    }
+    QElapsedTimer clock;
+    qint64 mainShownMs = -1;
+    qint64 splashHiddenMs = -1;
+};
+
+bool portIsFree(const KyString& path) {
+    const int fd = ::open(path.toStdString().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+TDmNodeData* onlyModule() {
+    if (!DmCore) return nullptr;
+    const auto& r = DmCore->nodeDataRegistryGet();
+    return r.size() == 1 ? r.begin()->second : nullptr;
+}
+
+}  // namespace
+
+TEST(EndToEndTest, AnAutoStartBranchComesUpBehindTheSplashAndClosingEndsInOrder) {
+    KySimulator sim{5, 115200, KySimPtyServer::folderDefaultGet()};
+    sim.deviceAdd("meter", "rm5k", 4711);
+    sim.plugAll();
+    const KyString port = sim.serverGet("meter")->linkPathGet();
+
+    // The workspace file a user left: one branch on the port that starts by itself.
+    trovik_core::reflectionInit();
+    {
+        TDmCore core;
+        core.settingsLoad();
+        core.dbInit({});
+        auto channel = KyChannelIoFactory::channelCreate(KyChannelIoUart::classNameGetStatic());
+        KyVariant(channel).propertySet("port", port);
+        auto master = KyRpcMaster::create();
+        master->channelSet(channel);
+        core.branchAdd("Meter", "", KyIntfPtr<KyRpcMasterIntf>(master.get()), true, true);
+        ASSERT_TRUE(testutil::pumpDrain(core));
+        core.uninit();
+    }
+    ASSERT_TRUE(QFile::exists(TDmCore::defaultWsPathGet().qt()));
+    ASSERT_TRUE(testutil::waitFor([&] { return portIsFree(port); }));
+
+    ShowWatch watch;
+    bool online = false;
+    bool closed = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (watch.clock.elapsed() > kRunMs) QCoreApplication::exit(99);
+        if (closed || !FrmMain || watch.splashHiddenMs < 0) return;
+        TDmNodeData* module = onlyModule();
+        online = online || (DmCore->hasActiveBranches() && module && module->isActive());
+        if (!online && watch.clock.elapsed() < kFindMs) return;
+        closed = true;
+        FrmMain->close();
+    });
+    driver.start();
+    KyLog::entriesClear();
+    const int status = trovikMain();
+    driver.stop();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(online) << "the branch's instrument never came online";
+    ASSERT_GE(watch.mainShownMs, 0);
+    ASSERT_GE(watch.splashHiddenMs, 0);
+    EXPECT_GE(watch.splashHiddenMs - watch.mainShownMs, TFrmSplash::closeDelayMs);
+    EXPECT_EQ(DmMain, nullptr);
+    EXPECT_EQ(DmCore, nullptr);
+    EXPECT_EQ(DmCoreGui, nullptr);
+    EXPECT_EQ(FrmMain, nullptr);
+    EXPECT_EQ(FrmSplash, nullptr);
+    EXPECT_TRUE(QFile::exists(TDmCore::basicSettingsPathGet().qt()));
+    EXPECT_TRUE(QFile::exists(TDmCore::defaultWsPathGet().qt()));
+    EXPECT_TRUE(portIsFree(port));
+    // The branch stopped before the workspace closed: nothing went wrong on the way.
+    for (const KyLog::Entry& e : KyLog::entriesGet())
+        EXPECT_LT(e.level, KyLog::Warning) << e.text.toStdString();
+}
+
+TEST(EndToEndTest, AStartThatCannotMakeTheCoreEndsWithStatusOneAndNoGlobalLeft) {
+    // basic.xml holds the script key the core needs to load its script.
+    const QString basic = TDmCore::basicSettingsPathGet().qt();
+    QFile::remove(basic);
+    {
+        QFile f(basic);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\"?>\n<stream><value name=\"x\"");
+    }
+    KyLog::entriesClear();
+    EXPECT_EQ(trovikMain(), 1);
+    QFile::remove(basic);
+    EXPECT_EQ(DmMain, nullptr);
+    EXPECT_EQ(DmCore, nullptr);
+    EXPECT_EQ(DmCoreGui, nullptr);
+    EXPECT_EQ(FrmMain, nullptr);
+    EXPECT_EQ(FrmSplash, nullptr);
+    bool told = false;
+    for (const KyLog::Entry& e : KyLog::entriesGet())
+        told = told || (e.level == KyLog::Error && e.text.qt().startsWith("Start-up failed") &&
+                        e.text.qt().contains(basic));
+    EXPECT_TRUE(told);
+}
+
+TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
+    // The workspace file holds one module of the plug-in's type.
+    QFile::remove(TDmCore::defaultWsPathGet().qt());
+    {
+        auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
+        KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
+        s->valueWrite("hyperModulesCount", 1u);
+        KyStreamContextExistingOrNewScope items(*s, "hyperModuleItems");
+        KyStreamContextExistingOrNewScope item(*s, "hyperModule_0");
+        s->valueWrite("type", "AppFix");
+        s->valueWrite("name", "");
+        s->commit();
+    }
+    TDmCoreGui::modulesPathOverride(KyPath::stdAppPathGet() + "testdata/app/modules");
+    QStringList closed;
+    KyCoreGuiModulesManager::closeHookSet([&](const KyString& path) {
+        closed << path.qt();
+        KyLog::info("closing " + path);
+    });
+    bool seen = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (clock.elapsed() > kRunMs) QCoreApplication::exit(99);
+        if (seen || !FrmMain || !FrmMain->isVisible() || !DmCore->hyperModuleGet("AppFix")) return;
+        seen = true;
+        FrmMain->close();
+    });
+    driver.start();
+    KyLog::entriesClear();
+    const int status = trovikMain();
+    driver.stop();
+    KyCoreGuiModulesManager::closeHookSet({});
+    TDmCoreGui::modulesPathOverride({});
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(seen) << "the plug-in's module never came";
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_TRUE(closed[0].endsWith("appfix_plg.so"));
+    QStringList order;
+    for (const KyLog::Entry& e : KyLog::entriesGet())
+        if (e.text.qt().startsWith("appfix_plg:") || e.text.qt().startsWith("closing "))
+            order << e.text.qt().section(' ', 0, 1);
+    EXPECT_EQ(order,
+              (QStringList{"appfix_plg: module", "closing " + closed[0].section(' ', 0, 0)}));
+}

@@ -1,0 +1,254 @@
+// The staged start-up and shut-down on a fake host: which stages run, in
+// which order, with which work, and what a failure or a wait does to the rest.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <set>
+
+#include "app/KyAppStages.h"
+#include "app/KyAppStagesHostIntf.h"
+#include "core/events/TrovikEvents.h"
+#include "kycore/KyEventDispatcher.h"
+#include "kycore/KyEventSubscriber.h"
+#include "kycore/KyException.h"
+
+using namespace TrovikEvents;
+
+namespace {
+
+// Records every call; throws where it is told to; keeps modules and views
+// alive for as many queries as it is told to.
+class FakeHost : public KyAppStagesHostIntf {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::string> progress;
+    std::string progressAtDbInit;
+    std::set<std::string> throwIn;
+    mutable int modulesAliveQueries = 0;
+    mutable int viewsAliveQueries = 0;  // -1: for ever
+    bool mainForm = false;
+    bool mainFormShown = false;
+    bool keptPlugins = false;
+    int terminated = -1;  // the status terminate got
+
+    void platformStyleLoad() override { call("style"); }
+    void splashShow() override { call("splash"); }
+    void progressTextSet(const KyString& text) override { progress.push_back(text.toStdString()); }
+    void dbInit() override {
+        progressAtDbInit = progress.empty() ? "" : progress.back();
+        call("dbInit");
+    }
+    void guiCoreCreate() override { call("guiCore"); }
+    void mainFormCreate() override {
+        call("mainForm");
+        mainForm = true;
+    }
+    void workspaceLoad() override { call("workspace"); }
+    void ready() override {
+        call("ready");
+        mainFormShown = mainForm;
+    }
+    bool hasMainForm() const override { return mainForm; }
+    void viewsSave() override { call("viewsSave"); }
+    void coreUninit() override { call("uninit"); }
+    KyStringArray modulesAliveGet() const override {
+        if (modulesAliveQueries == 0) return {};
+        --modulesAliveQueries;
+        return {"node 1"};
+    }
+    int viewsAliveCount() const override {
+        if (viewsAliveQueries < 0) return 1;
+        if (viewsAliveQueries == 0) return 0;
+        --viewsAliveQueries;
+        return 2;
+    }
+    void mainFormDestroy() override {
+        if (mainForm) call("mainFormDestroy");
+        mainForm = false;
+    }
+    void splashDestroy() override { call("splashDestroy"); }
+    void guiCoreDestroy(bool keepPlugins) override {
+        call("guiCoreDestroy");
+        keptPlugins = keepPlugins;
+    }
+    void terminate(int status) override {
+        call("terminate");
+        terminated = status;
+    }
+
+private:
+    void call(const std::string& what) {
+        calls.push_back(what);
+        if (throwIn.count(what)) throw KyException::plain("broken " + KyString(what.c_str()));
+    }
+};
+
+// The stage events in the order they were delivered, as "appInit 0".
+class StageSubscriber : public KyEventSubscriber {
+public:
+    explicit StageSubscriber(KyAppStages& stages)
+        : KyEventSubscriber(KyAppStages::categoriesGet(), 1000), stages_(stages) {}
+    void notify(KyEventIntf& evt) override {
+        delivered.push_back(evt.categoryGet().toStdString() + " " + std::to_string(evt.idGet()));
+        stages_.eventHandle(evt);
+        handled = handled && evt.isHandled();
+    }
+    std::vector<std::string> delivered;
+    bool handled = true;
+
+private:
+    KyAppStages& stages_;
+};
+
+// A fake host with its stages and their subscriber.
+struct Rig {
+    FakeHost host;
+    KyAppStages stages{host};
+    StageSubscriber sub{stages};
+
+    // Delivers stage events until the host terminated or the deadline passed.
+    bool runUntilTerminated(int timeoutMs = 5000) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (host.terminated < 0 && !deadline.hasExpired()) KyEventDispatcher::process();
+        return host.terminated >= 0;
+    }
+    int count(const std::string& event) const {
+        return int(std::count(sub.delivered.begin(), sub.delivered.end(), event));
+    }
+    int calls(const std::string& what) const {
+        return int(std::count(host.calls.begin(), host.calls.end(), what));
+    }
+};
+
+void deliverAll() {
+    while (KyEventDispatcher::process()) {
+    }
+}
+
+class StagesTest : public ::testing::Test {
+protected:
+    void TearDown() override { deliverAll(); }
+
+    Rig r;
+    FakeHost& host = r.host;
+    KyAppStages& stages = r.stages;
+    StageSubscriber& sub = r.sub;
+};
+
+const std::vector<std::string> kShutDown = {"appUnInit 0", "appUnInit 1", "appUnInit 2",
+                                            "appUnInit 3", "appUnInit 4", "appUnInit 5",
+                                            "appUnInit 6", "appUnInit 7"};
+
+}  // namespace
+
+TEST_F(StagesTest, ANormalStartRunsTheFiveStagesOnceWithTheirTextsAndShowsTheMainFormLast) {
+    KyEventDispatcher::eventPost(AppInit::category, AppInit::appInitDatabase);
+    deliverAll();
+    EXPECT_EQ(sub.delivered, (std::vector<std::string>{"appInit 0", "appInit 1", "appInit 2",
+                                                       "appInit 3", "appInit 4"}));
+    EXPECT_TRUE(sub.handled);
+    EXPECT_EQ(host.progress,
+              (std::vector<std::string>{"Initializing Database layer...",
+                                        "Initializing GUI core...", "Initializing main GUI...",
+                                        "Loading default workspace...", "Almost ready..."}));
+    EXPECT_EQ(host.progressAtDbInit, "Initializing Database layer...");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"style", "splash", "dbInit", "guiCore",
+                                                    "mainForm", "workspace", "ready"}));
+    EXPECT_TRUE(host.mainFormShown);
+    EXPECT_EQ(stages.statusGet(), 0);
+}
+
+TEST_F(StagesTest, IdsAboveTheLastStageActAsTheLastStage) {
+    KyEventDispatcher::eventPost(AppInit::category, 9);
+    deliverAll();
+    EXPECT_EQ(host.calls, std::vector<std::string>{"ready"});
+    EXPECT_EQ(sub.delivered, std::vector<std::string>{"appInit 9"});
+
+    KyEventDispatcher::eventPost(AppUnInit::category, 12);
+    deliverAll();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"ready", "terminate"}));
+    EXPECT_EQ(host.terminated, 0);
+}
+
+TEST(StagesFailureTest, AFailedStartUpStageShutsDownThroughEveryStageWithStatusOne) {
+    struct Case {
+        const char* failing;
+        uint32_t stage;
+    };
+    const Case cases[] = {{"dbInit", 0}, {"guiCore", 1}, {"mainForm", 2}, {"workspace", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        Rig rig;
+        rig.host.throwIn = {c.failing};
+        KyEventDispatcher::eventPost(AppInit::category, AppInit::appInitDatabase);
+        ASSERT_TRUE(rig.runUntilTerminated());
+        EXPECT_EQ(rig.host.terminated, 1);
+
+        std::vector<std::string> expected;
+        for (uint32_t i = 0; i <= c.stage; ++i) expected.push_back("appInit " + std::to_string(i));
+        expected.insert(expected.end(), kShutDown.begin(), kShutDown.end());
+        EXPECT_EQ(rig.sub.delivered, expected);
+        // The main form exists only once stage 2 has made it.
+        const bool mainForm = c.stage > AppInit::appInitMainGui;
+        EXPECT_EQ(rig.calls("viewsSave"), mainForm ? 1 : 0);
+        EXPECT_EQ(rig.calls("mainFormDestroy"), mainForm ? 1 : 0);
+        EXPECT_EQ(rig.calls("ready"), 0);
+        EXPECT_NE(rig.stages.errorGet().toStdString().find("broken " + std::string(c.failing)),
+                  std::string::npos)
+            << rig.stages.errorGet().toStdString();
+        EXPECT_EQ(rig.stages.statusGet(), 1);
+        deliverAll();
+    }
+}
+
+TEST_F(StagesTest, AShutDownStageThatThrowsIsLoggedAndTheNextStagesStillRun) {
+    host.mainForm = true;
+    host.throwIn = {"splashDestroy"};
+    KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
+    ASSERT_TRUE(r.runUntilTerminated());
+    EXPECT_EQ(sub.delivered, kShutDown);
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"viewsSave", "uninit", "mainFormDestroy", "splashDestroy",
+                                        "guiCoreDestroy", "terminate"}));
+    EXPECT_EQ(host.terminated, 1);
+    EXPECT_NE(stages.errorGet().toStdString().find("appUnInitSplash"), std::string::npos);
+    EXPECT_FALSE(host.keptPlugins);
+}
+
+TEST_F(StagesTest, TheWaitStagesRepeatWhileModulesAndThenViewsAreAlive) {
+    host.modulesAliveQueries = 3;
+    host.viewsAliveQueries = 2;
+    KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitModulesWait);
+    ASSERT_TRUE(r.runUntilTerminated());
+    EXPECT_EQ(sub.delivered,
+              (std::vector<std::string>{"appUnInit 2", "appUnInit 2", "appUnInit 2", "appUnInit 2",
+                                        "appUnInit 3", "appUnInit 3", "appUnInit 3", "appUnInit 4",
+                                        "appUnInit 5", "appUnInit 6", "appUnInit 7"}));
+    EXPECT_EQ(host.terminated, 0);
+}
+
+TEST_F(StagesTest, ALateShutDownAfterTheMainFormWentSkipsTheViewsSave) {
+    host.mainForm = true;
+    KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
+    ASSERT_TRUE(r.runUntilTerminated());
+    ASSERT_EQ(std::count(host.calls.begin(), host.calls.end(), "viewsSave"), 1);
+    host.terminated = -1;
+    KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
+    ASSERT_TRUE(r.runUntilTerminated());
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "viewsSave"), 1);
+}
+
+TEST_F(StagesTest, AViewThatNeverGoesEndsTheWaitAfterItsLimitAndKeepsThePluginsLoaded) {
+    host.viewsAliveQueries = -1;
+    stages.waitLimitSet(100);
+    KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
+    ASSERT_TRUE(r.runUntilTerminated(10000));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"uninit", "splashDestroy", "guiCoreDestroy", "terminate"}));
+    EXPECT_TRUE(host.keptPlugins);
+    EXPECT_EQ(host.terminated, 1);
+    EXPECT_GT(r.count("appUnInit 3"), 1);
+    for (const char* later : {"appUnInit 4", "appUnInit 5", "appUnInit 6", "appUnInit 7"})
+        EXPECT_EQ(r.count(later), 1) << later;
+    EXPECT_NE(stages.errorGet().toStdString().find("module views"), std::string::npos);
+}
