@@ -219,6 +219,12 @@ void TFmeModuleViewPane::spanActionsBuild() {
         a->groupIndexSet(d.group);
         a->imageIndexSet(KyUtilities::imageIndexFindByName(actsLayout_->imagesGet(), d.image));
         *d.action = a;
+        // A triggered checkable action has toggled itself, also when its
+        // handler did not run or refused: the checks follow the spans again.
+        connect(a, &QAction::triggered, this, [this] {
+            layColsActsAndBtnsCheckUpdate();
+            layRowsActsAndBtnsCheckUpdate();
+        });
         d.btn->setDefaultAction(a);
         layBtns_ApplyStyleLookup(d.btn);
     }

@@ -216,6 +216,13 @@ TEST_F(ModuleViewPaneTest, SpanChangesAreAnnouncedOnlyInLayoutMode) {
 TEST_F(ModuleViewPaneTest, SpanActionsFollowSupportAndTheirFramesFollowTheChecks) {
     TestPane pane("X");
     pane.widths = {2, TFmeModuleViewPane::spanFull};
+    // Outside layout mode the span actions do nothing, and their checks stay.
+    pane.actLayCol2_->trigger();
+    EXPECT_EQ(pane.spanWget(), 1);
+    EXPECT_TRUE(pane.actLayCol1_->isChecked());
+    EXPECT_FALSE(pane.actLayCol2_->isChecked());
+    EXPECT_TRUE(pane.rectBtnCol2_->isHidden());
+
     pane.viewModeSet(Mode::modeLayout);
     EXPECT_TRUE(pane.actLayCol2_->isEnabled());
     EXPECT_TRUE(pane.actLayColAll_->isEnabled());
@@ -394,4 +401,18 @@ TEST_F(ModuleViewPaneTest, TheCommandBarIsBuiltOnceFromTheNamedActions) {
     EXPECT_TRUE(later.cmdBarGet()->findChildren<QToolButton*>().isEmpty());
     later.cmdShortCutsInit("actA_");
     EXPECT_TRUE(later.cmdBarGet()->findChildren<QToolButton*>().isEmpty());
+}
+
+TEST_F(ModuleViewPaneTest, AStateGlyphSitsAtTheMenusBottomRightCorner) {
+    TestPane pane("X");
+    pane.show();
+    testutil::guiDrain();
+    auto* badge = new KyGlyph(pane.layMenu_);
+    QObject::connect(badge, &KyGlyph::changed, &pane, &TFmeModuleViewBase::onStateGlyphChanged);
+    badge->imagesSet(gui->imgsBig_);
+    badge->imageIndexSet(0);
+    EXPECT_EQ(badge->size(), QSize(48, 48));
+    const QRect menu = pane.imenu_->geometry();
+    EXPECT_EQ(badge->geometry().bottomRight(), menu.bottomRight());
+    EXPECT_GT(menu.width(), 0);
 }
