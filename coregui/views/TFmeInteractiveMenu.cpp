@@ -221,19 +221,39 @@ bool TFmeInteractiveMenu::event(QEvent* e) {
         case QEvent::Gesture:
             return gestureEventHandle(static_cast<QGestureEvent*>(e));
         case QEvent::TouchBegin:
+            longTap_ = false;
             e->accept();
             return true;
-        case QEvent::TouchEnd: {
-            // A long tap lifted without panning ends the press too.
+        case QEvent::TouchUpdate: {
+            // One finger moving after a long tap (the pan gesture wants two).
             auto* te = static_cast<QTouchEvent*>(e);
-            if (tracking_ && !pressed_ && !te->points().isEmpty())
-                trackingStop(te->points().first().position(), true);
+            if (longTap_ && tracking_ && !te->points().isEmpty())
+                trackPosChange(te->points().first().position());
             e->accept();
             return true;
         }
+        case QEvent::TouchEnd:
+            touchEnd(static_cast<QTouchEvent*>(e));
+            e->accept();
+            return true;
         default:
             return TFrame::event(e);
     }
+}
+
+void TFmeInteractiveMenu::touchEnd(QTouchEvent* e) {
+    if (pressed_ || e->points().isEmpty()) return;
+    const QPointF pos = e->points().first().position();
+    if (!longTap_) {
+        // A tap: the touch that started no long tap is a short click.
+        tracked_ = pos;
+        hitTestUpdate();
+        shortClickHandle();
+        return;
+    }
+    longTap_ = false;
+    // A long tap lifted without panning ends the press too.
+    if (tracking_) trackingStop(pos, true);
 }
 
 bool TFmeInteractiveMenu::gestureEventHandle(QGestureEvent* e) {
@@ -254,6 +274,7 @@ bool TFmeInteractiveMenu::gestureEventHandle(QGestureEvent* e) {
 bool TFmeInteractiveMenu::gestureHandle(Gesture gesture, bool begin, bool end, QPointF pos) {
     if (gesture == Gesture::longTap) {
         if (!begin) return false;
+        longTap_ = true;
         trackingStart(pos, false);
         return true;
     }

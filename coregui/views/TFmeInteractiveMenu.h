@@ -102,6 +102,7 @@ private:
     void tmrPreLong_Timer();
     void onTmoShapeAniFinished();
     bool gestureEventHandle(class QGestureEvent* e);
+    void touchEnd(class QTouchEvent* e);
     // Puts a part on the layer widget at a rectangle in menu coordinates.
     void partPlace(QWidget* part, const QRectF& rect);
     void partHide(QWidget* part);
@@ -123,6 +124,7 @@ private:
     bool pressed_ = false;
     bool tracking_ = false;
     bool layerShown_ = false;
+    bool longTap_ = false;  // the current touch started a long tap
     QPointF tracked_;
     unsigned long hotItem_ = KyInteractiveMenuGeometry::hotNone;
     qreal choiceSide_ = 16;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGesture>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -295,4 +296,36 @@ TEST_F(InteractiveMenuTest, ImageNamesAreLookedUpInTheGlyphsOwnList) {
     menu->choiceGet(1)->imageIndexSet(0);
     menu->imageLinkNameSet("other");  // the same name: nothing looked up again
     EXPECT_EQ(menu->choiceGet(1)->imageIndexGet(), 0);
+}
+
+TEST_F(InteractiveMenuTest, ATapOverTheIconIsAShortClick) {
+    QPointingDevice* screen = QTest::createTouchDevice();
+    QTest::touchEvent(&window, screen).press(0, menu->mapTo(&window, QPoint(25, 25)));
+    QTest::touchEvent(&window, screen).release(0, menu->mapTo(&window, QPoint(25, 25)));
+    EXPECT_EQ(shortClicks, 1);
+    QTest::touchEvent(&window, screen).press(0, menu->mapTo(&window, QPoint(25, 25)));
+    QTest::touchEvent(&window, screen).release(0, QPoint(280, 280));
+    EXPECT_EQ(shortClicks, 1);
+    EXPECT_TRUE(longItems.empty());
+    expectIdle();
+}
+
+TEST_F(InteractiveMenuTest, ALongTapThenAMoveOntoAChoiceIsALongClick) {
+    struct HoldShortened {
+        int ms = QTapAndHoldGesture::timeout();
+        HoldShortened() { QTapAndHoldGesture::setTimeout(50); }
+        ~HoldShortened() { QTapAndHoldGesture::setTimeout(ms); }
+    } hold;
+    QPointingDevice* screen = QTest::createTouchDevice();
+    const QPoint icon = menu->mapTo(&window, QPoint(25, 25));
+    QTest::touchEvent(&window, screen).press(0, icon);
+    ASSERT_TRUE(testutil::waitFor([this] { return menu->isRingShown(); }));
+    ASSERT_TRUE(layerShows());
+    const QPoint choice = menu->mapTo(&window, menu->choiceRectGet(2).center().toPoint());
+    QTest::touchEvent(&window, screen).move(0, choice);
+    EXPECT_EQ(menu->hotItemGet(), G::hotMenu);
+    QTest::touchEvent(&window, screen).release(0, choice);
+    EXPECT_EQ(longItems, std::vector<unsigned long>{G::hotMenu});
+    EXPECT_EQ(shortClicks, 0);
+    expectIdle();
 }
