@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWidget>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "coregui/views/KyInteractiveMenuGeometry.h"
@@ -299,7 +300,9 @@ TEST_F(InteractiveMenuTest, ImageNamesAreLookedUpInTheGlyphsOwnList) {
 }
 
 TEST_F(InteractiveMenuTest, ATapOverTheIconIsAShortClick) {
-    QPointingDevice* screen = QTest::createTouchDevice();
+    // Ours to free: Qt keeps the devices it makes for tests.
+    std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice* screen = device.get();
     QTest::touchEvent(&window, screen).press(0, menu->mapTo(&window, QPoint(25, 25)));
     QTest::touchEvent(&window, screen).release(0, menu->mapTo(&window, QPoint(25, 25)));
     EXPECT_EQ(shortClicks, 1);
@@ -316,7 +319,9 @@ TEST_F(InteractiveMenuTest, ALongTapThenAMoveOntoAChoiceIsALongClick) {
         HoldShortened() { QTapAndHoldGesture::setTimeout(50); }
         ~HoldShortened() { QTapAndHoldGesture::setTimeout(ms); }
     } hold;
-    QPointingDevice* screen = QTest::createTouchDevice();
+    // Ours to free: Qt keeps the devices it makes for tests.
+    std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice* screen = device.get();
     const QPoint icon = menu->mapTo(&window, QPoint(25, 25));
     QTest::touchEvent(&window, screen).press(0, icon);
     ASSERT_TRUE(testutil::waitFor([this] { return menu->isRingShown(); }));
