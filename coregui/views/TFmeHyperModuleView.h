@@ -5,11 +5,9 @@
 #include <QPointer>
 
 #include "core/workspace/TDmHyperModule.h"
-#include "kycore_gui/TFrame.h"
+#include "coregui/views/TFmeModuleViewPane.h"
 
-class KyI18nManagerScope;
-
-class TFmeHyperModuleView : public TFrame {
+class TFmeHyperModuleView : public TFmeModuleViewPane {
     Q_OBJECT
 public:
     explicit TFmeHyperModuleView(TComponent* owner = nullptr);
@@ -17,13 +15,10 @@ public:
     // Binds the view to the module and names it after the module's safe id.
     virtual void hyperModuleSet(TDmHyperModule* hm);
     TDmHyperModule* hyperModuleGet() const { return hm_; }
-
-    virtual void i18nInit();
-    virtual void onI18nStringsUpdate(QObject* sender) {}
-
-protected:
-    KyI18nManagerScope* i18nScope_ = nullptr;
+    // The module's id; kept when the module goes.
+    const KyString& idGet() const override { return id_; }
 
 private:
     QPointer<TDmHyperModule> hm_;  // the module may be removed while the view lives
+    KyString id_;
 };

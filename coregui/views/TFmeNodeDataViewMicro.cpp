@@ -1,14 +1,10 @@
 #include "coregui/views/TFmeNodeDataViewMicro.h"
 
-#include "coregui/views/KyFrameI18n.h"
-
-TFmeNodeDataViewMicro::TFmeNodeDataViewMicro(TComponent* owner) : TFrame(owner) {}
+TFmeNodeDataViewMicro::TFmeNodeDataViewMicro(TComponent* owner) : TFmeModuleViewBase(owner) {}
 
 void TFmeNodeDataViewMicro::nodeDataSet(TDmNodeData* nodeData) {
     nodeData_ = nodeData;
-    if (nodeData) setObjectName(nodeData->idSafeGet().qt());
-}
-
-void TFmeNodeDataViewMicro::i18nInit() {
-    KyFrameI18n::bind(this, i18nScope_, [this](QObject* sender) { onI18nStringsUpdate(sender); });
+    if (!nodeData) return;
+    id_ = nodeData->idGet();
+    setObjectName(nodeData->idSafeGet().qt());
 }

@@ -5,11 +5,9 @@
 #include <QPointer>
 
 #include "core/workspace/TDmNodeData.h"
-#include "kycore_gui/TFrame.h"
+#include "coregui/views/TFmeModuleViewBase.h"
 
-class KyI18nManagerScope;
-
-class TFmeNodeDataViewMicro : public TFrame {
+class TFmeNodeDataViewMicro : public TFmeModuleViewBase {
     Q_OBJECT
 public:
     explicit TFmeNodeDataViewMicro(TComponent* owner = nullptr);
@@ -17,15 +15,10 @@ public:
     // Binds the view to the module and names it after the module's safe id.
     virtual void nodeDataSet(TDmNodeData* nodeData);
     TDmNodeData* nodeDataGet() const { return nodeData_; }
-
-    // Binds the texts to the core's translation manager.
-    virtual void i18nInit();
-    // A subclass re-reads the texts it builds in code.
-    virtual void onI18nStringsUpdate(QObject* sender) {}
-
-protected:
-    KyI18nManagerScope* i18nScope_ = nullptr;
+    // The node id; kept when the module goes.
+    const KyString& idGet() const override { return id_; }
 
 private:
     QPointer<TDmNodeData> nodeData_;  // the module goes first when its node leaves
+    KyString id_;
 };

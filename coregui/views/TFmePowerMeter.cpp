@@ -43,6 +43,7 @@ TFmePowerMeter::TFmePowerMeter(TComponent* owner) : TFmeDataSourceView(owner) {
     KyControl::styleNameSet(meter_, "lvl");
     meter_->strokeThicknessSet(4);
     meter_->startAngleSet(-90);
+    meter_->endAngleSet(0);  // nothing drawn before the first level
     KyControl::hitTestSet(meter_, false);
     marginsLayout(bounds_, 4)->addWidget(meter_);
 

@@ -3,25 +3,42 @@
 #include <QPainter>
 #include <cmath>
 
-KyArc::KyArc(QWidget* parent) : KyCircle(parent) {}
+KyArc::KyArc(QWidget* parent) : KyCircle(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
 void KyArc::startAngleSet(qreal degrees) {
-    startAngle_ = degrees;
+    start_ = degrees;
     update();
 }
 
 void KyArc::endAngleSet(qreal degrees) {
-    endAngle_ = degrees;
+    sweep_ = degrees;
     update();
 }
 
+void KyArc::opacitySet(qreal o) {
+    opacity_ = o;
+    update();
+}
+
+void KyArc::roundCapSet(bool on) {
+    roundCap_ = on;
+    update();
+}
+
+std::pair<int, int> KyArc::qtAnglesGet(qreal start, qreal sweep) {
+    return {int(std::lround(-start * 16)), int(std::lround(-sweep * 16))};
+}
+
 void KyArc::paintEvent(QPaintEvent*) {
-    if (strokeThicknessGet() <= 0 || endAngle_ == 0) return;
+    const QColor stroke = strokeColorGet();
+    if (strokeThicknessGet() <= 0 || !stroke.alpha() || sweep_ == 0) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(strokeColorGet(), strokeThicknessGet(), Qt::SolidLine, Qt::FlatCap));
-    p.setBrush(Qt::NoBrush);
-    // Qt counts counter-clockwise in sixteenths of a degree.
-    p.drawArc(strokeRectGet(), int(std::lround(-startAngle_ * 16)),
-              int(std::lround(-endAngle_ * 16)));
+    p.setOpacity(opacity_);
+    p.setPen(QPen(stroke, strokeThicknessGet(), Qt::SolidLine,
+                  roundCap_ ? Qt::RoundCap : Qt::FlatCap));
+    const auto [start16, span16] = qtAnglesGet(start_, sweep_);
+    p.drawArc(strokeRectGet(), start16, span16);
 }

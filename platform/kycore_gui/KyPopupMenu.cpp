@@ -1,6 +1,8 @@
 #include "kycore_gui/KyPopupMenu.h"
 
+#include <QPointer>
 #include <set>
+#include <vector>
 
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
@@ -32,6 +34,16 @@ void KyPopupMenu::categoriesAdd(const KyActionListCategorizer& categories) {
         QMenu* target = c.name.isEmpty() ? this : submenuAdd(nullptr, c.name);
         for (KyAction* a : c.actions) itemAdd(target, a);
     }
+}
+
+void KyPopupMenu::itemsClear() {
+    std::vector<QPointer<QAction>> items;
+    for (QAction* a : actions()) items.emplace_back(a);
+    clear();
+    // clear() frees the items only when nothing else shows them; submenus stay children.
+    for (const QPointer<QAction>& a : items)
+        if (a && a->parent() == this) delete a;
+    for (QMenu* sub : findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete sub;
 }
 
 void KyPopupMenu::onAboutToShow(QMenu* menu) {

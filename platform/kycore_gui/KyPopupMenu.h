@@ -21,6 +21,8 @@ public:
     // One item per action: actions of a named category in a submenu of that
     // name, the others at the top level, in the categoriser's order.
     void categoriesAdd(const KyActionListCategorizer& categories);
+    // Removes every item and submenu.
+    void itemsClear();
 
 private:
     void onAboutToShow(QMenu* menu);

@@ -45,7 +45,9 @@ void errorPromptOpen(const KyString& text, const KyString& caption) {
 // Keeps an image button's image fitted to the button as it resizes.
 class ImageFitter : public QObject {
 public:
+    static constexpr const char* name = "kyImageFitter";
     explicit ImageFitter(QAbstractButton* b) : QObject(b) {
+        setObjectName(name);
         b->installEventFilter(this);
         fit(b);
     }
@@ -58,6 +60,13 @@ public:
         b->setIconSize(b->size().shrunkBy({m, m, m, m}));
     }
 };
+
+// By name: the fitter is no Qt meta-object class, so findChild<ImageFitter*>
+// would take any child of the button (a frame drawn over it) for one.
+ImageFitter* imageFitterFind(QAbstractButton* b) {
+    return dynamic_cast<ImageFitter*>(
+        b->findChild<QObject*>(ImageFitter::name, Qt::FindDirectChildrenOnly));
+}
 
 }  // namespace
 
@@ -114,11 +123,10 @@ void KyUtilities::buttonImgStyleTuneup(QAbstractButton* button, bool fit, int w,
     // Image-only buttons draw their image centred; the alignment asks no more.
     (void)align;
     if (fit) {
-        if (!button->findChild<ImageFitter*>(QString(), Qt::FindDirectChildrenOnly))
-            new ImageFitter(button);
+        if (!imageFitterFind(button)) new ImageFitter(button);
         return;
     }
-    delete button->findChild<ImageFitter*>(QString(), Qt::FindDirectChildrenOnly);
+    delete imageFitterFind(button);
     button->setIconSize({w, h});
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -151,4 +152,21 @@ TEST(ImageLists, ImageButtonsTakeAFixedOrAFittedImageSize) {
     EXPECT_LE(fitted.width(), 40);
     b.resize(60, 60);
     EXPECT_GT(b.iconSize().width(), fitted.width()) << "follows the button's size";
+}
+
+TEST(ImageLists, AButtonWithChildrenIsFittedAndKeepsItsChildren) {
+    QToolButton b;
+    b.resize(40, 40);
+    b.show();
+    QPointer<QWidget> frame = new QWidget(&b);  // e.g. a selection frame over the button
+    KyUtilities::buttonImgStyleTuneup(&b, true, 0, 0, Qt::AlignCenter);
+    const QSize fitted = b.iconSize();
+    EXPECT_GT(fitted.width(), 24);
+    b.resize(60, 60);
+    EXPECT_GT(b.iconSize().width(), fitted.width());
+    KyUtilities::buttonImgStyleTuneup(&b, false, 24, 24, Qt::AlignCenter);
+    EXPECT_EQ(b.iconSize(), QSize(24, 24));
+    EXPECT_FALSE(frame.isNull());
+    b.resize(80, 80);
+    EXPECT_EQ(b.iconSize(), QSize(24, 24)) << "no longer fitted";
 }
