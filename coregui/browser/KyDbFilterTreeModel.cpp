@@ -42,7 +42,7 @@ struct KyDbFilterTreeModel::Node {
 };
 
 KyDbFilterTreeModel::KyDbFilterTreeModel(QObject* parent)
-    : QAbstractItemModel(parent), root_(std::make_unique<Node>()) {}
+    : KyDbFilterRowsModel(parent), root_(std::make_unique<Node>()) {}
 
 KyDbFilterTreeModel::~KyDbFilterTreeModel() = default;
 
@@ -305,16 +305,8 @@ void KyDbFilterTreeModel::nodeRemove(const QModelIndex& node) {
     const Node* n = nodeGet(node);
     if (!n) return;
     Node* p = n->parent;
-    const int row = node.row();
-    const int count = int(p->children.size());
-    int first = row;
-    int last = row;
-    if (n->kind == kindLogical)
-        last = std::min(row + 1, count - 1);  // with the operand after it
-    else if (row > 0)
-        first = row - 1;  // with the logical node before it
-    else
-        last = std::min(row + 1, count - 1);  // the first: with the logical node after it
+    const auto [first, last] =
+        removalRangeGet(n->kind == kindLogical, node.row(), int(p->children.size()));
     beginRemoveRows(node.parent(), first, last);
     p->children.erase(p->children.begin() + first, p->children.begin() + last + 1);
     endRemoveRows();
