@@ -7,6 +7,8 @@
 #include <utility>
 
 class KyDbFilterBuilder;
+class KyDbFilterElement;
+class KyString;
 
 class KyDbFilterRowsModel : public QAbstractItemModel {
 public:
@@ -29,6 +31,20 @@ public:
     virtual void nodeRemove(const QModelIndex& node) = 0;
 
 protected:
+    // Builds the operands of one level (the children of level; invalid: the root) into
+    // parent's slot 0: the first operand there, each logical node inserted there over
+    // everything built so far and the next operand in its slot 1, so that a level
+    // a AND b OR c becomes ((a AND b) OR c). An operand that builds nothing leaves with
+    // the logical node before it, or the first one with the logical node after it.
+    void levelBuild(const QModelIndex& level, KyDbFilterBuilder& b,
+                    KyDbFilterElement* parent) const;
+    // The operator of a logical node; empty for an operand.
+    virtual KyString logicalOpGet(const QModelIndex& node) const = 0;
+    // Whether the operand builds a condition at all.
+    virtual bool buildsCondition(const QModelIndex&) const { return true; }
+    virtual void operandBuild(const QModelIndex& node, KyDbFilterBuilder& b,
+                              KyDbFilterElement* parent, unsigned slot) const = 0;
+
     // The rows [first, last] that leave a level of count rows with the node at row:
     // a logical node with the operand after it; an operand with the logical node
     // before it, or the first with the logical node after it.

@@ -97,6 +97,12 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+protected:
+    KyString logicalOpGet(const QModelIndex& node) const override;
+    bool buildsCondition(const QModelIndex& node) const override;
+    void operandBuild(const QModelIndex& node, KyDbFilterBuilder& b, KyDbFilterElement* parent,
+                      unsigned slot) const override;
+
 private:
     struct Node;
     Node* nodeGet(const QModelIndex& index) const;
@@ -114,9 +120,6 @@ private:
     void elementShow(const KyDbFilterElement* e, Node* parent);
     void logicalShow(const KyDbFilterElement* e, Node* parent);
     void comparisonShow(const KyDbFilterElement* e, Node* parent);
-    void levelBuild(const Node& level, KyDbFilterBuilder& b, KyDbFilterElement* parent) const;
-    void operandBuild(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* parent,
-                      unsigned slot) const;
     KyVariant literalValueGet(const Node& n) const;
     static bool hasCondition(const Node& n);
 
