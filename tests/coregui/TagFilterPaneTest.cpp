@@ -3,8 +3,11 @@
 // in-place editors and a screenshot.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -13,6 +16,8 @@
 #include "coregui/browser/KyDbTagFilterTreeModel.h"
 #include "coregui/browser/TFmeDbTagFilterBuilder.h"
 #include "coregui/views/TDmCoreGui.h"
+#include "kycore/KyI18nManager.h"
+#include "kycore/KyStringIndexedMap.h"
 #include "kycore_gui/KyAction.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/common/QStringPrint.h"
@@ -252,4 +257,143 @@ TEST_F(TagFilterPaneTest, AdditionsEnableAndPlaceByTheSelectedNode) {
             EXPECT_EQ(enabled().right(2), "PB");
         }
     }
+}
+
+TEST_F(TagFilterPaneTest, CellsEditInPlace) {
+    pane->criteriaStringSet(
+        "([t1].[tag_id] = 40 AND ([t1].[tag_value] LIKE 'a%')) OR [t2].[tag_id] = 3");
+    window.show();
+    testutil::guiDrain();
+    KyTreeView* tree = pane->filterTree_;
+    const QModelIndex site = model().index(0, 0);
+
+    // The tag combo lists every tag by full name, the row's own selected.
+    tree->edit(site);
+    auto* box = qobject_cast<QComboBox*>(tree->inplaceEditorGet());
+    ASSERT_TRUE(box);
+    const KyStringIndexedMap all = core->tagsWithIdsNotInGet("", true);
+    ASSERT_EQ(box->count(), int(all.count()));
+    for (int i = 0; i < box->count(); ++i) {
+        EXPECT_EQ(box->itemText(i), all.keyAt(size_t(i)).qt());
+        EXPECT_EQ(box->itemData(i).toString(), all.valueAt(size_t(i)).asString().qt());
+    }
+    EXPECT_EQ(box->currentText(), "Site");
+    EXPECT_FALSE(pane->actFilterTagAdd_->isEnabled());  // no additions while editing
+    // The same tag again changes nothing.
+    tree->inplaceEditorPost();
+    testutil::guiDrain();
+    EXPECT_FALSE(pane->isModified());
+
+    tree->edit(site);
+    box = qobject_cast<QComboBox*>(tree->inplaceEditorGet());
+    ASSERT_TRUE(box);
+    box->setCurrentIndex(box->findText("Batch"));
+    tree->inplaceEditorPost();
+    testutil::guiDrain();
+    EXPECT_TRUE(pane->isModified());
+    EXPECT_EQ(site.data().toString(), "Batch");
+    EXPECT_EQ(site.data(Model::TagIdRole).toString(), "3000000000");
+
+    // A pattern with an apostrophe, a percent sign and a backslash.
+    const QModelIndex value = model().index(0, 0, site);
+    tree->edit(value);
+    auto* line = qobject_cast<QLineEdit*>(tree->inplaceEditorGet());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), "a%");
+    EXPECT_EQ(line->placeholderText(), "Enter %<pattern>");
+    line->setText(R"(it's 100% \d)");
+    tree->inplaceEditorPost();
+    testutil::guiDrain();
+
+    tree->edit(model().index(1, 0));
+    box = qobject_cast<QComboBox*>(tree->inplaceEditorGet());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentText(), "OR");
+    box->setCurrentIndex(box->findText("AND"));
+    tree->inplaceEditorPost();
+    testutil::guiDrain();
+
+    pane->actFilterApply_->execute();
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(pane->isModified());
+    const KyString applied = pane->criteriaStringGet();
+    // What was applied reads back to the same rows and the same text.
+    const QString shown = rows();
+    EXPECT_EQ(shown, "Batch{'it's 100% \\d'}, AND, " + name3().qt() + "{}");
+    pane->criteriaStringSet(applied);
+    EXPECT_EQ(rows(), shown);
+    EXPECT_EQ(pane->criteriaStringGet(), applied);
+    EXPECT_EQ(pane->filterBackendGet().rootGet()->childGet(0)->typeGet(),
+              KyDbFilterElementType::Scope);
+
+    // An edit that gives the old text back leaves the pane unmodified.
+    tree->edit(model().index(0, 0, model().index(0, 0)));
+    line = qobject_cast<QLineEdit*>(tree->inplaceEditorGet());
+    ASSERT_TRUE(line);
+    tree->inplaceEditorPost();
+    testutil::guiDrain();
+    EXPECT_FALSE(pane->isModified());
+}
+
+TEST_F(TagFilterPaneTest, NoTagsNoTagLookups) {
+    exec("DELETE FROM tags");
+    pane->reset();
+    EXPECT_EQ(pane->defaultTagIdGet(), -1);
+    EXPECT_EQ(enabled(), ".V.....");
+    EXPECT_FALSE(pane->tagIdNodeAddAfterNode({}).isValid());
+    EXPECT_EQ(rows(), "");
+}
+
+TEST_F(TagFilterPaneTest, TextsFollowTheLanguage) {
+    pane->criteriaStringSet("[t1].[tag_id] = 40");
+    EXPECT_EQ(model().headerData(0, Qt::Horizontal).toString(), "Tag");
+    QSignalSpy header(&model(), &QAbstractItemModel::headerDataChanged);
+    QSignalSpy cells(&model(), &QAbstractItemModel::dataChanged);
+    core->i18nMgrGet()->currentLocaleSet("de_DE");
+    EXPECT_EQ(header.count(), 1);
+    ASSERT_EQ(cells.count(), 1);
+    EXPECT_EQ(cells.at(0).at(0).toModelIndex(), model().index(0, 0));
+}
+
+TEST_F(TagFilterPaneTest, Screenshot) {
+    window.resize(420, 380);
+    pane->titleSet("Data Tags filter");
+    pane->criteriaStringSet(
+        "([t1].[tag_id] = 40 AND ([t1].[tag_value] LIKE 'north%' OR [t1].[tag_value] LIKE "
+        "'south%')) OR [t2].[tag_id] = 3000000000");
+    window.show();
+    testutil::guiDrain();
+    KyTreeView* tree = pane->filterTree_;
+    const QModelIndex site = model().index(0, 0);
+    EXPECT_TRUE(tree->isExpanded(site));
+    EXPECT_TRUE(tree->isFirstColumnSpanned(1, {}));  // OR over the whole row
+    EXPECT_FALSE(pane->btnTagAdd_->icon().isNull());
+    for (const QModelIndex& i : {site, model().index(0, 0, site), model().index(1, 0)})
+        EXPECT_FALSE(i.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(pane->titleGet(), "Data Tags filter");
+
+    tree->setCurrentIndex(model().index(2, 0));
+    tree->edit(model().index(2, 0));
+    auto* box = qobject_cast<QComboBox*>(tree->inplaceEditorGet());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->currentText(), "Batch");
+    box->showPopup();
+    testutil::guiDrain();
+    EXPECT_TRUE(box->view()->isVisible());
+    // The open list is a window of its own: drawn over the pane where it stands.
+    QImage shot = window.grab().toImage();
+    QWidget* popup = box->view()->window();
+    const QImage list = popup->grab().toImage();
+    {
+        QPainter painter(&shot);
+        painter.drawImage(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), list);
+    }
+    shot.save(testutil::screenshotFolder("tagfilterpane") + "/tagfilterpane-combo.png");
+    EXPECT_GT(testutil::pixelsUnlikeCorner(shot), 5000);
+    EXPECT_GT(testutil::pixelsUnlikeCorner(list), 500);
+    box->hidePopup();
+    tree->inplaceEditorPost();
+    testutil::guiDrain();
+    EXPECT_FALSE(pane->isModified());
 }
