@@ -58,8 +58,10 @@ TFmeDbFilterBuilderBase::TFmeDbFilterBuilderBase(TComponent* owner, QWidget* par
 }
 
 TFmeDbFilterBuilderBase::~TFmeDbFilterBuilderBase() {
-    // The tree's editors reach back into the pane while they close.
+    // The tree's editors and signals reach back into the pane while its children
+    // close, when the pane's own part is gone already.
     filterTree_->onBeforeUpdateNodeSet({});
+    actFilterExprRemove_ = nullptr;  // actsUpdate does nothing from here on
 }
 
 // ---- actions ----
@@ -101,7 +103,7 @@ void TFmeDbFilterBuilderBase::commonActionsInit(const Hints& hints) {
 }
 
 void TFmeDbFilterBuilderBase::actsUpdate() {
-    if (!actFilterExprRemove_) return;  // still being built
+    if (!actFilterExprRemove_) return;  // still being built, or going
     const bool editing = filterTree_->isEditing();
     const bool modified = rows_->isModified();
     ownActsUpdate(editing);
