@@ -246,12 +246,10 @@ QModelIndex KyDbTagFilterTreeModel::tagValNodeAddAfterNode(const QModelIndex& no
 QModelIndex KyDbTagFilterTreeModel::tagValNodeInsert(const QModelIndex& tag) {
     const Node* n = nodeGet(tag);
     if (!n || n->kind != kindTag || levelGet(tag) != 0) return {};
-    const QModelIndex added =
-        n->children.empty()
-            ? tagValNodeAdd(tag, {}, -1)
-            : (logicalExprNodeAdd(tag, Bin::defaultLogicalOpGet(), -1), tagValNodeAdd(tag, {}, -1));
+    // After values already there, an "AND" keeps the level alternating.
+    if (!n->children.empty()) logicalExprNodeAdd(tag, Bin::defaultLogicalOpGet(), -1);
     modified_ = true;
-    return added;
+    return tagValNodeAdd(tag, {}, -1);
 }
 
 void KyDbTagFilterTreeModel::nodeRemove(const QModelIndex& node) {
