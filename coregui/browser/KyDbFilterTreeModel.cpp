@@ -42,7 +42,7 @@ struct KyDbFilterTreeModel::Node {
 };
 
 KyDbFilterTreeModel::KyDbFilterTreeModel(QObject* parent)
-    : QAbstractItemModel(parent), root_(std::make_unique<Node>()) {}
+    : KyDbFilterRowsModel(parent), root_(std::make_unique<Node>()) {}
 
 KyDbFilterTreeModel::~KyDbFilterTreeModel() = default;
 
@@ -305,16 +305,8 @@ void KyDbFilterTreeModel::nodeRemove(const QModelIndex& node) {
     const Node* n = nodeGet(node);
     if (!n) return;
     Node* p = n->parent;
-    const int row = node.row();
-    const int count = int(p->children.size());
-    int first = row;
-    int last = row;
-    if (n->kind == kindLogical)
-        last = std::min(row + 1, count - 1);  // with the operand after it
-    else if (row > 0)
-        first = row - 1;  // with the logical node before it
-    else
-        last = std::min(row + 1, count - 1);  // the first: with the logical node after it
+    const auto [first, last] =
+        removalRangeGet(n->kind == kindLogical, node.row(), int(p->children.size()));
     beginRemoveRows(node.parent(), first, last);
     p->children.erase(p->children.begin() + first, p->children.begin() + last + 1);
     endRemoveRows();
@@ -538,7 +530,7 @@ KyVariant KyDbFilterTreeModel::literalValueGet(const Node& n) const {
 void KyDbFilterTreeModel::filterBuild(KyDbFilterBuilder& filter) const {
     filter.reset();
     try {
-        levelBuild(*root_, filter, nullptr);
+        levelBuild({}, filter, nullptr);
         // The check the record query makes: every operand present, every field offered.
         std::map<QString, KyStringArray> columns;
         KyDbFilterBuilder names;
@@ -556,36 +548,19 @@ void KyDbFilterTreeModel::filterBuild(KyDbFilterBuilder& filter) const {
     }
 }
 
-void KyDbFilterTreeModel::levelBuild(const Node& level, KyDbFilterBuilder& b,
-                                     KyDbFilterElement* parent) const {
-    // An operand with no condition inside leaves with the logical node before it,
-    // or the first one with the logical node after it.
-    const Node* logical = nullptr;
-    bool first = true;
-    for (const auto& c : level.children) {
-        if (!c->isOperand()) {
-            logical = c.get();
-            continue;
-        }
-        if (!hasCondition(*c)) {
-            logical = nullptr;
-            continue;
-        }
-        if (first) {
-            operandBuild(*c, b, parent, 0);
-            first = false;
-        } else {
-            // Everything read so far on this level becomes the new operator's left side.
-            const KyString op = logical ? logical->opName() : Bin::defaultLogicalOpGet();
-            KyDbFilterElement* e = b.opBinaryCreate(op, parent, true, 0);
-            operandBuild(*c, b, e, 1);
-        }
-        logical = nullptr;
-    }
+KyString KyDbFilterTreeModel::logicalOpGet(const QModelIndex& node) const {
+    const Node* n = nodeGet(node);
+    return n && n->kind == kindLogical ? n->opName() : KyString();
 }
 
-void KyDbFilterTreeModel::operandBuild(const Node& n, KyDbFilterBuilder& b,
+bool KyDbFilterTreeModel::buildsCondition(const QModelIndex& node) const {
+    const Node* n = nodeGet(node);
+    return n && hasCondition(*n);
+}
+
+void KyDbFilterTreeModel::operandBuild(const QModelIndex& node, KyDbFilterBuilder& b,
                                        KyDbFilterElement* parent, unsigned slot) const {
+    const Node& n = *nodeGet(node);
     switch (n.kind) {
         case kindComparison: {
             const KyDbFilterFieldInfo* info = fieldInfoGet(indexOf(&n));
@@ -597,11 +572,11 @@ void KyDbFilterTreeModel::operandBuild(const Node& n, KyDbFilterBuilder& b,
             return;
         }
         case kindScope:
-            levelBuild(n, b, b.scopeCreate(parent, false, slot));
+            levelBuild(node, b, b.scopeCreate(parent, false, slot));
             return;
         case kindUnary: {
             KyDbFilterElement* u = b.opUnaryCreate(n.opName(), parent, false, slot);
-            levelBuild(n, b, u);
+            levelBuild(node, b, u);
             // NOT [d].[a] = 1 would read back as a NOT over the field alone.
             if (u->childGet(0)->typeGet() != KyDbFilterElementType::Scope)
                 b.scopeCreate(u, true, 0);

@@ -4,12 +4,12 @@
 // alternating operands and logical operators. Holds how rows are made from a filter
 // and a filter from rows, how rows are added, inserted and removed, and what a cell
 // edit changes. The tree view of the pane sits on it. GUI thread only.
-#include <QAbstractItemModel>
 #include <QPointer>
 #include <memory>
 #include <vector>
 
 #include "core/data/KyDbFilterFieldInfo.h"
+#include "coregui/browser/KyDbFilterRowsModel.h"
 #include "kycore/KyString.h"
 #include "kycore/KyVariant.h"
 #include "kycore_gui/KyImageList.h"
@@ -17,7 +17,7 @@
 class KyDbFilterBuilder;
 class KyDbFilterElement;
 
-class KyDbFilterTreeModel : public QAbstractItemModel {
+class KyDbFilterTreeModel : public KyDbFilterRowsModel {
     Q_OBJECT
 public:
     enum NodeKind { kindScope = 0, kindComparison = 1, kindLogical = 2, kindUnary = 3 };
@@ -38,23 +38,17 @@ public:
     // The node icons "filterScope", "filterField" and "filterRelation" come from here.
     void imagesSet(const KyImageList* images) { images_ = images; }
 
-    // Rows changed by a command or an edit since the last rowsBuild, clear or modifiedClear.
-    bool isModified() const { return modified_; }
-    void modifiedClear() { modified_ = false; }
-    bool isEmpty() const { return rowCount() == 0; }
-
-    // Empties the tree.
-    void clear();
+    void clear() override;
     // The rows of the filter. A filter the rows cannot show (a column without a
     // description, an incomplete element, a field or value where a condition belongs)
     // is refused with a message naming it, and the tree stays empty.
-    void rowsBuild(const KyDbFilterBuilder& filter);
+    void rowsBuild(const KyDbFilterBuilder& filter) override;
     // The filter of the rows, into an empty filter: a level a AND b OR c becomes
     // ((a AND b) OR c); scopes and NOTs with nothing inside are left out with a
     // logical neighbour; what NOT takes stands in parentheses. A value keeps the
     // literal it came from until its cell is edited. Raises (and leaves filter empty)
     // when a value text does not convert or the result could not become SQL.
-    void filterBuild(KyDbFilterBuilder& filter) const;
+    void filterBuild(KyDbFilterBuilder& filter) const override;
 
     // The pane's commands on the node at index (invalid: none). Each returns the new
     // node, or an invalid index when nothing was added.
@@ -63,9 +57,7 @@ public:
     // A condition as the last child of a scope without children.
     QModelIndex fieldExprNodeInsert(const QModelIndex& scope);
     bool canInsertInto(const QModelIndex& node) const;
-    // Removes the node with its children and the logical neighbour that keeps its
-    // level alternating.
-    void nodeRemove(const QModelIndex& node);
+    void nodeRemove(const QModelIndex& node) override;
 
     // Row makers: a node under parent (invalid: the root level) at position (-1: last).
     QModelIndex fldExprNodeAdd(const QModelIndex& parent, int fieldIdx, const KyString& op,
@@ -105,6 +97,12 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+protected:
+    KyString logicalOpGet(const QModelIndex& node) const override;
+    bool buildsCondition(const QModelIndex& node) const override;
+    void operandBuild(const QModelIndex& node, KyDbFilterBuilder& b, KyDbFilterElement* parent,
+                      unsigned slot) const override;
+
 private:
     struct Node;
     Node* nodeGet(const QModelIndex& index) const;
@@ -122,14 +120,10 @@ private:
     void elementShow(const KyDbFilterElement* e, Node* parent);
     void logicalShow(const KyDbFilterElement* e, Node* parent);
     void comparisonShow(const KyDbFilterElement* e, Node* parent);
-    void levelBuild(const Node& level, KyDbFilterBuilder& b, KyDbFilterElement* parent) const;
-    void operandBuild(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* parent,
-                      unsigned slot) const;
     KyVariant literalValueGet(const Node& n) const;
     static bool hasCondition(const Node& n);
 
     std::unique_ptr<Node> root_;
     std::vector<KyDbFilterFieldInfo> fieldInfos_;
     QPointer<const KyImageList> images_;
-    bool modified_ = false;
 };
