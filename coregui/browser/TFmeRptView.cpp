@@ -79,7 +79,12 @@ public:
                     break;
                 }
                 case PersistentDataBrowser::persistentDataBrowserReportPrepare:
-                    view_->reportPrepare();
+                    try {
+                        view_->reportPrepare();
+                    } catch (const KyException& e) {
+                        // The page is on show by now: the user sees why it stays empty.
+                        errorReport(e);
+                    }
                     break;
                 default:
                     break;

@@ -89,6 +89,7 @@ protected:
         TFmeRptView::saveFileAskSet({});
         TFmeRptView::reportsFolderOverride({});
         delete view;
+        window.hide();
         gui.reset();
         TDmCoreGui::modulesPathOverride({});
         KyCoreGui::uninit();
@@ -96,6 +97,15 @@ protected:
     }
 
     void drain() { testutil::guiDrain(*core); }
+    // Shows the page in a window of that size, as the main form shows it in report mode.
+    void showInWindow(int w, int h) {
+        window.resize(w, h);
+        view->parentSet(&window);
+        view->setGeometry(0, 0, w, h);
+        window.show();
+        view->show();
+        drain();
+    }
     std::vector<uint32_t> eventsTake() {
         drain();
         return std::exchange(events.ids, {});
@@ -133,6 +143,7 @@ protected:
     EventLog events;
     std::unique_ptr<TDmCore> core;
     std::unique_ptr<TDmCoreGui> gui;
+    QWidget window;
     TFmeRptView* view = nullptr;
     std::vector<Ask> asked;
     KyString answer;

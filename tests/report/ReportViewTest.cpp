@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QEvent>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -85,6 +86,29 @@ TEST_F(ReportView, TheSelectionFollowsTheBrowsersRecordQueryForEverySessionAndAp
                 .asInt64();
         EXPECT_EQ(view->reportGet().recordCountGet(), expected) << c.where;
     }
+}
+
+// Counts how often the watched widget is shown.
+class ShowCounter : public QObject {
+public:
+    int shown = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        shown += e->type() == QEvent::Show;
+        return false;
+    }
+};
+
+TEST_F(ReportView, TheProgressBarFollowsPreparingAndEachExport) {
+    ShowCounter counter;
+    showInWindow(800, 600);
+    view->progressGet()->installEventFilter(&counter);
+    reportOpen(-1, "");
+    EXPECT_EQ(counter.shown, 1);
+    EXPECT_FALSE(view->progressGet()->isVisible());
+    exportRun(view->actRptExpCsv_, "all.csv");
+    EXPECT_EQ(counter.shown, 2);
+    EXPECT_FALSE(view->progressGet()->isVisible());
+    EXPECT_EQ(view->progressGet()->value(), view->reportGet().recordCountGet());
 }
 
 TEST_F(ReportView, CsvExportEqualsTheKeptFile) {
@@ -203,9 +227,7 @@ print('group', [t for t in p.text if 'Appliance' in t][0])
 
 TEST_F(ReportView, ZoomCommandsAreDisabledInTheirOwnMode) {
     reportOpen(kSmallSession, kSmallAppliance);
-    view->resize(800, 600);
-    view->show();
-    drain();
+    showInWindow(800, 600);
     view->actionsGet()->update();
     EXPECT_TRUE(view->actRptFullPage_->isEnabled());
     EXPECT_TRUE(view->actRptPageWidth_->isEnabled());
@@ -250,7 +272,7 @@ TEST_F(ReportView, UnderRussianTheTemplateTextsAndButtonsFollowTheLanguage) {
 
 TEST_F(ReportView, ScreenshotOfThePreviewShowsAPageOfTheReport) {
     reportOpen(-1, "");
-    view->resize(900, 700);
+    showInWindow(900, 700);
     view->actRptPageWidth_->execute();
     const QImage img = testutil::screenshotSave(view, "report", "report_view_page_width");
     EXPECT_GT(testutil::pixelsUnlikeCorner(img), 10000);
