@@ -45,7 +45,7 @@ public:
     // Layout in points (1/72 inch).
     static constexpr double titleHeight = 30;
     static constexpr double pageHeaderHeight = 14;
-    static constexpr double columnHeaderHeight = 22;  // two lines
+    static constexpr double columnHeaderHeight = 30;  // three lines
     static constexpr double rowHeight = 12;
     static constexpr double groupLineHeight = 12;
     static constexpr double groupPadding = 6;
