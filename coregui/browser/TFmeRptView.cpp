@@ -194,18 +194,19 @@ void TFmeRptView::actionsCreate() {
         tbCmds_->addWidget(d.button);
     }
     actRptPrint_->onExecuteSet([this](KyAction*) { printAsk(); });
-    actRptExpExcel_->onExecuteSet([this](KyAction* a) {
-        exportAsk(a, "MS Excel files (*.xlsx)|*.xlsx", "xlsx", &TFmeRptView::exportExcel);
-    });
-    actRptExpCsv_->onExecuteSet([this](KyAction* a) {
-        exportAsk(a, "CSV files (*.csv)|*.csv", "csv", &TFmeRptView::exportCsv);
-    });
-    actRptExpPdf_->onExecuteSet([this](KyAction* a) {
-        exportAsk(a, "PDF files (*.pdf)|*.pdf", "pdf", &TFmeRptView::exportPdf);
-    });
-    actRptExpHtml_->onExecuteSet([this](KyAction* a) {
-        exportAsk(a, "HTML files (*.html)|*.html", "html", &TFmeRptView::exportHtml);
-    });
+    struct Export {
+        KyAction* action;
+        const char* filter;
+        const char* ext;
+        void (TFmeRptView::*run)(const KyString&);
+    };
+    for (const Export& e :
+         {Export{actRptExpExcel_, "MS Excel files (*.xlsx)|*.xlsx", "xlsx",
+                 &TFmeRptView::exportExcel},
+          Export{actRptExpCsv_, "CSV files (*.csv)|*.csv", "csv", &TFmeRptView::exportCsv},
+          Export{actRptExpPdf_, "PDF files (*.pdf)|*.pdf", "pdf", &TFmeRptView::exportPdf},
+          Export{actRptExpHtml_, "HTML files (*.html)|*.html", "html", &TFmeRptView::exportHtml}})
+        e.action->onExecuteSet([this, e](KyAction* a) { exportAsk(a, e.filter, e.ext, e.run); });
     actRptFullPage_->onExecuteSet(
         [this](KyAction*) { preview_->zoomModeSet(KyReportPreview::zoomWholePage); });
     actRptFullPage_->onUpdateSet([this](KyAction* a) {

@@ -1,48 +1,32 @@
 #pragma once
-// A core on a private copy of the small readings database, the GUI core (for
-// the action images), a report page and the "persistentDataBrowser" events
-// it posts; files written go to a temporary folder.
+// The data-browser fixture (a core on a private copy of the small readings
+// database) with the GUI core (for the action images) and a report page; the
+// events the page and the main form post; files written go to the fixture's
+// temporary folder.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
-#include "core/app/TDmCore.h"
-#include "core/events/TrovikEvents.h"
 #include "coregui/browser/TFmeRptView.h"
 #include "coregui/views/TDmCoreGui.h"
-#include "db/TFDConnection.h"
-#include "kycore/KyEventDispatcher.h"
-#include "kycore/KyEventSubscriber.h"
-#include "kycore/KyLog.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyCoreGui.h"
 #include "report/KyReportPreview.h"
-#include "tests/common/CorePump.h"
 #include "tests/common/GuiUtil.h"
+#include "tests/coregui/CoreGuiTestUtil.h"
+#include "tests/persistent/PersistentFixture.h"
 
 namespace reporttest {
 
+using coreguitest::logLinesWith;
 using TrovikEvents::PersistentDataBrowser;
 
 // A session and appliance of the fixture with few illuminance records (84).
 constexpr int64_t kSmallSession = 14;
 inline const char* const kSmallAppliance = "GRY-01;0044";
-
-// The events the page and the main form post (the requests the tests post left out).
-class EventLog : public KyEventSubscriber {
-public:
-    EventLog() : KyEventSubscriber(PersistentDataBrowser::category, 1000) {}
-    void notify(KyEventIntf& evt) override {
-        if (evt.idGet() != PersistentDataBrowser::persistentDataBrowserReportRequest &&
-            evt.idGet() != PersistentDataBrowser::persistentDataBrowserReportPrepare)
-            ids.push_back(evt.idGet());
-    }
-    std::vector<uint32_t> ids;
-};
 
 // The program's output of a command ("" when it cannot run).
 inline QString run(const QString& program, const QStringList& args) {
@@ -54,24 +38,11 @@ inline QString run(const QString& program, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-inline QStringList logLinesWith(const QString& text) {
-    QStringList out;
-    for (const auto& e : KyLog::entriesGet())
-        if (e.text.qt().contains(text)) out << e.text.qt();
-    return out;
-}
-
-class ReportTest : public ::testing::Test {
+class ReportTest : public persistenttest::PersistentTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(DmCore, nullptr);
-        path = dir.filePath("trovik.dat");
-        ASSERT_TRUE(QFile::copy(TROVIK_READINGS_DB, path)) << TROVIK_READINGS_DB;
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        core = std::make_unique<TDmCore>();
-        core->settingsLoad();
-        core->dbInit(path);
-        ASSERT_TRUE(core->conn_->Connected());
+        PersistentTest::SetUp();
+        if (HasFatalFailure()) return;
         KyCoreGui::init([] { return DmCore ? DmCore->i18nMgrGet() : nullptr; });
         TDmCoreGui::modulesPathOverride(noModules.path());
         gui = std::make_unique<TDmCoreGui>();
@@ -83,7 +54,7 @@ protected:
             if (!answer.isEmpty()) chosen(answer);
         });
         drain();
-        events.ids.clear();
+        events.entries.clear();
     }
     void TearDown() override {
         TFmeRptView::saveFileAskSet({});
@@ -93,7 +64,7 @@ protected:
         gui.reset();
         TDmCoreGui::modulesPathOverride({});
         KyCoreGui::uninit();
-        core.reset();
+        PersistentTest::TearDown();
     }
 
     void drain() { testutil::guiDrain(*core); }
@@ -106,9 +77,15 @@ protected:
         view->show();
         drain();
     }
-    std::vector<uint32_t> eventsTake() {
+    // The ids the page and the main form posted (the requests the tests post left out).
+    std::vector<uint32_t> postedTake() {
         drain();
-        return std::exchange(events.ids, {});
+        std::vector<uint32_t> ids;
+        for (const auto& e : std::exchange(events.entries, {}))
+            if (e.id != PersistentDataBrowser::persistentDataBrowserReportRequest &&
+                e.id != PersistentDataBrowser::persistentDataBrowserReportPrepare)
+                ids.push_back(e.id);
+        return ids;
     }
     void request(const KyString& dtable, int64_t sid, const KyString& appl) {
         KyEventDispatcher::eventPost(
@@ -119,10 +96,10 @@ protected:
     // Request, then prepare as the main form does on 3.
     void reportOpen(int64_t sid, const KyString& appl, const KyString& dtable = "illuminance") {
         request(dtable, sid, appl);
-        ASSERT_EQ(eventsTake(), std::vector<uint32_t>{3});
+        ASSERT_EQ(postedTake(), std::vector<uint32_t>{3});
         KyEventDispatcher::eventPost(PersistentDataBrowser::category,
                                      PersistentDataBrowser::persistentDataBrowserReportPrepare);
-        eventsTake();
+        postedTake();
         ASSERT_TRUE(view->reportGet().isPrepared());
     }
     // Runs the export command with the file dialog answered by file; its path.
@@ -132,16 +109,10 @@ protected:
         drain();
         return answer.qt();
     }
-    void exec(const KyString& sql) { core->conn_->ExecSQL(sql); }
-
     struct Ask {
         KyString caption, filter, ext;
     };
-    QTemporaryDir dir;
     QTemporaryDir noModules;
-    QString path;
-    EventLog events;
-    std::unique_ptr<TDmCore> core;
     std::unique_ptr<TDmCoreGui> gui;
     QWidget window;
     TFmeRptView* view = nullptr;

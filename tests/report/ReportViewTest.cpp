@@ -18,13 +18,13 @@ class ReportView : public ReportTest {};
 TEST_F(ReportView, RequestLoadsTheTemplateAnnouncesItAndASecondRequestReplacesTheValues) {
     EXPECT_FALSE(view->isVisible());
     request("illuminance", kSmallSession, kSmallAppliance);
-    EXPECT_EQ(eventsTake(), std::vector<uint32_t>{3});
+    EXPECT_EQ(postedTake(), std::vector<uint32_t>{3});
     EXPECT_EQ(view->dtableGet(), "illuminance");
     EXPECT_EQ(view->sessionIdGet(), kSmallSession);
     EXPECT_EQ(view->applianceIdGet(), kSmallAppliance);
 
     request("luminance", -1, "");
-    EXPECT_EQ(eventsTake(), std::vector<uint32_t>{3});
+    EXPECT_EQ(postedTake(), std::vector<uint32_t>{3});
     EXPECT_EQ(view->dtableGet(), "luminance");
     EXPECT_EQ(view->sessionIdGet(), -1);
     EXPECT_EQ(view->applianceIdGet(), "");
@@ -35,7 +35,7 @@ TEST_F(ReportView, MissingTemplateOrUnlistedDataTableIsLoggedAndAnnouncesNothing
     TFmeRptView::reportsFolderOverride(empty.path());
     KyLog::entriesClear();
     request("illuminance", kSmallSession, kSmallAppliance);
-    EXPECT_TRUE(eventsTake().empty());
+    EXPECT_TRUE(postedTake().empty());
     const QString full = empty.path() + "/trovik_datatable.fr3";
     EXPECT_EQ(logLinesWith("Could not load report template '" + full + "'").size(), 1);
 
@@ -43,7 +43,7 @@ TEST_F(ReportView, MissingTemplateOrUnlistedDataTableIsLoggedAndAnnouncesNothing
     for (const char* dtable : {"sessions", "nope", "illuminance] AS [d]; --"}) {
         KyLog::entriesClear();
         request(dtable, -1, "");
-        EXPECT_TRUE(eventsTake().empty()) << dtable;
+        EXPECT_TRUE(postedTake().empty()) << dtable;
         EXPECT_EQ(logLinesWith("Could not load report template").size(), 1) << dtable;
         EXPECT_NE(view->dtableGet(), dtable);
     }
@@ -60,7 +60,7 @@ TEST_F(ReportView, PrepareShowsPageOneAndCloseAnnouncesTheEnd) {
     EXPECT_FALSE(view->progressGet()->isVisible());
 
     view->actRptClose_->execute();
-    EXPECT_EQ(eventsTake(), std::vector<uint32_t>{4});
+    EXPECT_EQ(postedTake(), std::vector<uint32_t>{4});
 }
 
 TEST_F(ReportView, TheSelectionFollowsTheBrowsersRecordQueryForEverySessionAndAppliance) {
