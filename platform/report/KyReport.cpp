@@ -55,7 +55,7 @@ void KyReport::loadFromFile(const KyString& path) {
 }
 
 void KyReport::templateSet(const KyReportTemplate& t) {
-    tpl_ = t;
+    next_ = t;
     loaded_ = true;
 }
 
@@ -169,6 +169,7 @@ void KyReport::clear() {
 void KyReport::prepare() {
     clear();
     if (!loaded_) throw KyException("No report template is loaded");
+    tpl_ = next_;
     try {
         query_.open(db_, sqlGet(), [this](const KyString& name, KyVariant& v) {
             return valueGet_ && valueGet_(name, v);

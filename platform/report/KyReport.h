@@ -56,10 +56,12 @@ public:
     KyReport(const KyReport&) = delete;
     KyReport& operator=(const KyReport&) = delete;
 
-    // Reads the template (KyReportTemplate::load); the last prepared report stays.
+    // Reads the template (KyReportTemplate::load) for the next preparation;
+    // the report prepared last stays as it is until then.
     void loadFromFile(const KyString& path);
     void templateSet(const KyReportTemplate& t);
     bool hasTemplate() const { return loaded_; }
+    // The template of the prepared report.
     const KyReportTemplate& templateGet() const { return tpl_; }
 
     void dbSet(sqlite3* db) { db_ = db; }
@@ -121,7 +123,8 @@ private:
     double groupHeightGet() const;
     bool groupChanged(sqlite3_stmt* row, QByteArray& last) const;
 
-    KyReportTemplate tpl_;
+    KyReportTemplate tpl_;   // the prepared report's
+    KyReportTemplate next_;  // the one the next preparation takes
     bool loaded_ = false;
     sqlite3* db_ = nullptr;
     ValueGet valueGet_;
