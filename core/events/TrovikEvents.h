@@ -311,6 +311,9 @@ struct PersistentDataBrowser {
         persistentDataBrowserDefaultView = 0,    // none
         persistentDataBrowserDataView = 1,       // [session id, essential id, data table]
         persistentDataBrowserReportRequest = 2,  // [data table, session id, appliance id]
+        persistentDataBrowserReportShown = 3,    // a template is loaded: report mode on
+        persistentDataBrowserReportClosed = 4,   // report mode off
+        persistentDataBrowserReportPrepare = 5,  // report mode is on: prepare the report
         persistentDataBrowserDataSelected = 6,   // the record id (int64), -1: none
     };
     static KyVariant dataViewPayload(int64_t sessionId, const KyString& essentialId,

@@ -45,13 +45,13 @@ inline bool ranOnly(const QString& output, const QString& testName) {
 // filter matches no case (the case was renamed) runs nothing and exits with
 // 0 all the same, which gives -1 here, the reason added to the output.
 inline int childRun(const QString& testName, const QProcessEnvironment& env,
-                    QString* output = nullptr) {
+                    QString* output = nullptr, int timeoutMs = 60000) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(),
             {"--gtest_also_run_disabled_tests", "--gtest_color=no", "--gtest_filter=" + testName});
-    if (!p.waitForFinished(60000)) return -1;
+    if (!p.waitForFinished(timeoutMs)) return -1;
     QString text = QString::fromUtf8(p.readAll());
     int code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     if (code == 0 && !ranOnly(text, testName)) {

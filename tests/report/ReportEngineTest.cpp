@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "kycore/KyException.h"
+#include "report/KyReport.h"
+#include "report/KyReportColumn.h"
+#include "report/KyReportExportCsv.h"
+#include "report/KyReportText.h"
+#include "tests/common/TestUtil.h"
+
+namespace {
+
+TEST(KyReportText, ExpandsNamesAndCallsAndLeavesWhatIsNoItem) {
+    const auto name = [](const KyString& n) { return KyString("<" + n.qt() + ">"); };
+    const auto call = [](const KyString& f, const std::vector<KyString>& a) {
+        QStringList parts;
+        for (const KyString& s : a) parts << s.qt();
+        return KyString(f.qt() + "(" + parts.join("|") + ")");
+    };
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"plain", "plain"},
+        {"{page} of {pages}", "<page> of <pages>"},
+        {"{i18nGet('Data report')}: x", "i18nGet(Data report): x"},
+        {"{i18nGet(description)}", "i18nGet(<description>)"},
+        {"{f('it''s', name , 'a,b')}", "f(it's|<name>|a,b)"},
+        {"{f()}", "f()"},
+        {"{ page }", "<page>"},
+        {"{not an item} {", "{not an item} {"},
+        {"{f('open}", "{f('open}"},
+        {"{{page}}", "{<page>}"},
+        {"{f(a b)}", "{f(a b)}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KyReportText::expand(c.text, name, call), c.expected) << c.text;
+}
+
+TEST(KyReportColumn, DecimalsOfTheDisplayFormats) {
+    const std::pair<const char*, int> cases[] = {
+        {"", -1}, {"0", 0}, {"0.0", 1}, {"#,##0.00", 2}, {"%0.1f", 1}, {"%.3f", 3}, {"%d", -1}};
+    for (const auto& [format, decimals] : cases)
+        EXPECT_EQ(KyReportColumn::decimalsOf(format), decimals) << format;
+}
+
+TEST(KyReportExportCsv, FieldsAreQuotedWithInnerQuotesDoubled) {
+    EXPECT_EQ(KyReportExportCsv::field("a"), "\"a\"");
+    EXPECT_EQ(KyReportExportCsv::field(""), "\"\"");
+    EXPECT_EQ(KyReportExportCsv::field("say \"hi\"; ok"), "\"say \"\"hi\"\"; ok\"");
+    EXPECT_EQ(KyReportExportCsv::field("Ä"), "\"\xC3\x84\"");
+}
+
+const char* const kTemplate = R"(<report>
+  <page size="A5" orientation="landscape" left="10" top="10" right="10" bottom="10"/>
+  <title>T {dtable}</title>
+  <query key="k">%1</query>
+  <columns><column field="v" label="V" format="0.00" type="number" width="2"/></columns>
+</report>)";
+
+TEST(KyReportTemplate, ReadsThePageSetUpAndColumns) {
+    const KyReportTemplate t =
+        KyReportTemplate::parse(QString(kTemplate).arg("SELECT 1 AS k, 2 AS v").toUtf8(), "t");
+    EXPECT_EQ(t.pageSize.id(), QPageSize::A5);
+    EXPECT_EQ(t.orientation, QPageLayout::Landscape);
+    EXPECT_EQ(t.keyField, "k");
+    ASSERT_EQ(t.columns.size(), 1u);
+    EXPECT_EQ(t.columns[0].kind, KyReportColumn::kindNumber);
+    EXPECT_EQ(t.columns[0].width, 2);
+}
+
+TEST(KyReportTemplate, RefusesWhatIsNoTemplate) {
+    const struct {
+        const char* xml;
+        const char* message;
+    } cases[] = {
+        {"<report", "Report template 't'"},
+        {"<other/>", "the root element is not <report>"},
+        {"<report><columns/></report>", "<query> is missing or empty"},
+        {"<report><query>SELECT 1</query></report>", "<columns> is missing"},
+        {"<report><query>SELECT 1</query><columns><column/></columns></report>",
+         "a <column> without a field"},
+        {"<report><page size=\"B9\"/><query>x</query><columns/></report>",
+         "unknown page size 'B9'"},
+        {"<report><query>x</query><columns><column field=\"a\" type=\"blob\"/></columns></report>",
+         "Unknown report column type 'blob'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(testutil::messageOf([&] { KyReportTemplate::parse(c.xml, "t"); })
+                        .qt()
+                        .contains(c.message))
+            << c.xml;
+    EXPECT_EQ(testutil::messageOf([] { KyReportTemplate::load("/nonexistent/x.fr3"); }),
+              "Could not load report template '/nonexistent/x.fr3'");
+}
+
+class KyReportOnMemoryDb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "CREATE TABLE t (k INTEGER PRIMARY KEY, v REAL); "
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<500) "
+                     "INSERT INTO t SELECT i, i / 4.0 FROM n;",
+                     nullptr, nullptr, nullptr);
+        r.dbSet(db);
+        r.valueGetSet([](const KyString& name, KyVariant& v) {
+            if (name != "dtable") return false;
+            v = KyString("t");
+            return true;
+        });
+    }
+    void TearDown() override {
+        r.clear();
+        sqlite3_close(db);
+    }
+    void templateSet(const QString& query) {
+        r.templateSet(
+            KyReportTemplate::parse(QString(kTemplate).arg(query.toHtmlEscaped()).toUtf8(), "t"));
+    }
+    sqlite3* db = nullptr;
+    KyReport r;
+};
+
+TEST_F(KyReportOnMemoryDb, RefusesWritingStatementsSecondStatementsAndUnboundParameters) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"DELETE FROM t", "The report query must be a SELECT"},
+        {"SELECT k, v FROM t; DELETE FROM t", ""},
+        {"SELECT k, v FROM t WHERE k=:other", "The report query parameter ':other' has no value"},
+        {"SELECT v FROM t", "The report query has no key column 'k'"},
+        {"SELECT k FROM t", "The report query has no column 'v'"},
+    };
+    for (const auto& [query, message] : cases) {
+        templateSet(query);
+        const KyString got = testutil::messageOf([&] { r.prepare(); });
+        EXPECT_NE(got, "no error") << query;
+        EXPECT_TRUE(got.qt().contains(message)) << query << ": " << got.qt().toStdString();
+        EXPECT_FALSE(r.isPrepared());
+    }
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &count, nullptr);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 500);
+    sqlite3_finalize(count);
+}
+
+TEST_F(KyReportOnMemoryDb, PagesHoldEveryRecordOnceInOrderAndDataTableEntersAsIdentifier) {
+    templateSet("SELECT k, v FROM [{dtable}] ORDER BY k DESC");
+    r.prepare();
+    EXPECT_EQ(r.recordCountGet(), 500);
+    EXPECT_EQ(r.titleGet(), "T t");
+    ASSERT_GT(r.pageCountGet(), 2);
+    // Streaming sees every record once, in the query's order, formatted.
+    std::vector<QString> cells;
+    r.rowsStream([&](sqlite3_stmt* row, const KyString*) {
+        cells.push_back(r.cellText(row, r.columnsGet()[0]).qt());
+    });
+    ASSERT_EQ(cells.size(), 500u);
+    EXPECT_EQ(cells.front(), "125.00");
+    EXPECT_EQ(cells.back(), "0.25");
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+#include <QDir>
+#include <QEvent>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QToolButton>
+
+#include "ReportFixture.h"
+#include "kycore/KyI18nManager.h"
+#include "kycore_gui/KyAction.h"
+#include "kycore_gui/KyActionList.h"
+
+namespace reporttest {
+namespace {
+
+class ReportView : public ReportTest {};
+
+TEST_F(ReportView, RequestLoadsTheTemplateAnnouncesItAndASecondRequestReplacesTheValues) {
+    EXPECT_FALSE(view->isVisible());
+    request("illuminance", kSmallSession, kSmallAppliance);
+    EXPECT_EQ(postedTake(), std::vector<uint32_t>{3});
+    EXPECT_EQ(view->dtableGet(), "illuminance");
+    EXPECT_EQ(view->sessionIdGet(), kSmallSession);
+    EXPECT_EQ(view->applianceIdGet(), kSmallAppliance);
+
+    request("luminance", -1, "");
+    EXPECT_EQ(postedTake(), std::vector<uint32_t>{3});
+    EXPECT_EQ(view->dtableGet(), "luminance");
+    EXPECT_EQ(view->sessionIdGet(), -1);
+    EXPECT_EQ(view->applianceIdGet(), "");
+}
+
+TEST_F(ReportView, MissingTemplateOrUnlistedDataTableIsLoggedAndAnnouncesNothing) {
+    QTemporaryDir empty;
+    TFmeRptView::reportsFolderOverride(empty.path());
+    KyLog::entriesClear();
+    request("illuminance", kSmallSession, kSmallAppliance);
+    EXPECT_TRUE(postedTake().empty());
+    const QString full = empty.path() + "/trovik_datatable.fr3";
+    EXPECT_EQ(logLinesWith("Could not load report template '" + full + "'").size(), 1);
+
+    TFmeRptView::reportsFolderOverride({});
+    for (const char* dtable : {"sessions", "nope", "illuminance] AS [d]; --"}) {
+        KyLog::entriesClear();
+        request(dtable, -1, "");
+        EXPECT_TRUE(postedTake().empty()) << dtable;
+        EXPECT_EQ(logLinesWith("Could not load report template").size(), 1) << dtable;
+        EXPECT_NE(view->dtableGet(), dtable);
+    }
+}
+
+TEST_F(ReportView, PrepareShowsPageOneAndCloseAnnouncesTheEnd) {
+    reportOpen(kSmallSession, kSmallAppliance);
+    EXPECT_EQ(view->reportGet().recordCountGet(), 84);
+    EXPECT_GE(view->previewGet()->pageCountGet(), 2);
+    view->resize(800, 600);
+    view->grab();
+    EXPECT_EQ(view->previewGet()->currentPageGet(), 0);
+    EXPECT_GT(view->previewGet()->pagesDrawnGet(), 0);
+    EXPECT_FALSE(view->progressGet()->isVisible());
+
+    view->actRptClose_->execute();
+    EXPECT_EQ(postedTake(), std::vector<uint32_t>{4});
+}
+
+TEST_F(ReportView, TheSelectionFollowsTheBrowsersRecordQueryForEverySessionAndAppliance) {
+    struct Case {
+        int64_t sid;
+        const char* appl;
+        const char* where;
+    };
+    const Case cases[] = {
+        {kSmallSession, kSmallAppliance, "d.session_id=14 AND t.tag_value='GRY-01;0044'"},
+        {-1, kSmallAppliance, "t.tag_value='GRY-01;0044'"},
+        {kSmallSession, "", "d.session_id=14"},
+        {-1, "", "1"},
+    };
+    for (const Case& c : cases) {
+        reportOpen(c.sid, c.appl);
+        const int64_t expected =
+            core->conn_
+                ->ExecSQLScalar(
+                    QString("SELECT count(*) FROM illuminance d JOIN tags2illuminance t "
+                            "ON t.owner_id=d.id AND t.tag_id=1 WHERE ") +
+                    c.where)
+                .asInt64();
+        EXPECT_EQ(view->reportGet().recordCountGet(), expected) << c.where;
+    }
+}
+
+// Counts how often the watched widget is shown.
+class ShowCounter : public QObject {
+public:
+    int shown = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        shown += e->type() == QEvent::Show;
+        return false;
+    }
+};
+
+TEST_F(ReportView, TheProgressBarFollowsPreparingAndEachExport) {
+    ShowCounter counter;
+    showInWindow(800, 600);
+    view->progressGet()->installEventFilter(&counter);
+    reportOpen(-1, "");
+    EXPECT_EQ(counter.shown, 1);
+    EXPECT_FALSE(view->progressGet()->isVisible());
+    exportRun(view->actRptExpCsv_, "all.csv");
+    EXPECT_EQ(counter.shown, 2);
+    EXPECT_FALSE(view->progressGet()->isVisible());
+    EXPECT_EQ(view->progressGet()->value(), view->reportGet().recordCountGet());
+}
+
+TEST_F(ReportView, CsvExportEqualsTheKeptFile) {
+    // A quote in a value is doubled inside its quoted field.
+    exec(
+        "UPDATE tags2illuminance SET tag_value='GRY-01 \"0044\"' WHERE "
+        "tag_value='GRY-01;0044'");
+    reportOpen(kSmallSession, "GRY-01 \"0044\"");
+    const QString file = exportRun(view->actRptExpCsv_, "report.csv");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].filter, "CSV files (*.csv)|*.csv");
+    EXPECT_EQ(asked[0].ext, "csv");
+    QFile got(file), kept(TROVIK_REPORT_TESTS_DIR "/expected/small_selection.csv");
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), kept.readAll());
+}
+
+TEST_F(ReportView, PdfShowsTitleHeadersFirstAndLastRecordsAndAsManyPagesAsThePreview) {
+    reportOpen(kSmallSession, kSmallAppliance);
+    const QString file = exportRun(view->actRptExpPdf_, "report.pdf");
+    const QString text = run("pdftotext", {"-layout", file, "-"});
+    const QString info = run("pdfinfo", {file});
+    const int pages = view->previewGet()->pageCountGet();
+    EXPECT_TRUE(text.contains("Data report: Illuminance")) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains("Illuminance [lx]"));
+    EXPECT_TRUE(text.contains("Timestamp"));
+    EXPECT_TRUE(text.contains("Session: "));
+    const QStringList ts = core->conn_
+                               ->ExecSQLScalar(
+                                   "SELECT max(ts) || ',' || min(ts) FROM illuminance d "
+                                   "JOIN tags2illuminance t ON t.owner_id=d.id AND "
+                                   "t.tag_id=1 WHERE d.session_id=14 AND "
+                                   "t.tag_value='GRY-01;0044'")
+                               .asString()
+                               .qt()
+                               .split(',');
+    // Newest first, as the browser orders them.
+    EXPECT_TRUE(text.contains(ts[0])) << ts[0].toStdString();
+    EXPECT_TRUE(text.contains(ts[1])) << ts[1].toStdString();
+    EXPECT_LT(text.indexOf(ts[0]), text.indexOf(ts[1]));
+    EXPECT_TRUE(text.contains(QString("1 of %1").arg(pages)));
+    EXPECT_TRUE(text.contains(QString("%1 of %1").arg(pages)));
+    EXPECT_TRUE(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(pages))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+trovik\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Data report: Illuminance\\n")));
+
+    // Printing to a PDF printer gives as many pages.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = dir.filePath("printed.pdf");
+    printer.setOutputFileName(printed);
+    EXPECT_EQ(view->print(printer), pages);
+    EXPECT_TRUE(run("pdfinfo", {printed})
+                    .contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(pages))));
+}
+
+TEST_F(ReportView, XlsxHasTheHeaderRowNumbersAsNumbersAndTimeStampsAsDates) {
+    reportOpen(kSmallSession, kSmallAppliance);
+    const QString file = exportRun(view->actRptExpExcel_, "report.xlsx");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].ext, "xlsx");
+    // Prints: the header texts, then per data row its cells as kind:value,
+    // with the number format of each styled cell.
+    const char* script = R"PY(
+import sys, zipfile, xml.dom.minidom as m
+z = zipfile.ZipFile(sys.argv[1])
+ns = lambda d, t: d.getElementsByTagName(t)
+styles = m.parseString(z.read('xl/styles.xml'))
+fmts = {f.getAttribute('numFmtId'): f.getAttribute('formatCode') for f in ns(styles, 'numFmt')}
+xfs = [x.getAttribute('numFmtId') for x in ns(ns(styles, 'cellXfs')[0], 'xf')]
+core = m.parseString(z.read('docProps/core.xml'))
+print('creator', ns(core, 'dc:creator')[0].firstChild.data)
+sheet = m.parseString(z.read('xl/worksheets/sheet1.xml'))
+rows = ns(sheet, 'row')
+print('header', '|'.join(ns(c, 't')[0].firstChild.data for c in ns(rows[0], 'c')))
+print('rows', len(rows) - 1)
+for c in ns(rows[1], 'c'):
+    s = c.getAttribute('s')
+    kind = c.getAttribute('t') or 'n'
+    print('cell', kind, fmts.get(xfs[int(s)] if s else '', ''))
+)PY";
+    const QString out = run("python3", {"-c", script, file});
+    EXPECT_TRUE(out.contains("creator trovik\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("header Session and appliance|Timestamp|Illuminance [lx]|"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("rows 84\n"));
+    // Group text, the time stamp as a date, the illuminance as a number in "0.0".
+    EXPECT_TRUE(out.contains("cell inlineStr \ncell n yyyy-mm-dd hh:mm:ss.000\ncell n 0.0\n"))
+        << out.toStdString();
+}
+
+TEST_F(ReportView, HtmlParsesAndShowsATagValueAsText) {
+    exec("UPDATE tags2illuminance SET tag_value='<b>' WHERE tag_value='GRY-01;0044'");
+    reportOpen(kSmallSession, "<b>");
+    const QString file = exportRun(view->actRptExpHtml_, "report.html");
+    const char* script = R"PY(
+import sys, html.parser
+class P(html.parser.HTMLParser):
+    tags, text = [], []
+    def handle_starttag(self, tag, attrs): self.tags.append(tag)
+    def handle_data(self, data): self.text.append(data)
+p = P(convert_charrefs=True)
+p.feed(open(sys.argv[1], encoding='utf-8').read())
+p.close()
+print('b tags', p.tags.count('b'))
+print('rows', p.tags.count('tr'))
+print('group', [t for t in p.text if 'Appliance' in t][0])
+)PY";
+    const QString out = run("python3", {"-c", script, file});
+    EXPECT_TRUE(out.contains("b tags 0\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("rows 86\n")) << out.toStdString();  // heading, group, 84 records
+    EXPECT_TRUE(out.contains("Appliance: <b>\n")) << out.toStdString();
+}
+
+TEST_F(ReportView, ZoomCommandsAreDisabledInTheirOwnMode) {
+    reportOpen(kSmallSession, kSmallAppliance);
+    showInWindow(800, 600);
+    view->actionsGet()->update();
+    EXPECT_TRUE(view->actRptFullPage_->isEnabled());
+    EXPECT_TRUE(view->actRptPageWidth_->isEnabled());
+
+    view->actRptFullPage_->execute();
+    drain();
+    EXPECT_FALSE(view->actRptFullPage_->isEnabled());
+    EXPECT_TRUE(view->actRptPageWidth_->isEnabled());
+    EXPECT_FALSE(view->btnFullPage_->isEnabled());
+    const double whole = view->previewGet()->zoomGet();
+
+    view->actRptPageWidth_->execute();
+    drain();
+    EXPECT_TRUE(view->actRptFullPage_->isEnabled());
+    EXPECT_FALSE(view->actRptPageWidth_->isEnabled());
+    EXPECT_GT(view->previewGet()->zoomGet(), whole);
+}
+
+TEST_F(ReportView, UnderRussianTheTemplateTextsAndButtonsFollowTheLanguage) {
+    KyI18nManager* mgr = core->i18nMgrGet();
+    const KyString saved = mgr->translationSearchPathGet();
+    mgr->translationSearchPathSet(
+        QDir(QCoreApplication::applicationDirPath()).filePath("testdata/report/locale/"));
+    mgr->currentLocaleSet("ru_RU");
+    drain();
+    reportOpen(kSmallSession, kSmallAppliance);
+    EXPECT_EQ(view->reportGet().titleGet(), "Отчёт по данным: Освещённость");
+    EXPECT_EQ(view->actRptExpCsv_->text(), "Экспорт в CSV");
+    for (QToolButton* b :
+         {view->btnExpExcel_, view->btnExpCsv_, view->btnExpPdf_, view->btnExpHtml_,
+          view->btnFullPage_, view->btnPageWidth_, view->btnClose_}) {
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+        EXPECT_EQ(b->text(), b->defaultAction()->text());
+    }
+    const QString file = exportRun(view->actRptExpPdf_, "ru.pdf");
+    const QString text = run("pdftotext", {"-layout", file, "-"});
+    EXPECT_TRUE(text.contains("Отчёт по данным: Освещённость"));
+    EXPECT_TRUE(text.contains(QString("1 из %1").arg(view->previewGet()->pageCountGet())));
+    mgr->currentLocaleSet("");
+    mgr->translationSearchPathSet(saved);
+}
+
+TEST_F(ReportView, ScreenshotOfThePreviewShowsAPageOfTheReport) {
+    reportOpen(-1, "");
+    showInWindow(900, 700);
+    view->actRptPageWidth_->execute();
+    const QImage img = testutil::screenshotSave(view, "report", "report_view_page_width");
+    EXPECT_GT(testutil::pixelsUnlikeCorner(img), 10000);
+    // The page area is white paper with dark text on it.
+    const QImage page = view->previewGet()->viewport()->grab().toImage();
+    int white = 0, dark = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2) {
+            const QColor c = page.pixelColor(x, y);
+            white += c.lightness() > 250;
+            dark += c.lightness() < 80;
+        }
+    EXPECT_GT(white, page.width() * page.height() / 8);
+    EXPECT_GT(dark, 200);
+    view->actRptFullPage_->execute();
+    testutil::screenshotSave(view, "report", "report_view_full_page");
+    // Only the pages in view were drawn, never the whole report.
+    EXPECT_LT(view->previewGet()->pagesDrawnGet(), 10);
+    EXPECT_GT(view->reportGet().pageCountGet(), 100);
+}
+
+}  // namespace
+}  // namespace reporttest
