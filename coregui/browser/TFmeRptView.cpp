@@ -28,6 +28,7 @@
 #include "report/KyReportExportPdf.h"
 #include "report/KyReportExportXlsx.h"
 #include "report/KyReportPreview.h"
+#include "widgets/TSaveDialog.h"
 
 using TrovikEvents::PersistentDataBrowser;
 
@@ -348,12 +349,9 @@ void TFmeRptView::exportHtml(const KyString& path) {
 
 void TFmeRptView::exportAsk(KyAction* action, const KyString& filter, const KyString& ext,
                             void (TFmeRptView::*exportRun)(const KyString&)) {
-    if (!saveFileAsk()) {
-        KyLog::error("No save-file dialog is available for the report export");
-        return;
-    }
     QPointer<TFmeRptView> self(this);
-    saveFileAsk()(action->text(), filter, ext, [self, exportRun](const KyString& path) {
+    const SaveFileAsk& ask = saveFileAsk() ? saveFileAsk() : saveDialogAsk();
+    ask(action->text(), filter, ext, [self, exportRun](const KyString& path) {
         if (!self) return;
         try {
             (self->*exportRun)(path);
@@ -361,6 +359,24 @@ void TFmeRptView::exportAsk(KyAction* action, const KyString& filter, const KySt
             errorReport(e);
         }
     });
+}
+
+// The save-file dialog of the view, used unless another asker was set.
+const TFmeRptView::SaveFileAsk& TFmeRptView::saveDialogAsk() {
+    if (!saveDialogAsk_)
+        saveDialogAsk_ = [this](const KyString& caption, const KyString& filter,
+                                const KyString& ext, std::function<void(const KyString&)> chosen) {
+            if (!dlgSave_) dlgSave_ = new TSaveDialog(this);
+            dlgSave_->titleSet(caption);
+            dlgSave_->defaultExtSet(ext);
+            dlgSave_->filterSet(filter);
+            TDlgBase::showModal(dlgSave_, this,
+                                [this, chosen](TDlgBase*, int result, const KyVariant&) {
+                                    if (TDlgBase::isPositive(result))
+                                        chosen(dlgSave_->fileNameGet());
+                                });
+        };
+    return saveDialogAsk_;
 }
 
 void TFmeRptView::printAsk() {

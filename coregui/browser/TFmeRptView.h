@@ -19,6 +19,7 @@ class KyActionList;
 class KyI18nManagerScope;
 class KyReportPreview;
 class QPrinter;
+class TSaveDialog;
 class QProgressBar;
 class QToolBar;
 class QToolButton;
@@ -29,8 +30,8 @@ public:
     static constexpr const char* templateFileName = "/trovik_datatable.fr3";
     // Asks the user for the file to write: the caption, the filter
     // ("description|*.ext") and the default extension; calls chosen with the
-    // path only when the user picked one. Filled by the data browser's
-    // save-file dialog; without it exports cannot ask and log why.
+    // path only when the user picked one. Unset, the view asks with its own
+    // save-file dialog; tests set an answer here.
     using SaveFileAsk = std::function<void(const KyString& caption, const KyString& filter,
                                            const KyString& defaultExt,
                                            std::function<void(const KyString& path)> chosen)>;
@@ -100,6 +101,7 @@ private:
     void exportAsk(KyAction* action, const KyString& filter, const KyString& ext,
                    void (TFmeRptView::*exportRun)(const KyString&));
     void printAsk();
+    const SaveFileAsk& saveDialogAsk();
 
     std::unique_ptr<EventSubscriber> subscriber_;
     int64_t sessionId_ = -1;
@@ -108,4 +110,6 @@ private:
     KyI18nManagerScope* i18nScope_ = nullptr;
     KyReport rpt_;
     std::unique_ptr<QPrinter> printer_;
+    TSaveDialog* dlgSave_ = nullptr;  // owned as a component
+    SaveFileAsk saveDialogAsk_;
 };

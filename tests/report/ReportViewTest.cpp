@@ -9,6 +9,8 @@
 #include "kycore/KyI18nManager.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
+#include "tests/common/DlgResponder.h"
+#include "widgets/TSaveDialog.h"
 
 namespace reporttest {
 namespace {
@@ -125,6 +127,31 @@ TEST_F(ReportView, CsvExportEqualsTheKeptFile) {
     ASSERT_TRUE(got.open(QIODevice::ReadOnly));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(got.readAll(), kept.readAll());
+}
+
+TEST_F(ReportView, WithoutAnAskerTheViewsOwnSaveDialogAsksForTheFile) {
+    TFmeRptView::saveFileAskSet({});
+    testutil::DlgResponder responder;
+    reportOpen(kSmallSession, kSmallAppliance);
+    const QString path = dir.filePath("own-dialog.csv");
+    const KyString caption = view->actRptExpCsv_->text();
+    responder.answerSet("TSaveDialog", TDlgBase::mrOk, [&path, &caption](TDlgBase& d) {
+        auto& dlg = static_cast<TSaveDialog&>(d);
+        EXPECT_EQ(dlg.captionGet(), caption);
+        EXPECT_EQ(dlg.nameFiltersGet(), QStringList{"CSV files (*.csv)"});
+        dlg.fileNameSet(path.chopped(4));  // the extension comes from the dialog
+    });
+    view->actRptExpCsv_->execute();
+    drain();
+    ASSERT_EQ(responder.entries.size(), 1u);
+    EXPECT_TRUE(QFileInfo(path).size() > 0) << path.toStdString();
+
+    // Cancelled: nothing is written.
+    responder.answerSet("TSaveDialog", TDlgBase::mrCancel);
+    QFile::remove(path);
+    view->actRptExpCsv_->execute();
+    drain();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(ReportView, PdfShowsTitleHeadersFirstAndLastRecordsAndAsManyPagesAsThePreview) {
