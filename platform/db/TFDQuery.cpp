@@ -107,6 +107,7 @@ void TFDQuery::paramsBind(int element) {
     KyVariant scratch;
     for (size_t i = 0; i < bindMap_.size(); ++i) {
         const int k = bindMap_[i];
+        if (k >= 0 && params_[k]->typedBind(stmt_, int(i) + 1, element)) continue;
         stmt_.bind(int(i) + 1,
                    k < 0 ? KyVariant::null : params_[k]->boundValueGet(element, scratch));
     }
