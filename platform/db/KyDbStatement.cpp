@@ -99,27 +99,40 @@ void KyDbStatement::bind(int index, const KyVariant& value) {
         case K::UInt32:
         case K::Int64:
         case K::UInt64:
-            rc = sqlite3_bind_int64(stmt_, index, value.asInt64());
-            break;
+            bindInt64(index, value.asInt64());
+            return;
         case K::Double:
-            rc = sqlite3_bind_double(stmt_, index, value.asDouble());
-            break;
+            bindDouble(index, value.asDouble());
+            return;
         case K::BinBuffer: {
             const KyBinBuffer b = value.asBinBuffer();
             rc = sqlite3_bind_blob64(stmt_, index, b.constData(), sqlite3_uint64(b.size()),
                                      SQLITE_TRANSIENT);
             break;
         }
-        default: {
+        default:
             // Text, date-times in their one stored form, and whatever else as text.
-            const KyString text = value.asString();
-            const std::string_view t = utf8Get(text.qt());
-            rc = sqlite3_bind_text64(stmt_, index, t.data(), sqlite3_uint64(t.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
-            break;
-        }
+            bindText(index, value.asString().qt());
+            return;
     }
     if (rc != SQLITE_OK) raise(db_, rc, sqlGet());  // the text only when it is needed
+}
+
+void KyDbStatement::bindInt64(int index, int64_t value) {
+    const int rc = sqlite3_bind_int64(stmt_, index, value);
+    if (rc != SQLITE_OK) raise(db_, rc, sqlGet());
+}
+
+void KyDbStatement::bindDouble(int index, double value) {
+    const int rc = sqlite3_bind_double(stmt_, index, value);
+    if (rc != SQLITE_OK) raise(db_, rc, sqlGet());
+}
+
+void KyDbStatement::bindText(int index, const QString& text) {
+    const std::string_view t = utf8Get(text);
+    const int rc = sqlite3_bind_text64(stmt_, index, t.data(), sqlite3_uint64(t.size()),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc != SQLITE_OK) raise(db_, rc, sqlGet());
 }
 
 std::string_view KyDbStatement::utf8Get(const QString& s) {

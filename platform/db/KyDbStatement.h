@@ -34,6 +34,9 @@ public:
     KyString paramNameGet(int index) const;
     // Empty and null bind NULL; date-times bind their stored text form.
     void bind(int index, const KyVariant& value);
+    void bindInt64(int index, int64_t value);
+    void bindDouble(int index, double value);
+    void bindText(int index, const QString& text);
     // Runs to the next row: true when a row is there, false when done.
     bool step();
     // Rewinds, ready for the next execution; the bindings stay until rebound.

@@ -23,6 +23,36 @@ struct Restore {
     ~Restore() { ref = saved; }
 };
 
+// Integers are stored in as few bytes as they need: 7 bits a byte, the high
+// bit telling that another byte follows; signed ones zigzag-mapped first.
+void varintWrite(std::string& out, uint64_t v) {
+    char b[10];
+    int n = 0;
+    while (v >= 0x80) {
+        b[n++] = char(v | 0x80);
+        v >>= 7;
+    }
+    b[n++] = char(v);
+    out.append(b, size_t(n));
+}
+
+uint64_t varintRead(const char*& p) {
+    uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = uint8_t(*p++);
+        v |= uint64_t(b & 0x7f) << shift;
+        if (!(b & 0x80)) return v;
+    }
+}
+
+uint64_t zigzagEncode(int64_t v) {
+    return (uint64_t(v) << 1) ^ uint64_t(v >> 63);
+}
+
+int64_t zigzagDecode(uint64_t v) {
+    return int64_t(v >> 1) ^ -int64_t(v & 1);
+}
+
 }  // namespace
 
 TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
@@ -38,6 +68,7 @@ void TDataSet::Open() {
     TFDGUIxWaitCursor::Scope busy;
     rowsClear();
     openCursor();
+    rowRefs_.shrink_to_fit();
     state_ = dsBrowse;
     positionAfterOpen();
     dataEvent(deUpdateState);
@@ -173,23 +204,30 @@ std::vector<TField*> TDataSet::fieldListGet(const KyString& names) const {
 // ---- values -----------------------------------------------------------------
 
 KyVariant TDataSet::cellValueGet(int row, const TField* f) const {
-    const Cell& c = cells_[size_t(row) * size_t(stride_) + size_t(f->dataIndex_)];
+    const char* p = cellFind(row, f->dataIndex_);
     KyVariant raw;
-    switch (c.type) {
-        case Cell::Null:
+    switch (CellType(*p++)) {
+        case cellNull:
             return KyVariant::null;
-        case Cell::Int:
-            raw = KyVariant((long long)c.u.i);
+        case cellInt:
+            raw = KyVariant((long long)zigzagDecode(varintRead(p)));
             break;
-        case Cell::Real:
-            raw = KyVariant(c.u.d);
+        case cellReal: {
+            double d;
+            std::memcpy(&d, p, sizeof d);
+            raw = KyVariant(d);
             break;
-        case Cell::Text:
-            raw = KyVariant(KyString(QString::fromUtf8(arena_.data() + c.u.s.off, c.u.s.len)));
+        }
+        case cellText: {
+            const size_t n = varintRead(p);
+            raw = KyVariant(KyString(QString::fromUtf8(p, qsizetype(n))));
             break;
-        case Cell::Blob:
-            raw = KyVariant(KyBinBuffer(QByteArray(arena_.data() + c.u.s.off, c.u.s.len)));
+        }
+        case cellBlob: {
+            const size_t n = varintRead(p);
+            raw = KyVariant(KyBinBuffer(QByteArray(p, qsizetype(n))));
             break;
+        }
     }
     return KyDbValue::coerce(raw, f->type_);
 }
@@ -282,91 +320,157 @@ KyVariant TDataSet::rowValueGet(int row, const TField* f) const {
 
 // ---- storage ----------------------------------------------------------------
 
-TDataSet::Cell* TDataSet::rowAppendRaw() {
-    cells_.resize(cells_.size() + size_t(stride_));
-    rowIds_.push_back(nextRowId_++);
-    return cells_.data() + cells_.size() - size_t(stride_);
+void TDataSet::cellIntPut(int64_t v) {
+    rowBuf_.push_back(char(cellInt));
+    varintWrite(rowBuf_, zigzagEncode(v));
 }
 
-void TDataSet::rowsReserve(size_t rows) {
-    cells_.reserve(rows * size_t(stride_));
-    rowIds_.reserve(rows);
+void TDataSet::cellRealPut(double v) {
+    char b[1 + sizeof v];
+    b[0] = char(cellReal);
+    std::memcpy(b + 1, &v, sizeof v);
+    rowBuf_.append(b, sizeof b);
 }
 
-void TDataSet::cellTextSet(Cell& c, const char* p, size_t n, Cell::Type type) {
-    if (arena_.size() + n > UINT32_MAX) throw KyException("The data set is too large");
-    c.type = type;
-    c.u.s.off = uint32_t(arena_.size());
-    c.u.s.len = uint32_t(n);
-    arena_.append(p, n);
+void TDataSet::cellBytesPut(const char* p, size_t n, CellType type) {
+    rowBuf_.push_back(char(type));
+    varintWrite(rowBuf_, n);
+    rowBuf_.append(p, n);
+}
+
+void TDataSet::rowEnd() {
+    rowInsert(rowCountGet(), nextRowId_++);
 }
 
 void TDataSet::rowsClear() {
-    cells_.clear();
-    cells_.shrink_to_fit();
+    rowRefs_.clear();
+    rowRefs_.shrink_to_fit();
     rowIds_.clear();
     rowIds_.shrink_to_fit();
-    arena_.clear();
-    arena_.shrink_to_fit();
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    blockUsed_ = blockSize_ = 0;
     cur_ = -1;
 }
 
-void TDataSet::cellStore(Cell& c, const KyVariant& v) {
+void TDataSet::cellPut(const KyVariant& v) {
     using K = KyVariant::Kind;
-    c = Cell{};
     switch (v.kind()) {
         case K::Empty:
         case K::Null:
+            cellNullPut();
             return;
         case K::Bool:
         case K::Int32:
         case K::UInt32:
         case K::Int64:
         case K::UInt64:
-            c.type = Cell::Int;
-            c.u.i = v.asInt64();
+            cellIntPut(v.asInt64());
             return;
         case K::Double:
-            c.type = Cell::Real;
-            c.u.d = v.asDouble();
+            cellRealPut(v.asDouble());
             return;
         case K::BinBuffer: {
             const KyBinBuffer b = v.asBinBuffer();
-            cellTextSet(c, b.constData(), size_t(b.size()), Cell::Blob);
+            cellBytesPut(b.constData(), size_t(b.size()), cellBlob);
             return;
         }
         default: {
             const QByteArray t = v.asString().qt().toUtf8();
-            cellTextSet(c, t.constData(), size_t(t.size()), Cell::Text);
+            cellBytesPut(t.constData(), size_t(t.size()), cellText);
             return;
         }
     }
 }
 
-void TDataSet::rowRemove(int row) {
-    const auto from = cells_.begin() + ptrdiff_t(row) * stride_;
-    cells_.erase(from, from + stride_);
-    rowIds_.erase(rowIds_.begin() + row);
+const char* TDataSet::rowRecordGet(int row) const {
+    const uint32_t ref = rowRefs_[size_t(row)];
+    return blocks_[ref >> kBlockOffsetBits].get() + (ref & kBlockOffsetMask);
 }
 
-void TDataSet::rowInsert(int at, const std::vector<Cell>& cells, uint64_t id) {
-    cells_.insert(cells_.begin() + ptrdiff_t(at) * stride_, cells.begin(), cells.end());
-    rowIds_.insert(rowIds_.begin() + at, id);
+const char* TDataSet::cellFind(int row, int index) const {
+    const char* p = rowRecordGet(row);
+    for (int i = 0; i < index; ++i) p = cellSkip(p);
+    return p;
+}
+
+const char* TDataSet::cellSkip(const char* p) {
+    switch (CellType(*p++)) {
+        case cellInt:
+            while (*p++ & 0x80) {
+            }
+            return p;
+        case cellReal:
+            return p + sizeof(double);
+        case cellText:
+        case cellBlob: {
+            const size_t n = varintRead(p);
+            return p + n;
+        }
+        default:
+            return p;
+    }
+}
+
+uint32_t TDataSet::recordStore() {
+    const size_t n = rowBuf_.size();
+    if (blocks_.empty() || blockSize_ - blockUsed_ < n) {
+        if (blocks_.size() > (UINT32_MAX >> kBlockOffsetBits))
+            throw KyException("The data set is too large");
+        blockSize_ = std::max(n, size_t(1) << kBlockOffsetBits);
+        blocks_.push_back(std::make_shared_for_overwrite<char[]>(blockSize_));
+        blockUsed_ = 0;
+    }
+    std::memcpy(blocks_.back().get() + blockUsed_, rowBuf_.data(), n);
+    const uint32_t ref = uint32_t(blocks_.size() - 1) << kBlockOffsetBits | uint32_t(blockUsed_);
+    blockUsed_ += n;
+    return ref;
+}
+
+void TDataSet::rowRemove(int row) {
+    if (rowIds_.empty() && row != rowCountGet() - 1) rowIdsMaterialize();
+    rowRefs_.erase(rowRefs_.begin() + row);
+    if (!rowIds_.empty()) rowIds_.erase(rowIds_.begin() + row);
+}
+
+void TDataSet::rowInsert(int at, uint64_t id) {
+    const uint32_t ref = recordStore();
+    const int n = rowCountGet();
+    if (n == 0) idBase_ = id;
+    const bool inOrder = rowIds_.empty() && at == n && id == idBase_ + uint64_t(n);
+    if (!inOrder && rowIds_.empty()) rowIdsMaterialize();
+    rowRefs_.insert(rowRefs_.begin() + at, ref);
+    if (!inOrder) rowIds_.insert(rowIds_.begin() + at, id);
+}
+
+uint64_t TDataSet::rowIdGet(int row) const {
+    return rowIds_.empty() ? idBase_ + uint64_t(row) : rowIds_[size_t(row)];
+}
+
+void TDataSet::rowIdsMaterialize() {
+    if (!rowIds_.empty()) return;
+    rowIds_.resize(rowRefs_.size());
+    std::iota(rowIds_.begin(), rowIds_.end(), idBase_);
 }
 
 int TDataSet::rowIndexById(uint64_t id) const {
-    if (rowIds_.empty()) return -1;
+    if (rowRefs_.empty()) return -1;
     // Rows of a query are numbered in order, so the guess usually hits.
-    const uint64_t guess = id - rowIds_.front();
-    if (id >= rowIds_.front() && guess < rowIds_.size() && rowIds_[guess] == id) return int(guess);
+    const uint64_t guess = id - rowIdGet(0);
+    if (id >= rowIdGet(0) && guess < rowRefs_.size() && rowIdGet(int(guess)) == id)
+        return int(guess);
+    if (rowIds_.empty()) return -1;
     const auto it = std::find(rowIds_.begin(), rowIds_.end(), id);
     return it == rowIds_.end() ? -1 : int(it - rowIds_.begin());
 }
 
 void TDataSet::snapshotRestore(Snapshot s) {
-    cells_ = std::move(s.cells);
+    rowRefs_ = std::move(s.refs);
     rowIds_ = std::move(s.ids);
-    arena_ = std::move(s.arena);
+    idBase_ = s.idBase;
+    blocks_ = std::move(s.blocks);
+    // The last block may be shared with the snapshot: new records go to a new one.
+    blockUsed_ = blockSize_ = 0;
     state_ = Active() ? dsBrowse : dsInactive;
     buf_.clear();
     if (cur_ >= rowCountGet()) cur_ = rowCountGet() - 1;
@@ -426,7 +530,7 @@ KyVariant TDataSet::Lookup(const KyString& keyFields, const KyVariant& keyValues
 
 TBookmark TDataSet::GetBookmark() const {
     if (!Active() || cur_ < 0) return {};
-    const uint64_t id = rowIds_[size_t(cur_)];
+    const uint64_t id = rowIdGet(cur_);
     return TBookmark(reinterpret_cast<const char*>(&id), sizeof id);
 }
 
@@ -526,15 +630,16 @@ void TDataSet::rowsSortByIndex() {
         }
         return false;
     });
-    std::vector<Cell> cells;
+    rowIdsMaterialize();
+    std::vector<uint32_t> refs;
     std::vector<uint64_t> ids;
-    cells.reserve(cells_.size());
+    refs.reserve(order.size());
+    ids.reserve(order.size());
     for (int r : order) {
-        const auto from = cells_.begin() + ptrdiff_t(r) * stride_;
-        cells.insert(cells.end(), from, from + stride_);
+        refs.push_back(rowRefs_[size_t(r)]);
         ids.push_back(rowIds_[size_t(r)]);
     }
-    cells_.swap(cells);
+    rowRefs_.swap(refs);
     rowIds_.swap(ids);
 }
 
@@ -569,18 +674,28 @@ void TDataSet::Post() {
     activeCheck();
     if (state_ != dsEdit && state_ != dsInsert) return;
     uniqueCheck(editRow_);
-    std::vector<Cell> cells(static_cast<size_t>(stride_));
-    for (size_t i = 0; i < cells.size(); ++i) cellStore(cells[i], buf_[i]);
+    rowBegin();
+    for (const KyVariant& v : buf_) cellPut(v);
+    const IndexDef* ix = indexActive();
+    if (state_ == dsEdit && !ix) {
+        // The row keeps its place: only its record changes.
+        rowRefs_[size_t(editRow_)] = recordStore();
+        modified();
+        cur_ = editRow_;
+        eof_ = bof_ = false;
+        editEnd();
+        return;
+    }
     uint64_t id = nextRowId_;
     int at = rowCountGet();
     if (state_ == dsEdit) {
-        id = rowIds_[size_t(editRow_)];
+        id = rowIdGet(editRow_);
         at = editRow_;
         rowRemove(editRow_);
     } else {
         ++nextRowId_;
     }
-    if (const IndexDef* ix = indexActive()) {
+    if (ix) {
         // The row goes behind its equals, so equal keys keep their order.
         const std::vector<KyVariant> key = keyOfBuffer(*ix);
         int lo = 0, hi = rowCountGet();
@@ -593,7 +708,7 @@ void TDataSet::Post() {
         }
         at = lo;
     }
-    rowInsert(at, cells, id);
+    rowInsert(at, id);
     modified();
     cur_ = at;
     eof_ = bof_ = false;

@@ -2,9 +2,9 @@
 // Base of every data set: fully fetched rows with a cursor, fields, search,
 // bookmarks, editing through a row buffer, and notifications to data sources
 // that a disable/enable-controls counter can hold back. Rows are stored
-// compactly (16 bytes a value, texts in one byte arena) so that large results
-// stay cheap. A component: its owner frees it. GUI thread only: a data set is
-// never shared between threads.
+// compactly (one encoded record a row) so that large results stay cheap. A component: its owner
+// frees it. GUI thread only: a data set is never shared between threads.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,26 +108,23 @@ protected:
     void fieldsActiveCheck(bool mustBeInactive) const;
     int dataFieldCountGet() const { return stride_; }
 
-    // Stored cells. Values are kept by their storage class and read by the
-    // field's type, so fetching converts nothing.
-    struct Cell {
-        enum Type : uint8_t { Null, Int, Real, Text, Blob };
-        Type type = Null;
-        union {
-            int64_t i;
-            double d;
-            struct {
-                uint32_t off;
-                uint32_t len;
-            } s;
-        } u{};
-    };
-    int rowCountGet() const { return int(rowIds_.size()); }
-    // Appends an empty row and returns its cells (stride_ of them).
-    Cell* rowAppendRaw();
-    void cellTextSet(Cell& c, const char* p, size_t n, Cell::Type type);
+    // Stored rows. Each row is one record of encoded cells (a type byte, then
+    // a variable-length integer, 8 bytes of a real, or a length and the bytes
+    // of a text or blob) in blocks of bytes that are only ever appended to, so
+    // that large results take little more than their data. Values are kept by
+    // their storage class and read by the field's type: fetching converts
+    // nothing.
+    enum CellType : uint8_t { cellNull, cellInt, cellReal, cellText, cellBlob };
+    int rowCountGet() const { return int(rowRefs_.size()); }
+    // A new row at the end: rowBegin, one cell*Put per data field in order,
+    // rowEnd.
+    void rowBegin() { rowBuf_.clear(); }
+    void cellNullPut() { rowBuf_.push_back(char(cellNull)); }
+    void cellIntPut(int64_t v);
+    void cellRealPut(double v);
+    void cellBytesPut(const char* p, size_t n, CellType type);
+    void rowEnd();
     void rowsClear();
-    void rowsReserve(size_t rows);
 
     // Indexes: rows follow the active index's order; unique ones refuse
     // duplicates on Post.
@@ -144,13 +141,15 @@ protected:
     }
     int rowFindByKey(const IndexDef& ix, const std::vector<KyVariant>& buf, int skipRow) const;
 
-    // A copy of the stored rows, for cached updates.
+    // A copy of the stored rows, for cached updates; it shares the blocks,
+    // whose records never change.
     struct Snapshot {
-        std::vector<Cell> cells;
+        std::vector<uint32_t> refs;
         std::vector<uint64_t> ids;
-        std::string arena;
+        uint64_t idBase = 0;
+        std::vector<std::shared_ptr<char[]>> blocks;
     };
-    Snapshot snapshotTake() const { return {cells_, rowIds_, arena_}; }
+    Snapshot snapshotTake() const { return {rowRefs_, rowIds_, idBase_, blocks_}; }
     void snapshotRestore(Snapshot s);
 
     void dataEvent(TDataEvent e);
@@ -178,9 +177,19 @@ private:
     std::vector<KyVariant> keyValuesSplit(const std::vector<TField*>& fs, const KyVariant& v) const;
     int keyCompareRow(const IndexDef& ix, const std::vector<KyVariant>& key, int row) const;
     std::vector<KyVariant> keyOfBuffer(const IndexDef& ix) const;
-    void cellStore(Cell& c, const KyVariant& v);
+    void cellPut(const KyVariant& v);
+    // The record of a row, and the start of its cell at position index.
+    const char* rowRecordGet(int row) const;
+    const char* cellFind(int row, int index) const;
+    static const char* cellSkip(const char* p);
+    // Stores the record in rowBuf_ and gives its reference.
+    uint32_t recordStore();
     void rowRemove(int row);
-    void rowInsert(int at, const std::vector<Cell>& cells, uint64_t id);
+    // Inserts the record in rowBuf_ at position at.
+    void rowInsert(int at, uint64_t id);
+    uint64_t rowIdGet(int row) const;
+    // Gives every row its own stored id (rows numbered in order need none).
+    void rowIdsMaterialize();
     int rowIndexById(uint64_t id) const;
     // The row the bookmark names; -1 when it names none.
     int bookmarkRowGet(const TBookmark& b) const;
@@ -194,9 +203,18 @@ private:
     std::vector<std::unique_ptr<TField>> fields_;
     int stride_ = 0;     // data fields per row
     int calcCount_ = 0;  // calculated fields
-    std::vector<Cell> cells_;
+    // Row r's record starts at byte (ref & kBlockOffsetMask) of block
+    // (ref >> kBlockOffsetBits); a record larger than a block has one to itself.
+    static constexpr int kBlockOffsetBits = 20;
+    static constexpr uint32_t kBlockOffsetMask = (1u << kBlockOffsetBits) - 1;
+    std::vector<uint32_t> rowRefs_;
+    std::vector<std::shared_ptr<char[]>> blocks_;
+    size_t blockUsed_ = 0;  // bytes taken in the last block
+    size_t blockSize_ = 0;  // size of the last block
+    std::string rowBuf_;    // the record being built
+    // Ids of the rows while they are not numbered idBase_, idBase_ + 1, ... in order.
     std::vector<uint64_t> rowIds_;
-    std::string arena_;
+    uint64_t idBase_ = 1;
     uint64_t nextRowId_ = 1;
     uint64_t modCount_ = 0;
 

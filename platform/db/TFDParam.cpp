@@ -1,37 +1,151 @@
 #include "db/TFDParam.h"
 
+#include <stdexcept>
+
+#include "db/KyDbStatement.h"
 #include "db/KyDbValue.h"
 #include "kycore/KyException.h"
 
 TDateTime TFDParam::AsDateTime() const {
-    const KyVariant v = KyDbValue::coerce(values_[0], ftDateTime);
+    const KyVariant v = KyDbValue::coerce(Value(), ftDateTime);
     return v.isEmpty() ? 0 : v.asDateTime().toTDateTime();
 }
 
-KyVariant& TFDParam::slot(int i) {
+void TFDParam::indexCheck(int i) const {
     if (i < 0) throw KyException("Parameter element %d out of range", i);
-    if (size_t(i) >= values_.size()) values_.resize(size_t(i) + 1);
+}
+
+KyVariant& TFDParam::slot(int i) {
+    indexCheck(i);
+    variantsUse();
+    if (i >= size_) SetArraySize(i + 1);
     return values_[size_t(i)];
+}
+
+bool TFDParam::typedSlot(Typed kind, int i) {
+    indexCheck(i);
+    if (typed_ != kind) {
+        if (typed_ != Typed::Unset) return false;
+        typed_ = kind;
+        SetArraySize(size_);
+    }
+    if (i >= size_) SetArraySize(i + 1);
+    has_[size_t(i)] = 1;
+    return true;
+}
+
+void TFDParam::variantsUse() {
+    if (typed_ == Typed::None) return;
+    std::vector<KyVariant> values(static_cast<size_t>(size_));
+    for (int i = 0; i < size_; ++i) values[size_t(i)] = Values(i);
+    typed_ = Typed::None;
+    values_ = std::move(values);
+    ints_ = {};
+    reals_ = {};
+    texts_ = {};
+    has_ = {};
+}
+
+void TFDParam::SetArraySize(int n) {
+    size_ = std::max(n, 1);
+    const auto size = size_t(size_);
+    switch (typed_) {
+        case Typed::None:
+            values_.resize(size);
+            return;
+        case Typed::Unset:
+            return;
+        case Typed::Int:
+        case Typed::Bool:
+            ints_.resize(size);
+            break;
+        case Typed::Real:
+            reals_.resize(size);
+            break;
+        case Typed::Text:
+            texts_.resize(size);
+            break;
+    }
+    has_.resize(size);
+}
+
+KyVariant TFDParam::Values(int i) const {
+    if (i < 0 || i >= size_) throw std::out_of_range("parameter element");
+    const auto at = size_t(i);
+    if (typed_ > Typed::Unset && !has_[at]) return {};
+    switch (typed_) {
+        case Typed::None:
+            return values_[at];
+        case Typed::Unset:
+            return {};
+        case Typed::Int:
+            return KyVariant((long long)ints_[at]);
+        case Typed::Bool:
+            return KyVariant(ints_[at] != 0);
+        case Typed::Real:
+            return KyVariant(reals_[at]);
+        case Typed::Text:
+            return KyVariant(texts_[at]);
+    }
+    return {};
+}
+
+bool TFDParam::typedBind(KyDbStatement& st, int index, int i) const {
+    if (typed_ <= Typed::Unset || i < 0 || i >= size_) return false;
+    const auto at = size_t(i);
+    if (!has_[at]) return false;
+    switch (typed_) {
+        case Typed::Int:
+            if (type_ != ftLargeint) return false;
+            st.bindInt64(index, ints_[at]);
+            return true;
+        case Typed::Real:
+            if (type_ != ftFloat) return false;
+            st.bindDouble(index, reals_[at]);
+            return true;
+        case Typed::Text:
+            if (type_ != ftWideString) return false;
+            st.bindText(index, texts_[at].qt());
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TFDParam::SetValues(int i, const KyVariant& v) {
+    slot(i) = v;
 }
 
 void TFDParam::SetAsStrings(int i, const KyString& v) {
     type_ = ftWideString;
-    slot(i) = KyVariant(v);
+    if (typedSlot(Typed::Text, i))
+        texts_[size_t(i)] = v;
+    else
+        slot(i) = KyVariant(v);
 }
 
 void TFDParam::SetAsLargeInts(int i, int64_t v) {
     type_ = ftLargeint;
-    slot(i) = KyVariant((long long)v);
+    if (typedSlot(Typed::Int, i))
+        ints_[size_t(i)] = v;
+    else
+        slot(i) = KyVariant((long long)v);
 }
 
 void TFDParam::SetAsBooleans(int i, bool v) {
     type_ = ftBoolean;
-    slot(i) = KyVariant(v);
+    if (typedSlot(Typed::Bool, i))
+        ints_[size_t(i)] = v;
+    else
+        slot(i) = KyVariant(v);
 }
 
 void TFDParam::SetAsFloats(int i, double v) {
     type_ = ftFloat;
-    slot(i) = KyVariant(v);
+    if (typedSlot(Typed::Real, i))
+        reals_[size_t(i)] = v;
+    else
+        slot(i) = KyVariant(v);
 }
 
 void TFDParam::SetAsDateTimes(int i, TDateTime v) {
@@ -45,7 +159,7 @@ void TFDParam::SetAsDateTimes(int i, const KyDateTime& v) {
 
 const KyVariant& TFDParam::boundValueGet(int i, KyVariant& scratch) const {
     using K = KyVariant::Kind;
-    const KyVariant& v = values_.at(size_t(i));
+    const KyVariant& v = typed_ == Typed::None ? values_.at(size_t(i)) : (scratch = Values(i));
     const K k = v.kind();
     const bool asIs =
         type_ == ftUnknown || k == K::Empty || k == K::Null ||

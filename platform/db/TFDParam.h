@@ -8,9 +8,11 @@
 #include "db/TFieldType.h"
 #include "kycore/KyVariant.h"
 
+class KyDbStatement;
+
 class TFDParam {
 public:
-    explicit TFDParam(const KyString& name) : name_(name), values_(1) {}
+    explicit TFDParam(const KyString& name) : name_(name) {}
 
     const KyString& Name() const { return name_; }
     // The type values are converted to when bound; ftUnknown binds each value
@@ -18,13 +20,13 @@ public:
     TFieldType DataType() const { return type_; }
     void SetDataType(TFieldType t) { type_ = t; }
 
-    KyVariant Value() const { return values_[0]; }
-    void SetValue(const KyVariant& v) { values_[0] = v; }
-    bool IsNull() const { return values_[0].isEmpty(); }
-    KyString AsString() const { return values_[0].asString(); }
-    int64_t AsLargeInt() const { return values_[0].asInt64(); }
-    bool AsBoolean() const { return values_[0].asBool(); }
-    double AsFloat() const { return values_[0].asDouble(); }
+    KyVariant Value() const { return Values(0); }
+    void SetValue(const KyVariant& v) { SetValues(0, v); }
+    bool IsNull() const { return Value().isEmpty(); }
+    KyString AsString() const { return Value().asString(); }
+    int64_t AsLargeInt() const { return Value().asInt64(); }
+    bool AsBoolean() const { return Value().asBool(); }
+    double AsFloat() const { return Value().asDouble(); }
     TDateTime AsDateTime() const;
     void SetAsString(const KyString& v) { SetAsStrings(0, v); }
     void SetAsLargeInt(int64_t v) { SetAsLargeInts(0, v); }
@@ -32,11 +34,11 @@ public:
     void SetAsFloat(double v) { SetAsFloats(0, v); }
     void SetAsDateTime(TDateTime v) { SetAsDateTimes(0, v); }
     void SetAsDateTime(const KyDateTime& v) { SetAsDateTimes(0, v); }
-    void Clear() { values_[0] = KyVariant::null; }
+    void Clear() { SetValues(0, KyVariant::null); }
 
     // Array elements; an index beyond the array size grows it.
-    KyVariant Values(int i) const { return values_.at(size_t(i)); }
-    void SetValues(int i, const KyVariant& v) { slot(i) = v; }
+    KyVariant Values(int i) const;
+    void SetValues(int i, const KyVariant& v);
     void SetAsStrings(int i, const KyString& v);
     void SetAsLargeInts(int i, int64_t v);
     void SetAsBooleans(int i, bool v);
@@ -44,18 +46,38 @@ public:
     void SetAsDateTimes(int i, TDateTime v);
     void SetAsDateTimes(int i, const KyDateTime& v);
 
-    int ArraySize() const { return int(values_.size()); }
-    void SetArraySize(int n) { values_.resize(size_t(std::max(n, 1))); }
+    int ArraySize() const { return size_; }
+    void SetArraySize(int n);
 
     // The value of element i as it is bound: the stored value itself when it
     // already has the parameter type's kind, else its conversion in scratch.
     const KyVariant& boundValueGet(int i, KyVariant& scratch) const;
 
 private:
+    friend class TFDQuery;
+    // Binds element i as the statement's parameter index straight from its
+    // plain vector; false when it is not kept typed (or is bound converted).
+    bool typedBind(KyDbStatement& st, int index, int i) const;
+    // Elements are kept as variants, or, while every element stored so far
+    // came from one typed setter, in that type's plain vector (has_ telling
+    // which elements were set), or not at all while none was set: filling an
+    // array of many thousand rows then makes no variant per element. Any other
+    // store turns them into variants.
+    enum class Typed : uint8_t { None, Unset, Int, Bool, Real, Text };
     KyVariant& slot(int i);
+    // Whether element i may be stored typed as kind; grows the array to hold i.
+    bool typedSlot(Typed kind, int i);
+    void variantsUse();
+    void indexCheck(int i) const;
     KyString name_;
     TFieldType type_ = ftUnknown;
-    std::vector<KyVariant> values_;
+    int size_ = 1;
+    Typed typed_ = Typed::Unset;
+    std::vector<KyVariant> values_;  // size_ of them unless typed
+    std::vector<int64_t> ints_;      // Int and Bool
+    std::vector<double> reals_;
+    std::vector<KyString> texts_;
+    std::vector<uint8_t> has_;
 };
 
 class TFDParams {

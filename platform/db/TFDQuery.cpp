@@ -107,6 +107,7 @@ void TFDQuery::paramsBind(int element) {
     KyVariant scratch;
     for (size_t i = 0; i < bindMap_.size(); ++i) {
         const int k = bindMap_[i];
+        if (k >= 0 && params_[k]->typedBind(stmt_, int(i) + 1, element)) continue;
         stmt_.bind(int(i) + 1,
                    k < 0 ? KyVariant::null : params_[k]->boundValueGet(element, scratch));
     }
@@ -155,29 +156,29 @@ void TFDQuery::openCursor() {
     const int cols = stmt_.columnCountGet();
     try {
         for (; row; row = stmt_.step()) {
-            Cell* cell = rowAppendRaw();
-            for (int c = 0; c < cols; ++c, ++cell) {
+            rowBegin();
+            for (int c = 0; c < cols; ++c) {
                 switch (sqlite3_column_type(h, c)) {
                     case SQLITE_INTEGER:
-                        cell->type = Cell::Int;
-                        cell->u.i = sqlite3_column_int64(h, c);
+                        cellIntPut(sqlite3_column_int64(h, c));
                         break;
                     case SQLITE_FLOAT:
-                        cell->type = Cell::Real;
-                        cell->u.d = sqlite3_column_double(h, c);
+                        cellRealPut(sqlite3_column_double(h, c));
                         break;
                     case SQLITE_TEXT:
-                        cellTextSet(*cell, reinterpret_cast<const char*>(sqlite3_column_text(h, c)),
-                                    size_t(sqlite3_column_bytes(h, c)), Cell::Text);
+                        cellBytesPut(reinterpret_cast<const char*>(sqlite3_column_text(h, c)),
+                                     size_t(sqlite3_column_bytes(h, c)), cellText);
                         break;
                     case SQLITE_BLOB:
-                        cellTextSet(*cell, static_cast<const char*>(sqlite3_column_blob(h, c)),
-                                    size_t(sqlite3_column_bytes(h, c)), Cell::Blob);
+                        cellBytesPut(static_cast<const char*>(sqlite3_column_blob(h, c)),
+                                     size_t(sqlite3_column_bytes(h, c)), cellBlob);
                         break;
                     default:
+                        cellNullPut();
                         break;
                 }
             }
+            rowEnd();
         }
     } catch (...) {
         stmt_.reset();

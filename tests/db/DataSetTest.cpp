@@ -243,3 +243,67 @@ TEST(DataSetTest, CopyDataSetAppendsOrUpdatesByKeyAndTakesStructure) {
     tail.CopyDataSet(&t.local, coAppend);
     EXPECT_EQ(tail.RecordCount(), 2);
 }
+
+// Rows kept in the order they came: values of every storage class (extremes,
+// non-ASCII text, a 2 MB blob) read back as stored, and a bookmark keeps naming
+// its row while rows around it are edited, deleted, appended and restored.
+TEST(DataSetTest, UnindexedRowsKeepValuesAndBookmarksThroughChanges) {
+    TFDMemTable t;
+    t.fieldDefAdd("i", ftLargeint);
+    t.fieldDefAdd("r", ftFloat);
+    t.fieldDefAdd("s", ftWideMemo);
+    t.fieldDefAdd("b", ftBlob);
+    t.Open();
+    const std::vector<std::vector<KyVariant>> rows = {
+        {KyVariant(0LL), KyVariant(0.0), KyVariant(KyString("")),
+         KyVariant(KyBinBuffer(QByteArray("\0\x80\xff", 3)))},
+        {KyVariant(-1LL), KyVariant(-2.5), KyVariant(KyString("Grüße ☃")), KyVariant::null},
+        {KyVariant((long long)INT64_MIN), KyVariant(1e300), KyVariant(KyString(QString(300, 'x'))),
+         KyVariant(KyBinBuffer(QByteArray(2'000'000, 'z')))},
+        {KyVariant((long long)INT64_MAX), KyVariant::null, KyVariant::null, KyVariant::null},
+    };
+    auto append = [&](const std::vector<KyVariant>& vals) {
+        t.Append();
+        for (int f = 0; f < 4; ++f) t.Fields(f)->SetValue(vals[size_t(f)]);
+        t.Post();
+    };
+    auto expectRow = [&](const std::vector<KyVariant>& vals) {
+        for (int f = 0; f < 4; ++f)
+            EXPECT_EQ(t.Fields(f)->Value(), vals[size_t(f)]) << "field " << f;
+    };
+    for (const auto& r : rows) append(r);
+    int n = 0;
+    for (t.First(); !t.Eof(); t.Next()) expectRow(rows[size_t(n++)]);
+    EXPECT_EQ(n, 4);
+
+    t.SetRecNo(3);
+    const TBookmark third = t.GetBookmark();
+    t.SetRecNo(2);
+    t.Edit();
+    t.FieldByName("s")->SetAsString("edited");
+    t.Post();
+    EXPECT_EQ(t.RecNo(), 2);
+    t.GotoBookmark(third);
+    expectRow(rows[2]);
+
+    t.SetCachedUpdates(true);
+    t.First();
+    t.Delete();
+    append(rows[0]);
+    t.GotoBookmark(third);
+    EXPECT_EQ(t.RecNo(), 2);
+    expectRow(rows[2]);
+    t.CancelUpdates();
+    append(rows[3]);  // after the restore, beside the restored rows
+    t.SetCachedUpdates(false);
+    EXPECT_EQ(t.RecordCount(), 5);
+    t.GotoBookmark(third);
+    EXPECT_EQ(t.RecNo(), 3);
+    expectRow(rows[2]);
+    t.SetRecNo(2);
+    EXPECT_EQ(t.FieldByName("s")->AsString(), KyString("edited"));
+    t.Last();
+    expectRow(rows[3]);
+    t.First();
+    expectRow(rows[0]);
+}

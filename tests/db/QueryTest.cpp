@@ -272,3 +272,54 @@ TEST_F(QueryTest, QueriesAreComponentsFoundByNameAndFreedByTheirOwner) {
     conn->Close();  // the freed query left the connection
     EXPECT_FALSE(conn->Connected());
 }
+
+// Array elements set by one typed setter, by a typed setter and a variant,
+// and not at all: each element reads back as set and is stored converted to
+// the parameter's type, unset ones as NULL; a type set afterwards converts
+// every element when bound.
+TEST_F(QueryTest, ArrayElementsKeepWhatEachSetterStored) {
+    TFDQuery q(conn.get());
+    q.SetSQL("INSERT INTO rec (id, n, name, v, flag) VALUES (:id, :n, :name, :v, :flag)");
+    q.Params().SetArraySize(3);
+    TFDParam* n = q.ParamByName("n");
+    TFDParam* name = q.ParamByName("name");
+    TFDParam* v = q.ParamByName("v");
+    TFDParam* flag = q.ParamByName("flag");
+    for (int i = 0; i < 3; ++i) q.ParamByName("id")->SetAsLargeInts(i, i + 1);
+    n->SetAsLargeInts(0, -7);
+    n->SetAsLargeInts(2, INT64_MAX);  // element 1 stays unset
+    name->SetAsStrings(0, "Grüße");
+    name->SetAsStrings(1, "b");
+    v->SetAsFloats(0, 0.5);
+    v->SetValues(1, KyVariant(KyString("2.25")));  // bound as the float it reads as
+    flag->SetAsBooleans(1, true);
+    flag->SetAsBooleans(2, false);
+    EXPECT_EQ(n->Values(0), KyVariant(-7LL));
+    EXPECT_TRUE(n->Values(1).isEmpty());
+    EXPECT_EQ(name->Values(0), KyVariant(KyString("Grüße")));
+    EXPECT_TRUE(name->Values(2).isEmpty());
+    EXPECT_EQ(v->Values(1), KyVariant(KyString("2.25")));
+    EXPECT_EQ(flag->Values(1), KyVariant(true));
+    EXPECT_THROW(flag->Values(3), std::out_of_range);
+    conn->StartTransaction();
+    q.Execute(3, 0);
+    conn->Commit();
+    EXPECT_EQ(rowsDump(*conn, "SELECT id, n, name, v, flag FROM rec ORDER BY id"),
+              "1|-7|Grüße|0.5|<null>|\n"
+              "2|<null>|b|2.25|1|\n"
+              "3|9223372036854775807|<null>|<null>|0|\n");
+
+    TFDQuery q2(conn.get());
+    q2.SetSQL("INSERT INTO rec (id, memo) VALUES (:id, :memo)");
+    TFDParam* memo = q2.ParamByName("memo");
+    memo->SetAsLargeInts(0, 5);
+    memo->SetAsLargeInts(1, 6);  // beyond the array: it grows
+    EXPECT_EQ(memo->ArraySize(), 2);
+    memo->SetDataType(ftFloat);  // bound as reals from now on
+    q2.ParamByName("id")->SetAsLargeInts(0, 4);
+    q2.ParamByName("id")->SetAsLargeInts(1, 5);
+    conn->StartTransaction();
+    q2.Execute(2, 0);
+    conn->Commit();
+    EXPECT_EQ(rowsDump(*conn, "SELECT memo FROM rec WHERE id > 3 ORDER BY id"), "5.0|\n6.0|\n");
+}
