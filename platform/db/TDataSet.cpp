@@ -298,7 +298,7 @@ bool TDataSet::IsNullAtRow(int row, const TField* f) const {
     activeCheck();
     if (row < 0 || row >= rowCountGet())
         throw KyException("Row %d is out of range (%d rows)", row, rowCountGet());
-    return cells_[size_t(row) * size_t(stride_) + size_t(f->dataIndex_)].type == Cell::Null;
+    return CellType(*cellFind(row, f->dataIndex_)) == cellNull;
 }
 
 KyVariant TDataSet::fieldValueAtRow(const TField* f, int row) const {
