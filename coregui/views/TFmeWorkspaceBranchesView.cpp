@@ -1,5 +1,6 @@
 #include "coregui/views/TFmeWorkspaceBranchesView.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -40,6 +41,7 @@ TFmeWorkspaceBranchesView::TFmeWorkspaceBranchesView(TComponent* owner, QWidget*
     branchList_->setSelectionMode(QAbstractItemView::SingleSelection);
     branchList_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     branchList_->hide();
+    branchList_->viewport()->installEventFilter(this);
     txtNoBranches_ = new QLabel("No workspace branches were created", this);
     txtNoBranches_->setObjectName("txtNoBranches_");
     KyControl::styleNameSet(txtNoBranches_, "nobranches_txt");
@@ -87,6 +89,7 @@ void TFmeWorkspaceBranchesView::onBranchAdded(const KyString& name) {
     auto* item = new KyWorkspaceViewBranchItem(this, name);
     branchList_->addItem(item);
     branchList_->setItemWidget(item, item->frameGet());
+    itemsWidthFit();
     if (!branchList_->isVisibleTo(this)) listShow(true);
 }
 
@@ -107,6 +110,19 @@ void TFmeWorkspaceBranchesView::onReloaded(const KyVariant& workspace) {
     for (const KyString& name : names) onBranchAdded(name);
     setUpdatesEnabled(true);
     if (names.empty()) listShow(false);
+}
+
+bool TFmeWorkspaceBranchesView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == branchList_->viewport() && event->type() == QEvent::Resize) itemsWidthFit();
+    return TFrame::eventFilter(watched, event);
+}
+
+void TFmeWorkspaceBranchesView::itemsWidthFit() {
+    const int width = branchList_->viewport()->width();
+    for (int i = 0; i < branchList_->count(); ++i) {
+        QListWidgetItem* item = branchList_->item(i);
+        item->setSizeHint(QSize(width, item->sizeHint().height()));
+    }
 }
 
 void TFmeWorkspaceBranchesView::listShow(bool show) {

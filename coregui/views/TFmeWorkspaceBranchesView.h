@@ -29,8 +29,13 @@ public:
     QListWidget* branchList_ = nullptr;
     QLabel* txtNoBranches_ = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class EventSubscriber;
+    // The items are as wide as the list.
+    void itemsWidthFit();
     void eventHandle(KyEventIntf& evt);
     void listShow(bool show);
 
