@@ -461,3 +461,56 @@ TEST_F(WorkspaceViewTest, ScreenshotsOfTheOpenDrawerAndTheBranchDialog) {
     EXPECT_EQ(dlg->cbxP2P_->text(), "Peer to peer branch mode");
     dlg->hide();
 }
+
+// End to end: a branch made through the prompt on the simulator's line runs;
+// loading another workspace file gives the list of that file, and nothing the
+// views hold keeps the old workspace object, so its running branch goes and
+// frees the line.
+TEST_F(WorkspaceViewTest, ANewBranchRunsAndALoadLeavesNothingOfTheOldWorkspace) {
+    const QString other = modules.filePath("other.tvws");
+    branchAdd("Saved", "from the file");
+    core->workspaceSave(other);
+    core->branchRemove("Saved");
+    drain();
+    ASSERT_EQ(list->itemCountGet(), 0);
+
+    testutil::DlgResponder responder;
+    responder.answerSet("TDlgWsBranchConfig", TDlgBase::mrOk, [&](TDlgBase& d) {
+        auto& dlg = dynamic_cast<TDlgWsBranchConfig&>(d);
+        EXPECT_EQ(dlg.nameGet(), "Branch 0");
+        dlg.paneGet()->formGet()->valueSet("port", linkOf("meter"));
+    });
+    requestsTake();
+    view->actEditBranchesNew_->trigger();
+    const auto got = requestsTake();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, WorkspaceRequest::workspaceRequestBranchAdd);
+    EXPECT_EQ(got[0].second.count(), 6u);
+    EXPECT_TRUE(WorkspaceRequest::autoStartOf(got[0].second));
+    ASSERT_EQ(list->itemCountGet(), 1);
+    EXPECT_EQ(item(0)->nameGet(), "Branch 0");
+    ASSERT_TRUE(testutil::waitFor(
+        [&] {
+            drain();
+            return item(0)->activeGet();
+        },
+        kActiveMs));
+    EXPECT_EQ(frame(0)->actBranchActivate_->imageIndexGet(), medImage("stop"));
+
+    const KyVariant oldWs = KyVariant::weak(core->ws().impl().asObject().get());
+    // Recorded payloads would keep the old workspace alive.
+    events.entries.clear();
+    requests.entries.clear();
+    core->workspaceLoad(other);
+    drain();
+    ASSERT_EQ(list->itemCountGet(), 1);
+    EXPECT_EQ(item(0)->nameGet(), "Saved");
+    EXPECT_EQ(frame(0)->descrGet(), "from the file");
+    EXPECT_FALSE(item(0)->activeGet());
+    EXPECT_TRUE(oldWs.isEmpty()) << "the old workspace object is gone";
+
+    auto channel = KyChannelIoFactory::channelCreate(KyChannelIoUart::classNameGetStatic());
+    KyVariant(channel).propertySet("port", linkOf("meter"));
+    EXPECT_TRUE(channel->open()) << channel->lastErrorGet().toStdString();
+    channel->close();
+}
