@@ -74,6 +74,15 @@ protected:
         drain();
     }
     KyString wsId() { return core->ws().idGet(); }
+    // Until the item shows the branch running (or stopped), from its events.
+    bool activeWait(int i, bool active = true) {
+        return testutil::waitFor(
+            [&] {
+                drain();
+                return item(i)->activeGet() == active;
+            },
+            kActiveMs);
+    }
     int medImage(const char* name) { return DmCoreGui->imgsMed_->indexOf(name); }
     bool listShown() { return list->branchList_->isVisibleTo(list); }
     std::vector<std::pair<uint32_t, KyVariant>> requestsTake() {
@@ -183,7 +192,7 @@ TEST_F(WorkspaceViewTest, ActivatePostsTheActivationThenTheDeactivationOnceActiv
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].first, WorkspaceRequest::workspaceRequestBranchActivate);
     EXPECT_EQ(got[0].second.asStringArray(), (KyStringArray{wsId(), "B"}));
-    ASSERT_TRUE(testutil::waitFor([&] { return item(0)->activeGet(); }, kActiveMs));
+    ASSERT_TRUE(activeWait(0));
     EXPECT_EQ(frame(0)->actBranchActivate_->imageIndexGet(), medImage("stop"));
 
     requestsTake();
@@ -191,12 +200,7 @@ TEST_F(WorkspaceViewTest, ActivatePostsTheActivationThenTheDeactivationOnceActiv
     got = requestsTake();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].first, WorkspaceRequest::workspaceRequestBranchDeactivate);
-    ASSERT_TRUE(testutil::waitFor(
-        [&] {
-            drain();
-            return !item(0)->activeGet();
-        },
-        kActiveMs));
+    ASSERT_TRUE(activeWait(0, false));
 }
 
 TEST_F(WorkspaceViewTest, BranchDialogOkPostsExactlyTheRequestsOfWhatChanged) {
@@ -427,12 +431,7 @@ TEST_F(WorkspaceViewTest, ScreenshotsOfTheOpenDrawerAndTheBranchDialog) {
     branchAdd("Meter line", "The simulated light meter");
     branchAdd("Spare line", "Not <b>active</b>", false);
     frame(0)->actBranchActivate_->trigger();
-    ASSERT_TRUE(testutil::waitFor(
-        [&] {
-            drain();
-            return item(0)->activeGet();
-        },
-        kActiveMs));
+    ASSERT_TRUE(activeWait(0));
     view->show();
     view->actViewBranchesToggle_->trigger();
     ASSERT_TRUE(testutil::waitFor([&] { return view->branchesShownGet(); }));
@@ -489,12 +488,7 @@ TEST_F(WorkspaceViewTest, ANewBranchRunsAndALoadLeavesNothingOfTheOldWorkspace) 
     EXPECT_TRUE(WorkspaceRequest::autoStartOf(got[0].second));
     ASSERT_EQ(list->itemCountGet(), 1);
     EXPECT_EQ(item(0)->nameGet(), "Branch 0");
-    ASSERT_TRUE(testutil::waitFor(
-        [&] {
-            drain();
-            return item(0)->activeGet();
-        },
-        kActiveMs));
+    ASSERT_TRUE(activeWait(0));
     EXPECT_EQ(frame(0)->actBranchActivate_->imageIndexGet(), medImage("stop"));
 
     const KyVariant oldWs = KyVariant::weak(core->ws().impl().asObject().get());
