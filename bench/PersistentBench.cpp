@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "bench/BenchCoreMain.h"
+#include "bench/BenchReadingsDb.h"
 #include "core/app/TDmCore.h"
 #include "core/data/TDmPersistentData.h"
 #include "db/TFDConnection.h"
@@ -35,19 +36,6 @@ double secondsSince(Clock::time_point t) {
 constexpr const char* kAppliance = "RM-05-K;00012";
 constexpr const char* kDataFilter = "[d].[e] > 2500.5 AND [d].[kp] IS NOT NULL";
 constexpr const char* kTagFilter = "[t1].[tag_id] = 5 AND [t1].[tag_value] LIKE '%s%'";
-
-// The fixture file, made when missing.
-QString readingsDbGet() {
-    const QByteArray env = qgetenv("TROVIK_READINGS_DB");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    const QString path = QDir::tempPath() + "/trovik-bench-readings-1m.db";
-    if (QFile::exists(path)) return path;
-    const int rc =
-        QProcess::execute(TROVIK_SOURCE_DIR "/tools/fixtures/readings-db",
-                          {"--out", path, "--schema", TROVIK_SOURCE_DIR "/schema/trovik.sql"});
-    if (rc != 0) throw std::runtime_error("readings-db failed");
-    return path;
-}
 
 // A private copy of the fixture with the core open on it.
 class Ours {

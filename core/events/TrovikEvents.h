@@ -308,6 +308,7 @@ struct ModuleView {
 struct PersistentDataBrowser {
     static constexpr const char* category = "persistentDataBrowser";
     enum Id : uint32_t {
+        persistentDataBrowserDefaultView = 0,    // none
         persistentDataBrowserDataView = 1,       // [session id, essential id, data table]
         persistentDataBrowserReportRequest = 2,  // [data table, session id, appliance id]
         persistentDataBrowserDataSelected = 6,   // the record id (int64), -1: none

@@ -3,8 +3,14 @@
 #include <QFile>
 
 #include "core/app/TDmCore.h"
+#include "core/workspace/KyHyperModuleFactory.h"
+#include "core/workspace/TDmHyperModule.h"
+#include "coregui/browser/TDlgSessionEdit.h"
+#include "coregui/views/KyModuleGui.h"
+#include "coregui/views/TDlgHyperModuleEdit.h"
 #include "coregui/views/TDlgWsBranchConfig.h"
 #include "coregui/views/TDmCoreGuiImages.h"
+#include "kycore/KyLog.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
@@ -48,13 +54,6 @@ void TDmCoreGui::uninit() {
 void TDmCoreGui::dialogsFree() {
     for (int i = ComponentCount() - 1; i >= 0; --i)
         if (auto* dlg = dynamic_cast<TDlgBase*>(Components(i))) delete dlg;
-}
-
-template <class T>
-T* TDmCoreGui::dialogGet() {
-    for (int i = 0; i < ComponentCount(); ++i)
-        if (auto* dlg = dynamic_cast<T*>(Components(i))) return dlg;
-    return new T(this);
 }
 
 KyString TDmCoreGui::stylesPath() {
@@ -125,15 +124,63 @@ void TDmCoreGui::appStyleLoad() {
     KyUtilities::appStyleSheetSet(platformStylePath(), stylesCustom_);
 }
 
+void TDmCoreGui::sessionCreate() {
+    sessionCreate(this, [this](TDlgBase* dlg, int result, const KyVariant& payload) {
+        onSessionCreatePromptClose(dlg, result, payload);
+    });
+}
+
+void TDmCoreGui::sessionCreate(QObject* context, TDlgBase::CloseHandler handler) {
+    TDlgSessionEdit* dlg = TDlgSessionEdit::add(this);
+    if (dlg->isVisible()) {
+        KyLog::warning("A new session is being asked for already");
+        return;
+    }
+    dlg->nameSet(KyStringI18n::translate("New Session"));
+    dlg->descrSet({});
+    dlg->tagsSet(nullptr);
+    dlg->tsSet(KyDateTime::now().toTDateTime());
+    TDlgBase::showModal(dlg, context, std::move(handler));
+}
+
+void TDmCoreGui::onSessionCreatePromptClose(TDlgBase* dlg, int modalResult,
+                                            const KyVariant& payload) {
+    if (!TDlgBase::isPositive(modalResult)) return;
+    sessionCreateFrom(static_cast<TDlgSessionEdit*>(dlg));
+}
+
+int64_t TDmCoreGui::sessionCreateFrom(TDlgSessionEdit* dlg) {
+    const KyString ts = KyDateTime::fromTDateTime(dlg->ts_).qt().toString("yyyy-MM-dd HH:mm:ss");
+    return DmCore->sessionCreate(dlg->nameGet(), dlg->descrGet(), dlg->tagsGet(), false, ts);
+}
+
+void TDmCoreGui::hyperModuleAdd() {
+    TDlgHyperModuleEdit* dlg = TDlgHyperModuleEdit::add(this);
+    TDlgBase::showModal(dlg, this, &TDmCoreGui::onHmAddPromptClose);
+}
+
+void TDmCoreGui::onHmAddPromptClose(TDlgBase* dlg, int modalResult, const KyVariant& payload) {
+    if (!TDlgBase::isPositive(modalResult)) return;
+    auto* hmDlg = static_cast<TDlgHyperModuleEdit*>(dlg);
+    TDmHyperModule* hm = KyHyperModuleFactory::create(hmDlg->typeGet(), hmDlg->nameGet());
+    if (!hm) return;
+    try {
+        hmDlg->controlsToModule(hm);
+    } catch (...) {
+        // Not registered yet: nobody else would free it or its subscriber.
+        TDmModule::discard(hm);
+        throw;
+    }
+    DmCore->hmAdd(hm);
+}
+
 void TDmCoreGui::sessionDelete(int64_t sessionId) {
-    auto* dlg = dialogGet<TDlgUserPrompt>();
-    dlg->imagesSet(imgsBig_);
-    dlg->imageNameSet("question");
-    dlg->captionSet(KyStringI18n::translate("Delete session"));
-    dlg->messageSet(KyString::format(
-        KyStringI18n::translate("Do you want to delete session '%s'? All session data will be "
-                                "unrecoverably deleted as well."),
-        DmCore->sessionStringByIdGet(sessionId)));
+    TDlgUserPrompt* dlg = KyModuleGui::questionPrepare(
+        this, KyStringI18n::translate("Delete session"),
+        KyString::format(
+            KyStringI18n::translate("Do you want to delete session '%s'? All session data will be "
+                                    "unrecoverably deleted as well."),
+            DmCore->sessionStringByIdGet(sessionId)));
     dlg->payloadSet(KyVariant((long long)sessionId));
     TDlgBase::showModal(dlg, this, &TDmCoreGui::onSessionDeletePromptClose);
 }

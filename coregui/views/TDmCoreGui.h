@@ -9,9 +9,10 @@
 
 #include "coregui/views/KyCoreGuiModulesManager.h"
 #include "kycore/TDataModule.h"
+#include "kycore_gui/TDlgBase.h"
 
 class KyImageList;
-class TDlgBase;
+class TDlgSessionEdit;
 
 class TDmCoreGui : public TDataModule {
     Q_OBJECT
@@ -47,6 +48,20 @@ public:
     // The first existing candidate, added to the platform sheet.
     void appStyleLoad();
 
+    // Asks for a new session (name "New Session", time stamp now); OK creates
+    // it. With a handler the caller decides instead; it is not called once
+    // context (when given) is gone.
+    void sessionCreate();
+    void sessionCreate(QObject* context, TDlgBase::CloseHandler handler);
+    void onSessionCreatePromptClose(TDlgBase* dlg, int modalResult, const KyVariant& payload);
+    // The session as the dialog holds it (not dedicated); its id.
+    static int64_t sessionCreateFrom(TDlgSessionEdit* dlg);
+
+    // Asks for a new hyper module; OK creates it with the parameters and tags
+    // given and hands it to the core.
+    void hyperModuleAdd();
+    void onHmAddPromptClose(TDlgBase* dlg, int modalResult, const KyVariant& payload);
+
     // Asks whether to delete the session with all its data; deletes on OK.
     void sessionDelete(int64_t sessionId);
     void onSessionDeletePromptClose(TDlgBase* dlg, int modalResult, const KyVariant& payload);
@@ -65,9 +80,6 @@ public:
 private:
     void imagesLoad();
     void dialogsFree();
-    // The owned dialog of class T, made on first use.
-    template <class T>
-    T* dialogGet();
 
     KyCoreGuiModulesManager modules_;
 };

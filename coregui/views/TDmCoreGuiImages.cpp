@@ -129,13 +129,13 @@ QIcon iconRender(const char* name, std::initializer_list<int> sizes) {
     return icon;
 }
 
+}  // namespace
+
 void listFill(KyImageList* list, const std::vector<const char*>& names,
               std::initializer_list<int> sizes) {
     const int base = *sizes.begin();
     for (const char* name : names) list->add(name, iconRender(name, sizes), QSize(base, base));
 }
-
-}  // namespace
 
 void fill(KyImageList* small, KyImageList* med, KyImageList* big) {
     listFill(small, smallNames, {16, 24});

@@ -100,6 +100,8 @@ void TFmeWorkspaceView::actionsMake() {
         [](KyAction*) { DmCore->branchesDeactivateAll(); });
     actActionsBranchesDeactivateAll_->onUpdateSet(
         [](KyAction* a) { a->setEnabled(DmCore && DmCore->hasActiveBranches()); });
+    actEditSessionsNew_->onExecuteSet([](KyAction*) { DmCoreGui->sessionCreate(); });
+    actEditHypermodulesNew_->onExecuteSet([](KyAction*) { DmCoreGui->hyperModuleAdd(); });
     actEditHypermodulesNew_->onUpdateSet(
         [](KyAction* a) { a->setEnabled(!KyHyperModuleFactory::isEmpty()); });
     actEditBranchesNew_->onExecuteSet([](KyAction*) { DmCoreGui->branchAdd(); });

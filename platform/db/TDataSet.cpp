@@ -248,12 +248,36 @@ void TDataSet::fieldValueSet(TField* f, const KyVariant& v) {
     dataEvent(deRecordChange);
 }
 
+KyVariant TDataSet::ValueAtRow(int row, const TField* f) const {
+    activeCheck();
+    if (row < 0 || row >= rowCountGet())
+        throw KyException("Row %d is out of range (%d rows)", row, rowCountGet());
+    return fieldValueAtRow(f, row);
+}
+
+bool TDataSet::IsNullAtRow(int row, const TField* f) const {
+    if (f->kind_ != fkData) return ValueAtRow(row, f).isEmpty();
+    activeCheck();
+    if (row < 0 || row >= rowCountGet())
+        throw KyException("Row %d is out of range (%d rows)", row, rowCountGet());
+    return cells_[size_t(row) * size_t(stride_) + size_t(f->dataIndex_)].type == Cell::Null;
+}
+
 KyVariant TDataSet::fieldValueAtRow(const TField* f, int row) const {
     if (f->kind_ == fkData) return cellValueGet(row, f);
     auto* self = const_cast<TDataSet*>(this);
     Restore<int> keep(self->cur_);
     self->cur_ = row;
     return fieldValueGet(f);
+}
+
+KyVariant TDataSet::rowValueGet(int row, const TField* f) const {
+    if (!f || f->ds_ != this || row < 0 || row >= rowCountGet()) return KyVariant::null;
+    if (f->kind_ == fkData) return cellValueGet(row, f);
+    auto* self = const_cast<TDataSet*>(this);
+    Restore<TDataSetState> keepState(self->state_);
+    self->state_ = dsBrowse;
+    return fieldValueAtRow(f, row);
 }
 
 // ---- storage ----------------------------------------------------------------

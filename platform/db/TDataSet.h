@@ -48,6 +48,12 @@ public:
     int RecNo() const { return cur_ + 1; }
     void SetRecNo(int recNo);
 
+    // A row's value (row 0 is the first in the set's order) without moving
+    // the cursor; for views that show rows the cursor is not on.
+    KyVariant ValueAtRow(int row, const TField* f) const;
+    // Whether the stored value is null; reads no text (data fields only).
+    bool IsNullAtRow(int row, const TField* f) const;
+
     int FieldCount() const { return int(fields_.size()); }
     TField* Fields(int i) const { return fields_.at(size_t(i)).get(); }
     // Case-insensitive; FieldByName throws for a missing field, FindField gives null.
@@ -61,6 +67,10 @@ public:
     // cursor does not move.
     KyVariant Lookup(const KyString& keyFields, const KyVariant& keyValues,
                      const KyString& resultField);
+    // The stored value of the field in row `row` (0-based, in index order),
+    // lookups and calculated fields included, without moving the cursor or
+    // telling anyone; null for a row out of range. A pending edit is not seen.
+    KyVariant rowValueGet(int row, const TField* f) const;
 
     // Editing. Navigation posts a pending edit first. Post checks the unique
     // indexes (a duplicate key throws and leaves the edit pending); Cancel

@@ -27,7 +27,9 @@ public:
 
 class KyStreamIntf : public virtual KyBaseIntf {
 public:
-    enum OpenMode { ModeRead = 5, ModeWrite = 6 };
+    // ModeUpdate reads the file as ModeRead does and commits as ModeWrite does:
+    // a read-modify-write that keeps the values it does not touch.
+    enum OpenMode { ModeRead = 5, ModeWrite = 6, ModeUpdate = 7 };
 
     // Values of the current context. Every KyVariant kind round-trips, nested
     // collections included; object values go through objectWrite/objectRead.

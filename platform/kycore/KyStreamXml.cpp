@@ -246,7 +246,7 @@ private:
 }  // namespace
 
 KyIntfPtr<KyStreamIntf> KyStreamXml::create(const KyString& path, int mode) {
-    if (mode != ModeRead && mode != ModeWrite)
+    if (mode != ModeRead && mode != ModeWrite && mode != ModeUpdate)
         throw KyException("Unknown stream open mode %d for the file %s", mode, path);
     KyIntfPtr<KyStreamIntf> s(new KyStreamXml(path, mode));
     return s;
@@ -255,13 +255,13 @@ KyIntfPtr<KyStreamIntf> KyStreamXml::create(const KyString& path, int mode) {
 KyStreamXml::KyStreamXml(const KyString& path, int mode)
     : path_(path), mode_(mode), root_(std::make_unique<Elem>()) {
     stack_.push_back(root_.get());
-    if (mode_ == ModeRead) load();
+    if (mode_ != ModeWrite) load();
 }
 
 KyStreamXml::~KyStreamXml() {
     // A write stream dropped without commit() loses its values; say so unless
     // an error is already unwinding past it.
-    if (mode_ == ModeWrite && modified_ && std::uncaught_exceptions() == 0)
+    if (mode_ != ModeRead && modified_ && std::uncaught_exceptions() == 0)
         KyLog::warning(
             KyString::format("The stream %s was not committed; nothing was written", path_));
 }
@@ -492,7 +492,7 @@ KyStringArray KyStreamXml::contextNamesGet() const {
 }
 
 void KyStreamXml::commit() {
-    if (mode_ != ModeWrite)
+    if (mode_ == ModeRead)
         throw KyException("The stream %s was opened for reading and cannot be written", path_);
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly))

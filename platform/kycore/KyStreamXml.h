@@ -41,7 +41,8 @@ class KyStreamXml : public KyStreamIntf {
 public:
     // Opens `path` for reading (ModeRead: a missing file gives an empty stream,
     // a damaged or unreadable one throws KyException naming the file) or for
-    // writing (ModeWrite: starts empty; nothing touches the file before commit()).
+    // writing (ModeWrite: starts empty; nothing touches the file before commit()),
+    // or both (ModeUpdate: loads as ModeRead does, then writes as ModeWrite does).
     static KyIntfPtr<KyStreamIntf> create(const KyString& path, int mode);
     ~KyStreamXml() override;
 

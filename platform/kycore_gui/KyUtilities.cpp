@@ -13,11 +13,13 @@
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStringI18n.h"
+#include "kycore/KyStringIndexedMap.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyImageList.h"
+#include "kycore_gui/KyUpdateBracket.h"
 #include "kycore_gui/TDlgUserPrompt.h"
 
 namespace {
@@ -120,6 +122,16 @@ void KyUtilities::buttonImgStyleTuneup(QAbstractButton* button, bool fit, int w,
     button->setIconSize({w, h});
 }
 
+void KyUtilities::danglingUpdateUnlock(QObject* obj) {
+    if (!obj) return;
+    for (QObject* child : obj->children()) danglingUpdateUnlock(child);
+    if (auto* b = dynamic_cast<KyUpdateBracket*>(obj))
+        while (b->IsUpdating()) b->EndUpdate();
+    auto* w = qobject_cast<QWidget*>(obj);
+    // Only the widget's own switch: one off through its parent comes back with the parent.
+    if (w && w->testAttribute(Qt::WA_ForceUpdatesDisabled)) w->setUpdatesEnabled(true);
+}
+
 void KyUtilities::actionListUpdate(KyActionList* list) {
     if (list) list->update();
 }
@@ -169,4 +181,10 @@ void KyUtilities::formPositionFix(QWidget* form) {
     const int x = std::clamp(frame.x(), area.left(), area.right() + 1 - frame.width());
     const int y = std::clamp(frame.y(), area.top(), area.bottom() + 1 - frame.height());
     form->move(x, y);
+}
+
+QStringList KyUtilities::toStringListI18n(const KyStringIndexedMap& map) {
+    QStringList out;
+    for (size_t i = 0; i < map.count(); ++i) out << KyStringI18n::translate(map.keyAt(i)).qt();
+    return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The framework's GUI utility functions (the namespace is shared with the
 // core's utilities). GUI thread only unless said otherwise.
+#include <QStringList>
 #include <Qt>
 
 #include "kycore/KyString.h"
@@ -9,7 +10,9 @@ class KyAction;
 class KyActionList;
 class KyGlyph;
 class KyImageList;
+class KyStringIndexedMap;
 class QAbstractButton;
+class QObject;
 class QWidget;
 
 namespace KyUtilities {
@@ -36,9 +39,17 @@ void glyphSizeUpdateFromImage(KyGlyph* glyph);
 // Image buttons: the image fitted to the button (fit) or w by h pixels.
 void buttonImgStyleTuneup(QAbstractButton* button, bool fit, int w, int h, Qt::Alignment align);
 
+// The translations of the map's keys, in map order (the texts of a choice list).
+QStringList toStringListI18n(const KyStringIndexedMap& map);
+
 // Moves a window back into the available area of its screen (the screen
 // under its centre, else its own), shrinking it first when it is larger.
 void formPositionFix(QWidget* form);
+
+// Ends every update left open in obj's subtree, deepest objects first: the
+// brackets of our widgets (KyUpdateBracket) down to zero, and the repaints of
+// plain widgets switched off with setUpdatesEnabled(false). Null does nothing.
+void danglingUpdateUnlock(QObject* obj);
 
 // Runs the list's update handlers now.
 void actionListUpdate(KyActionList* list);

@@ -508,3 +508,11 @@ TEST_F(WorkspaceViewTest, ANewBranchRunsAndALoadLeavesNothingOfTheOldWorkspace) 
     EXPECT_TRUE(channel->open()) << channel->lastErrorGet().toStdString();
     channel->close();
 }
+
+TEST_F(WorkspaceViewTest, NewSessionOpensTheSessionPrompt) {
+    testutil::DlgResponder responder(TDlgBase::mrCancel);
+    view->actEditSessionsNew_->trigger();
+    drain();
+    ASSERT_EQ(responder.entries.size(), 1u);
+    EXPECT_EQ(responder.entries[0].className, "TDlgSessionEdit");
+}

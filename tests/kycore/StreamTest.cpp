@@ -422,3 +422,35 @@ TEST_F(StreamTest, AContextSnapshotLogsEveryValueItLeavesOut) {
                     e.text.contains(path("src.xml")) && e.text.contains("Nope");
     EXPECT_EQ(warnings, 1) << "one warning naming the value, the file and the reason";
 }
+
+TEST_F(StreamTest, UpdateModeKeepsWhatItDoesNotTouch) {
+    const QString p = path("update.xml");
+    {
+        auto w = KyStreamXml::create(p, KyStreamIntf::ModeWrite);
+        w->valueWrite("layout", 2u);
+        {
+            KyStreamContextExistingOrNewScope ctx(*w, "illuminance_charting");
+            w->valueWrite("visible", true);
+        }
+        w->commit();
+    }
+    {
+        auto u = KyStreamXml::create(p, KyStreamIntf::ModeUpdate);
+        EXPECT_EQ(u->uintRead("layout", 0), 2u);
+        u->valueWrite("layout", 1u);
+        u->valueWrite("chartWidth", 250.5);
+        u->commit();
+    }
+    auto s = KyStreamXml::create(p, KyStreamIntf::ModeRead);
+    EXPECT_EQ(s->uintRead("layout", 0), 1u);
+    EXPECT_EQ(s->valueRead("chartWidth").asDouble(), 250.5);
+    KyStreamContextExistingScope ctx(*s, "illuminance_charting");
+    ASSERT_TRUE(ctx.exists());
+    EXPECT_TRUE(s->valueRead("visible").asBool());
+    // A missing file updates into a new one.
+    const QString fresh = path("fresh.xml");
+    auto n = KyStreamXml::create(fresh, KyStreamIntf::ModeUpdate);
+    n->valueWrite("layout", 0u);
+    n->commit();
+    EXPECT_TRUE(QFile::exists(fresh));
+}

@@ -1,0 +1,141 @@
+// The data browser page on the 1,000,000-reading database: one appliance over
+// all sessions (its illuminance readings, grid only), from onDataView to the
+// grid's first screen painted offscreen, beside the record statement written
+// by hand and stepped to its end through the C API, alternating in one run
+// (goal: the page at most twice the raw time). Also the memory the view takes
+// (resident growth) beside the grid model's own share of it, and the export
+// of the whole selection to .xlsx, read back with python3.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <chrono>
+#include <fstream>
+#include <memory>
+
+#include "bench/BenchReadingsDb.h"
+#include "core/app/TDmCore.h"
+#include "core/data/TDmPersistentData.h"
+#include "coregui/browser/TFmePersistentDataView.h"
+#include "db/TFDConnection.h"
+#include "widgets/KyDataSetGroupModel.h"
+#include "widgets/KyGridXlsxExport.h"
+#include "widgets/KyGroupedGrid.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr const char* kAppliance = "RM-05-K;00012";
+
+double secondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+double residentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+long long rawRecordQuery(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT ((datetime(s.ts) || ': ' || s.name) || x'0A' || t.tag_value) AS groupString, d.* "
+        "FROM illuminance AS d LEFT JOIN tags2illuminance AS t ON d.id = t.owner_id LEFT JOIN "
+        "sessions AS s ON s.id = d.session_id WHERE t.tag_id = ?1 AND t.tag_value = ?2 "
+        "ORDER BY s.ts DESC, s.id, t.tag_value, d.ts DESC",
+        -1, &s, nullptr);
+    sqlite3_bind_int64(s, 1, 1);
+    sqlite3_bind_text(s, 2, kAppliance, -1, SQLITE_STATIC);
+    long long rows = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) ++rows;
+    sqlite3_finalize(s);
+    return rows;
+}
+
+void pageDataView(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.dat");
+    if (!QFile::copy(readingsDbGet(), path)) return state.SkipWithError("no fixture copy");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    auto core = std::make_unique<TDmCore>();
+    core->settingsLoad();
+    core->dbInit(path);
+    sqlite3* raw = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &raw);
+    QWidget host;
+    host.resize(1200, 800);
+    (new QVBoxLayout(&host))->setContentsMargins(2, 2, 2, 2);
+    auto page = std::make_unique<TFmePersistentDataView>();
+    page->parentSet(&host);
+    host.layout()->addWidget(page.get());
+    page->dataViewLayoutSet(TFmePersistentDataView::layoutGrid);
+    host.show();
+    QApplication::processEvents();
+    const double before = residentMb();
+    double rawTime = 0, oursTime = 0, viewMb = 0;
+    long long rawRows = 0;
+    for (auto _ : state) {
+        page->defaultView();  // outside the timing: another selection
+        auto t = Clock::now();
+        rawRows = rawRecordQuery(raw);
+        rawTime += secondsSince(t);
+        t = Clock::now();
+        page->onDataView(-1, kAppliance, "illuminance");
+        host.grab();  // the first screen, painted
+        const double o = secondsSince(t);
+        oursTime += o;
+        state.SetIterationTime(o);
+        viewMb = std::max(viewMb, residentMb() - before);
+    }
+    const KyDataSetGroupModel* m = page->gridData_->modelGet();
+    if (m->recordCountGet() != rawRows || rawRows == 0) state.SkipWithError("row counts differ");
+    state.counters["rows"] = double(rawRows);
+    state.counters["raw_ms"] = 1000 * rawTime / double(state.iterations());
+    state.counters["page_ms"] = 1000 * oursTime / double(state.iterations());
+    state.counters["page_vs_raw"] = oursTime / rawTime;  // goal: <= 2
+    // The grid's own share: the row order and the groups; the rest is the record set.
+    const double gridMb =
+        (double(m->recordCountGet()) * sizeof(int) + double(m->groupCountGet()) * 64.0) /
+        (1024.0 * 1024.0);
+    state.counters["view_resident_MB"] = viewMb;
+    state.counters["grid_model_MB"] = gridMb;
+    // The whole selection exports: a header, a row per group and per record.
+    const QString xlsx = dir.filePath("all.xlsx");
+    const auto t = Clock::now();
+    KyGridXlsxExport::run(*m, xlsx);
+    state.counters["export_s"] = secondsSince(t);
+    QProcess py;
+    py.start("python3", {TROVIK_SOURCE_DIR "/tests/common/xlsx_cells.py", xlsx});
+    py.waitForFinished(600000);
+    QSet<QString> rows;
+    for (const QByteArray& line : py.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty()) rows.insert(QString::fromUtf8(line.left(line.indexOf('\t'))));
+    state.counters["export_rows"] = double(rows.size());
+    if (rows.size() != 1 + m->groupCountGet() + m->recordCountGet())
+        state.SkipWithError("the export lost rows");
+    page.reset();
+    sqlite3_close(raw);
+    core.reset();
+}
+BENCHMARK(pageDataView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

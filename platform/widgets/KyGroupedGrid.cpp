@@ -1,0 +1,116 @@
+#include "widgets/KyGroupedGrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <algorithm>
+
+#include "widgets/KyDataSetGroupModel.h"
+
+KyGroupedGrid::KyGroupedGrid(QWidget* parent) : QTreeView(parent) {
+    model_ = new KyDataSetGroupModel(this);
+    setModel(model_);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    setAllColumnsShowFocus(true);
+    setExpandsOnDoubleClick(true);
+    setWordWrap(true);
+    setIndentation(14);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->setStretchLastSection(false);
+    defaultRowHeightSet(24);
+    defaultColumnWidthSet(68);
+    connect(model_, &QAbstractItemModel::modelReset, this, &KyGroupedGrid::onModelReset);
+    connect(
+        selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current, const QModelIndex&) { onCurrentRowChanged(current); });
+}
+
+void KyGroupedGrid::defaultRowHeightSet(int height) {
+    rowHeight_ = height;
+    model_->rowHeightSet(height);
+}
+
+void KyGroupedGrid::defaultColumnWidthSet(int width) {
+    header()->setDefaultSectionSize(width);
+}
+
+void KyGroupedGrid::onModelReset() {
+    // Sections keep their hidden state across resets: only the id column hides.
+    for (int c = 0; c < model_->columnCount(); ++c) setColumnHidden(c, c == model_->idColumnGet());
+    for (int g = 0; g < model_->groupCountGet(); ++g) setFirstColumnSpanned(g, {}, true);
+}
+
+void KyGroupedGrid::onCurrentRowChanged(const QModelIndex& current) {
+    if (focusing_ || !current.isValid() || model_->isGroup(current)) return;
+    const int64_t id = model_->idGet(current);
+    if (id != -1) emit recordSelected(id);
+}
+
+QModelIndexList KyGroupedGrid::selectedRowsGet() const {
+    // By the selected cells: a row counts when any of its cells is selected
+    // (the hidden id column never is).
+    QModelIndexList rows;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        if (i.column() == 0) rows << i;
+    // Grid order: a group before its records, records by position.
+    auto key = [](const QModelIndex& i) {
+        return i.parent().isValid() ? std::pair(i.parent().row(), i.row()) : std::pair(i.row(), -1);
+    };
+    std::sort(rows.begin(), rows.end(),
+              [&key](const QModelIndex& a, const QModelIndex& b) { return key(a) < key(b); });
+    return rows;
+}
+
+std::vector<int64_t> KyGroupedGrid::selectedIdsGet() const {
+    std::vector<int64_t> ids;
+    for (const QModelIndex& r : selectedRowsGet())
+        if (!model_->isGroup(r)) ids.push_back(model_->idGet(r));
+    return ids;
+}
+
+int KyGroupedGrid::selectedRowCountGet() const {
+    return int(selectedRowsGet().size());
+}
+
+bool KyGroupedGrid::recordFocus(int64_t id) {
+    const QModelIndex idx = model_->indexOfId(id);
+    if (!idx.isValid()) return false;
+    if (idx == currentIndex()) return true;
+    focusing_ = true;
+    if (idx.parent().isValid()) expand(idx.parent());
+    selectionModel()->setCurrentIndex(
+        idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    focusing_ = false;
+    scrollTo(idx);
+    return true;
+}
+
+int64_t KyGroupedGrid::currentIdGet() const {
+    return model_->idGet(currentIndex());
+}
+
+void KyGroupedGrid::groupOpen(int group) {
+    const QModelIndex g = model_->index(group, 0);
+    if (!g.isValid()) return;
+    expand(g);
+    scrollTo(g, QAbstractItemView::PositionAtTop);
+}
+
+void KyGroupedGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Insert) {
+        event->ignore();
+        emit keyDown(event);
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void KyGroupedGrid::updateBegun() {
+    setUpdatesEnabled(false);
+}
+
+void KyGroupedGrid::updateEnded() {
+    setUpdatesEnabled(true);
+}

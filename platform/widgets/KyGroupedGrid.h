@@ -1,0 +1,54 @@
+#pragma once
+// A grid of grouped records: a tree view over a KyDataSetGroupModel with the
+// group rows spanning the grid, the id column hidden, whole-row extended
+// selection and a begin/end-update bracket. Moving the current row onto a
+// record tells recordSelected; recordFocus moves it there without telling.
+// GUI thread only.
+#include <QTreeView>
+#include <vector>
+
+#include "kycore_gui/KyUpdateBracket.h"
+
+class KyDataSetGroupModel;
+
+class KyGroupedGrid : public QTreeView, public KyUpdateBracket {
+    Q_OBJECT
+public:
+    explicit KyGroupedGrid(QWidget* parent = nullptr);
+
+    KyDataSetGroupModel* modelGet() const { return model_; }
+    void defaultRowHeightSet(int height);
+    int defaultRowHeightGet() const { return rowHeight_; }
+    void defaultColumnWidthSet(int width);
+
+    // The ids of the selected record rows, in grid order; group rows count not.
+    std::vector<int64_t> selectedIdsGet() const;
+    // Selected rows of any kind, and their first cells in grid order.
+    int selectedRowCountGet() const;
+    QModelIndexList selectedRowsGet() const;
+    // Makes the record's row current and visible without telling recordSelected;
+    // false when no row shows that id.
+    bool recordFocus(int64_t id);
+    // The record id of the current row; -1 on a group row or none.
+    int64_t currentIdGet() const;
+    // Opens the group and makes its first record row visible.
+    void groupOpen(int group);
+
+signals:
+    void recordSelected(qint64 id);
+    // Keys the grid does not handle itself (Delete, Insert); accept the event to take it.
+    void keyDown(QKeyEvent* event);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void updateBegun() override;
+    void updateEnded() override;
+
+private:
+    void onModelReset();
+    void onCurrentRowChanged(const QModelIndex& current);
+
+    KyDataSetGroupModel* model_;
+    int rowHeight_ = 24;
+    bool focusing_ = false;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// Utilities of the widgets library (the namespace is shared with the
+// framework's and the core's utilities). GUI thread only.
+class KyDataSetGroupModel;
+class TDataSet;
+
+namespace KyUtilities {
+
+// Sets the model's columns from column descriptions (one row per column,
+// field "name"): a column for each described name that data has as a field,
+// in description order, headed by the field's display label. The model's
+// earlier columns go. The cursors do not move. Closed descriptions throw.
+void gridQuickLinksInit(KyDataSetGroupModel* model, TDataSet* colInfos, TDataSet* data);
+
+}  // namespace KyUtilities

@@ -1,0 +1,70 @@
+#include "widgets/TSaveDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QVBoxLayout>
+
+TSaveDialog::TSaveDialog(TComponent* owner) : TDlgBase(owner) {
+    fileDlg_ = new QFileDialog(layContents_);
+    fileDlg_->setObjectName("fileDlg_");
+    fileDlg_->setWindowFlags(Qt::Widget);
+    fileDlg_->setOption(QFileDialog::DontUseNativeDialog, true);
+    fileDlg_->setAcceptMode(QFileDialog::AcceptSave);
+    fileDlg_->setFileMode(QFileDialog::AnyFile);
+    contentsLayoutGet()->addWidget(fileDlg_);
+    // The chooser has its own buttons.
+    layBtns_->hide();
+    connect(fileDlg_, &QFileDialog::accepted, this, [this] {
+        fileName_ = fileDlg_->selectedFiles().value(0);
+        done(mrOk);
+    });
+    connect(fileDlg_, &QFileDialog::rejected, this, [this] { done(mrCancel); });
+    clientSizeDesignSet(640, 420);
+}
+
+void TSaveDialog::initialDirSet(const KyString& folder) {
+    initialDir_ = folder;
+    if (!folder.isEmpty()) fileDlg_->setDirectory(folder.qt());
+}
+
+void TSaveDialog::fileNameSet(const KyString& fileName) {
+    fileName_ = fileName;
+    fileDlg_->selectFile(fileName.qt());
+}
+
+KyString TSaveDialog::fileNameGet() const {
+    if (fileName_.isEmpty()) return {};
+    QString path = fileName_.qt();
+    if (QFileInfo(path).isRelative())
+        path = QDir(initialDir_.isEmpty() ? QDir::currentPath() : initialDir_.qt()).filePath(path);
+    if (!defaultExt_.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += "." + defaultExt_.qt();
+    return QDir::cleanPath(path);
+}
+
+void TSaveDialog::defaultExtSet(const KyString& ext) {
+    defaultExt_ = ext;
+    fileDlg_->setDefaultSuffix(ext.qt());
+}
+
+void TSaveDialog::filterSet(const KyString& filter) {
+    const QStringList parts = filter.qt().split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // The description names its masks already in the usual form; else add them.
+        const QString masks = QString(parts[i + 1]).replace(';', ' ');
+        filters << (parts[i].contains('(') ? parts[i] : parts[i] + " (" + masks + ")");
+    }
+    fileDlg_->setNameFilters(filters);
+}
+
+QStringList TSaveDialog::nameFiltersGet() const {
+    return fileDlg_->nameFilters();
+}
+
+void TSaveDialog::showEvent(QShowEvent* event) {
+    // The chooser hides itself when it finishes; a reused dialog shows it again.
+    fileDlg_->show();
+    TDlgBase::showEvent(event);
+}

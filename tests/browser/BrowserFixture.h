@@ -1,0 +1,111 @@
+#pragma once
+// The data browser page standing alone (as the main window will host it) on a
+// private copy of the small readings database, with the GUI core's images, a
+// dialog responder and the events the page's model posts.
+#include <QDir>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include "core/events/TrovikEvents.h"
+#include "coregui/browser/KyTagViewElement.h"
+#include "coregui/browser/TFmePersistentDataView.h"
+#include "coregui/browser/TFmeTagsView.h"
+#include "coregui/views/TDmCoreGui.h"
+#include "kycore/KyEventDispatcher.h"
+#include "tests/common/DlgResponder.h"
+#include "tests/common/GuiUtil.h"
+#include "tests/persistent/PersistentFixture.h"
+#include "widgets/KyDataSetGroupModel.h"
+#include "widgets/KyExpander.h"
+#include "widgets/KyGroupedGrid.h"
+
+namespace browsertest {
+
+using persistenttest::kApplMain;
+using P = TrovikEvents::PersistentDataBrowser;
+
+class BrowserTest : public persistenttest::PersistentTest {
+protected:
+    void SetUp() override {
+        PersistentTest::SetUp();
+        model.reset();
+        TDmCoreGui::modulesPathOverride(noModules.path());
+        gui = std::make_unique<TDmCoreGui>();
+        // The settings folder outlives the test: the pages of earlier tests saved there.
+        QFile::remove(settingsFile());
+        pageMake();
+    }
+    void TearDown() override {
+        page.reset();
+        host.reset();
+        gui.reset();
+        TDmCoreGui::modulesPathOverride({});
+        PersistentTest::TearDown();
+    }
+    // As the main window will: the page fills a window of its own, margins 2.
+    void pageMake() {
+        if (!host) {
+            host = std::make_unique<QWidget>();
+            host->resize(1000, 640);
+            (new QVBoxLayout(host.get()))->setContentsMargins(2, 2, 2, 2);
+        }
+        page = std::make_unique<TFmePersistentDataView>();
+        page->parentSet(host.get());
+        host->layout()->addWidget(page.get());
+        host->show();
+        page->settingsLoad();
+        drain();
+        eventsTake();
+    }
+
+    // Posts an event to the page and lets the pump and Qt deliver everything.
+    void post(uint32_t id, const KyVariant& payload = {}) {
+        KyEventDispatcher::eventPost(P::category, id, payload);
+        drain();
+    }
+    void drain() { ASSERT_TRUE(testutil::guiDrain(*core)); }
+    void dataView(int64_t session, const KyString& appliance, const KyString& dtable) {
+        post(P::persistentDataBrowserDataView, P::dataViewPayload(session, appliance, dtable));
+    }
+
+    KyGroupedGrid* grid() { return page->gridData_; }
+    KyDataSetGroupModel* gm() { return page->gridData_->modelGet(); }
+    // The record ids in grid order.
+    QStringList gridIds() {
+        QStringList ids;
+        for (int g = 0; g < gm()->rowCount(); ++g) {
+            const QModelIndex group = gm()->index(g, 0);
+            for (int r = 0; r < gm()->rowCount(group); ++r)
+                ids << QString::number(gm()->idGet(gm()->index(r, 0, group)));
+        }
+        return ids;
+    }
+    // "text (n)" per group.
+    QStringList gridGroups() {
+        QStringList out;
+        for (int g = 0; g < gm()->rowCount(); ++g) out << gm()->data(gm()->index(g, 0)).toString();
+        return out;
+    }
+    QStringList gridHeaders() {
+        QStringList out;
+        for (int c = 0; c < int(gm()->columnsGet().size()); ++c)
+            out << gm()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    }
+    int columnOf(const char* field) {
+        for (int c = 0; c < int(gm()->columnsGet().size()); ++c)
+            if (gm()->columnsGet()[size_t(c)].fieldName == field) return c;
+        return -1;
+    }
+    QString settingsFile() {
+        return QDir(TDmCore::settingsFolderGet().qt()).filePath("persistentView.xml");
+    }
+
+    QTemporaryDir noModules;
+    testutil::DlgResponder responder;
+    std::unique_ptr<TDmCoreGui> gui;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<TFmePersistentDataView> page;
+};
+
+}  // namespace browsertest

@@ -1,0 +1,223 @@
+// The hyper-module dialog and the hyper-module GUI base: the "hyper_module"
+// tag row following the name typed, a new module made from the dialog (also
+// when its pane fails), editing with the type fixed, a rename refused, and
+// the delete question.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "coregui/browser/TFmeTagsEditor.h"
+#include "coregui/views/TDlgHyperModuleEdit.h"
+#include "db/TDataSource.h"
+#include "kycore/TTimer.h"
+#include "kycore_gui/KyUtilities.h"
+#include "tests/coregui/GuiCoreFixture.h"
+
+using namespace coreguitest;
+using namespace TrovikEvents;
+using coretest::EventRecorder;
+
+namespace {
+
+class HyperModuleDialogTest : public GuiCoreTest {
+protected:
+    void TearDown() override {
+        TstConfigPane::fail = false;
+        GuiCoreTest::TearDown();
+    }
+    // The "hyper_module" row's value; the cursor stays.
+    static KyString moduleTag(TDataSet* tags) {
+        return tags->Lookup("name", KyString("hyper_module"), "tag_value").asString();
+    }
+    TstHyperModuleGui* hmAdd(const KyString& type, const KyString& name) {
+        auto* hm = static_cast<TstHyperModuleGui*>(KyHyperModuleFactory::create(type, name));
+        core->hmAdd(hm);
+        drain();
+        return hm;
+    }
+    static TstConfigPane* paneOf(TDlgBase& d) {
+        return dynamic_cast<TstConfigPane*>(dynamic_cast<TDlgHyperModuleEdit&>(d).paneGet());
+    }
+};
+
+}  // namespace
+
+TEST_F(HyperModuleDialogTest, TypingChangesTheModuleTagOnceAfterTheLastKey) {
+    TDlgHyperModuleEdit* dlg = TDlgHyperModuleEdit::add(gui.get());
+    dlg->show();
+    drain();
+    TDataSet* tags = dlg->tagsEditorGet()->tblTags_;
+    EXPECT_EQ(dlg->typeGet().qt(), "T") << "the first registered type";
+    ASSERT_NE(dlg->paneGet(), nullptr);
+    EXPECT_EQ(moduleTag(tags).qt(), "T");
+    std::vector<KyString> seen{moduleTag(tags)};
+    TDataSource watch(tags);
+    watch.OnDataChange = [&](TDataSource*) {
+        if (tags->State() == dsBrowse && moduleTag(tags) != seen.back())
+            seen.push_back(moduleTag(tags));
+    };
+    QTest::keyClicks(dlg->edName_, "ab");
+    QElapsedTimer sinceLastKey;  // started just before the last key
+    sinceLastKey.start();
+    QTest::keyClick(dlg->edName_, 'c');
+    EXPECT_EQ(moduleTag(tags).qt(), "T") << "not while typing";
+    ASSERT_TRUE(testutil::waitFor([&] { return moduleTag(tags) == "T-abc"; }));
+    // Qt's coarse timers may fire up to 5 % early.
+    EXPECT_GE(sinceLastKey.elapsed(), TDlgHyperModuleEdit::nameSettleMs * 9 / 10);
+    EXPECT_EQ(seen, (std::vector<KyString>{"T", "T-abc"}));
+    EXPECT_FALSE(dlg->tmo_->isEnabled());
+    dlg->reject();
+    drain();
+}
+
+TEST_F(HyperModuleDialogTest, OkMakesTheModuleWithTheNameJustTypedAndThePanesValues) {
+    EventRecorder added(FromDmHyperModule::category);
+    responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [](TDlgBase& d) {
+        auto& dlg = dynamic_cast<TDlgHyperModuleEdit&>(d);
+        paneOf(d)->ed_->setText("every 5 s");
+        QTest::keyClicks(dlg.edName_, "A");
+    });
+    gui->hyperModuleAdd();
+    drain();
+    auto* hm = dynamic_cast<TstHyperModuleGui*>(core->hyperModuleGet("T-A"));
+    ASSERT_NE(hm, nullptr);
+    EXPECT_EQ(added.countOf(FromDmHyperModule::category, FromDmHyperModule::fromDmHyperModuleAdded),
+              1);
+    EXPECT_EQ(hm->paneValue.qt(), "every 5 s");
+    EXPECT_EQ(hm->paneWrites, 1);
+    EXPECT_EQ(moduleTag(hm->tblTags_).qt(), "T-A");
+
+    // The dialog keeps its last use; OK right after typing takes what was typed.
+    responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [](TDlgBase& d) {
+        auto& dlg = dynamic_cast<TDlgHyperModuleEdit&>(d);
+        EXPECT_EQ(dlg.nameGet().qt(), "A");
+        dlg.edName_->clear();
+        QTest::keyClicks(dlg.edName_, "abd");
+    });
+    gui->hyperModuleAdd();
+    drain();
+    auto* second = core->hyperModuleGet("T-abd");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(moduleTag(second->tblTags_).qt(), "T-abd");
+}
+
+TEST_F(HyperModuleDialogTest, CancelMakesNothing) {
+    EventRecorder added(FromDmHyperModule::category);
+    responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrCancel,
+                        [](TDlgBase& d) { dynamic_cast<TDlgHyperModuleEdit&>(d).nameSet("A"); });
+    gui->hyperModuleAdd();
+    drain();
+    EXPECT_FALSE(core->haveHyperModules());
+    EXPECT_TRUE(added.entries.empty());
+    EXPECT_EQ(TstHyperModuleGui::alive, 0);
+}
+
+TEST_F(HyperModuleDialogTest, AFailingPaneLeavesNoModuleAndShowsItsText) {
+    TstConfigPane::fail = true;
+    EventRecorder added(FromDmHyperModule::category);
+    responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk,
+                        [](TDlgBase& d) { dynamic_cast<TDlgHyperModuleEdit&>(d).nameSet("A"); });
+    gui->hyperModuleAdd();
+    drain();
+    EXPECT_FALSE(core->haveHyperModules());
+    EXPECT_EQ(TstHyperModuleGui::alive, 0) << "the unregistered module is freed";
+    EXPECT_TRUE(added.entries.empty()) << "and goes without a word";
+    ASSERT_EQ(responder.entries.size(), 2u);
+    EXPECT_EQ(responder.entries[1].caption.qt(), "Error");
+    EXPECT_EQ(responder.entries[1].message.qt(), "The test pane failed");
+}
+
+TEST_F(HyperModuleDialogTest, EditingShowsTheFixedTypeAndRefusesATakenName) {
+    hmAdd("U", "C");
+    TstHyperModuleGui* hm = hmAdd("U", "B");
+    hm->paneValue = "kept";
+    struct Shown {
+        bool typeListVisible, typeLabelVisible;
+        QString typeLabel, typeCaption, name, pane, moduleTag;
+    } shown{};
+    responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [&](TDlgBase& d) {
+        auto& dlg = dynamic_cast<TDlgHyperModuleEdit&>(d);
+        shown = {dlg.cbxTypes_->isVisible(),
+                 dlg.lblTypeSel_->isVisible(),
+                 dlg.lblTypeSel_->text(),
+                 dlg.lblType_->text(),
+                 dlg.edName_->text(),
+                 paneOf(d)->ed_->text(),
+                 moduleTag(dlg.tagsEditorGet()->tblTags_).qt()};
+        dlg.nameSet("C");
+    });
+    hm->edit();
+    drain();
+    ASSERT_EQ(responder.entries.size(), 2u);
+    EXPECT_EQ(responder.entries[0].caption.qt(), "Edit Hyper Module");
+    EXPECT_FALSE(shown.typeListVisible);
+    EXPECT_TRUE(shown.typeLabelVisible);
+    EXPECT_EQ(shown.typeLabel, "U");
+    EXPECT_EQ(shown.typeCaption, "Hyper module type:");
+    EXPECT_EQ(shown.name, "B");
+    EXPECT_EQ(shown.pane, "kept");
+    EXPECT_EQ(shown.moduleTag, "U-B");
+    EXPECT_EQ(responder.entries[1].message.qt(),
+              "Could not change 'U-B' HyperModule name to 'C'; there already is HyperModule of "
+              "that type with the same name");
+    EXPECT_EQ(hm->idGet().qt(), "U-B");
+    EXPECT_EQ(hm->paneWrites, 0);
+
+    // A free name is taken, then the pane's values.
+    responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [](TDlgBase& d) {
+        dynamic_cast<TDlgHyperModuleEdit&>(d).nameSet("D");
+        paneOf(d)->ed_->setText("changed");
+    });
+    hm->edit();
+    drain();
+    EXPECT_EQ(hm->idGet().qt(), "U-D");
+    EXPECT_EQ(hm->paneValue.qt(), "changed");
+    EXPECT_EQ(moduleTag(hm->tblTags_).qt(), "U-D");
+}
+
+TEST_F(HyperModuleDialogTest, DeleteAsksFirst) {
+    hmAdd("T", "H");
+    for (int result : {int(TDlgBase::mrCancel), int(TDlgBase::mrOk)}) {
+        responder.entries.clear();
+        responder.answerSet("TDlgUserPrompt", result);
+        auto* hm = dynamic_cast<TDmHyperModuleGui*>(core->hyperModuleGet("T-H"));
+        ASSERT_NE(hm, nullptr);
+        hm->removeWithPrompt();
+        drain();
+        ASSERT_EQ(responder.entries.size(), 1u);
+        EXPECT_EQ(responder.entries[0].caption.qt(), "Delete hyper module");
+        EXPECT_EQ(responder.entries[0].message.qt(), "Do you want to delete hyper module 'T-H'?");
+        EXPECT_EQ(core->hyperModuleGet("T-H") != nullptr, result == TDlgBase::mrCancel);
+    }
+}
+
+TEST_F(HyperModuleDialogTest, Screenshots) {
+    TDlgHyperModuleEdit* dlg = TDlgHyperModuleEdit::add(gui.get());
+    dlg->nameSet("Roof");
+    const QImage add = testutil::screenshotSave(dlg, "coregui", "hyper_module_dialog_add");
+    EXPECT_GT(testutil::pixelsUnlikeCorner(add), 3000);
+    EXPECT_TRUE(dlg->cbxTypes_->isVisible());
+    EXPECT_EQ(dlg->tabs_->tabText(0), "Module parameters");
+    dlg->hide();
+
+    TstHyperModuleGui* hm = hmAdd("U", "B");
+    TDlgHyperModuleEdit* ed = TDlgHyperModuleEdit::edit(hm);
+    ed->typeSet("U");
+    ed->nameSet("B");
+    ed->moduleToControls(hm);
+    ed->tabs_->setCurrentIndex(1);
+    KyUtilities::actionListUpdate(ed->tagsEditorGet()->acts_);
+    const QImage edit = testutil::screenshotSave(ed, "coregui", "hyper_module_dialog_edit");
+    EXPECT_GT(testutil::pixelsUnlikeCorner(edit), 3000);
+    EXPECT_EQ(ed->lblTypeSel_->text(), "U");
+    EXPECT_EQ(ed->tagsEditorGet()->tblTags_->RecordCount(), 1);
+    EXPECT_TRUE(ed->tagsEditorGet()->btnTagAdd_->isEnabled());
+    EXPECT_FALSE(ed->tagsEditorGet()->btnTagDelete_->isEnabled()) << "the locked module row";
+    ed->hide();
+}
