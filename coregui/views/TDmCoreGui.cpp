@@ -8,6 +8,7 @@
 #include "coregui/browser/TDlgSessionEdit.h"
 #include "coregui/views/KyModuleGui.h"
 #include "coregui/views/TDlgHyperModuleEdit.h"
+#include "coregui/views/TDlgWsBranchConfig.h"
 #include "coregui/views/TDmCoreGuiImages.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStringI18n.h"
@@ -198,6 +199,21 @@ void TDmCoreGui::onSessionDeletePromptClose(TDlgBase* dlg, int modalResult,
                                             const KyVariant& payload) {
     if (!TDlgBase::isPositive(modalResult)) return;
     DmCore->sessionDelete(payload.asInt64());
+}
+
+void TDmCoreGui::branchAdd() {
+    TDlgWsBranchConfig* dlg = TDlgWsBranchConfig::add(this);
+    dlg->nameSet(DmCore->defaultBranchNameGet());
+    TDlgBase::showModal(dlg, this, &TDmCoreGui::onBranchAddPromptClose);
+}
+
+void TDmCoreGui::onBranchAddPromptClose(TDlgBase* dlg, int modalResult, const KyVariant&) {
+    auto* d = dynamic_cast<TDlgWsBranchConfig*>(dlg);
+    if (!TDlgBase::isPositive(modalResult) || !d) return;
+    const bool autoStart = d->autostartGet();
+    const bool p2p = d->p2pGet();
+    const KyIntfPtr<KyRpcMasterIntf> master = d->configuredMasterGet();
+    DmCore->branchAdd(d->nameGet(), d->descrGet(), master, p2p, autoStart);
 }
 
 void TDmCoreGui::imagesLoad() {

@@ -68,6 +68,10 @@ public:
     // Asks whether to delete the session with all its data; deletes on OK.
     void sessionDelete(int64_t sessionId);
     void onSessionDeletePromptClose(TDlgBase* dlg, int modalResult, const KyVariant& payload);
+    // The branch dialog for a new branch, named as the core proposes; OK asks
+    // the workspace for the branch.
+    void branchAdd();
+    void onBranchAddPromptClose(TDlgBase* dlg, int modalResult, const KyVariant& payload);
 
     const KyCoreGuiModulesManager& modulesManagerGet() const { return modules_; }
 
