@@ -1,0 +1,187 @@
+// The RM-05-K module with readings the real core script made of the
+// simulator's records: a module found on a branch collects one reading per
+// working mode (switched through the module itself); a fresh module is then
+// fed those readings as device answers, so every case starts from mode 0.
+#include <map>
+
+#include "core/events/TrovikEvents.h"
+#include "core/workspace/KyNodeDataFactory.h"
+#include "db/TFDMemTable.h"
+#include "kycore/KyReflectedClassContainerDataSource.h"
+#include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
+#include "tests/core/CoreSimFixture.h"
+
+using namespace coretest;
+using namespace TrovikEvents;
+
+namespace {
+
+constexpr int kFindMs = 15000;  // the worker's look at a new line and the instrument's answers
+using Obj = KyIntfPtr<KyReflectedClassIntf>;
+
+uint32_t modeOf(const Obj& o) {
+    return o->propertyGet("opmode").asUInt32() | o->propertyGet("opmodeModifier").asUInt32();
+}
+
+class Rm5kModuleTest : public CoreSimTest {
+protected:
+    static void SetUpTestSuite() {
+        KyNodeDataFactory::registerDmNodeData(KyVariant::collection({10u}),
+                                              &TDmNodeDataRM5K::create);
+    }
+    void SetUp() override {
+        CoreSimTest::SetUp();
+        sim.plugAll();
+        core->branchAdd("Meter", "", masterOn("meter"), true, true);
+        ASSERT_TRUE(testutil::pumpDrain(*core));
+        ASSERT_TRUE(testutil::waitFor([&] { return live() != nullptr; }, kFindMs));
+        for (uint32_t mode : {0x02u, 0x12u, 0x03u}) ASSERT_TRUE(readingTake(mode)) << mode;
+        node = found()->nodeGet();
+        core->branchesDeactivateAll();
+        ASSERT_TRUE(testutil::waitFor([&] { return !core->hasActiveBranches(); }, kFindMs));
+        testutil::pumpDrain(*core);
+    }
+    void TearDown() override {
+        fresh.reset();
+        CoreSimTest::TearDown();
+    }
+    TDmNodeDataRM5K* found() {
+        const auto& r = core->nodeDataRegistryGet();
+        return r.size() == 1 ? dynamic_cast<TDmNodeDataRM5K*>(r.begin()->second) : nullptr;
+    }
+    Obj live() {
+        TDmNodeDataRM5K* m = found();
+        return m ? m->liveDataSourceGet()->objectGet() : Obj();
+    }
+    // Switches the instrument through the found module and keeps its next reading.
+    bool readingTake(uint32_t mode) {
+        if (modeOf(live()) != mode) found()->opmodeRpcPost(mode);
+        if (!testutil::waitFor([&] { return live() && modeOf(live()) == mode; }, kFindMs))
+            return false;
+        readings[mode] = live();
+        return true;
+    }
+    // A module of its own on the found node, online, in mode 0.
+    TDmNodeDataRM5K* freshMake() {
+        fresh.reset(new TDmNodeDataRM5K(nullptr, "rm5k-fresh", 10, TDmNodeData::stateOnline, node));
+        fresh->initialStateApply();
+        fresh->localTagsPrepare();
+        testutil::pumpDrain(*core);
+        return fresh.get();
+    }
+    void answer(uint32_t number, const KyVariant& response) {
+        fresh->tryInterpretDataResponse(KyVariant::collection({number, KyVariant::null}), response,
+                                        false);
+    }
+    void reading(uint32_t mode) {
+        answer(TDmNodeDataRM5K::rpcLiveGet, FromDevice::response(true, KyVariant(readings[mode])));
+    }
+    // The response-1 payloads since the last call.
+    std::vector<uint32_t> opmodeResponses() {
+        testutil::pumpDrain(*core);
+        std::vector<uint32_t> r;
+        for (const auto& e : rec.entries)
+            if (e.category == FromDmNodeData::category &&
+                e.id == FromDmNodeData::fromDmNodeDataOpmode)
+                r.push_back(e.payload.item(1).asUInt32());
+        rec.entries.clear();
+        return r;
+    }
+    KyString tag(const char* name) {
+        return TDmCore::localTagValueGet(fresh->tblTags_, name, true);
+    }
+
+    std::map<uint32_t, Obj> readings;
+    KyIntfPtr<KyReflectedClassIntf> node;
+    std::unique_ptr<TDmNodeDataRM5K> fresh;
+    EventRecorder rec{"fromDmNodeData,toDevice"};
+};
+
+}  // namespace
+
+TEST_F(Rm5kModuleTest, ReadingsSetTheWorkingModeTheTableAndTheTags) {
+    TDmNodeDataRM5K* m = freshMake();
+    EXPECT_EQ(m->dtableNameGet(), "illuminance");
+    opmodeResponses();
+
+    reading(0x02);
+    EXPECT_EQ(opmodeResponses(), std::vector<uint32_t>{0x02});
+    EXPECT_EQ(m->liveDataSourceGet()->objectGet(), readings[0x02]);
+    EXPECT_TRUE(m->canSave());
+    // A mark in the tags shows whether they are rebuilt.
+    TDmCore::localTagValueSet(m->tblTags_, "hub_id", "mark", true, true);
+
+    reading(0x12);  // only the modifier changes
+    EXPECT_EQ(opmodeResponses(), std::vector<uint32_t>{0x12});
+    EXPECT_EQ(m->opmodeGet(), 0x12u);
+    EXPECT_EQ(m->dtableNameGet(), "illuminance");
+    EXPECT_EQ(tag("hub_id"), "mark");
+
+    reading(0x03);  // another kind: another table, tags rebuilt
+    EXPECT_EQ(opmodeResponses(), std::vector<uint32_t>{0x03});
+    EXPECT_EQ(m->dtableNameGet(), "luminance");
+    EXPECT_EQ(tag("hub_id"), "trovik");
+    EXPECT_EQ(tag("appliance_id"), m->idEssentialGet());
+
+    reading(0x03);  // the same mode again is just placed
+    EXPECT_TRUE(opmodeResponses().empty());
+    EXPECT_EQ(m->liveDataSourceGet()->objectGet(), readings[0x03]);
+}
+
+TEST_F(Rm5kModuleTest, FailedAndForeignAnswersChangeNothing) {
+    TDmNodeDataRM5K* m = freshMake();
+    reading(0x02);
+    opmodeResponses();
+    struct Case {
+        const char* what;
+        uint32_t number;
+        KyVariant response;
+    };
+    const std::vector<Case> cases = {
+        {"failed reading", TDmNodeDataRM5K::rpcLiveGet,
+         FromDevice::response(false, KyVariant(readings[0x03]))},
+        {"failed mode", TDmNodeDataRM5K::rpcOpmodeGet, FromDevice::response(false, 0x13u)},
+        {"other number", 2056, FromDevice::response(true, 0x13u)},
+        {"find me", TDmNodeDataRM5K::rpcFindMe, FromDevice::response(true, KyVariant::null)},
+    };
+    for (const auto& c : cases) {
+        answer(c.number, c.response);
+        EXPECT_EQ(m->opmodeGet(), 0x02u) << c.what;
+        EXPECT_EQ(m->liveDataSourceGet()->objectGet(), readings[0x02]) << c.what;
+        EXPECT_TRUE(opmodeResponses().empty()) << c.what;
+    }
+    // A mode answer is taken like a reading's mode, and empties the source.
+    answer(TDmNodeDataRM5K::rpcOpmodeGet, FromDevice::response(true, 0x13u));
+    EXPECT_EQ(opmodeResponses(), std::vector<uint32_t>{0x13});
+    EXPECT_FALSE(m->liveDataSourceGet()->validGet());
+}
+
+TEST_F(Rm5kModuleTest, ViewRequestsSendTheModeOrAnswerIt) {
+    TDmNodeDataRM5K* m = freshMake();
+    opmodeResponses();
+    auto request = [&](uint32_t id, const KyVariant& data) {
+        KyVariant p = data;
+        m->dmRequestPost(id, p);
+        testutil::pumpDrain(*core);
+    };
+    request(ToDmNodeData::toDmNodeDataOpmodeQuery, {});
+    EXPECT_EQ(opmodeResponses(), std::vector<uint32_t>{0});  // before any report
+
+    request(ToDmNodeData::toDmNodeDataOpmodeSet, KyVariant::collection({0x13u}));
+    int sent = 0;
+    for (const auto& e : rec.entries) {
+        if (e.category != ToDevice::category) continue;
+        ++sent;
+        EXPECT_EQ(e.id, ToDevice::toDeviceRpcRequest);
+        EXPECT_EQ(ToDevice::targetOf(e.payload), "rm5k-fresh");
+        EXPECT_EQ(ToDevice::requestKeyOf(e.payload).asUInt32(), 2080u);
+        EXPECT_EQ(ToDevice::requestParamsOf(e.payload).item(0).asUInt32(), 0x13u);
+    }
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(m->opmodeGet(), 0u);  // nothing changes until the device reports it
+    EXPECT_TRUE(opmodeResponses().empty());
+
+    request(ToDmNodeData::toDmNodeDataOnlineStateQuery, {});
+    EXPECT_TRUE(opmodeResponses().empty());
+    EXPECT_EQ(rec.countOf(FromDmNodeData::category, FromDmNodeData::fromDmNodeDataOnlineState), 0);
+}
