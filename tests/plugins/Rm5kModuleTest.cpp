@@ -2,13 +2,17 @@
 // simulator's records: a module found on a branch collects one reading per
 // working mode (switched through the module itself); a fresh module is then
 // fed those readings as device answers, so every case starts from mode 0.
+#include <QLabel>
 #include <map>
 
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyNodeDataFactory.h"
+#include "coregui/views/TFmeLabelledValueView.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
 #include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
+#include "plugins/rm5k_plg/views/TFmeRM5KdataViewNoBgnd.h"
+#include "tests/common/GuiUtil.h"
 #include "tests/core/CoreSimFixture.h"
 
 using namespace coretest;
@@ -184,4 +188,55 @@ TEST_F(Rm5kModuleTest, ViewRequestsSendTheModeOrAnswerIt) {
     request(ToDmNodeData::toDmNodeDataOnlineStateQuery, {});
     EXPECT_TRUE(opmodeResponses().empty());
     EXPECT_EQ(rec.countOf(FromDmNodeData::category, FromDmNodeData::fromDmNodeDataOnlineState), 0);
+}
+
+TEST_F(Rm5kModuleTest, TheStandardFrameShowsTheReadingsItems) {
+    TDmNodeDataRM5K* m = freshMake();
+    reading(0x02);
+    TFmeRM5KdataViewStd frame(nullptr, 0x02);
+    EXPECT_EQ(frame.viewVal_->val_->text(), "--");
+    frame.sourceSet(m->liveDataSourceGet());
+    const KyStringArray val = readings[0x02]->propertyGet("valStrMulti").asStringArray();
+    const KyStringArray kp = readings[0x02]->propertyGet("kpiStrMulti").asStringArray();
+    ASSERT_GE(val.size(), 4u);
+    EXPECT_EQ(frame.viewVal_->lbl_->text(), "E:");
+    EXPECT_EQ(frame.viewVal_->val_->text(), val[1].qt());
+    EXPECT_EQ(frame.viewVal_->unit_->text(), val[3].qt());
+    EXPECT_EQ(frame.viewVal_->unit_->text(), "lx");
+    EXPECT_EQ(frame.viewP_->val_->text(), kp[0].qt());
+    const QImage img = testutil::screenshotSave(&frame, "devices", "rm5k_frame_std");
+    EXPECT_GT(testutil::pixelsUnlikeCorner(img), 100);
+    frame.sourceSet(nullptr);
+}
+
+TEST_F(Rm5kModuleTest, TheTrimmingFrameCoversItsReadingsUntilTheCountdownEnds) {
+    TDmNodeDataRM5K* m = freshMake();
+    const unsigned eta = readings[0x12]->propertyGet("bgndEta").asUInt32();
+    ASSERT_GT(eta, 0u) << "the reading was taken after the trimming";
+    EXPECT_EQ(TFmeRM5KdataViewNoBgnd::countdownTextGet(5),
+              "Preparing background trimming, please, wait, <b>5 (sec)</b> left...");
+
+    TFmeRM5KdataViewNoBgnd lum(nullptr, 0x13);
+    EXPECT_EQ(lum.viewVal_->lbl_->text(), "L:");
+    EXPECT_EQ(lum.viewOrgVal_->lbl_->text(), "L<sub>org</sub>:");
+    EXPECT_EQ(lum.viewBgndVal_->lbl_->text(), "L<sub>bgnd</sub>:");
+    EXPECT_EQ(lum.txtPrompt_->text(), "Preparing background trimming...");
+    EXPECT_TRUE(lum.layData_->isHidden());
+
+    TFmeRM5KdataViewNoBgnd frame(nullptr, 0x12);
+    reading(0x12);
+    frame.sourceSet(m->liveDataSourceGet());
+    EXPECT_TRUE(frame.layData_->isHidden());
+    EXPECT_FALSE(frame.txtPrompt_->isHidden());
+    EXPECT_EQ(frame.txtPrompt_->text(), TFmeRM5KdataViewNoBgnd::countdownTextGet(eta).qt());
+    testutil::screenshotSave(&frame, "devices", "rm5k_frame_trimming_countdown");
+
+    reading(0x02);  // a reading with no countdown left
+    reading(0x12);
+    m->liveDataSourceGet()->objectSet(readings[0x02]);
+    EXPECT_FALSE(frame.layData_->isHidden());
+    EXPECT_TRUE(frame.txtPrompt_->isHidden());
+    EXPECT_EQ(frame.viewOrgVal_->lbl_->text(), "E<sub>org</sub>:");
+    testutil::screenshotSave(&frame, "devices", "rm5k_frame_trimming_done");
+    frame.sourceSet(nullptr);
 }
