@@ -8,9 +8,11 @@
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyNodeDataFactory.h"
 #include "coregui/views/TFmeLabelledValueView.h"
+#include "coregui/views/TFmePowerMeter.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
 #include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
+#include "plugins/rm5k_plg/views/TFmeNodeDataViewRM5K.h"
 #include "plugins/rm5k_plg/views/TFmeRM5KdataViewNoBgnd.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/core/CoreSimFixture.h"
@@ -239,4 +241,51 @@ TEST_F(Rm5kModuleTest, TheTrimmingFrameCoversItsReadingsUntilTheCountdownEnds) {
     EXPECT_EQ(frame.viewOrgVal_->lbl_->text(), "E<sub>org</sub>:");
     testutil::screenshotSave(&frame, "devices", "rm5k_frame_trimming_done");
     frame.sourceSet(nullptr);
+}
+
+TEST_F(Rm5kModuleTest, TheTileBuildsItsFrameFromEachAnnouncedMode) {
+    TDmNodeDataRM5K* m = freshMake();
+    TFmeNodeDataViewRM5K tile;
+    tile.nodeDataSet(m);
+    EXPECT_TRUE(tile.pwr_->onlineGet());
+    EXPECT_FALSE(tile.lblNoData_->isHidden());
+    auto announce = [&](uint32_t mode) {
+        KyVariant p = KyVariant::collection({mode});
+        m->dmResponsePost(FromDmNodeData::fromDmNodeDataOpmode, p);
+        testutil::pumpDrain(*core);
+    };
+    announce(0x01);
+    EXPECT_EQ(tile.dataFrame, nullptr);
+    EXPECT_FALSE(tile.lblNoData_->isHidden());
+    EXPECT_EQ(tile.lblNoData_->text(), "No data available");
+    testutil::screenshotSave(&tile, "devices", "rm5k_tile_no_data");
+
+    reading(0x02);  // the module announces 0x02 itself
+    testutil::pumpDrain(*core);
+    ASSERT_NE(tile.dataFrame, nullptr);
+    EXPECT_EQ(tile.dataFrame->metaObject()->className(), std::string("TFmeRM5KdataViewStd"));
+    EXPECT_TRUE(tile.lblNoData_->isHidden());
+    EXPECT_EQ(tile.dataFrame->viewVal_->lbl_->text(), "E:");
+    const KyStringArray val = readings[0x02]->propertyGet("valStrMulti").asStringArray();
+    EXPECT_EQ(tile.dataFrame->viewVal_->val_->text(), val[1].qt());
+    const QImage img = testutil::screenshotSave(&tile, "devices", "rm5k_tile_illuminance");
+    EXPECT_GT(testutil::pixelsUnlikeCorner(img), 100);
+
+    announce(0x13);
+    auto* trim = dynamic_cast<TFmeRM5KdataViewNoBgnd*>(tile.dataFrame);
+    ASSERT_NE(trim, nullptr);
+    EXPECT_EQ(trim->viewBgndVal_->lbl_->text(), "L<sub>bgnd</sub>:");
+
+    // Offline, then unbound: the battery shows offline, the frame has no source.
+    KyVariant off = KyVariant::collection({uint32_t(TDmNodeData::stateOffline)});
+    m->dmResponsePost(FromDmNodeData::fromDmNodeDataOnlineState, off);
+    testutil::pumpDrain(*core);
+    EXPECT_FALSE(tile.pwr_->onlineGet());
+    KyVariant stalled = KyVariant::collection({uint32_t(TDmNodeData::stateStalled)});
+    m->dmResponsePost(FromDmNodeData::fromDmNodeDataOnlineState, stalled);
+    testutil::pumpDrain(*core);
+    EXPECT_TRUE(tile.pwr_->onlineGet());
+    tile.nodeDataSet(nullptr);
+    EXPECT_FALSE(tile.pwr_->onlineGet());
+    for (auto* link : trim->linksGet()) EXPECT_EQ(link->sourceGet(), nullptr);
 }
