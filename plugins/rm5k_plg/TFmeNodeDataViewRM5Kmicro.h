@@ -7,4 +7,5 @@ class TFmeNodeDataViewRM5Kmicro : public TFmeNodeDataViewMicro {
 public:
     using TFmeNodeDataViewMicro::TFmeNodeDataViewMicro;
     static TFrame* create(TComponent* owner);
+    void nodeDataSet(TDmNodeData* nodeData) override;
 };

@@ -86,8 +86,17 @@ TEST_F(Rm5kEndToEndTest, TheMeterGetsThePluginsModuleAndViewsAnUnclaimedTypeAPla
     auto* factory = KyNodeDataViewFactory::instanceGet();
     std::unique_ptr<TFrame> full(
         factory->create(&owner, meter->idGet(), KyNodeDataViewFlavour::flavourFull));
+    // Once the mode is known the module announces nothing more by itself.
+    ASSERT_TRUE(testutil::waitFor([&] { return liveMode(meter) == 0x02; }, kFindMs));
+    ASSERT_TRUE(testutil::pumpDrain(*core));
+    coretest::EventRecorder answers(TrovikEvents::FromDmNodeData::category);
     std::unique_ptr<TFrame> micro(
         factory->create(&owner, meter->idGet(), KyNodeDataViewFlavour::flavourMicro));
+    ASSERT_TRUE(testutil::pumpDrain(*core));
+    // The bound micro view asked for the working mode, and the module answered.
+    EXPECT_EQ(answers.countOf(TrovikEvents::FromDmNodeData::category,
+                              TrovikEvents::FromDmNodeData::fromDmNodeDataOpmode),
+              1);
     ASSERT_NE(full, nullptr);
     ASSERT_NE(micro, nullptr);
     EXPECT_EQ(full->ClassName().toStdString(), "TFmeNodeDataViewRM5K");
