@@ -2,6 +2,7 @@
 // simulator's records: a module found on a branch collects one reading per
 // working mode (switched through the module itself); a fresh module is then
 // fed those readings as device answers, so every case starts from mode 0.
+#include <QAction>
 #include <QLabel>
 #include <map>
 
@@ -288,4 +289,65 @@ TEST_F(Rm5kModuleTest, TheTileBuildsItsFrameFromEachAnnouncedMode) {
     tile.nodeDataSet(nullptr);
     EXPECT_FALSE(tile.pwr_->onlineGet());
     for (auto* link : trim->linksGet()) EXPECT_EQ(link->sourceGet(), nullptr);
+}
+
+TEST_F(Rm5kModuleTest, TheTileEnablesItsActionsByModeAndStateAndSendsTheirModes) {
+    TDmNodeDataRM5K* m = freshMake();
+    TFmeNodeDataViewRM5K tile;
+    tile.nodeDataSet(m);
+    const std::vector<QAction*> acts = {tile.actOpmodeIlluminanceSet_, tile.actOpmodeLuminanceSet_,
+                                        tile.actOpmodeNormalSet_,      tile.actOpmodeBgndTrimSet_,
+                                        tile.actOpmodeAutonomous_,     tile.actNodeFindme_};
+    auto enabled = [&] {
+        std::string r;
+        for (QAction* a : acts) r += a->isEnabled() ? '1' : '0';
+        return r;
+    };
+    auto modeAnswer = [&](uint32_t mode) {
+        answer(TDmNodeDataRM5K::rpcOpmodeGet, FromDevice::response(true, mode));
+        testutil::pumpDrain(*core);
+    };
+    auto stateSet = [&](unsigned long state) {
+        m->onStateSet(state);
+        testutil::pumpDrain(*core);
+    };
+    // Illuminance, Luminance, Normal, Trim, Autonomous, Find device.
+    struct Case {
+        uint32_t mode;
+        const char* online;
+    };
+    const std::vector<Case> cases = {{0x00, "000001"}, {0x02, "010111"}, {0x03, "100111"},
+                                     {0x12, "011011"}, {0x13, "101011"}, {0x22, "011101"}};
+    for (const auto& c : cases) {
+        stateSet(TDmNodeData::stateOnline);
+        modeAnswer(c.mode);
+        EXPECT_EQ(enabled(), c.online) << std::hex << c.mode << " online";
+        stateSet(TDmNodeData::stateStalled);
+        EXPECT_EQ(enabled(), "000000") << std::hex << c.mode << " stalled";
+        stateSet(TDmNodeData::stateOffline);
+        EXPECT_EQ(enabled(), "000000") << std::hex << c.mode << " offline";
+    }
+
+    stateSet(TDmNodeData::stateOnline);
+    auto sent = [&](QAction* a) {
+        rec.entries.clear();
+        a->trigger();
+        testutil::pumpDrain(*core);
+        std::vector<std::string> r;
+        for (const auto& e : rec.entries)
+            if (e.category == ToDevice::category)
+                r.push_back(std::to_string(ToDevice::requestKeyOf(e.payload).asUInt32()) + ":" +
+                            (ToDevice::requestParamsOf(e.payload).isNull()
+                                 ? std::string("null")
+                                 : std::to_string(
+                                       ToDevice::requestParamsOf(e.payload).item(0).asUInt32())));
+        return r;
+    };
+    modeAnswer(0x22);
+    EXPECT_EQ(sent(tile.actOpmodeNormalSet_), std::vector<std::string>{"2080:2"});
+    modeAnswer(0x12);
+    EXPECT_EQ(sent(tile.actOpmodeAutonomous_), std::vector<std::string>{"2080:34"});
+    EXPECT_EQ(sent(tile.actOpmodeLuminanceSet_), std::vector<std::string>{"2080:19"});
+    EXPECT_EQ(sent(tile.actNodeFindme_), std::vector<std::string>{"20:null"});
+    EXPECT_FALSE(tile.actDataSave_->isEnabled());  // no reading yet
 }
