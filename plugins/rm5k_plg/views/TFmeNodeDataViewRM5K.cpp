@@ -211,7 +211,8 @@ void TFmeNodeDataViewRM5K::dataFrameCreate(unsigned long mode) {
                                                           : new TFmeRM5KdataViewStd(this, mode);
         dataFrame->layoutLoad();
         dataFrame->setParent(layContents_);
-        layContents_->layout()->addWidget(dataFrame);
+        static_cast<QVBoxLayout*>(layContents_->layout())
+            ->insertWidget(0, dataFrame, 1, Qt::AlignTop);
         dataFrame->show();
         if (nodeDataGet()) dataFrame->sourceSet(nodeDataGet()->liveDataSourceGet());
     }
