@@ -81,8 +81,9 @@ endfunction()
 # trovik_plugin(<name> [OUTPUT_DIR d] [SOURCES s...] LIBS l...): a plug-in the GUI
 # core loads with dlopen: <name>.so without the "lib" prefix, in build/bin/modules
 # unless OUTPUT_DIR says otherwise; every source of the folder unless SOURCES.
+# EXPORT names the one function the module shows; everything else stays local.
 function(trovik_plugin name)
-  cmake_parse_arguments(A "" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "OUTPUT_DIR;EXPORT" "SOURCES;LIBS" ${ARGN})
   if(NOT A_OUTPUT_DIR)
     set(A_OUTPUT_DIR ${TROVIK_BIN_DIR}/modules)
   endif()
@@ -95,4 +96,11 @@ function(trovik_plugin name)
   set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIR}
     BUILD_RPATH "$ORIGIN;$ORIGIN/${up}")
   target_link_libraries(${name} PRIVATE ${A_LIBS})
+  if(A_EXPORT)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
+    file(WRITE ${script} "{ global: ${A_EXPORT}; local: *; };\n")
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
+      VISIBILITY_INLINES_HIDDEN ON LINK_DEPENDS ${script})
+    target_link_options(${name} PRIVATE "LINKER:--version-script=${script}")
+  endif()
 endfunction()
