@@ -14,9 +14,20 @@ void KyChartSeriesData::pointAdd(double x, std::optional<double> y, qint64 recor
     segments_.back().push_back({x, *y, recordId});
 }
 
+void KyChartSeriesData::timeSort() {
+    for (auto& segment : segments_)
+        std::stable_sort(segment.begin(), segment.end(),
+                         [](const KyChartPoint& a, const KyChartPoint& b) { return a.x < b.x; });
+}
+
 KyChartRange KyChartSeriesData::xRangeGet() const {
     if (segments_.empty()) return {};
-    return {segments_.front().front().x, segments_.back().back().x};
+    KyChartRange r{segments_.front().front().x, segments_.front().back().x};
+    for (const auto& segment : segments_) {
+        r.min = std::min(r.min, segment.front().x);
+        r.max = std::max(r.max, segment.back().x);
+    }
+    return r;
 }
 
 KyChartRange KyChartSeriesData::yRangeGet() const {

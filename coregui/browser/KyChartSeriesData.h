@@ -23,6 +23,9 @@ public:
     void pointAdd(double x, std::optional<double> y, qint64 recordId);
     // A new group starts: the next point opens a new segment.
     void groupBreak() { open_ = false; }
+    // Puts each segment's points in time order (records may come newest first); drawing,
+    // decimation and point lookup expect it.
+    void timeSort();
     const std::vector<KyChartSegment>& segmentsGet() const { return segments_; }
     bool isEmpty() const { return segments_.empty(); }
     KyChartRange xRangeGet() const;

@@ -28,6 +28,17 @@ TEST(ChartSeriesData, GroupChangesAndMissingValuesBreakTheLine) {
     EXPECT_EQ(data.yRangeGet(), (KyChartRange{1.23456, 12}));
 }
 
+TEST(ChartSeriesData, NewestFirstRecordsAreDrawnInTimeOrder) {
+    KyChartSeriesData data;
+    data.pointAdd(30, 3, 3);
+    data.pointAdd(20, 2, 2);
+    data.groupBreak();
+    data.pointAdd(10, 1, 1);
+    data.timeSort();
+    EXPECT_EQ(data.segmentsGet()[0], (KyChartSegment{{20, 2, 2}, {30, 3, 3}}));
+    EXPECT_EQ(data.xRangeGet(), (KyChartRange{10, 30}));
+}
+
 TEST(ChartSeriesData, EmptySeriesHasNoSegmentsAndNoNearestPoint) {
     KyChartSeriesData data;
     data.pointAdd(1, std::nullopt, 1);
