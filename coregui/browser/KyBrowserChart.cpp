@@ -43,6 +43,8 @@ void KyBrowserChart::clear() {
 void KyBrowserChart::seriesSet(std::vector<Series> series) {
     clear();
     series_ = std::move(series);
+    // The legend lays itself out again at every change: it waits until all segments are in.
+    chart()->legend()->hide();
     KyChartRange x, y;
     bool any = false;
     for (const auto& s : series_) {
@@ -55,6 +57,9 @@ void KyBrowserChart::seriesSet(std::vector<Series> series) {
     window_.dataSet(x, y);
     window_.zoomReset();
     for (size_t i = 0; i < series_.size(); ++i) {
+        // Hidden series get their lines when shown: every line series costs the chart and its
+        // legend a layout pass.
+        if (!series_[i].visible) continue;
         const auto& segments = series_[i].data.segmentsGet();
         for (size_t g = 0; g < segments.size(); ++g) {
             auto* line = new QLineSeries;
@@ -66,16 +71,33 @@ void KyBrowserChart::seriesSet(std::vector<Series> series) {
             drawn_.push_back(d);
             connect(line, &QLineSeries::clicked, this,
                     [this, d](const QPointF& p) { segmentClicked(d, p); });
-            // One legend entry per series: its first segment's.
-            if (g > 0) chart()->legend()->markers(line).front()->setVisible(false);
         }
         seriesLookSet(series_[i].id, series_[i].visible, series_[i].color, series_[i].width);
     }
+    // One legend entry per series: its first segment's.
+    const QList<QLegendMarker*> markers = chart()->legend()->markers();
+    for (qsizetype i = 0; i < markers.size() && i < qsizetype(drawn_.size()); ++i)
+        markers[i]->setVisible(drawn_[size_t(i)].segment == 0);
+    chart()->legend()->show();
     redraw();
 }
 
 void KyBrowserChart::seriesLookSet(const KyString& id, bool visible, const QColor& color,
                                    int width) {
+    auto it =
+        std::find_if(series_.begin(), series_.end(), [&](const Series& s) { return s.id == id; });
+    if (it == series_.end()) return;
+    const bool linesMissing = visible && !it->visible;
+    it->visible = visible;
+    it->color = color;
+    it->width = width;
+    if (linesMissing) {
+        const KyChartWindow window = window_;
+        seriesSet(std::move(series_));
+        window_ = window;
+        redraw();
+        return;
+    }
     for (const auto& d : drawn_) {
         Series& s = series_[d.series];
         if (s.id != id) continue;
@@ -85,7 +107,6 @@ void KyBrowserChart::seriesLookSet(const KyString& id, bool visible, const QColo
         QPen pen(color, width);
         d.line->setPen(pen);
         d.line->setVisible(visible);
-        if (d.segment > 0) chart()->legend()->markers(d.line).front()->setVisible(false);
     }
 }
 

@@ -36,6 +36,7 @@ public:
     // Replaces all series and shows all their data.
     void seriesSet(std::vector<Series> series);
     void clear();
+    // Showing a hidden series makes all line series again (earlier pointers to them dangle).
     void seriesLookSet(const KyString& id, bool visible, const QColor& color, int width);
     // Moves the window to hold t (ms since the epoch) and shows the cursor there; without
     // series the cursor stays hidden.

@@ -27,7 +27,7 @@ TEST_F(BrowserTest, ChartDrawsOneSegmentPerSessionFromStoredValues) {
     EXPECT_FALSE(config.itemGet("kp").items()[1].asBool()) << "axis=y;show=0";
 
     KyBrowserChart* chart = page->chart_;
-    const auto lines = chart->segmentSeriesGet("e");
+    auto lines = chart->segmentSeriesGet("e");
     const int sessions = gm()->groupCountGet();
     ASSERT_GE(sessions, 2);
     EXPECT_EQ(int(lines.size()), sessions) << "a gap between sessions";
@@ -35,7 +35,15 @@ TEST_F(BrowserTest, ChartDrawsOneSegmentPerSessionFromStoredValues) {
     for (auto* m : chart->chart()->legend()->markers())
         if (m->isVisible() && m->series()->isVisible()) ++markers;
     EXPECT_EQ(markers, 1) << "one legend entry for the shown series";
+    EXPECT_TRUE(chart->segmentSeriesGet("kp").empty()) << "hidden at start";
+    chart->seriesLookSet("kp", true, Qt::red, 2);
+    const auto kp = chart->segmentSeriesGet("kp");
+    ASSERT_FALSE(kp.empty());
+    EXPECT_EQ(kp.front()->pen().color(), QColor(Qt::red));
+    EXPECT_EQ(kp.back()->pen().width(), 2);
+    chart->seriesLookSet("kp", false, Qt::red, 2);
     for (auto* line : chart->segmentSeriesGet("kp")) EXPECT_FALSE(line->isVisible());
+    lines = chart->segmentSeriesGet("e");  // showing a hidden series made the lines again
 
     // Stored values, not the grid's one-decimal text.
     const QStringList stored = client(
