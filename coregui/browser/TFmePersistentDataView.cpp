@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "core/app/TDmCore.h"
 #include "core/data/TDmPersistentData.h"
 #include "core/events/TrovikEvents.h"
+#include "coregui/browser/KyBrowserChart.h"
 #include "coregui/browser/TFmeTagsView.h"
 #include "coregui/views/KyFrameI18n.h"
 #include "coregui/views/TDmCoreGui.h"
@@ -323,6 +325,13 @@ QWidget* TFmePersistentDataView::dataViewCreate() {
     layChart_ = new QWidget(splitV_);
     layChart_->setObjectName("layChart_");
     layChart_->resize(400, layChart_->height());
+    chart_ = new KyBrowserChart(layChart_);
+    chart_->setObjectName("chart_");
+    auto* chartLay = new QVBoxLayout(layChart_);
+    chartLay->setContentsMargins(0, 0, 0, 0);
+    chartLay->addWidget(chart_);
+    connect(chart_, &KyBrowserChart::recordClicked, this,
+            [this](qint64 id) { guarded([this, id] { data_->dataSelect(id, true); }); });
     splitV_->addWidget(layData_);
     splitV_->addWidget(layChart_);
     splitV_->setStretchFactor(0, 1);
@@ -507,7 +516,12 @@ void TFmePersistentDataView::onDataView(int64_t sessionId, const KyString& appli
 }
 
 void TFmePersistentDataView::onDataRecordSelected(int64_t id) {
-    if (id == -1) return;
+    TDateTime ts = 0;
+    if (id == -1 || !data_->dataSelectionTimestampGet(ts)) {
+        chart_->cursorHide();
+        return;
+    }
+    chart_->cursorSet(double(KyDateTime::fromTDateTime(ts).qt().toMSecsSinceEpoch()));
     gridData_->recordFocus(id);
 }
 
@@ -639,10 +653,12 @@ void TFmePersistentDataView::dataViewsFill() {
     // The fill reads rows without moving the data sets' cursors, so no
     // handler of theirs runs and the current record stays.
     gridFill();
+    chartFill();
 }
 
 void TFmePersistentDataView::dataViewsClear() {
     gridClear();
+    chartClear();
 }
 
 void TFmePersistentDataView::gridClear() {
@@ -829,4 +845,93 @@ void TFmePersistentDataView::configToggle() {
         tr_(configShown_ ? "Hide configuration" : "Show configuration").qt());
     actViewConfigToggle_->imageIndexSet(KyUtilities::imageIndexFindByName(
         acts_->imagesGet(), configShown_ ? "drawerHide" : "drawerShow"));
+}
+
+// ---- chart -----------------------------------------------------------------------------
+
+namespace {
+
+// Applies one column's charting text to the series descriptions: "axis=y" (with ";show=0" for
+// hidden at start) makes the column a series; "minto=ID" / "maxto=ID" record the column under
+// an earlier series ID; anything else does nothing.
+void chartingSpecApply(KyStringIndexedMap& config, const KyString& column, const KyString& title,
+                       const QString& spec) {
+    static const QRegularExpression re(
+        "(?:axis=(x|y)(?:;show=(0|1))?)|(?:maxto=([_a-zA-Z0-9]+))|(?:minto=([_a-zA-Z0-9]+))");
+    const QRegularExpressionMatch m = re.match(spec);
+    if (!m.hasMatch()) return;
+    if (m.captured(1) == "y") {
+        config.itemAdd(column, std::vector<KyVariant>{title, m.captured(2) != "0"});
+        return;
+    }
+    const bool isMax = !m.captured(3).isEmpty();
+    const KyString target(isMax ? m.captured(3) : m.captured(4));
+    if (target.qt().isEmpty() || !config.itemExists(target)) return;
+    std::vector<KyVariant> d = config.itemGet(target).items();
+    d.resize(4, KyVariant(KyVariant::NullTag{}));
+    d[isMax ? 3 : 2] = column;
+    config.itemAdd(target, d);
+}
+
+}  // namespace
+
+void TFmePersistentDataView::chartingConfigPrepare() {
+    seriesConfig_.clear();
+    const TDataSet* infos = data_->qryDataColInfos_;
+    const TField* name = infos->FindField("name");
+    const TField* fullName = infos->FindField("full_name");
+    const TField* charting = infos->FindField("charting");
+    if (!name || !fullName || !charting) return;
+    const auto& columns = gridData_->modelGet()->columnsGet();
+    for (const auto& c : columns) {
+        for (int r = 0; r < infos->RecordCount(); ++r) {
+            if (infos->rowValueGet(r, name).asString() != c.fieldName) continue;
+            chartingSpecApply(seriesConfig_, c.fieldName,
+                              infos->rowValueGet(r, fullName).asString(),
+                              infos->rowValueGet(r, charting).asString().qt());
+            break;
+        }
+    }
+}
+
+void TFmePersistentDataView::chartClear() {
+    chart_->clear();
+}
+
+void TFmePersistentDataView::chartFill() {
+    chartClear();
+    chartingConfigPrepare();
+    const KyDataSetGroupModel* m = gridData_->modelGet();
+    const TDataSet* ds = m->dataSetGet();
+    const TField* ts = ds ? ds->FindField("ts") : nullptr;
+    if (!ts || seriesConfig_.isEmpty()) return;
+    std::vector<KyBrowserChart::Series> series;
+    for (size_t i = 0; i < seriesConfig_.count(); ++i) {
+        const TField* f = ds->FindField(seriesConfig_.keyAt(i));
+        if (!f) continue;
+        const auto& d = seriesConfig_.valueAt(i).items();
+        KyBrowserChart::Series s;
+        s.id = seriesConfig_.keyAt(i);
+        s.title = headerTextTranslate(d[0].asString()).qt();
+        s.visible = d[1].asBool();
+        s.color = KyBrowserChart::paletteColor(i);
+        // Walks the records group by group, reading stored values (never the formatted text).
+        for (int g = 0; g < m->groupCountGet(); ++g) {
+            const QModelIndex group = m->index(g, 0);
+            for (int r = 0; r < m->rowCount(group); ++r) {
+                const int row = m->dataRowGet(m->index(r, 0, group));
+                const KyVariant x = ds->rowValueGet(row, ts);
+                if (x.isNull()) continue;
+                const KyVariant y = ds->rowValueGet(row, f);
+                s.data.pointAdd(double(x.asDateTime().qt().toMSecsSinceEpoch()),
+                                y.isNull() ? std::nullopt : std::optional(y.asDouble()),
+                                m->idGet(m->index(r, 0, group)));
+            }
+            s.data.groupBreak();
+        }
+        s.data.timeSort();
+        series.push_back(std::move(s));
+    }
+    chart_->seriesSet(std::move(series));
+    onDataRecordSelected(data_->dataSelectionGet());
 }

@@ -5,8 +5,7 @@
 // the selection is incomplete, a configuration drawer with the view layout,
 // and the commands: refresh, reset, auto size, print preview, export to
 // Excel (.xlsx) and deleting the selected records. Queries and selection live
-// in the model TDmPersistentData, which the page owns. The chart area stays
-// empty here.
+// in the model TDmPersistentData, which the page owns.
 //
 // The main window hosts the page and merges mnu_'s items by their tags.
 // GUI thread only: events arrive through the core's pump.
@@ -18,6 +17,7 @@
 #include "kycore_gui/TFrame.h"
 
 class KyAction;
+class KyBrowserChart;
 class KyActionList;
 class KyExpander;
 class KyGroupedGrid;
@@ -92,6 +92,12 @@ public:
     void gridEmptyColsRemove();
     void gridHeaderTranslate();
     void gridLayoutAuto();
+    // Series from the column descriptions whose charting text asks for them, drawn from the
+    // records' stored values.
+    void chartFill();
+    void chartClear();
+    void chartingConfigPrepare();
+    const KyStringIndexedMap& seriesConfigGet() const { return seriesConfig_; }
 
     // ---- texts ----
     void explicitStringsTranslate();
@@ -149,6 +155,7 @@ public:
     QSplitter* splitV_ = nullptr;
     QWidget* layData_ = nullptr;
     QWidget* layChart_ = nullptr;
+    KyBrowserChart* chart_ = nullptr;
     TFmeTagsView* tagsSession_ = nullptr;
     TFmeTagsView* tagsData_ = nullptr;
     KyGroupedGrid* gridData_ = nullptr;

@@ -1,0 +1,82 @@
+#pragma once
+// The data browser's chart: time series drawn from their segments, decimated to the plot's
+// pixel columns and drawn again whenever the window changes; a cursor line at the selected
+// record's time; wheel zoom (Ctrl: X, Shift: Y, else both), left-button drag scroll, double
+// click for the whole data. Each segment is a line series of its own sharing its series' pen;
+// the legend shows one entry per series. GUI thread only.
+#include <QChartView>
+#include <QColor>
+#include <QPointF>
+#include <vector>
+
+#include "KyChartSeriesData.h"
+#include "kycore/KyString.h"
+
+class QDateTimeAxis;
+class QGraphicsLineItem;
+class QLineSeries;
+class QValueAxis;
+
+class KyBrowserChart : public QChartView {
+    Q_OBJECT
+public:
+    struct Series {
+        KyString id;
+        QString title;
+        KyChartSeriesData data;
+        QColor color = Qt::black;
+        int width = 1;
+        bool visible = true;
+    };
+
+    explicit KyBrowserChart(QWidget* parent = nullptr);
+    // The default colour of the series at that index.
+    static QColor paletteColor(size_t index);
+
+    // Replaces all series and shows all their data.
+    void seriesSet(std::vector<Series> series);
+    void clear();
+    // Showing a hidden series makes all line series again (earlier pointers to them dangle).
+    void seriesLookSet(const KyString& id, bool visible, const QColor& color, int width);
+    // Moves the window to hold t (ms since the epoch) and shows the cursor there; without
+    // series the cursor stays hidden.
+    void cursorSet(double t);
+    void cursorHide();
+    KyChartWindow& windowGet() { return window_; }
+    // Draws the series again over the current window.
+    void redraw();
+    // The line series drawing a series' segments.
+    std::vector<QLineSeries*> segmentSeriesGet(const KyString& id) const;
+
+signals:
+    // A drawn point of a series was clicked: the record of its nearest raw point.
+    void recordClicked(qint64 id);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Drawn {
+        size_t series;
+        size_t segment;
+        QLineSeries* line;
+    };
+    void axesApply();
+    void cursorPlace();
+    QPointF valueAt(QPointF pos) const;
+    void segmentClicked(const Drawn& drawn, const QPointF& point);
+
+    std::vector<Series> series_;
+    std::vector<Drawn> drawn_;
+    KyChartWindow window_;
+    QDateTimeAxis* axisX_ = nullptr;
+    QValueAxis* axisY_ = nullptr;
+    QGraphicsLineItem* cursor_ = nullptr;
+    QPointF dragLast_;
+    bool dragging_ = false;
+};
