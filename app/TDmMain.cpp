@@ -1,6 +1,6 @@
 #include "app/TDmMain.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include "app/TFrmMain.h"
 #include "app/TFrmSplash.h"
@@ -8,9 +8,7 @@
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/TDmNodeData.h"
 #include "coregui/views/TDmCoreGui.h"
-#include "coregui/views/TFmeHyperModuleView.h"
-#include "coregui/views/TFmeNodeDataView.h"
-#include "coregui/views/TFmeNodeDataViewMicro.h"
+#include "coregui/views/TFmeModuleViewBase.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
 #include "kycore/TTimer.h"
@@ -19,11 +17,6 @@ TDmMain* DmMain = nullptr;
 
 namespace {
 constexpr int kSubscriberParam = 1000;
-
-bool isModuleView(QWidget* w) {
-    return qobject_cast<TFmeNodeDataView*>(w) || qobject_cast<TFmeNodeDataViewMicro*>(w) ||
-           qobject_cast<TFmeHyperModuleView*>(w);
-}
 }  // namespace
 
 // Hands the stage events to the stages.
@@ -118,9 +111,7 @@ KyStringArray TDmMain::modulesAliveGet() const {
 }
 
 int TDmMain::viewsAliveCount() const {
-    int n = 0;
-    for (QWidget* w : QApplication::allWidgets()) n += isModuleView(w);
-    return n;
+    return TFmeModuleViewBase::countGet();
 }
 
 void TDmMain::mainFormDestroy() {
