@@ -24,6 +24,7 @@
 #include "kycomm/KyChannelIoFactory.h"
 #include "kycomm/KyChannelIoUart.h"
 #include "kycomm/KyRpcMaster.h"
+#include "kycore/KyEventDispatcher.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyPath.h"
 #include "kycore/KyStreamXml.h"
@@ -92,6 +93,10 @@ TEST(EndToEndTest, AnAutoStartBranchComesUpBehindTheSplashAndClosingEndsInOrder)
         core.branchAdd("Meter", "", KyIntfPtr<KyRpcMasterIntf>(master.get()), true, true);
         ASSERT_TRUE(testutil::pumpDrain(core));
         core.uninit();
+    }
+    // What the branch worker posted while that core went is nobody's now: a
+    // real program has one core per process, so the next must not see it.
+    while (KyEventDispatcher::process()) {
     }
     ASSERT_TRUE(QFile::exists(TDmCore::defaultWsPathGet().qt()));
     ASSERT_TRUE(testutil::waitFor([&] { return portIsFree(port); }));
