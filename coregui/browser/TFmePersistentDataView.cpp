@@ -885,10 +885,10 @@ void TFmePersistentDataView::chartingConfigPrepare() {
     const auto& columns = gridData_->modelGet()->columnsGet();
     for (const auto& c : columns) {
         for (int r = 0; r < infos->RecordCount(); ++r) {
-            if (infos->rowValueGet(r, name).asString() != c.fieldName) continue;
+            if (infos->ValueAtRow(r, name).asString() != c.fieldName) continue;
             chartingSpecApply(seriesConfig_, c.fieldName,
-                              infos->rowValueGet(r, fullName).asString(),
-                              infos->rowValueGet(r, charting).asString().qt());
+                              infos->ValueAtRow(r, fullName).asString(),
+                              infos->ValueAtRow(r, charting).asString().qt());
             break;
         }
     }
@@ -920,9 +920,9 @@ void TFmePersistentDataView::chartFill() {
             const QModelIndex group = m->index(g, 0);
             for (int r = 0; r < m->rowCount(group); ++r) {
                 const int row = m->dataRowGet(m->index(r, 0, group));
-                const KyVariant x = ds->rowValueGet(row, ts);
+                const KyVariant x = ds->ValueAtRow(row, ts);
                 if (x.isNull()) continue;
-                const KyVariant y = ds->rowValueGet(row, f);
+                const KyVariant y = ds->ValueAtRow(row, f);
                 s.data.pointAdd(double(x.asDateTime().qt().toMSecsSinceEpoch()),
                                 y.isNull() ? std::nullopt : std::optional(y.asDouble()),
                                 m->idGet(m->index(r, 0, group)));

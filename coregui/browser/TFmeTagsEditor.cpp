@@ -189,7 +189,7 @@ bool TFmeTagsEditor::haveAvailableTags() const {
     const TField* name = tblTags_->FieldByName("name");
     int listed = 0;
     for (int r = 0; r < tblTags_->RecordCount(); ++r)
-        listed += !tblTags_->rowValueGet(r, name).isEmpty();
+        listed += !tblTags_->ValueAtRow(r, name).isEmpty();
     return listed < all->RecordCount();
 }
 
@@ -278,7 +278,7 @@ QVariant TFmeTagsEditor::lvLink_FillingListItem(int row, int role) const {
     if (role != Qt::DecorationRole) return {};
     KyImageList* images = smallImages();
     if (!images) return {};
-    const bool locked = tblTags_->rowValueGet(row, tblTags_->FieldByName("locked")).asBool();
+    const bool locked = tblTags_->ValueAtRow(row, tblTags_->FieldByName("locked")).asBool();
     return images->iconGet(
         KyUtilities::imageIndexFindByName(images, locked ? "locked" : "unlocked"));
 }

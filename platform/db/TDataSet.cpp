@@ -290,6 +290,11 @@ KyVariant TDataSet::ValueAtRow(int row, const TField* f) const {
     activeCheck();
     if (row < 0 || row >= rowCountGet())
         throw KyException("Row %d is out of range (%d rows)", row, rowCountGet());
+    if (f->kind_ == fkData) return cellValueGet(row, f);
+    // Calculated and lookup fields read the stored row, not an edit buffer.
+    auto* self = const_cast<TDataSet*>(this);
+    Restore<TDataSetState> keepState(self->state_);
+    self->state_ = dsBrowse;
     return fieldValueAtRow(f, row);
 }
 
@@ -307,15 +312,6 @@ KyVariant TDataSet::fieldValueAtRow(const TField* f, int row) const {
     Restore<int> keep(self->cur_);
     self->cur_ = row;
     return fieldValueGet(f);
-}
-
-KyVariant TDataSet::rowValueGet(int row, const TField* f) const {
-    if (!f || f->ds_ != this || row < 0 || row >= rowCountGet()) return KyVariant::null;
-    if (f->kind_ == fkData) return cellValueGet(row, f);
-    auto* self = const_cast<TDataSet*>(this);
-    Restore<TDataSetState> keepState(self->state_);
-    self->state_ = dsBrowse;
-    return fieldValueAtRow(f, row);
 }
 
 // ---- storage ----------------------------------------------------------------

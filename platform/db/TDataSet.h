@@ -48,8 +48,10 @@ public:
     int RecNo() const { return cur_ + 1; }
     void SetRecNo(int recNo);
 
-    // A row's value (row 0 is the first in the set's order) without moving
-    // the cursor; for views that show rows the cursor is not on.
+    // A row's stored value (row 0 is the first in the set's order), lookups
+    // and calculated fields included, without moving the cursor or telling
+    // anyone; for views that show rows the cursor is not on. A pending edit is
+    // not seen; a row out of range throws.
     KyVariant ValueAtRow(int row, const TField* f) const;
     // Whether the stored value is null; reads no text (data fields only).
     bool IsNullAtRow(int row, const TField* f) const;
@@ -67,10 +69,6 @@ public:
     // cursor does not move.
     KyVariant Lookup(const KyString& keyFields, const KyVariant& keyValues,
                      const KyString& resultField);
-    // The stored value of the field in row `row` (0-based, in index order),
-    // lookups and calculated fields included, without moving the cursor or
-    // telling anyone; null for a row out of range. A pending edit is not seen.
-    KyVariant rowValueGet(int row, const TField* f) const;
 
     // Editing. Navigation posts a pending edit first. Post checks the unique
     // indexes (a duplicate key throws and leaves the edit pending); Cancel

@@ -86,8 +86,9 @@ QVariant KyDataSetModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     const TDataSet* ds = dataSetGet();
     const TField* f = fieldAt(index.column());
-    if (!f || !ds->Active()) return {};
-    return ds->rowValueGet(index.row(), f).asString().qt();
+    // The row count may lag the data set until its change is heard.
+    if (!f || !ds->Active() || index.row() >= ds->RecordCount()) return {};
+    return ds->ValueAtRow(index.row(), f).asString().qt();
 }
 
 QVariant KyDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
