@@ -1,11 +1,10 @@
 #pragma once
 // The RM-05-K's line in a hyper-module tile.
-#include "coregui/views/TFmeNodeDataViewMicro.h"
+#include "coregui/meter/TFmeNodeDataViewMeterMicro.h"
 
-class TFmeNodeDataViewRM5Kmicro : public TFmeNodeDataViewMicro {
+class TFmeNodeDataViewRM5Kmicro : public TFmeNodeDataViewMeterMicro {
     Q_OBJECT
 public:
-    using TFmeNodeDataViewMicro::TFmeNodeDataViewMicro;
+    using TFmeNodeDataViewMeterMicro::TFmeNodeDataViewMeterMicro;
     static TFrame* create(TComponent* owner);
-    void nodeDataSet(TDmNodeData* nodeData) override;
 };

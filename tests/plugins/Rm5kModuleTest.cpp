@@ -12,6 +12,7 @@
 #include "coregui/views/TFmePowerMeter.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
+#include "kycore_gui/KyActionList.h"
 #include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
 #include "plugins/rm5k_plg/views/TFmeNodeDataViewRM5K.h"
 #include "plugins/rm5k_plg/views/TFmeRM5KdataViewNoBgnd.h"
@@ -249,31 +250,32 @@ TEST_F(Rm5kModuleTest, TheTileBuildsItsFrameFromEachAnnouncedMode) {
     TFmeNodeDataViewRM5K tile;
     tile.nodeDataSet(m);
     EXPECT_TRUE(tile.pwr_->onlineGet());
-    EXPECT_FALSE(tile.lblNoData_->isHidden());
+    // Bound to an online module, the tile hides the prompt as every node tile does.
+    EXPECT_TRUE(tile.txtNoDataPrompt_->isHidden());
     auto announce = [&](uint32_t mode) {
         KyVariant p = KyVariant::collection({mode});
         m->dmResponsePost(FromDmNodeData::fromDmNodeDataOpmode, p);
         testutil::pumpDrain(*core);
     };
     announce(0x01);
-    EXPECT_EQ(tile.dataFrame, nullptr);
-    EXPECT_FALSE(tile.lblNoData_->isHidden());
-    EXPECT_EQ(tile.lblNoData_->text(), "No data available");
+    EXPECT_EQ(tile.dataFrameGet(), nullptr);
+    EXPECT_FALSE(tile.txtNoDataPrompt_->isHidden());
+    EXPECT_EQ(tile.txtNoDataPrompt_->text(), "No data available");
     testutil::screenshotSave(&tile, "devices", "rm5k_tile_no_data");
 
     reading(0x02);  // the module announces 0x02 itself
     testutil::pumpDrain(*core);
-    ASSERT_NE(tile.dataFrame, nullptr);
-    EXPECT_EQ(tile.dataFrame->metaObject()->className(), std::string("TFmeRM5KdataViewStd"));
-    EXPECT_TRUE(tile.lblNoData_->isHidden());
-    EXPECT_EQ(tile.dataFrame->viewVal_->lbl_->text(), "E:");
+    ASSERT_NE(tile.dataFrameGet(), nullptr);
+    EXPECT_EQ(tile.dataFrameGet()->metaObject()->className(), std::string("TFmeRM5KdataViewStd"));
+    EXPECT_TRUE(tile.txtNoDataPrompt_->isHidden());
+    EXPECT_EQ(tile.dataFrameGet()->viewVal_->lbl_->text(), "E:");
     const KyStringArray val = readings[0x02]->propertyGet("valStrMulti").asStringArray();
-    EXPECT_EQ(tile.dataFrame->viewVal_->val_->text(), val[1].qt());
+    EXPECT_EQ(tile.dataFrameGet()->viewVal_->val_->text(), val[1].qt());
     const QImage img = testutil::screenshotSave(&tile, "devices", "rm5k_tile_illuminance");
     EXPECT_GT(testutil::pixelsUnlikeCorner(img), 100);
 
     announce(0x13);
-    auto* trim = dynamic_cast<TFmeRM5KdataViewNoBgnd*>(tile.dataFrame);
+    auto* trim = dynamic_cast<TFmeRM5KdataViewNoBgnd*>(tile.dataFrameGet());
     ASSERT_NE(trim, nullptr);
     EXPECT_EQ(trim->viewBgndVal_->lbl_->text(), "L<sub>bgnd</sub>:");
 
@@ -299,6 +301,7 @@ TEST_F(Rm5kModuleTest, TheTileEnablesItsActionsByModeAndStateAndSendsTheirModes)
                                         tile.actOpmodeNormalSet_,      tile.actOpmodeBgndTrimSet_,
                                         tile.actOpmodeAutonomous_,     tile.actNodeFindme_};
     auto enabled = [&] {
+        tile.acts_->update();
         std::string r;
         for (QAction* a : acts) r += a->isEnabled() ? '1' : '0';
         return r;
@@ -331,6 +334,7 @@ TEST_F(Rm5kModuleTest, TheTileEnablesItsActionsByModeAndStateAndSendsTheirModes)
     stateSet(TDmNodeData::stateOnline);
     auto sent = [&](QAction* a) {
         rec.entries.clear();
+        tile.acts_->update();
         a->trigger();
         testutil::pumpDrain(*core);
         std::vector<std::string> r;
@@ -349,5 +353,6 @@ TEST_F(Rm5kModuleTest, TheTileEnablesItsActionsByModeAndStateAndSendsTheirModes)
     EXPECT_EQ(sent(tile.actOpmodeAutonomous_), std::vector<std::string>{"2080:34"});
     EXPECT_EQ(sent(tile.actOpmodeLuminanceSet_), std::vector<std::string>{"2080:19"});
     EXPECT_EQ(sent(tile.actNodeFindme_), std::vector<std::string>{"20:null"});
+    tile.acts_->update();
     EXPECT_FALSE(tile.actDataSave_->isEnabled());  // no reading yet
 }

@@ -9,6 +9,7 @@
 
 TFmeRM5KdataViewNoBgnd::TFmeRM5KdataViewNoBgnd(TComponent* owner, unsigned long mode)
     : TFmeRM5KdataViewStd(owner, mode) {
+    nameSet("FmeRM5KdataViewNoBgnd");
     linkAdd(new KyClosurePropertyLink(this, "bgndEta",
                                       [this](const KyVariant& v) { countdownShow(v); }));
     viewOrgVal_ = valueAdd(0, 2);

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "coregui/meter/KyMeterBind.h"
 #include "coregui/views/TFmeLabelledValueView.h"
-#include "kycore_gui/KyControl.h"
 #include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
 
 namespace {
@@ -14,6 +14,7 @@ constexpr int kRowHeight = 52;
 
 TFmeRM5KdataViewStd::TFmeRM5KdataViewStd(TComponent* owner, unsigned long mode)
     : TFmeDataSourceView(owner), opmode(uint32_t(mode)) {
+    nameSet("FmeRM5KdataViewStd");  // one layout file for every RM-05-K tile
     auto* outer = new QVBoxLayout(rArea_);
     outer->setContentsMargins(2, 2, 2, 2);
     layData_ = new QWidget(rArea_);
@@ -49,12 +50,7 @@ TFmeLabelledValueView* TFmeRM5KdataViewStd::valueAdd(int column, int row) {
 
 void TFmeRM5KdataViewStd::valueBind(TFmeLabelledValueView* v, const KyString& prop, int val,
                                     int mul, int unit) {
-    auto item = [&](int i) { return KyString::format("%s[%d]", prop, i); };
-    KyControl::tagStringSet(v, TDmNodeDataRM5K::liveClassName);
-    KyControl::tagStringSet(v->val_, item(val));
-    if (mul >= 0) KyControl::tagStringSet(v->mul_, item(mul));
-    KyControl::tagStringSet(v->unit_, item(unit));
-    v->linksAutoCreate();
+    KyMeterBind::valueBind(v, TDmNodeDataRM5K::liveClassName, prop, val, mul, unit);
     v->val_->setText("--");
 }
 

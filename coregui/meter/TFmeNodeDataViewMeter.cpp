@@ -1,0 +1,184 @@
+#include "coregui/meter/TFmeNodeDataViewMeter.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/events/TrovikEvents.h"
+#include "core/workspace/KyWorkspace.h"
+#include "coregui/meter/TDmNodeDataMeter.h"
+#include "coregui/views/TFmeDataSourceView.h"
+#include "coregui/views/TFmePowerMeter.h"
+#include "kycore/KyEventIntf.h"
+#include "kycore/KyEventSubscriber.h"
+#include "kycore/KyReflectedClassContainerDataSource.h"
+#include "kycore/KyStringI18n.h"
+#include "kycore_gui/KyActionList.h"
+#include "kycore_gui/KyControl.h"
+
+using namespace TrovikEvents;
+
+class TFmeNodeDataViewMeter::EventSubscriber : public KyEventSubscriber {
+public:
+    explicit EventSubscriber(TFmeNodeDataViewMeter* view)
+        : KyEventSubscriber(FromDmNodeData::category, 0), view_(view) {}
+    void notify(KyEventIntf& evt) override {
+        TDmNodeData* nd = view_->nodeDataGet();
+        const KyVariant payload = evt.payloadGet();
+        if (!nd || FromDmNodeData::moduleIdOf(payload) != nd->idGet()) return;
+        view_->onDmResponse(evt.idGet(), payload.items());
+    }
+
+private:
+    TFmeNodeDataViewMeter* view_;  // owns this subscriber
+};
+
+TFmeNodeDataViewMeter::TFmeNodeDataViewMeter(TComponent* owner, Power power)
+    : TFmeNodeDataView(owner), subscriber_(std::make_unique<EventSubscriber>(this)) {
+    contentsBuild();
+    if (power != Power::none) {
+        pwr_ = new TFmePowerMeter(this);
+        pwr_->setObjectName("pwr_");
+        pwr_->parentSet(layExtra_);
+        KyControl::hitTestSet(pwr_, false);
+        KyControl::tagStringSet(pwr_, powerClassName);
+        auto* lay = new QVBoxLayout(layExtra_);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(pwr_);
+        layExtra_->setVisible(power == Power::shown);
+    }
+    noDataPromptShow(true);
+}
+
+TFmeNodeDataViewMeter::~TFmeNodeDataViewMeter() {
+    subscriber_.reset();
+    dataFramePlace(nullptr);
+}
+
+void TFmeNodeDataViewMeter::contentsBuild() {
+    auto* box = layContents_->widget();
+    auto* lay = new QVBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addStretch(1);
+    txtNoDataPrompt_ = new QLabel(rArea_);
+    txtNoDataPrompt_->setObjectName("txtNoDataPrompt_");
+    txtNoDataPrompt_->setText(KyStringI18n::translate("No data available").qt());
+    txtNoDataPrompt_->setAlignment(Qt::AlignCenter);
+    txtNoDataPrompt_->setWordWrap(true);
+    KyControl::styleNameSet(txtNoDataPrompt_, "nodata_text");
+    KyControl::hitTestSet(txtNoDataPrompt_, false);
+    auto* areaLay = static_cast<QVBoxLayout*>(rArea_->layout());
+    areaLay->addWidget(txtNoDataPrompt_, 1);
+}
+
+void TFmeNodeDataViewMeter::noDataPromptShow(bool show) {
+    layContents_->setVisible(!show);
+    txtNoDataPrompt_->setVisible(show);
+}
+
+void TFmeNodeDataViewMeter::nodeDataSet(TDmNodeData* nodeData) {
+    TFmeNodeDataView::nodeDataSet(nodeData);
+    actionImagesSet();
+    onNodeDataSet();
+    if (nodeData) onNodeDataStateChange(nodeData->stateGet());
+}
+
+void TFmeNodeDataViewMeter::dmRequestPost(unsigned long id, KyVariant& params) {
+    if (TDmNodeData* nd = nodeDataGet()) nd->dmRequestPost(id, params);
+}
+
+void TFmeNodeDataViewMeter::onNodeDataSet() {
+    TDmNodeData* nd = nodeDataGet();
+    if (pwr_) {
+        pwr_->sourceSet(nd ? nd->dataSourceFind(KyControl::tagStringGet(pwr_)) : nullptr);
+        if (!nd) pwr_->onlineSet(false);
+    }
+    if (dataFrame_) dataFrame_->sourceSet(nd ? nd->liveDataSourceGet() : nullptr);
+}
+
+void TFmeNodeDataViewMeter::onNodeDataStateChange(unsigned long state) {
+    if (state == TDmNodeData::stateOffline) noDataPromptShow(true);
+    if (state == TDmNodeData::stateOnline) noDataPromptShow(false);
+    if (pwr_) pwr_->onlineSet(state != TDmNodeData::stateOffline);
+}
+
+void TFmeNodeDataViewMeter::onDmResponse(unsigned long id, const std::vector<KyVariant>& payload) {
+    if (id == FromDmNodeData::fromDmNodeDataOnlineState && payload.size() > 1)
+        onNodeDataStateChange(payload[1].asUInt32());
+}
+
+TDmNodeDataMeter* TFmeNodeDataViewMeter::meterGet() const {
+    return dynamic_cast<TDmNodeDataMeter*>(nodeDataGet());
+}
+
+TDmNodeDataMeter* TFmeNodeDataViewMeter::meterOnlineGet() const {
+    TDmNodeDataMeter* m = meterGet();
+    return m && m->isActive() ? m : nullptr;
+}
+
+void TFmeNodeDataViewMeter::dataFramePlace(TFmeDataSourceView* frame) {
+    if (dataFrame_) {
+        dataFrame_->parentSet(nullptr);
+        dataFrame_->sourceSet(nullptr);
+        delete dataFrame_;
+        dataFrame_ = nullptr;
+    }
+    dataFrame_ = frame;
+    if (frame) {
+        auto* lay = static_cast<QVBoxLayout*>(layContents_->widget()->layout());
+        frame->parentSet(layContents_->widget());
+        lay->insertWidget(0, frame, 0, Qt::AlignTop);
+        frame->show();
+        if (TDmNodeData* nd = nodeDataGet()) frame->sourceSet(nd->liveDataSourceGet());
+    }
+    noDataPromptShow(frame == nullptr);
+}
+
+KyAction* TFmeNodeDataViewMeter::actionMake(const char* name, const char* category,
+                                            const char* text, const char* hint,
+                                            KyAction::Handler execute, KyAction::Handler update) {
+    auto* a = new KyAction(acts_, name);
+    a->categorySet(KyStringI18n::translate(category).qt());
+    a->setText(KyStringI18n::translate(text).qt());
+    a->hintSet(KyStringI18n::translate(hint).qt());
+    a->setEnabled(false);
+    a->onExecuteSet(std::move(execute));
+    a->onUpdateSet(std::move(update));
+    return a;
+}
+
+KyAction* TFmeNodeDataViewMeter::actDataSaveMake(const char* hint) {
+    actDataSave_ = actionMake(
+        "actDataSave_", "Data", "Save", hint,
+        [this](KyAction*) {
+            if (auto* gui = dynamic_cast<TDmNodeDataGui*>(nodeDataGet())) gui->saveWithPrompt();
+        },
+        [this](KyAction* a) {
+            TDmNodeData* nd = nodeDataGet();
+            a->setEnabled(nd && nd->canSave());
+        });
+    return actDataSave_;
+}
+
+KyAction* TFmeNodeDataViewMeter::actNodeFindmeMake(const char* hint) {
+    actNodeFindme_ = actionMake(
+        "actNodeFindme_", "Service", "Find device", hint,
+        [this](KyAction*) {
+            TDmNodeData* nd = nodeDataGet();
+            if (nd && nd->isActive())
+                KyWorkspace::rpcRequestPost(nd->idGet(), TDmNodeDataMeter::rpcFindMe);
+        },
+        [this](KyAction* a) {
+            TDmNodeData* nd = nodeDataGet();
+            a->setEnabled(nd && nd->isActive());
+        });
+    return actNodeFindme_;
+}
+
+void TFmeNodeDataViewMeter::actionImagesSet() {
+    auto* gui = dynamic_cast<TDmNodeDataGui*>(nodeDataGet());
+    KyImageList* images = gui ? gui->imgsSmall_ : nullptr;
+    acts_->imagesSet(images);
+    for (KyAction* a : acts_->actionsGet())
+        a->imageIndexSet(images ? images->indexOf(a->nameGet()) : -1);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What the meters' lines in hyper-module tiles share: once bound, each asks
+// its module for the working mode (request 2); the working-mode answer
+// (response 1) shows nothing here. A family derives its micro view from it
+// and adds nothing unless its line shows more. GUI thread only.
+#include <vector>
+
+#include "coregui/views/TFmeNodeDataViewMicro.h"
+
+class TFmeNodeDataViewMeterMicro : public TFmeNodeDataViewMicro {
+    Q_OBJECT
+public:
+    explicit TFmeNodeDataViewMeterMicro(TComponent* owner = nullptr);
+
+    // With node data: request 2.
+    virtual void onNodeDataSet();
+    // The working mode (response 1) shows nothing in the line.
+    virtual void onDmResponse(unsigned long id, const std::vector<KyVariant>& payload);
+
+    // Until the micro view base calls onNodeDataSet itself.
+    void nodeDataSet(TDmNodeData* nodeData) override;
+};
