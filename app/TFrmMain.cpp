@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -615,7 +616,11 @@ void TFrmMain::showEvent(QShowEvent* e) {
     TForm::showEvent(e);
     if (!firstShow_) return;
     firstShow_ = false;
-    // The tiles are fitted to the shown window once.
+    // The tiles are fitted to the shown window once: the modules view's
+    // resize handler runs as for a resize to its present size.
+    QWidget* modView = wsView_->modView_;
+    QResizeEvent resize(modView->size(), modView->size());
+    QCoreApplication::sendEvent(modView, &resize);
 }
 
 void TFrmMain::closeEvent(QCloseEvent* e) {

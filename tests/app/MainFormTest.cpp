@@ -435,6 +435,32 @@ TEST_F(MainFormTest, AWorkspaceTaskShowsTheProgressPanelOverTheTabsUntilIdle) {
     EXPECT_TRUE(testutil::waitFor([&] { return form->layProgress_->isHidden(); }));
 }
 
+// Counts the resize events a widget receives.
+class ResizeCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        count += e->type() == QEvent::Resize;
+        return false;
+    }
+    int count = 0;
+};
+
+TEST_F(MainFormTest, OnlyTheFirstShowFitsTheModulesViewOnceMore) {
+    ResizeCounter first, second;
+    form->wsView_->modView_->installEventFilter(&first);
+    form->show();
+    drain();
+    form->wsView_->modView_->removeEventFilter(&first);
+    EXPECT_GE(first.count, 1);
+    form->hide();
+    drain();
+    form->wsView_->modView_->installEventFilter(&second);
+    form->show();
+    drain();
+    form->wsView_->modView_->removeEventFilter(&second);
+    EXPECT_EQ(second.count, 0);  // the same size as before, and no fitting again
+}
+
 TEST_F(MainFormTest, ClosingWithoutActiveBranchesHidesTheWindowAndPostsOneAppUnInit) {
     form->show();
     drain();
