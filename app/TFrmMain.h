@@ -1,32 +1,159 @@
 #pragma once
-// The main form, for now a plain window: closing it stops the running
-// branches first, then hides it and starts the staged shut-down; the views,
-// menus and pages come with the main window's own work. GUI thread only.
+// The program's window: three pages in tabs (the workspace, the data browser,
+// the application log), a menu bar and a command bar made from the active
+// page's menu, the report view in place of everything while a report shows,
+// the workspace's progress in a floating panel, and the close sequence: no
+// close while a branch runs (the branches are stopped behind a busy message,
+// which closes the window again once none runs); an allowed close hides the
+// window, writes its settings and starts the staged shut-down, which frees
+// the window. GUI thread only.
+#include <QPointer>
+#include <memory>
+#include <vector>
+
 #include "kycore_gui/TForm.h"
 
+class KyAction;
+class KyActionList;
 class KyBusyMessage;
+class KyHintManager;
+class KyI18nManagerScope;
+class KyMenuItem;
+class KyPopupMenu;
+class KyTabControl;
+class QMenu;
+class QMenuBar;
+class QToolButton;
+class QVBoxLayout;
+class TFmeAppLog;
+class TFmePersistentDataView;
+class TFmeProgressMonitorView;
+class TFmeRptView;
+class TFmeWorkspaceView;
 
 class TFrmMain : public TForm {
     Q_OBJECT
 public:
+    static constexpr const char* appTitle = "trovik";
+    static constexpr int cmdBarHeight = 30;
+    static constexpr int progressMinHeight = 50;
+
     explicit TFrmMain(TComponent* owner);
     ~TFrmMain() override;
 
-    // The tile layout of the views; there are no views to save yet.
+    // ---- pages and modes
+    void captionUpdate();
+    // 140/160/160 for ru_RU, 120/140/140 for every other locale.
+    void tabsWidthUpdate();
+    void reportModeSet(bool on);
+    bool reportModeGet() const { return reportMode_; }
+    // Brings the data browser page forward.
+    void dataViewActivate();
+
+    // ---- menu bar and command bar
+    // The first top-level item of the bar with that component name, or null.
+    KyMenuItem* menuBarItemFind(const KyString& name) const;
+    // Copies the page menu's items under the bar's namesakes, makes the
+    // command bar from its tagged leaves and hides the bar items left empty.
+    void viewMenuMerge(QMenu* pageMenu);
+    void viewMenuUnmerge();
+    void cmdBarLayout();
+    QMenuBar* menuBarGet() const { return menuBar_; }
+    const std::vector<QToolButton*>& cmdButtonsGet() const { return cmdButtons_; }
+    size_t mergedItemsCountGet() const { return mergedItems_.size(); }
+
+    // The tile layout of the workspace page, in viewsLayout.xml.
     void viewsLayoutSave() {}
+    void viewsLayoutLoad() {}
+    // main.xml.
+    void settingsSave();
+    void settingsLoad();
+
+    // ---- components
+    QVBoxLayout* layRoot_ = nullptr;
+    QWidget* layAll_ = nullptr;
+    KyTabControl* tabs_ = nullptr;
+    QWidget* tabWs_ = nullptr;
+    QWidget* tabData_ = nullptr;
+    QWidget* tabLog_ = nullptr;
+    QWidget* cmdBar_ = nullptr;
+    QWidget* layProgress_ = nullptr;
+    TFmeProgressMonitorView* viewProgress_ = nullptr;
+    KyActionList* acts_ = nullptr;
+    KyAction* actFile_ = nullptr;
+    KyAction* actFileLocalBackup_ = nullptr;
+    KyAction* actFileExit_ = nullptr;
+    KyAction* actEdit_ = nullptr;
+    KyAction* actActions_ = nullptr;
+    KyAction* actView_ = nullptr;
+    KyAction* actViewWorkspace_ = nullptr;
+    KyAction* actViewPersistent_ = nullptr;
+    KyAction* actViewAppLog_ = nullptr;
+    KyAction* actConfig_ = nullptr;
+    KyAction* actConfigHintsShow_ = nullptr;
+    KyAction* actConfigHintsHide_ = nullptr;
+    KyAction* actConfigLanguages_ = nullptr;
+    KyAction* actHelp_ = nullptr;
+    KyAction* actHelpAbout_ = nullptr;
+    KyAction* actHelpAutoUpdate_ = nullptr;
+    KyAction* actHelpUpdate_ = nullptr;
+    // The design-time menu the bar copies; kept (hidden) as the source the
+    // bar's own items mirror.
+    KyPopupMenu* mnu_ = nullptr;
+    QMenu* mnuConfigLanguages_ = nullptr;
+
+    // ---- views
+    TFmeRptView* rptView_ = nullptr;
+    TFmeWorkspaceView* wsView_ = nullptr;
+    TFmePersistentDataView* dataBrowser_ = nullptr;
+    TFmeAppLog* logView_ = nullptr;
+    KyHintManager* hintMgr_ = nullptr;
+    KyBusyMessage* busyMsg_ = nullptr;
 
 protected:
-    // Refused while a branch runs: the branches are asked to stop and a busy
-    // message closes the form again once none runs. Accepted, the form hides
-    // (only the last shut-down stage ends the program) and "appUnInit" 0 is
-    // posted, once.
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void branchesStopThenClose();
+    class EventSubscriber;
 
-    KyBusyMessage* busy_ = nullptr;  // freed with the form
-    bool closing_ = false;
+    void actionsMake();
+    KyAction* actionMake(const char* name, const char* category, const char* text, const char* hint,
+                         const char* image, int group = 0);
+    void actionsBind();
+    void menuMake();
+    KyMenuItem* menuItemAdd(QMenu* parent, KyAction* action, const char* name,
+                            QMenu** sub = nullptr);
+    void languagesMenuBuild();
+    void onLanguageMenuItemClick(KyMenuItem* item);
+    void menuBarCreate();
+    void menuBarItemsVisibilityUpdate();
+    void cmdBarBuild(QMenu* pageMenu);
+    void cmdButtonAdd(QAction* item);
+    void cmdButtonsClear();
+    void pagesMake();
+    void progressPanelMake();
+    void viewsMake();
+    void logViewMake();
+    void tabs_Change();
+    QMenu* pageMenuGet() const;
+    void onI18nStringsUpdate();
+    void onBusyMessageProbe();
+    void onProgressActivity();
+    void onProgressIdle();
+    bool FormCloseQuery();
+    void FormClose();
+
+    std::unique_ptr<EventSubscriber> subscriber_;
+    bool firstShow_ = true;
+    bool reportMode_ = false;
+    bool cmdBarShownBeforeReport_ = false;
+    bool unInitPosted_ = false;
+    QMenuBar* menuBar_ = nullptr;
+    KyI18nManagerScope* i18nScope_ = nullptr;
+    std::vector<QPointer<QObject>> mergedItems_;
+    std::vector<QToolButton*> cmdButtons_;
 };
 
 // The main form while it lives.

@@ -4,7 +4,13 @@
 
 KyMenuItem::KyMenuItem(QObject* parent, QAction* action) : QAction(parent) {
     connect(this, &QAction::triggered, this, [this] {
-        if (action_) action_->trigger();
+        if (!action_) return;
+        QPointer<KyMenuItem> self(this);
+        action_->trigger();
+        // A checked item of an exclusive group stays checked when triggered;
+        // this item, toggled by its own click, follows it back (unless the
+        // action's work freed it).
+        if (self) sync();
     });
     actionSet(action);
 }
@@ -26,7 +32,7 @@ void KyMenuItem::sync() {
     setToolTip(action_->toolTip());
     setStatusTip(action_->statusTip());
     setEnabled(action_->isEnabled());
-    setVisible(action_->isVisible());
+    if (visibleMirror_) setVisible(action_->isVisible());
     setCheckable(action_->isCheckable());
     setChecked(action_->isChecked());
 }

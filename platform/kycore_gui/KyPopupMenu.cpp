@@ -12,7 +12,7 @@
 
 KyPopupMenu::KyPopupMenu(TComponent* owner, QWidget* parent)
     : QMenu(parent ? parent : KyControl::parkingGet()), TComponent(owner) {
-    connect(this, &QMenu::aboutToShow, this, [this] { onAboutToShow(this); });
+    connect(this, &QMenu::aboutToShow, this, [this] { actionListsUpdate(this); });
 }
 
 KyMenuItem* KyPopupMenu::itemAdd(QMenu* parent, QAction* action) {
@@ -25,7 +25,7 @@ KyMenuItem* KyPopupMenu::itemAdd(QMenu* parent, QAction* action) {
 QMenu* KyPopupMenu::submenuAdd(QMenu* parent, const KyString& title) {
     QMenu* menu = parent ? parent : this;
     QMenu* sub = menu->addMenu(title.qt());
-    connect(sub, &QMenu::aboutToShow, this, [this, sub] { onAboutToShow(sub); });
+    connect(sub, &QMenu::aboutToShow, this, [this, sub] { actionListsUpdate(sub); });
     return sub;
 }
 
@@ -46,7 +46,7 @@ void KyPopupMenu::itemsClear() {
     for (QMenu* sub : findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete sub;
 }
 
-void KyPopupMenu::onAboutToShow(QMenu* menu) {
+void KyPopupMenu::actionListsUpdate(QMenu* menu) {
     std::set<KyActionList*> lists;
     for (QAction* a : menu->actions()) {
         auto* item = qobject_cast<KyMenuItem*>(a);

@@ -23,7 +23,8 @@ public:
     void categoriesAdd(const KyActionListCategorizer& categories);
     // Removes every item and submenu.
     void itemsClear();
+    // Runs the update handlers of the lists of the actions that menu's items
+    // show (done before a menu opens).
+    static void actionListsUpdate(QMenu* menu);
 
-private:
-    void onAboutToShow(QMenu* menu);
 };

@@ -1,8 +1,11 @@
 #pragma once
 // The framework's GUI utility functions (the namespace is shared with the
 // core's utilities). GUI thread only unless said otherwise.
+#include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <Qt>
+#include <vector>
 
 #include "kycore/KyString.h"
 
@@ -10,9 +13,13 @@ class KyAction;
 class KyActionList;
 class KyGlyph;
 class KyImageList;
+class KyMenuItem;
 class KyStringIndexedMap;
 class QAbstractButton;
+class QAction;
+class QMenu;
 class QObject;
+class QToolButton;
 class QWidget;
 
 namespace KyUtilities {
@@ -41,6 +48,35 @@ void buttonImgStyleTuneup(QAbstractButton* button, bool fit, int w, int h, Qt::A
 
 // The translations of the map's keys, in map order (the texts of a choice list).
 QStringList toStringListI18n(const KyStringIndexedMap& map);
+
+// ---- menus: an item is an action of a QMenu; an item with sub-items has a
+// menu of its own (QAction::menu).
+
+// The item's component name: its own object name, else its menu's.
+KyString menuItemNameGet(const QAction* item);
+// The item's tag (a KyMenuItem's), 0 for other items.
+int menuItemTagGet(const QAction* item);
+// What a copy of the item works through: the action a menu item is bound
+// to, else the item itself. Copies mirror it and trigger it, so the check
+// marks, enabled states and click handlers are the source's.
+QAction* menuItemTargetGet(QAction* item);
+// Binds dst to src's target and gives it src's own properties: name, text,
+// image, hints, check state, user data, tag and locked flag.
+void menuItemPropertiesCopyTo(KyMenuItem* dst, QAction* src);
+// Copies src's items, at every depth, after dst's own items: separators,
+// leaves and items with menus, each bound to its source's target (above);
+// radio items keep their groups. merged: every object made (items, their
+// menus and groups, separators) is recorded in made, in creation order, for
+// whoever takes the copies out again; without it nothing is recorded.
+void menuItemsCopyTo(QMenu* dst, QMenu* src, bool merged, std::vector<QPointer<QObject>>* made);
+
+// A command button as wide as its text (in its font), plus its image when it
+// shows one (never counted below 16), plus 10. Null does nothing.
+void cmdBtnWidthUpdate(QToolButton* btn);
+// The rectangle the control's contents take, in its own coordinates: an item
+// view's header and rows (expanded ones with their children), else its child
+// widgets (only the visible ones when visibleOnly is set).
+QRect contentsExtentGet(const QWidget* control, bool visibleOnly = true);
 
 // Moves a window back into the available area of its screen (the screen
 // under its centre, else its own), shrinking it first when it is larger.

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTimer>
 #include <memory>
 
@@ -28,8 +29,10 @@
 #include "kycore/KyLog.h"
 #include "kycore/KyPath.h"
 #include "kycore/KyStreamXml.h"
+#include "kycore_gui/KyBusyMessage.h"
 #include "tests/common/CorePump.h"
 #include "tests/common/TestUtil.h"
+#include "tests/core/CoreTestUtil.h"
 #include "tools/devsim/lib/KySimulator.h"
 
 namespace {
@@ -102,8 +105,11 @@ TEST(EndToEndTest, AnAutoStartBranchComesUpBehindTheSplashAndClosingEndsInOrder)
     ASSERT_TRUE(testutil::waitFor([&] { return portIsFree(port); }));
 
     ShowWatch watch;
+    coretest::EventRecorder unInits("appUnInit");
     bool online = false;
     bool closed = false;
+    bool busyShown = false;
+    bool stayedOpen = false;
     QTimer driver;
     driver.setInterval(20);
     QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -114,6 +120,11 @@ TEST(EndToEndTest, AnAutoStartBranchComesUpBehindTheSplashAndClosingEndsInOrder)
         if (!online && watch.clock.elapsed() < kFindMs) return;
         closed = true;
         FrmMain->close();
+        // The branch still runs: the window waits behind the busy message.
+        stayedOpen = FrmMain->isVisible();
+        QWidget* overlay = FrmMain->busyMsg_->overlayGet();
+        for (QLabel* l : overlay ? overlay->findChildren<QLabel*>() : QList<QLabel*>())
+            busyShown = busyShown || l->text() == "Shutting down communications. Please, wait...";
     });
     driver.start();
     KyLog::entriesClear();
@@ -122,6 +133,10 @@ TEST(EndToEndTest, AnAutoStartBranchComesUpBehindTheSplashAndClosingEndsInOrder)
 
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(online) << "the branch's instrument never came online";
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(busyShown);
+    // Closed by the busy message's probe alone, once.
+    EXPECT_EQ(unInits.countOf("appUnInit", 0), 1);
     ASSERT_GE(watch.mainShownMs, 0);
     ASSERT_GE(watch.splashHiddenMs, 0);
     EXPECT_GE(watch.splashHiddenMs - watch.mainShownMs, TFrmSplash::closeDelayMs);
