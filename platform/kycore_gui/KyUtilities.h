@@ -71,7 +71,8 @@ void menuItemPropertiesCopyTo(KyMenuItem* dst, QAction* src);
 void menuItemsCopyTo(QMenu* dst, QMenu* src, bool merged, std::vector<QPointer<QObject>>* made);
 
 // A command button as wide as its text (in its font), plus its image when it
-// shows one (never counted below 16), plus 10. Null does nothing.
+// shows one (never counted below 16), plus 10, and never narrower than its
+// style needs to show the whole text. Null does nothing.
 void cmdBtnWidthUpdate(QToolButton* btn);
 // The rectangle the control's contents take, in its own coordinates: an item
 // view's header and rows (expanded ones with their children), else its child
