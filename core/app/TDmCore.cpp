@@ -419,6 +419,10 @@ void TDmCore::recentSessionIdReset() {
 int64_t TDmCore::recentDedicatedSessionIdGet(const KyString& tagName, const KyVariant& tagValue) {
     return sessions_->recentDedicatedSessionIdGet(tagName, tagValue);
 }
+int64_t TDmCore::sessionIdByTagFind(const KyString& ts, bool dedicated, const KyString& tagName,
+                                    const KyVariant& tagValue) {
+    return sessions_->sessionIdByTagFind(ts, dedicated, tagName, tagValue);
+}
 KyString TDmCore::sessionStringByIdGet(int64_t id) {
     return sessions_->sessionStringByIdGet(id);
 }

@@ -182,6 +182,10 @@ public:
     void recentSessionIdReset();
     // The newest dedicated session carrying the tag with that value.
     int64_t recentDedicatedSessionIdGet(const KyString& tagName, const KyVariant& tagValue);
+    // The session with that time stamp (ts parsed as sessionCreate does) and
+    // flag that carries the tag with that value, whatever its name; -1 when none.
+    int64_t sessionIdByTagFind(const KyString& ts, bool dedicated, const KyString& tagName,
+                               const KyVariant& tagValue);
     // "2024-03-05 07:08:09: name".
     KyString sessionStringByIdGet(int64_t id);
     KyString sessionNameByIdGet(int64_t id);

@@ -30,6 +30,13 @@ constexpr const char* kDedicatedSessionSql =
     "WHERE [s].[dedicated]=1 AND [tt].[tag_id]=:tag_id AND [tt].[tag_value]=:tag_value "
     "ORDER BY [s].[ts] DESC, [s].[id] DESC LIMIT 1";
 
+constexpr const char* kTaggedSessionSql =
+    "SELECT [s].[id] FROM [sessions] AS [s] "
+    "JOIN [tags2sessions] AS [tt] ON [tt].[owner_id]=[s].[id] "
+    "WHERE [s].[ts]=:ts AND [s].[dedicated]=:dedicated "
+    "AND [tt].[tag_id]=:tag_id AND [tt].[tag_value]=:tag_value "
+    "ORDER BY [s].[id] LIMIT 1";
+
 KyString idText(int64_t id) {
     return KyString::number((long long)id);
 }
@@ -161,6 +168,19 @@ int64_t TDmCoreSessions::recentDedicatedSessionIdGet(const KyString& tagName,
                                                      const KyVariant& tagValue) {
     const int64_t tagId = tags_.tagIdByNameGet(tagName);
     TFDQuery* q = db_.lookupQuery("qryDedicatedSessionIdGet", kDedicatedSessionSql);
+    q->ParamByName("tag_id")->SetAsLargeInt(tagId);
+    q->ParamByName("tag_value")->SetAsString(tagValue.asString());
+    const KyVariant id = TDmCoreDb::firstValueGet(q);
+    return id.isEmpty() ? -1 : id.asInt64();
+}
+
+int64_t TDmCoreSessions::sessionIdByTagFind(const KyString& ts, bool dedicated,
+                                            const KyString& tagName, const KyVariant& tagValue) {
+    const int64_t tagId = tags_.tagIdByNameGet(tagName);
+    if (tagId == -1) return -1;
+    TFDQuery* q = db_.lookupQuery("qrySessionIdByTagFind", kTaggedSessionSql);
+    q->ParamByName("ts")->SetAsDateTime(tsTextToDateTime(ts));
+    q->ParamByName("dedicated")->SetAsBoolean(dedicated);
     q->ParamByName("tag_id")->SetAsLargeInt(tagId);
     q->ParamByName("tag_value")->SetAsString(tagValue.asString());
     const KyVariant id = TDmCoreDb::firstValueGet(q);
