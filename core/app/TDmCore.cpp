@@ -164,6 +164,7 @@ TDmCore::TDmCore(TComponent* owner)
       modules_(std::make_unique<TDmCoreModules>(*this)),
       branches_(std::make_unique<TDmCoreBranches>(*this)) {
     componentsCreate(*this);
+    db_->transactionsWatch();
     DmCore = this;
     try {
         evtTicker_->enabledSet(true);
@@ -385,6 +386,10 @@ void TDmCore::tableNameCheck(const KyString& table) {
 }
 void TDmCore::writeAtomic(const std::function<void()>& write) {
     db_->writeAtomic(write);
+}
+
+void TDmCore::afterCommitActionAdd(std::function<void()> action) {
+    db_->afterCommitActionAdd(std::move(action));
 }
 
 // ---- sessions and saving ----------------------------------------------------

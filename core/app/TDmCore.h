@@ -239,6 +239,11 @@ public:
     // Runs write in a savepoint (a transaction outside any): all of it or
     // nothing; the exception goes on to the caller.
     void writeAtomic(const std::function<void()>& write);
+    // Runs action right after the outermost commit of the transaction open
+    // now (at once when none is open); a rollback of that transaction, or of
+    // the savepoint open when it was added, drops it. Actions run in the
+    // order they were added; one that throws is logged.
+    void afterCommitActionAdd(std::function<void()> action);
     void existingNodePreDelete(const KyString& dtable, int64_t sessionId, const KyDateTime& ts,
                                TDataSet* tags);
 

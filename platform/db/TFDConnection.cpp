@@ -102,7 +102,9 @@ void TFDConnection::Close() {
     if (!db_) return;
     for (TFDQuery* q : queries_) q->Close(), q->Unprepare();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    const bool wasOpen = depth_ > 0;
     depth_ = 0;
+    if (wasOpen && transactionEnd_) transactionEnd_(false, 0);
     sqlite3_close_v2(db_);
     db_ = nullptr;
     ++epoch_;
@@ -125,6 +127,7 @@ void TFDConnection::Commit() {
     else
         exec("RELEASE " + savepointName(depth_ - 1));
     --depth_;
+    if (transactionEnd_) transactionEnd_(true, depth_);
 }
 
 void TFDConnection::Rollback() {
@@ -132,6 +135,8 @@ void TFDConnection::Rollback() {
     if (depth_ == 0) throw KyException("No transaction is active");
     --depth_;
     ++epoch_;
+    // Told first: whatever the engine does next, this level's work counts as undone.
+    if (transactionEnd_) transactionEnd_(false, depth_);
     if (depth_ == 0) {
         // The engine may have rolled back already (some errors end the transaction).
         if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
@@ -140,6 +145,10 @@ void TFDConnection::Rollback() {
     const QByteArray sp = savepointName(depth_);
     exec("ROLLBACK TO " + sp);
     exec("RELEASE " + sp);
+}
+
+void TFDConnection::transactionEndHandlerSet(TransactionEndHandler handler) {
+    transactionEnd_ = std::move(handler);
 }
 
 int TFDConnection::ExecSQL(const KyString& sql, const std::vector<KyVariant>& params) {

@@ -7,6 +7,7 @@
 // boolean, "ts" is a date-time (stored as text "YYYY-MM-DD HH:MM:SS.SSS").
 // One thread at a time (the engine does not lock it): the GUI thread; other
 // threads use connections of their own.
+#include <functional>
 #include <vector>
 
 #include "db/TFieldType.h"
@@ -39,6 +40,12 @@ public:
     void Rollback();
     bool InTransaction() const { return depth_ > 0; }
     int transactionDepthGet() const { return depth_; }
+    // Told after every commit and rollback (a closing with a transaction open
+    // counts as its rollback) with the nesting depth left: 0 when the
+    // outermost transaction ended. One handler, the connection's owner's; an
+    // empty one tells nobody.
+    using TransactionEndHandler = std::function<void(bool committed, int depth)>;
+    void transactionEndHandlerSet(TransactionEndHandler handler);
     // Grows with every opening, closing and rollback: what was read from the
     // database at another epoch may name rows that are no longer there.
     uint64_t epochGet() const { return epoch_; }
@@ -66,6 +73,7 @@ private:
     KyStringArray params_;
     sqlite3* db_ = nullptr;
     int depth_ = 0;
+    TransactionEndHandler transactionEnd_;
     uint64_t epoch_ = 0;
     std::vector<TFDQuery*> queries_;
 };

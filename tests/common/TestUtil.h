@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <functional>
 
@@ -44,6 +45,14 @@ inline bool ranOnly(const QString& output, const QString& testName) {
 // given environment. 0 when exactly that case ran and passed: a child whose
 // filter matches no case (the case was renamed) runs nothing and exits with
 // 0 all the same, which gives -1 here, the reason added to the output.
+// Runs sql on the database file with the sqlite3 client: its output, one row a line.
+inline QString sqliteClientRun(const QString& file, const QString& sql) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("sqlite3"), {file, sql});
+    if (!p.waitForFinished(30000)) return "sqlite3 did not finish";
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 inline int childRun(const QString& testName, const QProcessEnvironment& env,
                     QString* output = nullptr, int timeoutMs = 60000) {
     QProcess p;
