@@ -19,6 +19,7 @@
 #include "kycore/KyStreamXml.h"
 #include "kycore/TTimer.h"
 #include "kycore_gui/KyActionList.h"
+#include "kycore_gui/KyImageList.h"
 #include "plugins/mu01_plg/logic/TDmNodeDataMu.h"
 #include "plugins/mu01_plg/views/TFmeMuDataViewBasic.h"
 #include "plugins/mu01_plg/views/TFmeMuDataViewFull.h"
@@ -371,6 +372,11 @@ TEST_F(MuModuleTest, TheModeActionsAreEnabledByModeAndStateAndSendTheirModes) {
     EXPECT_EQ(tile.actOpmodeFullSet_->text(), "Full mode");
     EXPECT_EQ(tile.actOpmodeBasicSet_->text(), "Basic mode");
     EXPECT_EQ(tile.actConfigLayout_->text(), "Layout");
+    // Each command shows its picture from the module's list.
+    for (KyAction* a : {tile.actOpmodeBasicSet_, tile.actOpmodeFullSet_, tile.actConfigLayout_}) {
+        ASSERT_GE(a->imageIndexGet(), 0) << a->nameGet().toStdString();
+        EXPECT_EQ(m->imgsSmall_->nameGet(a->imageIndexGet()), a->nameGet());
+    }
 }
 
 TEST_F(MuModuleTest, AHiddenCellStaysHiddenInEveryBasicViewAndOnlyThere) {
