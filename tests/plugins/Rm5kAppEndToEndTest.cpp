@@ -20,10 +20,13 @@ class Rm5kAppTest : public PluginsAppTest {
 protected:
     void SetUp() override { sim.deviceAdd("meter", "rm5k", 4711); }
 
-    // The meter's tile once it shows a data frame; null after the deadline.
+    // The meter's tile once it shows a data frame and its module holds a
+    // reading (a mode answer empties the source until the next one); null
+    // after the deadline.
     TFmeNodeDataViewMeter* meterTileWait(int ms) {
         return tileWait<TFmeNodeDataViewMeter>(
-            kRm5kType, [](TFmeNodeDataViewMeter* t) { return t->dataFrameGet() != nullptr; }, ms);
+            kRm5kType,
+            [](TFmeNodeDataViewMeter* t) { return t->dataFrameGet() != nullptr && live(t); }, ms);
     }
     static QString text(TFmeNodeDataViewMeter* tile, const char* value, const char* part) {
         return partText(tile->dataFrameGet(), value, part);
@@ -119,8 +122,8 @@ TEST_F(Rm5kAppTest, SaveAsksForASessionThenTheTagsAndStoresTheLuminanceReading) 
         });
         trigger(tile, "actDataSave_");
         ASSERT_TRUE(testutil::waitFor([&] { return responder.entries.size() == 2; }, kFindMs));
-        EXPECT_EQ(responder.entries[0].className, "TDlgSessionEdit");
-        EXPECT_EQ(responder.entries[1].className, "TDlgNodeDataSave");
+        EXPECT_EQ(responder.entries[0].className.toStdString(), "TDlgSessionEdit");
+        EXPECT_EQ(responder.entries[1].className.toStdString(), "TDlgNodeDataSave");
         ASSERT_TRUE(testutil::waitFor(
             [&] { return sqliteRun("SELECT count(*) FROM luminance") == "1"; }, kFindMs));
 

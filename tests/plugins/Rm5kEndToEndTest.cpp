@@ -18,11 +18,10 @@
 #include "kycore/KyReflectedClassDataSource.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
-#include "tests/core/CoreSimFixture.h"
+#include "tests/plugins/GuiCoreSimFixture.h"
 
 namespace {
 
-constexpr int kFindMs = 15000;  // the worker's look at a new line and the instrument's answers
 constexpr uint32_t kUnclaimedType = 5;  // known to the core script, claimed by no plug-in
 
 QString sqliteClientRun(const QString& file, const QString& sql) {
@@ -32,26 +31,12 @@ QString sqliteClientRun(const QString& file, const QString& sql) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-class Rm5kEndToEndTest : public coretest::CoreSimTest {
+class Rm5kEndToEndTest : public pluginstest::GuiCoreSimTest {
 protected:
     void SetUp() override {
-        TDmCoreGui::modulesPathOverride(KyPath::stdAppPathGet() + "modules");
-        CoreSimTest::SetUp();
-        gui = std::make_unique<TDmCoreGui>();
+        GuiCoreSimTest::SetUp();
         sim.deviceAdd("probe", "generic", 4712, kUnclaimedType);
         sim.plugAll();
-    }
-    void TearDown() override {
-        core->branchesDeactivateAll();
-        testutil::waitFor([&] { return !core->hasActiveBranches(); }, kFindMs);
-        CoreSimTest::TearDown();
-        gui.reset();
-        TDmCoreGui::modulesPathOverride({});
-    }
-    TDmNodeData* moduleOfType(unsigned long type) {
-        for (const auto& [id, m] : core->nodeDataRegistryGet())
-            if (m->devTypeGet() == type) return m;
-        return nullptr;
     }
     TDmNodeData* meterWait() {
         core->branchAdd("Meter", "", masterOn("meter"), true, true);
@@ -68,8 +53,6 @@ protected:
     }
 
     testutil::DlgResponder responder;
-    std::unique_ptr<TDmCoreGui> gui;
-    TComponent owner;
 };
 
 }  // namespace
