@@ -41,10 +41,6 @@ inline bool ranOnly(const QString& output, const QString& testName) {
            output.contains("[  PASSED  ] 1 test.");
 }
 
-// Runs one disabled case of this test program in a new process with the
-// given environment. 0 when exactly that case ran and passed: a child whose
-// filter matches no case (the case was renamed) runs nothing and exits with
-// 0 all the same, which gives -1 here, the reason added to the output.
 // Runs sql on the database file with the sqlite3 client: its output, one row a line.
 inline QString sqliteClientRun(const QString& file, const QString& sql) {
     QProcess p;
@@ -53,6 +49,10 @@ inline QString sqliteClientRun(const QString& file, const QString& sql) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// Runs one disabled case of this test program in a new process with the
+// given environment. 0 when exactly that case ran and passed: a child whose
+// filter matches no case (the case was renamed) runs nothing and exits with
+// 0 all the same, which gives -1 here, the reason added to the output.
 inline int childRun(const QString& testName, const QProcessEnvironment& env,
                     QString* output = nullptr, int timeoutMs = 60000) {
     QProcess p;

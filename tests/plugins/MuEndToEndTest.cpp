@@ -22,7 +22,7 @@
 #include "plugins/mu01_plg/views/TFmeNodeDataViewMu.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
-#include "tests/common/SqliteClient.h"
+#include "tests/common/TestUtil.h"
 #include "tests/core/CoreSimFixture.h"
 #include "tools/devsim/lib/KySimDeviceMU01.h"
 
