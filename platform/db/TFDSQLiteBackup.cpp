@@ -2,11 +2,18 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUuid>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 #include "db/KyDbStatement.h"
@@ -18,20 +25,34 @@ namespace {
 
 constexpr int kLockWaitMs = 10000;
 constexpr int kBusyRetryMs = 25;
+constexpr int kFlushPollMs = 10;
 
 bool isBusy(int rc) {
     return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
 }
 
+// Puts the file's data on the disk; 0 or the errno.
+int fileFlush(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int rc = ::fdatasync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return rc;
+}
+
 }  // namespace
 
 // The copy being made beside the destination: closed and removed unless kept.
+// Once every page is in, the copy is closed and its data put on the disk by
+// another thread (flush), which a window would otherwise wait for at the end.
 struct TFDSQLiteBackup::Copy {
     QString path;
     sqlite3* db = nullptr;
     sqlite3_backup* backup = nullptr;
+    std::future<int> flush;  // valid from the last page on
     bool keep = false;
     ~Copy() {
+        if (flush.valid()) flush.wait();
         if (backup) sqlite3_backup_finish(backup);
         if (db) sqlite3_close(db);
         if (!keep) {
@@ -56,7 +77,9 @@ void TFDSQLiteBackup::SetConnection(TFDConnection* conn) {
 }
 
 void TFDSQLiteBackup::connectionClosing() {
-    if (copy_) Cancel(KyStringI18n::translate("The database was closed during the backup"));
+    // A copy with every page in needs the source no more.
+    if (copy_ && !IsFlushing())
+        Cancel(KyStringI18n::translate("The database was closed during the backup"));
     src_ = nullptr;
 }
 
@@ -94,8 +117,12 @@ void TFDSQLiteBackup::Start() {
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         // The copy's file is made by its first write; make it now, so that an
-        // unwritable folder is told before any page is copied.
-        rc = sqlite3_exec(copy->db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+        // unwritable folder is told before any page is copied. A copy that
+        // fails is thrown away, so it needs no journal; it is flushed once at the end.
+        rc = sqlite3_exec(copy->db,
+                          "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+                          "PRAGMA user_version = 0",
+                          nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) openFailureRaise(rc);
     copy->backup = sqlite3_backup_init(copy->db, "main", src_, "main");
@@ -119,34 +146,42 @@ void TFDSQLiteBackup::openFailureRaise(int rc) {
 
 TFDSQLiteBackup::StepResult TFDSQLiteBackup::Step(int pages) {
     if (!copy_) throw KyException("No backup is running");
+    if (copy_->flush.valid()) return flushStep(pages < 0);
     const int rc = sqlite3_backup_step(copy_->backup, pages);
     pageCount_ = sqlite3_backup_pagecount(copy_->backup);
     remaining_ = sqlite3_backup_remaining(copy_->backup);
     if (rc == SQLITE_OK) return stepMore;
     if (isBusy(rc)) return stepBusy;
-    if (rc != SQLITE_DONE) {
-        const KyString reason(sqlite3_errstr(rc));
-        Abort();
-        throw KyException("Could not write the backup file '%s': %s", dest_, reason);
-    }
+    if (rc != SQLITE_DONE) failRaise(KyString(sqlite3_errstr(rc)));
     sqlite3_backup_finish(copy_->backup);
     copy_->backup = nullptr;
     const int closed = sqlite3_close(copy_->db);
     copy_->db = nullptr;
-    if (closed != SQLITE_OK) {
-        Abort();
-        KyDbStatement::raise(nullptr, closed);
-    }
+    if (closed != SQLITE_OK) failRaise(KyString(sqlite3_errstr(closed)));
+    copy_->flush = std::async(std::launch::async, fileFlush, copy_->path.toUtf8());
+    return flushStep(pages < 0);
+}
+
+TFDSQLiteBackup::StepResult TFDSQLiteBackup::flushStep(bool wait) {
+    if (!wait && copy_->flush.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return stepMore;
+    const int err = copy_->flush.get();
+    if (err != 0) failRaise(KyString(QString::fromLocal8Bit(std::strerror(err))));
     std::error_code ec;
     std::filesystem::rename(copy_->path.toStdString(), dest_.toStdString(), ec);
-    if (ec) {
-        Abort();
-        throw KyException("Could not write the backup file '%s': %s", dest_,
-                          KyString(QString::fromStdString(ec.message())));
-    }
+    if (ec) failRaise(KyString(QString::fromStdString(ec.message())));
     copy_->keep = true;
     copy_.reset();
     return stepDone;
+}
+
+void TFDSQLiteBackup::failRaise(const KyString& reason) {
+    Abort();
+    throw KyException("Could not write the backup file '%s': %s", dest_, reason);
+}
+
+bool TFDSQLiteBackup::IsFlushing() const {
+    return copy_ && copy_->flush.valid();
 }
 
 void TFDSQLiteBackup::Abort() {
@@ -196,7 +231,7 @@ void TFDSQLiteBackup::tick() {
         return;
     }
     busy_.invalidate();
-    timer_->start(0);
+    timer_->start(IsFlushing() ? kFlushPollMs : 0);
 }
 
 void TFDSQLiteBackup::Cancel(const KyString& reason) {

@@ -11,7 +11,9 @@
 // write by another connection makes the copy start over, and a step that
 // meets an open write transaction copies nothing and is tried again later.
 // Given the connection (Connection), the backup ends itself, without a file,
-// before that connection closes. One thread: the one that made it.
+// before that connection closes. Used from one thread, the one that made it;
+// the finished copy is put on the disk by a thread of its own, which only
+// touches the copy's file.
 #include <QElapsedTimer>
 #include <functional>
 #include <memory>
@@ -55,12 +57,16 @@ public:
     // ---- stepped
     // Opens the copy beside the destination; throws when it cannot (with the reason).
     void Start();
-    // Copies up to `pages` pages (-1: all). stepDone: the copy is complete and
-    // in place. Throws on failure, the copy gone.
+    // Copies up to `pages` pages (-1: all, and waits for the disk). After the
+    // last page the copy is put on the disk by another thread; steps report
+    // stepMore until it is. stepDone: the copy is complete and in place.
+    // Throws on failure, the copy gone.
     StepResult Step(int pages);
-    // Drops the copy; nothing when none is open.
+    // Drops the copy (waiting for a flush under way); nothing when none is open.
     void Abort();
     bool IsActive() const { return copy_ != nullptr; }
+    // Every page is in; the copy goes to the disk.
+    bool IsFlushing() const;
     int PageCount() const { return pageCount_; }
     int Remaining() const { return remaining_; }
 
@@ -79,6 +85,8 @@ private:
     void tick();
     void finish(const KyString& error);
     void openFailureRaise(int rc);
+    StepResult flushStep(bool wait);
+    [[noreturn]] void failRaise(const KyString& reason);
 
     sqlite3* src_ = nullptr;
     TFDConnection* conn_ = nullptr;
