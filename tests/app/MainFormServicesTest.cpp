@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeWidget>
 
 #include "app/TFrmMain.h"
 #include "core/workspace/KyWorkspace.h"
@@ -29,6 +30,7 @@
 #include "kycore_gui/KyHintManager.h"
 #include "kycore_gui/KyMenuItem.h"
 #include "kycore_gui/TDlgBrowseForFolder.h"
+#include "kycore_gui/TFmeProgressMonitorView.h"
 #include "tests/coregui/GuiCoreFixture.h"
 #include "widgets/KyTabControl.h"
 
@@ -187,6 +189,50 @@ TEST_F(MainFormServicesTest, AFailedBackupTellsWhyAndKeepsTheFolder) {
     actionsUpdate();
     EXPECT_FALSE(form->actFileLocalBackup_->isEnabled());
     core->conn_->Open();
+}
+
+TEST_F(MainFormServicesTest, WhileACopyRunsItShowsItsProgressTheCommandIsOffAndACloseEndsIt) {
+    // A database of several steps.
+    exec("CREATE TABLE ballast (v BLOB)");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+         "INSERT INTO ballast (v) SELECT randomblob(4000) FROM n");
+    formMake();
+    form->show();
+    drain();
+    const QString x = dir.filePath("backups");
+    ASSERT_TRUE(QDir().mkpath(x));
+    struct Case {
+        const char* name;
+        bool close;  // closes the window at the first progress
+    };
+    for (const Case& c : {Case{"runs to the end", false}, Case{"closed half-way", true}}) {
+        SCOPED_TRACE(c.name);
+        bool seen = false;
+        bool enabledWhileRunning = true;
+        QString task;
+        auto conn = QObject::connect(form->viewProgress_, &TFmeProgressMonitorView::activity,
+                                     [&] {
+                                         if (seen || !form->localBackupRunningGet()) return;
+                                         seen = true;
+                                         form->acts_->update();
+                                         enabledWhileRunning = form->actFileLocalBackup_->isEnabled();
+                                         auto* top = form->viewProgress_->tvTasks_->topLevelItem(0);
+                                         if (top) task = top->text(0);
+                                         if (c.close) form->close();
+                                     });
+        backupAsk(TDlgBase::mrOk, x);
+        QObject::disconnect(conn);
+        EXPECT_TRUE(seen);
+        EXPECT_FALSE(enabledWhileRunning);
+        EXPECT_TRUE(task.contains("Local backup to trovik-")) << task.toStdString();
+        EXPECT_TRUE(testutil::waitFor([&] { return form->layProgress_->isHidden(); }));
+        EXPECT_EQ(backupFilesIn(x).size(), c.close ? 0 : 1);
+        EXPECT_EQ(responder.entries.size(), 1u);  // the folder dialog; no error box
+        responder.entries.clear();
+        for (const QString& f : backupFilesIn(x)) QFile::remove(x + "/" + f);
+    }
+    // The database is still open and whole after the abandoned copy.
+    EXPECT_EQ(count("ballast"), 1500);
 }
 
 TEST_F(MainFormServicesTest, WhatMainXmlHoldsIsWhatTheWindowStartsWith) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "kycore/KyStreamXml.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
+#include "kycore_gui/KyAutoUpdater.h"
 #include "kycore_gui/KyMenuItem.h"
 #include "kycore_gui/TDlgBrowseForFolder.h"
 #include "tests/common/DlgResponder.h"
@@ -162,4 +164,21 @@ TEST(ServicesEndToEndTest, ABackupAndTheLanguageAreRememberedAcrossARestart) {
     auto basic = KyStreamXml::create(TDmCore::basicSettingsPathGet(), KyStreamIntf::ModeUpdate);
     basic->valueWrite("Language", "en_GB");
     basic->commit();
+}
+
+TEST(ServicesEndToEndTest, AnUpdateCheckThatHangsNeitherDelaysTheStartNorTheEnd) {
+    // The maker's site answers nothing at all; Auto Update is on.
+    QFile::remove(TDmCore::settingsFolderGet().qt() + "autoUpdate.xml");
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    TFrmMain::makerSiteOverride(KyString(QString("https://127.0.0.1:%1").arg(silent.serverPort())));
+    bool checkingWhileShown = false;
+    const int status = programRun([&] {
+        checkingWhileShown = FrmMain->updaterGet()->isChecking();
+        return true;
+    });
+    TFrmMain::makerSiteOverride(std::nullopt);
+    EXPECT_TRUE(checkingWhileShown);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(FrmMain, nullptr);
 }
