@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "app/TFrmSplash.h"
+#include "db/TFDSQLiteBackup.h"
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
@@ -26,9 +27,11 @@
 #include "kycore/KyI18nManager.h"
 #include "kycore/KyI18nManagerScope.h"
 #include "kycore/KyLog.h"
+#include "kycore/KyPath.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
+#include "kycore_gui/KyAutoUpdater.h"
 #include "kycore_gui/KyBusyMessage.h"
 #include "kycore_gui/KyHintManager.h"
 #include "kycore_gui/KyImageList.h"
@@ -156,7 +159,10 @@ TFrmMain::TFrmMain(TComponent* owner)
     : TForm(owner), subscriber_(std::make_unique<EventSubscriber>(this)) {
     setObjectName("FrmMain");
     resize(926, 470);
+    dbBakFolder_ = KyPath::stdDocsGet();
+    updaterMake();
     FrmMain = this;
+    updaterStart();
     actionsMake();
     menuMake();
     pagesMake();
@@ -165,7 +171,7 @@ TFrmMain::TFrmMain(TComponent* owner)
     viewsMake();
     busyMsg_ = new KyBusyMessage(this);
     busyMsg_->probeSet([this] { onBusyMessageProbe(); });
-    hintMgr_ = new KyHintManager(this);
+    hintsSetUp();
     progressPanelMake();
     viewMenuMerge(wsView_->mnu_);
     actViewWorkspace_->setChecked(true);
@@ -175,6 +181,7 @@ TFrmMain::TFrmMain(TComponent* owner)
 
 TFrmMain::~TFrmMain() {
     if (FrmMain == this) FrmMain = nullptr;
+    backup_.reset();
     subscriber_.reset();
     // The buttons and copies belong to their bars; the lists only name them.
     cmdButtons_.clear();
@@ -241,19 +248,18 @@ void TFrmMain::actionsBind() {
         action->onUpdateSet(
             [this, index = index](KyAction* a) { a->setChecked(tabs_->currentIndex() == index); });
     }
-    actConfigHintsShow_->onExecuteSet([this](KyAction*) { hintMgr_->enabledSet(true); });
+    actConfigHintsShow_->onExecuteSet([this](KyAction*) { hintsEnabledSet(true); });
     actConfigHintsShow_->onUpdateSet([this](KyAction* a) {
         a->setEnabled(!hintMgr_->enabledGet());
         a->setChecked(hintMgr_->enabledGet());
     });
-    actConfigHintsHide_->onExecuteSet([this](KyAction*) { hintMgr_->enabledSet(false); });
+    actConfigHintsHide_->onExecuteSet([this](KyAction*) { hintsEnabledSet(false); });
     actConfigHintsHide_->onUpdateSet([this](KyAction* a) {
         a->setEnabled(hintMgr_->enabledGet());
         a->setChecked(!hintMgr_->enabledGet());
     });
-    actFileLocalBackup_->onUpdateSet([](KyAction* a) { a->setEnabled(false); });
-    actHelpUpdate_->onUpdateSet([](KyAction* a) { a->setEnabled(false); });
-    actHelpAutoUpdate_->onUpdateSet([](KyAction* a) { a->setEnabled(false); });
+    localBackupActionBind();
+    updaterActionsBind();
 }
 
 KyMenuItem* TFrmMain::menuItemAdd(QMenu* parent, KyAction* action, const char* name, QMenu** sub) {
@@ -649,6 +655,9 @@ void TFrmMain::onBusyMessageProbe() {
 void TFrmMain::FormClose() {
     if (unInitPosted_) return;
     unInitPosted_ = true;
+    // A copy in progress ends now, without a file, before the database closes.
+    if (localBackupRunningGet())
+        backup_->Cancel(KyStringI18n::translate("the program was closed"));
     // Whatever fails here, the shut-down still starts: the window is hidden already.
     try {
         settingsSave();
@@ -661,9 +670,3 @@ void TFrmMain::FormClose() {
     using TrovikEvents::AppUnInit;
     KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
 }
-
-// ---- settings -----------------------------------------------------------------
-
-void TFrmMain::settingsSave() {}
-
-void TFrmMain::settingsLoad() {}

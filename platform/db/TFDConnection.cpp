@@ -9,6 +9,7 @@
 #include "db/KyDbValue.h"
 #include "db/TFDGUIxWaitCursor.h"
 #include "db/TFDQuery.h"
+#include "db/TFDSQLiteBackup.h"
 #include "kycore/KyException.h"
 
 namespace {
@@ -32,6 +33,7 @@ TFDConnection::~TFDConnection() {
     } catch (...) {
     }
     for (TFDQuery* q : queries_) q->conn_ = nullptr;
+    for (TFDSQLiteBackup* b : backups_) b->conn_ = nullptr;
 }
 
 KyString TFDConnection::paramValueGet(const KyString& name) const {
@@ -100,6 +102,10 @@ void TFDConnection::Open() {
 
 void TFDConnection::Close() {
     if (!db_) return;
+    // A backup's handler may free other backups: walk a copy, asking each still attached.
+    const std::vector<TFDSQLiteBackup*> backups = backups_;
+    for (TFDSQLiteBackup* b : backups)
+        if (std::find(backups_.begin(), backups_.end(), b) != backups_.end()) b->connectionClosing();
     for (TFDQuery* q : queries_) q->Close(), q->Unprepare();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     const bool wasOpen = depth_ > 0;
@@ -212,4 +218,12 @@ void TFDConnection::queryAttach(TFDQuery* q) {
 
 void TFDConnection::queryDetach(TFDQuery* q) {
     queries_.erase(std::remove(queries_.begin(), queries_.end(), q), queries_.end());
+}
+
+void TFDConnection::backupAttach(TFDSQLiteBackup* b) {
+    backups_.push_back(b);
+}
+
+void TFDConnection::backupDetach(TFDSQLiteBackup* b) {
+    backups_.erase(std::remove(backups_.begin(), backups_.end(), b), backups_.end());
 }

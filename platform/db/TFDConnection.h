@@ -16,6 +16,7 @@
 
 struct sqlite3;
 class TFDQuery;
+class TFDSQLiteBackup;
 
 class TFDConnection : public TComponent {
 public:
@@ -30,7 +31,8 @@ public:
     // Opens the file named by Database, creating it when missing, applies the
     // pragmas and checks that it is a database; throws on failure.
     void Open();
-    // Rolls back an open transaction, releases the queries' statements, closes.
+    // Ends the backups made from it (no file), rolls back an open transaction,
+    // releases the queries' statements, closes.
     void Close();
     bool Connected() const { return db_ != nullptr; }
     void SetConnected(bool on) { on ? Open() : Close(); }
@@ -65,8 +67,11 @@ public:
 
 private:
     friend class TFDQuery;
+    friend class TFDSQLiteBackup;
     void queryAttach(TFDQuery* q);
     void queryDetach(TFDQuery* q);
+    void backupAttach(TFDSQLiteBackup* b);
+    void backupDetach(TFDSQLiteBackup* b);
     void openedCheck() const;
     void exec(const char* sql);
 
@@ -76,4 +81,5 @@ private:
     TransactionEndHandler transactionEnd_;
     uint64_t epoch_ = 0;
     std::vector<TFDQuery*> queries_;
+    std::vector<TFDSQLiteBackup*> backups_;
 };
