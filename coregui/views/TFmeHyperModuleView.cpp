@@ -44,6 +44,8 @@ TFmeHyperModuleView::TFmeHyperModuleView(TComponent* owner) : TFmeModuleViewPane
     setAcceptDrops(false);
     connect(imgActiveState_, &KyGlyph::changed, this,
             [this](KyGlyph* g) { onStateGlyphChanged(g); });
+    // The badge keeps to the icon's corner as the icon is laid out.
+    imenu_->installEventFilter(this);
     // A hyper-module tile is a link target, never a source.
     imenu_->linkChoiceShown = false;
 }
@@ -307,6 +309,14 @@ void TFmeHyperModuleView::dropTarget_DragDrop(const QMimeData* data) {
     const KyString nodeId = linkNodeIdOf(data);
     TDmNodeData* nd = DmCore && !nodeId.isEmpty() ? DmCore->nodeDataGet(nodeId) : nullptr;
     if (nd && hm_) hm_->nodeDataLink(nd);
+}
+
+bool TFmeHyperModuleView::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == imenu_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
+        onStateGlyphChanged(imgActiveState_);
+        imgActiveState_->raise();
+    }
+    return TFmeModuleViewPane::eventFilter(watched, e);
 }
 
 void TFmeHyperModuleView::dragEnterEvent(QDragEnterEvent* e) {

@@ -83,6 +83,7 @@ public:
     KyAction* actModuleLayout_ = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dragLeaveEvent(QDragLeaveEvent* e) override;

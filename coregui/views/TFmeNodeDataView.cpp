@@ -46,6 +46,8 @@ TFmeNodeDataView::TFmeNodeDataView(TComponent* owner) : TFmeModuleViewPane(owner
     connect(handle_, &KyGlyph::changed, this, [this](KyGlyph* g) { onGlyphChanged(g); });
     connect(imgOnlineState_, &KyGlyph::changed, this,
             [this](KyGlyph* g) { onStateGlyphChanged(g); });
+    // The badge keeps to the icon's corner as the icon is laid out.
+    imenu_->installEventFilter(this);
     hintGlyphGet()->installEventFilter(this);
 }
 
@@ -301,6 +303,10 @@ void TFmeNodeDataView::linkingModeStop() {
 
 bool TFmeNodeDataView::eventFilter(QObject* watched, QEvent* e) {
     if (watched == hintGlyphGet() && linkDragHandle(e)) return true;
+    if (watched == imenu_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
+        onStateGlyphChanged(imgOnlineState_);
+        imgOnlineState_->raise();
+    }
     return TFmeModuleViewPane::eventFilter(watched, e);
 }
 

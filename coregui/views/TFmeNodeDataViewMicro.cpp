@@ -38,6 +38,8 @@ TFmeNodeDataViewMicro::TFmeNodeDataViewMicro(TComponent* owner) : TFmeModuleView
     imenu_->longClickEnabled = false;
     connect(imgOnlineState_, &KyGlyph::changed, this,
             [this](KyGlyph* g) { onStateGlyphChanged(g); });
+    // The badge keeps to the icon's corner as the icon is laid out.
+    imenu_->installEventFilter(this);
     rArea_->installEventFilter(this);
 }
 
@@ -161,6 +163,10 @@ void TFmeNodeDataViewMicro::rArea_ApplyStyleLookup(QObject*) {
 
 bool TFmeNodeDataViewMicro::eventFilter(QObject* watched, QEvent* e) {
     if (watched == rArea_ && e->type() == QEvent::StyleChange) rArea_ApplyStyleLookup(rArea_);
+    if (watched == imenu_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
+        onStateGlyphChanged(imgOnlineState_);
+        imgOnlineState_->raise();
+    }
     return TFmeModuleViewBase::eventFilter(watched, e);
 }
 

@@ -58,6 +58,8 @@ QRect KyTileList::tileRect(const KyTile& tile) const {
 // Hosts follow the shown tiles: new ones are loaded, gone ones unloaded, the
 // rest only placed anew.
 void KyTileList::hostsSync() {
+    // One repaint for the whole pass.
+    canvas_->setUpdatesEnabled(false);
     std::map<uint64_t, int> shown;
     for (int i = 0; i < model_.countGet(); ++i)
         if (model_.tileGet(i).page >= 0) shown[model_.tileGet(i).key] = i;
@@ -88,6 +90,7 @@ void KyTileList::hostsSync() {
             if (onLoadTile_) onLoadTile_(tile, w);
         }
     }
+    canvas_->setUpdatesEnabled(true);
 }
 
 void KyTileList::hostDrop(std::map<uint64_t, Host>::iterator it) {

@@ -381,3 +381,30 @@ TEST_F(WorkspaceModulesViewTest, IdsThatShareASafeIdAreRefused) {
     drain();
     EXPECT_EQ(all(), "T_a_b T_C ");
 }
+
+TEST_F(WorkspaceModulesViewTest, ScreensOfMixedSpansInNormalAndLayoutMode) {
+    for (const char* id : {"RM-05-K #1", "RM-05-K #2", "RM-05-K #3"}) node(id);
+    node("RM-05-K #4", kTileDevType, TDmNodeData::stateOffline);
+    hm("T", "Logger");
+    static_cast<TFmeNodeDataView*>(tileView("RM_05_K_#1"))->spanWset(2);
+    static_cast<TFmeNodeDataView*>(tileView("RM_05_K_#3"))->spanHset(2);
+    for (const char* id : {"RM_05_K_#1", "RM_05_K_#3"})
+        view->tileSpanUpdateFromView(view->tileFindByDataString(id));
+    ASSERT_EQ(model()->countGet(), 5);
+    const QImage normal = testutil::screenshotSave(&window, "coregui", "modules_view_normal");
+    EXPECT_GT(testutil::pixelsUnlikeCorner(normal), 2000);
+    for (int i = 0; i < 5; ++i) EXPECT_NE(view->tileList_->hostGet(i), nullptr) << i;
+    EXPECT_EQ(view->tileList_->hostGet(0)->width(), 2 * 320 + 8);
+    EXPECT_EQ(view->tileList_->hostGet(2)->height(), 2 * 240 + 8);
+
+    TFmeWorkspaceModulesView::layoutModeRequest(true);
+    drain();
+    EXPECT_TRUE(view->btnClose_->isVisible());
+    EXPECT_FALSE(view->edTileFilter_->isVisible());
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(view->tileViewGet(i)->viewModeGet(), Mode::modeLayout);
+    EXPECT_TRUE(view->tileViewGet(0)->pnlLayW_->isVisible());
+    const QImage layout = testutil::screenshotSave(&window, "coregui", "modules_view_layout");
+    EXPECT_NE(normal, layout);
+    TFmeWorkspaceModulesView::layoutModeRequest(false);
+    drain();
+}
