@@ -22,7 +22,6 @@
 #include "coregui/views/TFmeNodeDataView.h"
 #include "kycore_gui/KyAction.h"
 
-class QLabel;
 class TDmNodeDataMeter;
 class TFmeDataSourceView;
 class TFmePowerMeter;
@@ -39,11 +38,11 @@ public:
 
     // With node data: the battery and the data frame bound to the node's
     // sources; without: both unbound, the battery offline.
-    virtual void onNodeDataSet();
+    void onNodeDataSet() override;
     // The battery counts a stalled node as online.
-    virtual void onNodeDataStateChange(unsigned long state);
+    void onNodeDataStateChange(unsigned long state) override;
     // The module's responses (item 0 the node id).
-    virtual void onDmResponse(unsigned long id, const std::vector<KyVariant>& payload);
+    void onDmResponse(unsigned long id, const std::vector<KyVariant>& payload) override;
     // The locale changed: the actions' texts are translated again.
     void onI18nStringsUpdate(QObject* sender) override;
 
@@ -65,13 +64,6 @@ public:
     KyAction* actDataSave_ = nullptr;
     KyAction* actNodeFindme_ = nullptr;
 
-    // Until the node-data view base takes them: the module's responses, the
-    // request to it and the no-data prompt.
-    void nodeDataSet(TDmNodeData* nodeData) override;
-    void dmRequestPost(unsigned long id, KyVariant& params);
-    void noDataPromptShow(bool show);
-    QLabel* txtNoDataPrompt_ = nullptr;
-
 protected:
     // An action of acts_ with translated texts, its image named after it.
     KyAction* actionMake(const char* name, const char* category, const char* text, const char* hint,
@@ -84,7 +76,6 @@ protected:
     void actionImagesSet();
 
 private:
-    class EventSubscriber;
     // An action's untranslated texts.
     struct ActionTexts {
         KyAction* action;
@@ -95,7 +86,6 @@ private:
     void contentsBuild();
     void actionTextsApply(const ActionTexts& t) const;
 
-    std::unique_ptr<EventSubscriber> subscriber_;
     TFmeDataSourceView* dataFrame_ = nullptr;  // owned by the tile
     KyString i18nDomain_;
     std::vector<ActionTexts> actionTexts_;
