@@ -4,12 +4,14 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 #include "db/KyDbStatement.h"
 #include "db/KyDbValue.h"
 #include "db/TFDGUIxWaitCursor.h"
 #include "db/TFDQuery.h"
 #include "kycore/KyException.h"
+#include "kycore/KyLog.h"
 
 namespace {
 
@@ -103,6 +105,7 @@ void TFDConnection::Close() {
     for (TFDQuery* q : queries_) q->Close(), q->Unprepare();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     depth_ = 0;
+    afterCommit_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     ++epoch_;
@@ -125,6 +128,29 @@ void TFDConnection::Commit() {
     else
         exec("RELEASE " + savepointName(depth_ - 1));
     --depth_;
+    if (depth_ > 0) {
+        // The savepoint's actions now belong to the one around it.
+        for (auto& [depth, action] : afterCommit_) depth = std::min(depth, depth_);
+        return;
+    }
+    for (const auto& entry : std::exchange(afterCommit_, {})) actionRun(entry.second);
+}
+
+void TFDConnection::afterCommitAdd(std::function<void()> action) {
+    if (depth_ == 0) {
+        actionRun(action);
+        return;
+    }
+    afterCommit_.emplace_back(depth_, std::move(action));
+}
+
+void TFDConnection::actionRun(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (...) {
+        KyLog::error(KyString::format("An action after a commit failed: %s",
+                                      KyException::currentMessageGet()));
+    }
 }
 
 void TFDConnection::Rollback() {
@@ -132,6 +158,7 @@ void TFDConnection::Rollback() {
     if (depth_ == 0) throw KyException("No transaction is active");
     --depth_;
     ++epoch_;
+    std::erase_if(afterCommit_, [this](const auto& entry) { return entry.first > depth_; });
     if (depth_ == 0) {
         // The engine may have rolled back already (some errors end the transaction).
         if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");

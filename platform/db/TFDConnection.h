@@ -7,6 +7,7 @@
 // boolean, "ts" is a date-time (stored as text "YYYY-MM-DD HH:MM:SS.SSS").
 // One thread at a time (the engine does not lock it): the GUI thread; other
 // threads use connections of their own.
+#include <functional>
 #include <vector>
 
 #include "db/TFieldType.h"
@@ -39,6 +40,12 @@ public:
     void Rollback();
     bool InTransaction() const { return depth_ > 0; }
     int transactionDepthGet() const { return depth_; }
+    // Runs action right after the outermost transaction open now commits, in
+    // the order given; a rollback of that transaction, or of the savepoint it
+    // was given in, drops it. With no transaction open it runs at once. An
+    // action that throws is logged; the others still run.
+    void afterCommitAdd(std::function<void()> action);
+
     // Grows with every opening, closing and rollback: what was read from the
     // database at another epoch may name rows that are no longer there.
     uint64_t epochGet() const { return epoch_; }
@@ -62,10 +69,13 @@ private:
     void queryDetach(TFDQuery* q);
     void openedCheck() const;
     void exec(const char* sql);
+    static void actionRun(const std::function<void()>& action);
 
     KyStringArray params_;
     sqlite3* db_ = nullptr;
     int depth_ = 0;
     uint64_t epoch_ = 0;
     std::vector<TFDQuery*> queries_;
+    // The after-commit actions with the depth of the savepoint that holds them.
+    std::vector<std::pair<int, std::function<void()>>> afterCommit_;
 };

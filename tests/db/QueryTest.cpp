@@ -207,6 +207,41 @@ TEST_F(QueryTest, NestedTransactionsUseSavepoints) {
     EXPECT_THROW(conn->Rollback(), KyException);
 }
 
+TEST_F(QueryTest, AfterCommitActionsRunOnceTheOutermostCommitsAndGoWithARollback) {
+    std::string ran;
+    auto act = [&](char c) { conn->afterCommitAdd([&ran, c] { ran += c; }); };
+    act('a');  // no transaction: at once
+    EXPECT_EQ(ran, "a");
+
+    conn->StartTransaction();
+    act('b');
+    conn->StartTransaction();
+    act('c');
+    conn->Commit();  // the savepoint's action waits for the outermost commit
+    conn->StartTransaction();
+    act('d');
+    conn->Rollback();  // d goes with its savepoint
+    conn->afterCommitAdd([] { throw KyException("broken"); });
+    act('e');
+    EXPECT_EQ(ran, "a");
+    conn->Commit();
+    EXPECT_EQ(ran, "abce") << "in order; a throwing action stops none";
+
+    conn->StartTransaction();
+    act('f');
+    conn->StartTransaction();
+    act('g');
+    conn->Commit();
+    conn->Rollback();  // the whole transaction: both go
+    conn->StartTransaction();
+    conn->Commit();
+    EXPECT_EQ(ran, "abce");
+    conn->StartTransaction();
+    act('h');
+    conn->Close();  // a closed connection rolled back
+    EXPECT_EQ(ran, "abce");
+}
+
 TEST_F(QueryTest, EpochMovesOnOpeningClosingAndRollbackOnly) {
     // Caches of database values (the recent session) re-read when it moves.
     uint64_t e = conn->epochGet();
