@@ -88,7 +88,7 @@ int64_t TDmCoreSessions::sessionCreate(const KyString& name, const KyString& des
         recentSessionId_ = id;
         recentSessionEpoch_ = core_.conn_->epochGet();
     }
-    sessionEvtPost(KyWorkspaceEvent::workspaceSessionCreated, id, dedicated);
+    sessionEvtPostAfterCommit(KyWorkspaceEvent::workspaceSessionCreated, id, dedicated);
     return id;
 }
 
@@ -120,7 +120,7 @@ void TDmCoreSessions::sessionUpdate(int64_t id, const KyString& name, const KySt
         q->ExecSQL();
         tags_.tagsReplace(id, kSessionTags, tags);
     });
-    sessionEvtPost(KyWorkspaceEvent::workspaceSessionUpdated, id, dedicated);
+    sessionEvtPostAfterCommit(KyWorkspaceEvent::workspaceSessionUpdated, id, dedicated);
 }
 
 void TDmCoreSessions::sessionDelete(int64_t id) {
@@ -135,7 +135,7 @@ void TDmCoreSessions::sessionDelete(int64_t id) {
     q = db_.miscExecQuery("DELETE FROM [sessions] WHERE [id]=:sid");
     q->ParamByName("sid")->SetAsLargeInt(id);
     q->ExecSQL();
-    sessionEvtPost(KyWorkspaceEvent::workspaceSessionDeleted, id, dedicated);
+    sessionEvtPostAfterCommit(KyWorkspaceEvent::workspaceSessionDeleted, id, dedicated);
 }
 
 void TDmCoreSessions::sessionExistsCheck(int64_t id) {
@@ -208,6 +208,12 @@ KyString TDmCoreSessions::sessionNameByIdGet(int64_t id) {
 void TDmCoreSessions::sessionEvtPost(KyWorkspaceEvent::Id evt, int64_t id, bool dedicated) {
     KyEventDispatcher::eventPost(Workspace::category, evt,
                                  Workspace::sessionPayload(id, dedicated));
+}
+
+void TDmCoreSessions::sessionEvtPostAfterCommit(KyWorkspaceEvent::Id evt, int64_t id,
+                                                bool dedicated) {
+    // Inside a caller's transaction the change may still be rolled back.
+    core_.afterCommitActionAdd([evt, id, dedicated] { sessionEvtPost(evt, id, dedicated); });
 }
 
 KyString TDmCoreSessions::secondsSpanFmt(unsigned long seconds) {

@@ -59,6 +59,8 @@ public:
                                TDataSet* tags);
 
 private:
+    // The announcement once the change is committed; none when it is rolled back.
+    void sessionEvtPostAfterCommit(KyWorkspaceEvent::Id evt, int64_t id, bool dedicated);
     KyVariant scriptCall(const KyString& function, const KyVariantArray& args);
 
     TDmCore& core_;

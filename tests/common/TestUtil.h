@@ -22,6 +22,15 @@ inline bool waitFor(const std::function<bool()>& cond, int timeoutMs = 5000) {
     return true;
 }
 
+// What the sqlite3 command-line client prints for the statement on the file
+// (trimmed): the database as another program sees it.
+inline QString sqliteClientRun(const QString& file, const QString& sql) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("sqlite3"), {file, sql});
+    if (!p.waitForFinished(30000)) return "sqlite3 did not finish";
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 // The message of the KyException that f throws; "no error" when it throws none.
 inline KyString messageOf(const std::function<void()>& f) {
     try {
