@@ -329,8 +329,18 @@ TEST_F(MainFormServicesTest, ALanguageChosenInTheBarTranslatesTheWindowAtOnce) {
     EXPECT_EQ(ru->text(), "Русский");
     EXPECT_TRUE(languages->actions().at(0)->isChecked());
 
+    std::map<KyAction*, std::pair<QString, QString>> english;
+    for (KyAction* a : form->acts_->actionsGet()) english[a] = {a->text(), a->toolTip()};
     ru->trigger();
     drain();
+    // Every command of the window speaks Russian.
+    for (auto& [a, texts] : english) {
+        SCOPED_TRACE(a->objectName().toStdString());
+        EXPECT_NE(a->text(), texts.first);
+        if (!texts.second.isEmpty()) {
+            EXPECT_NE(a->toolTip(), texts.second);
+        }
+    }
     int checked = 0;
     for (QAction* a : languages->actions()) checked += a->isChecked();
     EXPECT_EQ(checked, 1);
