@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/TFrmSessions.h"
 #include "app/TFrmSplash.h"
 #include "db/TFDSQLiteBackup.h"
 #include "core/app/TDmCore.h"
@@ -341,6 +342,7 @@ void TFrmMain::viewsMake() {
     wsView_ = new TFmeWorkspaceView(this, tabWs_);
     wsView_->nameSet("wsView");
     tabWs_->layout()->addWidget(wsView_);
+    wsView_->actEditSessionsBrowse_->onExecuteSet([this](KyAction*) { sessionsBrowserShow(); });
     dataBrowser_ = new TFmePersistentDataView(this, tabData_);
     dataBrowser_->nameSet("dataBrowser");
     tabData_->layout()->addWidget(dataBrowser_);
@@ -447,6 +449,11 @@ void TFrmMain::tabsWidthUpdate() {
 
 void TFrmMain::dataViewActivate() {
     tabs_->setCurrentWidget(tabData_);
+}
+
+void TFrmMain::sessionsBrowserShow() {
+    if (!sessionsForm_) sessionsForm_ = new TFrmSessions(this);
+    sessionsForm_->showOrRaise();
 }
 
 void TFrmMain::tabs_Change() {
@@ -666,6 +673,8 @@ void TFrmMain::FormClose() {
                                       KyException::currentMessageGet()));
     }
     busyMsg_->hide();
+    // The program is going: its other window goes out of sight with this one.
+    if (sessionsForm_) sessionsForm_->hide();
     viewMenuUnmerge();
     using TrovikEvents::AppUnInit;
     KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);

@@ -38,6 +38,7 @@ class TFmePersistentDataView;
 class TFmeProgressMonitorView;
 class TFmeRptView;
 class TFmeWorkspaceView;
+class TFrmSessions;
 
 class TFrmMain : public TForm {
     Q_OBJECT
@@ -61,6 +62,8 @@ public:
     bool reportModeGet() const { return reportMode_; }
     // Brings the data browser page forward.
     void dataViewActivate();
+    // Opens the sessions browser's window (made on first use), or raises it.
+    void sessionsBrowserShow();
 
     // ---- menu bar and command bar
     // The first top-level item of the bar with that component name, or null.
@@ -132,6 +135,7 @@ public:
     TFmeWorkspaceView* wsView_ = nullptr;
     TFmePersistentDataView* dataBrowser_ = nullptr;
     TFmeAppLog* logView_ = nullptr;
+    TFrmSessions* sessionsForm_ = nullptr;  // null until first opened
     KyHintManager* hintMgr_ = nullptr;
     KyBusyMessage* busyMsg_ = nullptr;
 
