@@ -7,19 +7,15 @@
 #include <QScrollArea>
 
 #include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDmCoreGui.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyImageList.h"
 #include "tests/common/GuiUtil.h"
-#include "tests/core/CoreSimFixture.h"
-#include "tests/coregui/TstModulesGui.h"
+#include "tests/coregui/GuiSimFixture.h"
 
 using namespace coreguitest;
 
 namespace {
-
-constexpr int kFindMs = 15000;  // the worker's look at a line and the instrument's answers
 
 class E2eView : public TFmeNodeDataView {
 public:
@@ -31,23 +27,13 @@ public:
     static inline int made = 0;  // GUI thread only
 };
 
-class NodeViewEndToEndTest : public coretest::CoreSimTest {
+class NodeViewEndToEndTest : public GuiSimTest {
 protected:
     void SetUp() override {
-        CoreSimTest::SetUp();
-        TDmCoreGui::modulesPathOverride(noModules.path());
-        gui = std::make_unique<TDmCoreGui>();
-        tstTypesRegister();
+        GuiSimTest::SetUp();
         KyNodeDataViewFactory::instanceGet()->registerView(kRm5kDevType, &E2eView::create, nullptr,
                                                            nullptr);
         sim.plugAll();
-    }
-    void TearDown() override {
-        core->branchesDeactivateAll();
-        testutil::waitFor([&] { return !core->hasActiveBranches(); }, kFindMs);
-        gui.reset();
-        TDmCoreGui::modulesPathOverride({});
-        CoreSimTest::TearDown();
     }
     static KyString badgeOf(const TFmeNodeDataView* v) {
         const KyGlyph* g = v->imgOnlineState_;
@@ -55,17 +41,7 @@ protected:
                    ? g->imagesGet()->nameGet(g->imageIndexGet())
                    : KyString();
     }
-    bool until(const std::function<bool()>& cond) {
-        return testutil::waitFor(
-            [&] {
-                testutil::guiDrain(*core);
-                return cond();
-            },
-            kFindMs);
-    }
 
-    QTemporaryDir noModules;
-    std::unique_ptr<TDmCoreGui> gui;
     TComponent owner;
 };
 

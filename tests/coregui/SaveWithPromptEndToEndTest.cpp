@@ -11,30 +11,17 @@
 #include "coregui/views/TDmCoreGui.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
-#include "tests/core/CoreSimFixture.h"
-#include "tests/coregui/TstModulesGui.h"
+#include "tests/coregui/GuiSimFixture.h"
 
 using namespace coreguitest;
 
 namespace {
 
-constexpr int kFindMs = 15000;  // the worker's look at a new line and the instrument's answers
-
-class SaveWithPromptEndToEndTest : public coretest::CoreSimTest {
+class SaveWithPromptEndToEndTest : public GuiSimTest {
 protected:
     void SetUp() override {
-        CoreSimTest::SetUp();
-        TDmCoreGui::modulesPathOverride(noModules.path());
-        gui = std::make_unique<TDmCoreGui>();
-        tstTypesRegister();
+        GuiSimTest::SetUp();
         sim.plugAll();
-    }
-    void TearDown() override {
-        core->branchesDeactivateAll();
-        testutil::waitFor([&] { return !core->hasActiveBranches(); }, kFindMs);
-        gui.reset();
-        TDmCoreGui::modulesPathOverride({});
-        CoreSimTest::TearDown();
     }
     TstNodeDataGui* meterWithReading() {
         auto only = [&]() -> TstNodeDataGui* {
@@ -45,9 +32,7 @@ protected:
         return only() && only()->live_->objectGet() ? only() : nullptr;
     }
 
-    QTemporaryDir noModules;
     testutil::DlgResponder responder;
-    std::unique_ptr<TDmCoreGui> gui;
 };
 
 }  // namespace
