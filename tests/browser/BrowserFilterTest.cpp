@@ -130,6 +130,16 @@ TEST_F(BrowserFilterTest, FilterTextsFollowTheDataTypeAndComeBackAfterARestart) 
     EXPECT_TRUE(responder.entries.empty());
 }
 
+TEST_F(BrowserFilterTest, ATypePickedBeforeItsApplianceGivesThePaneItsColumns) {
+    page->dataTypeSelectionApply("luminance");
+    drain();
+    QStringList fields;
+    for (const KyDbFilterFieldInfo& f : page->dataFilterPane_->filterFieldInfosGet())
+        fields << f.fldNameGet().qt();
+    EXPECT_TRUE(fields.contains("[d].[l]")) << fields.join(" ").toStdString();
+    EXPECT_FALSE(fields.contains("[d].[e]"));
+}
+
 TEST_F(BrowserFilterTest, AStoredTextThatDoesNotParseIsShownAndKept) {
     {
         auto s = KyStreamXml::create(settingsFile(), KyStreamIntf::ModeUpdate);
@@ -238,8 +248,9 @@ TEST_F(BrowserFilterTest, EditedRecordTagsAreStoredAndCancelChangesNothing) {
     EXPECT_TRUE(after.contains("1:1:RM-05-K;00012")) << after.join(" ").toStdString();
     EXPECT_EQ(after.filter(":added").size(), 1) << after.join(" ").toStdString();
     EXPECT_EQ(after.size(), before.size() + 1);
-    if (!before.filter(QRegularExpression("^5:")).isEmpty())
+    if (!before.filter(QRegularExpression("^5:")).isEmpty()) {
         EXPECT_TRUE(after.contains("5:0:attic")) << after.join(" ").toStdString();
+    }
     // The record tags view follows.
     EXPECT_EQ(page->dataGet()->qryTags2Data_->RecordCount(), after.size());
 }
