@@ -4,6 +4,7 @@
 // then fed those readings and working modes as device answers.
 #include <QAction>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 
 #include "coregui/views/TFmeLabelledValueView.h"
@@ -343,6 +344,21 @@ TEST_F(TqModuleTest, Tq472zTileEnablesItsActionsByWorkingModeViewModeAndState) {
         stateSet(m, TDmNodeData::stateOffline);
         EXPECT_EQ(enabled(tile.acts_, acts), "000000") << c.opmode << "/" << c.viewMode;
     }
+
+    // Every action of the family shows its picture from the module's list.
+    QImage strip(24 * 5, 24, QImage::Format_ARGB32);
+    strip.fill(Qt::white);
+    QPainter painter(&strip);
+    int x = 0;
+    for (QAction* a : acts) {
+        if (a == tile.actDataSave_) continue;
+        EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        painter.drawPixmap(x, 0, a->icon().pixmap(24, 24));
+        x += 24;
+    }
+    painter.end();
+    strip.save(testutil::screenshotFolder("devices") + "/tq472z_action_images.png");
+    EXPECT_GT(testutil::pixelsUnlikeCorner(strip), 24 * 24);
 
     stateSet(m, TDmNodeData::stateOnline);
     m->viewModeSet(TDmNodeDataTQ472Z::viewModeConst);

@@ -1,10 +1,15 @@
 #include "plugins/tq470f_plg/logic/TDmNodeDataTQ470F.h"
 
+#include "coregui/views/TDmCoreGuiImages.h"
+
 TDmNodeDataTQ470F::TDmNodeDataTQ470F(TComponent* owner, const KyString& nodeId,
                                      unsigned long devType, unsigned long onlineState,
                                      const KyIntfPtr<KyReflectedClassIntf>& node)
     : TDmNodeDataFieldMeter(owner, nodeId, devType, onlineState, node,
-                            {liveClassName, 0, rpcOpmodeGet, rpcLiveGet}) {}
+                            {liveClassName, 0, rpcOpmodeGet, rpcLiveGet}) {
+    // The pictures of the tile's own actions, found by the actions' names.
+    TDmCoreGuiImages::listFill(imgsSmall_, {"actActionReset_"}, {16, 24});
+}
 
 TDmNodeData* TDmNodeDataTQ470F::create(TComponent* owner, const KyString& nodeId,
                                        unsigned long devType, unsigned long onlineState,
