@@ -32,6 +32,8 @@ void KyGridFilterHeader::titleHeightSet(int height) {
     if (height == titleHeight_) return;
     titleHeight_ = height;
     updateGeometry();
+    // The view places its header by the header's size hint when it lays itself out.
+    if (parentWidget()) QMetaObject::invokeMethod(parentWidget(), "updateGeometries");
     editorsPlace();
 }
 

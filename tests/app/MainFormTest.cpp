@@ -193,7 +193,10 @@ TEST_F(MainFormTest, EachPageBringsItsMenusAndButtonsAndSwitchingBackGivesTheSam
 
     tabSet(1);
     EXPECT_FALSE(buttonTexts().isEmpty());
-    EXPECT_FALSE(barItemShown("mnuEdit_"));
+    // The data page's own Edit menu: its record commands.
+    EXPECT_TRUE(barItemShown("mnuEdit_"));
+    EXPECT_EQ(textsOf(barMenu("mnuEdit_")->actions()),
+              QStringList({"Delete records", "Edit Data tags"}));
     EXPECT_TRUE(barItemShown("mnuFile_"));
     EXPECT_GT(barMenu("mnuFile_")->actions().size(), 2);  // the page's commands after Exit
     buttonsGeometryCheck();

@@ -70,11 +70,13 @@ TEST_F(BrowserFilterTest, ThePanelShowsBothPanesAndOnlyThenAppliesReachTheModel)
     EXPECT_TRUE(page->actViewFilter_->isChecked());
 
     dataApply("[d].[e] > 5000.0");
+    EXPECT_EQ(gridIds(), client("SELECT d.id FROM illuminance d JOIN tags2illuminance t ON "
+                                "t.owner_id=d.id JOIN sessions s ON s.id=d.session_id WHERE "
+                                "t.tag_id=1 AND t.tag_value='RM-05-K;00012' AND d.e > 5000 ORDER "
+                                "BY s.ts DESC, s.id, d.ts DESC"));
+    tagApply(kTagText);
     const QStringList narrowed = gridIds();
-    EXPECT_EQ(narrowed, client("SELECT d.id FROM illuminance d JOIN tags2illuminance t ON "
-                               "t.owner_id=d.id JOIN sessions s ON s.id=d.session_id WHERE "
-                               "t.tag_id=1 AND t.tag_value='RM-05-K;00012' AND d.e > 5000 ORDER "
-                               "BY s.ts DESC, s.id, d.ts DESC"));
+    EXPECT_LT(narrowed.size(), all.size());
     const QImage shot = testutil::screenshotSave(host.get(), "browser", "filter_panel");
     EXPECT_GT(testutil::pixelsUnlikeCorner(shot), 10000);
 
