@@ -133,13 +133,7 @@ TEST_F(MainFormReportTest, TheBrowsersReportCommandShowsTheReportAndCloseRestore
             }
             EXPECT_GT(form->rptView_->previewGet()->pagesDrawnGet(), 0);
             const QImage page = form->rptView_->previewGet()->viewport()->grab().toImage();
-            int white = 0, dark = 0;
-            for (int y = 0; y < page.height(); y += 2)
-                for (int x = 0; x < page.width(); x += 2) {
-                    const QColor c = page.pixelColor(x, y);
-                    white += c.lightness() > 250;
-                    dark += c.lightness() < 80;
-                }
+            const auto [white, dark] = testutil::paperAndInkCount(page);
             EXPECT_GT(white, page.width() * page.height() / 16);
             EXPECT_GT(dark, 200);
         }
