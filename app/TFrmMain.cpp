@@ -469,7 +469,15 @@ QMenu* TFrmMain::pageMenuGet() const {
 }
 
 void TFrmMain::reportModeSet(bool on) {
-    if (on == reportMode_) return;
+    if (on == reportMode_) {
+        // A further request while a report shows: the view holds its new
+        // values and prepares them in place; what normal mode showed stays
+        // remembered from the first switch.
+        if (on)
+            KyEventDispatcher::eventPost(PersistentDataBrowser::category,
+                                         PersistentDataBrowser::persistentDataBrowserReportPrepare);
+        return;
+    }
     reportMode_ = on;
     if (on) {
         menuBar_->hide();

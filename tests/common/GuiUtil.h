@@ -2,6 +2,7 @@
 // Helpers for widget tests: a drain that runs the GUI until it is idle, and
 // screenshots saved where a person can look at them.
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QWidget>
@@ -73,6 +74,23 @@ inline int pixelsUnlikeCorner(const QImage& img) {
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) != corner;
+    return n;
+}
+
+// Paper and ink: the pixels of every second row and column that are nearly
+// white and those that are dark.
+struct PaperAndInk {
+    int paper = 0;
+    int ink = 0;
+};
+inline PaperAndInk paperAndInkCount(const QImage& img) {
+    PaperAndInk n;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2) {
+            const QColor c = img.pixelColor(x, y);
+            n.paper += c.lightness() > 250;
+            n.ink += c.lightness() < 80;
+        }
     return n;
 }
 

@@ -1,5 +1,8 @@
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -194,6 +197,26 @@ TEST_F(ReportView, PdfShowsTitleHeadersFirstAndLastRecordsAndAsManyPagesAsThePre
                     .contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(pages))));
 }
 
+TEST_F(ReportView, ThePrintCommandPrintsToWhatItsDialogChose) {
+    reportOpen(kSmallSession, kSmallAppliance);
+    view->actRptPrint_->execute();
+    drain();
+    QPrintDialog* dlg = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible()) dlg = d;
+    ASSERT_NE(dlg, nullptr);
+    // The dialog's own file field decides where "Print to File" writes.
+    auto* field = dlg->findChild<QLineEdit*>("filename");
+    ASSERT_NE(field, nullptr);
+    const QString printed = dir.filePath("dialog.pdf");
+    field->setText(printed);
+    dlg->accept();
+    drain();
+    EXPECT_TRUE(run("pdfinfo", {printed})
+                    .contains(QRegularExpression(
+                        QString("Pages:\\s+%1\\n").arg(view->previewGet()->pageCountGet()))));
+}
+
 TEST_F(ReportView, XlsxHasTheHeaderRowNumbersAsNumbersAndTimeStampsAsDates) {
     reportOpen(kSmallSession, kSmallAppliance);
     const QString file = exportRun(view->actRptExpExcel_, "report.xlsx");
@@ -305,13 +328,7 @@ TEST_F(ReportView, ScreenshotOfThePreviewShowsAPageOfTheReport) {
     EXPECT_GT(testutil::pixelsUnlikeCorner(img), 10000);
     // The page area is white paper with dark text on it.
     const QImage page = view->previewGet()->viewport()->grab().toImage();
-    int white = 0, dark = 0;
-    for (int y = 0; y < page.height(); y += 2)
-        for (int x = 0; x < page.width(); x += 2) {
-            const QColor c = page.pixelColor(x, y);
-            white += c.lightness() > 250;
-            dark += c.lightness() < 80;
-        }
+    const auto [white, dark] = testutil::paperAndInkCount(page);
     EXPECT_GT(white, page.width() * page.height() / 8);
     EXPECT_GT(dark, 200);
     view->actRptFullPage_->execute();
