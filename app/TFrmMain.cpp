@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/TFrmSessions.h"
 #include "app/TFrmSplash.h"
+#include "db/TFDSQLiteBackup.h"
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
@@ -26,9 +28,11 @@
 #include "kycore/KyI18nManager.h"
 #include "kycore/KyI18nManagerScope.h"
 #include "kycore/KyLog.h"
+#include "kycore/KyPath.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
+#include "kycore_gui/KyAutoUpdater.h"
 #include "kycore_gui/KyBusyMessage.h"
 #include "kycore_gui/KyHintManager.h"
 #include "kycore_gui/KyImageList.h"
@@ -156,7 +160,10 @@ TFrmMain::TFrmMain(TComponent* owner)
     : TForm(owner), subscriber_(std::make_unique<EventSubscriber>(this)) {
     setObjectName("FrmMain");
     resize(926, 470);
+    dbBakFolder_ = KyPath::stdDocsGet();
+    updaterMake();
     FrmMain = this;
+    updaterStart();
     actionsMake();
     menuMake();
     pagesMake();
@@ -165,7 +172,7 @@ TFrmMain::TFrmMain(TComponent* owner)
     viewsMake();
     busyMsg_ = new KyBusyMessage(this);
     busyMsg_->probeSet([this] { onBusyMessageProbe(); });
-    hintMgr_ = new KyHintManager(this);
+    hintsSetUp();
     progressPanelMake();
     viewMenuMerge(wsView_->mnu_);
     actViewWorkspace_->setChecked(true);
@@ -175,6 +182,7 @@ TFrmMain::TFrmMain(TComponent* owner)
 
 TFrmMain::~TFrmMain() {
     if (FrmMain == this) FrmMain = nullptr;
+    backup_.reset();
     subscriber_.reset();
     // The buttons and copies belong to their bars; the lists only name them.
     cmdButtons_.clear();
@@ -241,19 +249,18 @@ void TFrmMain::actionsBind() {
         action->onUpdateSet(
             [this, index = index](KyAction* a) { a->setChecked(tabs_->currentIndex() == index); });
     }
-    actConfigHintsShow_->onExecuteSet([this](KyAction*) { hintMgr_->enabledSet(true); });
+    actConfigHintsShow_->onExecuteSet([this](KyAction*) { hintsEnabledSet(true); });
     actConfigHintsShow_->onUpdateSet([this](KyAction* a) {
         a->setEnabled(!hintMgr_->enabledGet());
         a->setChecked(hintMgr_->enabledGet());
     });
-    actConfigHintsHide_->onExecuteSet([this](KyAction*) { hintMgr_->enabledSet(false); });
+    actConfigHintsHide_->onExecuteSet([this](KyAction*) { hintsEnabledSet(false); });
     actConfigHintsHide_->onUpdateSet([this](KyAction* a) {
         a->setEnabled(hintMgr_->enabledGet());
         a->setChecked(!hintMgr_->enabledGet());
     });
-    actFileLocalBackup_->onUpdateSet([](KyAction* a) { a->setEnabled(false); });
-    actHelpUpdate_->onUpdateSet([](KyAction* a) { a->setEnabled(false); });
-    actHelpAutoUpdate_->onUpdateSet([](KyAction* a) { a->setEnabled(false); });
+    localBackupActionBind();
+    updaterActionsBind();
 }
 
 KyMenuItem* TFrmMain::menuItemAdd(QMenu* parent, KyAction* action, const char* name, QMenu** sub) {
@@ -335,6 +342,7 @@ void TFrmMain::viewsMake() {
     wsView_ = new TFmeWorkspaceView(this, tabWs_);
     wsView_->nameSet("wsView");
     tabWs_->layout()->addWidget(wsView_);
+    wsView_->actEditSessionsBrowse_->onExecuteSet([this](KyAction*) { sessionsBrowserShow(); });
     dataBrowser_ = new TFmePersistentDataView(this, tabData_);
     dataBrowser_->nameSet("dataBrowser");
     tabData_->layout()->addWidget(dataBrowser_);
@@ -441,6 +449,11 @@ void TFrmMain::tabsWidthUpdate() {
 
 void TFrmMain::dataViewActivate() {
     tabs_->setCurrentWidget(tabData_);
+}
+
+void TFrmMain::sessionsBrowserShow() {
+    if (!sessionsForm_) sessionsForm_ = new TFrmSessions(this);
+    sessionsForm_->showOrRaise();
 }
 
 void TFrmMain::tabs_Change() {
@@ -649,6 +662,9 @@ void TFrmMain::onBusyMessageProbe() {
 void TFrmMain::FormClose() {
     if (unInitPosted_) return;
     unInitPosted_ = true;
+    // A copy in progress ends now, without a file, before the database closes.
+    if (localBackupRunningGet())
+        backup_->Cancel(KyStringI18n::translate("the program was closed"));
     // Whatever fails here, the shut-down still starts: the window is hidden already.
     try {
         settingsSave();
@@ -657,13 +673,9 @@ void TFrmMain::FormClose() {
                                       KyException::currentMessageGet()));
     }
     busyMsg_->hide();
+    // The program is going: its other window goes out of sight with this one.
+    if (sessionsForm_) sessionsForm_->hide();
     viewMenuUnmerge();
     using TrovikEvents::AppUnInit;
     KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
 }
-
-// ---- settings -----------------------------------------------------------------
-
-void TFrmMain::settingsSave() {}
-
-void TFrmMain::settingsLoad() {}

@@ -8,13 +8,18 @@
 // window, writes its settings and starts the staged shut-down, which frees
 // the window. GUI thread only.
 #include <QPointer>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "kycore/KyDateTime.h"
+#include "kycore/KyProgressMonitorIntf.h"
 #include "kycore_gui/TForm.h"
 
 class KyAction;
 class KyActionList;
+class KyAutoUpdater;
 class KyBusyMessage;
 class KyHintManager;
 class KyI18nManagerScope;
@@ -25,11 +30,15 @@ class QMenu;
 class QMenuBar;
 class QToolButton;
 class QVBoxLayout;
+class TDlgBase;
+class TDlgBrowseForFolder;
+class TFDSQLiteBackup;
 class TFmeAppLog;
 class TFmePersistentDataView;
 class TFmeProgressMonitorView;
 class TFmeRptView;
 class TFmeWorkspaceView;
+class TFrmSessions;
 
 class TFrmMain : public TForm {
     Q_OBJECT
@@ -37,6 +46,10 @@ public:
     static constexpr const char* appTitle = "trovik";
     static constexpr int cmdBarHeight = 30;
     static constexpr int progressMinHeight = 50;
+    // The update feed under the maker's site.
+    static constexpr const char* updateCastPath = "/dl/software/varnel/trovik/updcast.xml";
+    // Pages a step of the local backup copies: a few milliseconds of work.
+    static constexpr int backupStepPages = 256;
 
     explicit TFrmMain(TComponent* owner);
     ~TFrmMain() override;
@@ -49,6 +62,8 @@ public:
     bool reportModeGet() const { return reportMode_; }
     // Brings the data browser page forward.
     void dataViewActivate();
+    // Opens the sessions browser's window (made on first use), or raises it.
+    void sessionsBrowserShow();
 
     // ---- menu bar and command bar
     // The first top-level item of the bar with that component name, or null.
@@ -68,6 +83,19 @@ public:
     // main.xml.
     void settingsSave();
     void settingsLoad();
+
+    // ---- hints, local backup, updates
+    void hintsEnabledSet(bool on);
+    const KyString& dbBakFolderGet() const { return dbBakFolder_; }
+    // The file a local backup made at `at` goes to in folder:
+    // "trovik-YYYY-MM-DD_HH_MM_SS.dat.bak".
+    static KyString localBackupPathGet(const KyString& folder, const KyDateTime& at);
+    bool localBackupRunningGet() const;
+    KyAutoUpdater* updaterGet() const { return updater_; }
+    // Test hooks: the clock backup names come from (null: the real one), and
+    // the maker's site in place of the build setting (nullopt: the build's).
+    static void backupClockSet(std::function<KyDateTime()> clock);
+    static void makerSiteOverride(std::optional<KyString> site);
 
     // ---- components
     QVBoxLayout* layRoot_ = nullptr;
@@ -107,6 +135,7 @@ public:
     TFmeWorkspaceView* wsView_ = nullptr;
     TFmePersistentDataView* dataBrowser_ = nullptr;
     TFmeAppLog* logView_ = nullptr;
+    TFrmSessions* sessionsForm_ = nullptr;  // null until first opened
     KyHintManager* hintMgr_ = nullptr;
     KyBusyMessage* busyMsg_ = nullptr;
 
@@ -139,6 +168,16 @@ private:
     void tabs_Change();
     QMenu* pageMenuGet() const;
     void onI18nStringsUpdate();
+    void hintsSetUp();
+    void updaterMake();
+    void updaterStart();
+    void updaterActionsBind();
+    void localBackupActionBind();
+    void actFileLocalBackup_Execute();
+    TDlgBrowseForFolder* folderDialogGet(const char* name);
+    void onLocalBackupFolderDlgClose(TDlgBase* dlg, int modalResult);
+    void localBackupStart(const KyString& folder);
+    void localBackupDone(const KyString& folder, const KyString& error);
     void onBusyMessageProbe();
     void onProgressActivity();
     void onProgressIdle();
@@ -146,6 +185,10 @@ private:
     void FormClose();
 
     std::unique_ptr<EventSubscriber> subscriber_;
+    KyString dbBakFolder_;
+    KyAutoUpdater* updater_ = nullptr;
+    std::unique_ptr<TFDSQLiteBackup> backup_;
+    KyIntfPtr<KyProgressMonitorTaskIntf> backupTask_;
     bool firstShow_ = true;
     bool reportMode_ = false;
     bool cmdBarShownBeforeReport_ = false;

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "bench/BenchCoreMain.h"
+#include "bench/BenchRawSqlite.h"
 #include "core/app/TDmCore.h"
 #include "db/KyDbSchemaUpgrader.h"
 #include "db/TFDConnection.h"
@@ -102,104 +103,26 @@ private:
 };
 
 // Raw: the same statements through the C API, prepared once.
-class Raw {
+class Raw : public BenchRawSqlite {
 public:
-    explicit Raw(const QString& file) {
-        {
-            // The same schema, made by our scripts.
-            TFDConnection c;
-            c.Params().push_back("Database=" + file);
-            c.Open();
-            KyDbSchemaUpgrader(c, QCoreApplication::applicationDirPath() + "/schema/").run();
-        }
-        // Opened as our connections are: one thread, no per-call lock.
-        sqlite3_open_v2(file.toUtf8().constData(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    explicit Raw(const QString& file) : BenchRawSqlite(file) {
         exec(
             "INSERT INTO sessions (ts, dedicated, name) VALUES ('2024-03-05 07:00:00.000', 0, "
             "'bench')");
         session_ = sqlite3_last_insert_rowid(db_);
-        dtableId_ = scalar("SELECT id FROM dtables WHERE name='illuminance'");
         appTag_ = scalar("SELECT id FROM tags WHERE name='appliance_id'");
         hubTag_ = scalar("SELECT id FROM tags WHERE name='hub_id'");
-        check_ = prepare("SELECT 1 FROM [sessions] AS [s] WHERE [s].[id]=?");
-        link_ = prepare(
-            "INSERT OR IGNORE INTO [dtables2session] ([session_id], [dtable_id]) VALUES (?, ?)");
-        tagId_ = prepare("SELECT [id] FROM [tags] WHERE [name]=?1 OR [full_name]=?1");
-        preDelete_ = prepare(
-            "DELETE FROM [illuminance] WHERE [session_id]=? AND [ts]=? AND EXISTS (SELECT 1 FROM "
-            "[tags2illuminance] AS [tt] WHERE [tt].[owner_id]=[illuminance].[id] AND "
-            "[tt].[tag_id]=? AND [tt].[tag_value]=?)");
-        insert_ = prepare(
-            "INSERT INTO [illuminance] ([session_id], [ts], [e], [kp], [e_org], [kp_org], "
-            "[e_bgnd]) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        seq_ = prepare("SELECT [seq] FROM [sqlite_sequence] WHERE [name]=?");
-        tag_ = prepare("INSERT INTO [tags2illuminance] VALUES (?, ?, ?, ?)");
-    }
-    ~Raw() {
-        for (sqlite3_stmt* s : {check_, link_, tagId_, preDelete_, insert_, seq_, tag_})
-            sqlite3_finalize(s);
-        sqlite3_close(db_);
     }
     void save(int i) {
-        const QByteArray ts = tsOf(i).textGet().qt().toUtf8();
         exec("BEGIN IMMEDIATE");
-        sqlite3_bind_int64(check_, 1, session_);
-        run(check_);
-        sqlite3_bind_int64(link_, 1, session_);
-        sqlite3_bind_int64(link_, 2, dtableId_);
-        run(link_);
-        sqlite3_bind_text(tagId_, 1, "appliance_id", -1, SQLITE_STATIC);
-        run(tagId_);
-        sqlite3_bind_int64(preDelete_, 1, session_);
-        sqlite3_bind_text(preDelete_, 2, ts.constData(), int(ts.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(preDelete_, 3, appTag_);
-        sqlite3_bind_text(preDelete_, 4, kAppliance, -1, SQLITE_STATIC);
-        run(preDelete_);
-        sqlite3_bind_int64(insert_, 1, session_);
-        sqlite3_bind_text(insert_, 2, ts.constData(), int(ts.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(insert_, 3, 100 + i);
-        sqlite3_bind_double(insert_, 4, 3.5);
-        for (int c = 5; c <= 7; ++c) sqlite3_bind_null(insert_, c);
-        run(insert_);
-        sqlite3_bind_text(seq_, 1, "illuminance", -1, SQLITE_STATIC);
-        sqlite3_step(seq_);
-        const sqlite3_int64 id = sqlite3_column_int64(seq_, 0);
-        sqlite3_reset(seq_);
-        for (auto [tag, value] : {std::pair{appTag_, kAppliance}, {hubTag_, kHub}}) {
-            sqlite3_bind_int64(tag_, 1, tag);
-            sqlite3_bind_int64(tag_, 2, id);
-            sqlite3_bind_int(tag_, 3, 1);
-            sqlite3_bind_text(tag_, 4, value, -1, SQLITE_STATIC);
-            run(tag_);
-        }
+        illuminanceWrite(session_, tsOf(i).textGet().qt().toUtf8(), 100 + i,
+                         {{appTag_, kAppliance}, {hubTag_, kHub}}, 1);
         exec("COMMIT");
     }
     long long rowsGet() { return scalar("SELECT count(*) FROM tags2illuminance"); }
 
 private:
-    sqlite3_stmt* prepare(const char* sql) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
-        return s;
-    }
-    void run(sqlite3_stmt* s) {
-        while (sqlite3_step(s) == SQLITE_ROW) {
-        }
-        sqlite3_reset(s);
-    }
-    void exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
-    long long scalar(const char* sql) {
-        sqlite3_stmt* s = prepare(sql);
-        sqlite3_step(s);
-        const long long v = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-        return v;
-    }
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt *check_, *link_, *tagId_, *preDelete_, *insert_, *seq_, *tag_;
-    sqlite3_int64 session_ = 0, dtableId_ = 0, appTag_ = 0, hubTag_ = 0;
+    sqlite3_int64 session_ = 0, appTag_ = 0, hubTag_ = 0;
 };
 
 constexpr int kRound = 50;

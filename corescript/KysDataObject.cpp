@@ -9,7 +9,11 @@ namespace corescript {
 
 namespace {
 
-using Field = std::pair<const char*, const char*>;  // property name, type name
+struct Field {
+    const char* name;
+    const char* type;
+    const char* label = nullptr;  // what the layout dialog lists; the name when none
+};
 
 constexpr const char* kText = "KyString";
 constexpr const char* kTexts = "KyStringArray";
@@ -27,23 +31,29 @@ struct DataClass {
 };
 
 std::vector<Field> mu01Fields() {
-    // Each quantity as display texts and as its number.
-    static const Field pairs[][2] = {
-        {{"tAstrMulti", kTexts}, {"tA", kDouble}},
-        {{"rHstrMulti", kTexts}, {"rH", kDouble}},
-        {{"tDstrMulti", kTexts}, {"tD", kDouble}},
-        {{"tWstrMulti", kTexts}, {"tW", kDouble}},
-        {{"tGstrMulti", kTexts}, {"tG", kDouble}},
-        {{"wBgtStrMulti", kTexts}, {"wBgt", kDouble}},
-        {{"wBgtsStrMulti", kTexts}, {"wBgts", kDouble}},
-        {{"tRstrMulti", kTexts}, {"tR", kDouble}},
-        {{"t0strMulti", kTexts}, {"t0", kDouble}},
-        {{"wStrMulti", kTexts}, {"w", kDouble}},
-        {{"uStrMulti", kTexts}, {"u", kDouble}},
-        {{"pStrMulti", kTexts}, {"p", kDouble}},
+    // Each quantity as display texts and as its number, with the schema's caption.
+    struct Quantity {
+        const char* texts;
+        const char* number;
+        const char* label;
+    };
+    static const Quantity quantities[] = {
+        {"tAstrMulti", "tA", "Air temperature"},
+        {"rHstrMulti", "rH", "Relative humidity"},
+        {"tDstrMulti", "tD", "Dew point"},
+        {"tWstrMulti", "tW", "Wet-bulb temperature"},
+        {"tGstrMulti", "tG", "Globe temperature"},
+        {"wBgtStrMulti", "wBgt", "WBGT index"},
+        {"wBgtsStrMulti", "wBgts", "WBGT index, sun"},
+        {"tRstrMulti", "tR", "Radiant temperature"},
+        {"t0strMulti", "t0", "Operative temperature"},
+        {"wStrMulti", "w", "Absolute humidity"},
+        {"uStrMulti", "u", "Air velocity"},
+        {"pStrMulti", "p", "Air pressure"},
     };
     std::vector<Field> f;
-    for (const auto& p : pairs) f.insert(f.end(), {p[0], p[1]});
+    for (const Quantity& q : quantities)
+        f.insert(f.end(), {{q.texts, kTexts, q.label}, {q.number, kDouble, q.label}});
     f.push_back({"ts", kTime});
     return f;
 }
@@ -171,17 +181,15 @@ struct Registry {
                         return KyVariant(kyMake<KysDataObject>(*self));
                     });
                     for (const Field& f : dc.fields) {
-                        const KyString name = f.first, type = f.second;
-                        c.propertyAdd(
-                             name, type,
-                             [name](const KyReflectedClassIntf& o) {
-                                 return dynamic_cast<const KysDataObject&>(o).valueGet(name);
-                             },
-                             [name, type](KyReflectedClassIntf& o, const KyVariant& v) {
-                                 dynamic_cast<KysDataObject&>(o).valueSet(name,
-                                                                          valueTyped(v, type));
-                             })
-                            .persistentSet();
+                        const KyString name = f.name, type = f.type;
+                        auto get = [name](const KyReflectedClassIntf& o) {
+                            return dynamic_cast<const KysDataObject&>(o).valueGet(name);
+                        };
+                        auto set = [name, type](KyReflectedClassIntf& o, const KyVariant& v) {
+                            dynamic_cast<KysDataObject&>(o).valueSet(name, valueTyped(v, type));
+                        };
+                        KyPropertyInfo& p = c.propertyAdd(name, type, get, set).persistentSet();
+                        if (f.label) p.labelSet(f.label);
                     }
                 });
             byName[info.nameGet()] = &info;

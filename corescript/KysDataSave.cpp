@@ -53,7 +53,8 @@ const std::vector<KysDataSave::Shape>& KysDataSave::shapesGet() {
         {"Q4_72_1_2_Data",
          "magnetic_alt",
          {{"b", "b50"}, {"b_min", "b50Min"}, {"b_max", "b50Max"}, {"duration", "duration"}}},
-        // The device's "u" is the air velocity (shown as V).
+        // The device's "w" is the absolute humidity (shown as W), its "u" the
+        // air velocity (shown as V, stored as v).
         {"MU01_Data",
          "microclimate",
          {{"t_a", "tA"},

@@ -164,6 +164,7 @@ TDmCore::TDmCore(TComponent* owner)
       modules_(std::make_unique<TDmCoreModules>(*this)),
       branches_(std::make_unique<TDmCoreBranches>(*this)) {
     componentsCreate(*this);
+    db_->transactionsWatch();
     DmCore = this;
     try {
         evtTicker_->enabledSet(true);
@@ -387,6 +388,10 @@ void TDmCore::writeAtomic(const std::function<void()>& write) {
     db_->writeAtomic(write);
 }
 
+void TDmCore::afterCommitActionAdd(std::function<void()> action) {
+    db_->afterCommitActionAdd(std::move(action));
+}
+
 // ---- sessions and saving ----------------------------------------------------
 
 KyDateTime TDmCore::tsTextToDateTime(const KyString& ts) {
@@ -418,6 +423,10 @@ void TDmCore::recentSessionIdReset() {
 }
 int64_t TDmCore::recentDedicatedSessionIdGet(const KyString& tagName, const KyVariant& tagValue) {
     return sessions_->recentDedicatedSessionIdGet(tagName, tagValue);
+}
+int64_t TDmCore::sessionIdByTagFind(const KyString& ts, bool dedicated, const KyString& tagName,
+                                    const KyVariant& tagValue) {
+    return sessions_->sessionIdByTagFind(ts, dedicated, tagName, tagValue);
 }
 KyString TDmCore::sessionStringByIdGet(int64_t id) {
     return sessions_->sessionStringByIdGet(id);

@@ -182,6 +182,10 @@ public:
     void recentSessionIdReset();
     // The newest dedicated session carrying the tag with that value.
     int64_t recentDedicatedSessionIdGet(const KyString& tagName, const KyVariant& tagValue);
+    // The session with that time stamp (ts parsed as sessionCreate does) and
+    // flag that carries the tag with that value, whatever its name; -1 when none.
+    int64_t sessionIdByTagFind(const KyString& ts, bool dedicated, const KyString& tagName,
+                               const KyVariant& tagValue);
     // "2024-03-05 07:08:09: name".
     KyString sessionStringByIdGet(int64_t id);
     KyString sessionNameByIdGet(int64_t id);
@@ -235,6 +239,11 @@ public:
     // Runs write in a savepoint (a transaction outside any): all of it or
     // nothing; the exception goes on to the caller.
     void writeAtomic(const std::function<void()>& write);
+    // Runs action right after the outermost commit of the transaction open
+    // now (at once when none is open); a rollback of that transaction, or of
+    // the savepoint open when it was added, drops it. Actions run in the
+    // order they were added; one that throws is logged.
+    void afterCommitActionAdd(std::function<void()> action);
     void existingNodePreDelete(const KyString& dtable, int64_t sessionId, const KyDateTime& ts,
                                TDataSet* tags);
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <algorithm>
 #include <memory>
 
 #include "core/app/TDmCore.h"
@@ -21,6 +22,10 @@
 using TrovikEvents::Trovik;
 
 TDmCoreDb::TDmCoreDb(TDmCore& core) : core_(core) {}
+
+TDmCoreDb::~TDmCoreDb() {
+    if (core_.conn_) core_.conn_->transactionEndHandlerSet({});
+}
 
 TFDQuery* TDmCoreDb::queryCreateOrFind(TComponent* owner, const KyString& name,
                                        TFDConnection* conn) {
@@ -213,6 +218,48 @@ void TDmCoreDb::writeAtomic(const std::function<void()>& write) {
                                           KyException::currentMessageGet()));
         }
         throw;
+    }
+}
+
+// ---- after-commit actions --------------------------------------------------
+
+void TDmCoreDb::transactionsWatch() {
+    core_.conn_->transactionEndHandlerSet(
+        [this](bool committed, int depth) { onTransactionEnd(committed, depth); });
+}
+
+void TDmCoreDb::afterCommitActionAdd(std::function<void()> action) {
+    const int depth = core_.conn_ ? core_.conn_->transactionDepthGet() : 0;
+    if (depth == 0) {
+        afterCommitActionRun(action);
+        return;
+    }
+    afterCommit_.push_back({depth, std::move(action)});
+}
+
+void TDmCoreDb::onTransactionEnd(bool committed, int depth) {
+    if (!committed) {
+        std::erase_if(afterCommit_,
+                      [depth](const AfterCommitAction& a) { return a.level > depth; });
+        return;
+    }
+    if (depth > 0) {
+        // A released savepoint's work now belongs to the level around it.
+        for (AfterCommitAction& a : afterCommit_) a.level = std::min(a.level, depth);
+        return;
+    }
+    // Taken out first: an action may open and commit a transaction of its own.
+    std::vector<AfterCommitAction> due = std::move(afterCommit_);
+    afterCommit_.clear();
+    for (const AfterCommitAction& a : due) afterCommitActionRun(a.action);
+}
+
+void TDmCoreDb::afterCommitActionRun(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (...) {
+        KyLog::error(KyString::format("An action after a commit failed: %s",
+                                      KyException::currentMessageGet()));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "kycore/KyString.h"
 #include "kycore/KyVariant.h"
@@ -24,6 +25,8 @@ public:
     // statements of the column descriptions); named statements it creates
     // are owned by the core.
     explicit TDmCoreDb(TDmCore& core);
+    // Stops listening to the connection's transactions.
+    ~TDmCoreDb();
     TDmCoreDb(const TDmCoreDb&) = delete;
     TDmCoreDb& operator=(const TDmCoreDb&) = delete;
 
@@ -61,6 +64,15 @@ public:
     // Runs write in a savepoint (a transaction outside any): all of it or
     // nothing; the exception goes on to the caller.
     void writeAtomic(const std::function<void()>& write);
+    // Listens to the transactions of the core's connection (once it exists),
+    // for the after-commit actions.
+    void transactionsWatch();
+    // Runs action right after the outermost commit of the transaction open
+    // now, in the order of adding; a rollback of that transaction, or of the
+    // savepoint open when it was added, drops it. With no transaction open it
+    // runs at once. An action that throws is logged; the others still run.
+    void afterCommitActionAdd(std::function<void()> action);
+
     // The core's query of that name on the connection, created on the first call.
     TFDQuery* queryGet(const KyString& name);
     // A named look-up query whose text is set once.
@@ -77,6 +89,14 @@ private:
     void dbOpen(const KyString& file, bool lastAttempt);
     void connClose();
     void dbOpenFailureTell(const KyString& file, const KyString& reason, bool lastAttempt);
+    // The connection's report: depth levels are still open.
+    void onTransactionEnd(bool committed, int depth);
+    static void afterCommitActionRun(const std::function<void()>& action);
+
+    struct AfterCommitAction {
+        int level;  // the nesting depth it belongs to: 1 the outermost transaction
+        std::function<void()> action;
+    };
 
     TDmCore& core_;
     bool inUse_ = false;
@@ -86,4 +106,5 @@ private:
     // dtables by name, as read at dtablesEpoch_ of the connection.
     std::map<KyString, int64_t> dtableIds_;
     uint64_t dtablesEpoch_ = 0;
+    std::vector<AfterCommitAction> afterCommit_;  // in the order of adding
 };

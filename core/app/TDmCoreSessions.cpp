@@ -30,6 +30,13 @@ constexpr const char* kDedicatedSessionSql =
     "WHERE [s].[dedicated]=1 AND [tt].[tag_id]=:tag_id AND [tt].[tag_value]=:tag_value "
     "ORDER BY [s].[ts] DESC, [s].[id] DESC LIMIT 1";
 
+constexpr const char* kTaggedSessionSql =
+    "SELECT [s].[id] FROM [sessions] AS [s] "
+    "JOIN [tags2sessions] AS [tt] ON [tt].[owner_id]=[s].[id] "
+    "WHERE [s].[ts]=:ts AND [s].[dedicated]=:dedicated "
+    "AND [tt].[tag_id]=:tag_id AND [tt].[tag_value]=:tag_value "
+    "ORDER BY [s].[id] LIMIT 1";
+
 KyString idText(int64_t id) {
     return KyString::number((long long)id);
 }
@@ -81,7 +88,7 @@ int64_t TDmCoreSessions::sessionCreate(const KyString& name, const KyString& des
         recentSessionId_ = id;
         recentSessionEpoch_ = core_.conn_->epochGet();
     }
-    sessionEvtPost(KyWorkspaceEvent::workspaceSessionCreated, id, dedicated);
+    sessionEvtPostAfterCommit(KyWorkspaceEvent::workspaceSessionCreated, id, dedicated);
     return id;
 }
 
@@ -113,7 +120,7 @@ void TDmCoreSessions::sessionUpdate(int64_t id, const KyString& name, const KySt
         q->ExecSQL();
         tags_.tagsReplace(id, kSessionTags, tags);
     });
-    sessionEvtPost(KyWorkspaceEvent::workspaceSessionUpdated, id, dedicated);
+    sessionEvtPostAfterCommit(KyWorkspaceEvent::workspaceSessionUpdated, id, dedicated);
 }
 
 void TDmCoreSessions::sessionDelete(int64_t id) {
@@ -128,7 +135,7 @@ void TDmCoreSessions::sessionDelete(int64_t id) {
     q = db_.miscExecQuery("DELETE FROM [sessions] WHERE [id]=:sid");
     q->ParamByName("sid")->SetAsLargeInt(id);
     q->ExecSQL();
-    sessionEvtPost(KyWorkspaceEvent::workspaceSessionDeleted, id, dedicated);
+    sessionEvtPostAfterCommit(KyWorkspaceEvent::workspaceSessionDeleted, id, dedicated);
 }
 
 void TDmCoreSessions::sessionExistsCheck(int64_t id) {
@@ -167,6 +174,19 @@ int64_t TDmCoreSessions::recentDedicatedSessionIdGet(const KyString& tagName,
     return id.isEmpty() ? -1 : id.asInt64();
 }
 
+int64_t TDmCoreSessions::sessionIdByTagFind(const KyString& ts, bool dedicated,
+                                            const KyString& tagName, const KyVariant& tagValue) {
+    const int64_t tagId = tags_.tagIdByNameGet(tagName);
+    if (tagId == -1) return -1;
+    TFDQuery* q = db_.lookupQuery("qrySessionIdByTagFind", kTaggedSessionSql);
+    q->ParamByName("ts")->SetAsDateTime(tsTextToDateTime(ts));
+    q->ParamByName("dedicated")->SetAsBoolean(dedicated);
+    q->ParamByName("tag_id")->SetAsLargeInt(tagId);
+    q->ParamByName("tag_value")->SetAsString(tagValue.asString());
+    const KyVariant id = TDmCoreDb::firstValueGet(q);
+    return id.isEmpty() ? -1 : id.asInt64();
+}
+
 KyString TDmCoreSessions::sessionStringByIdGet(int64_t id) {
     sessionExistsCheck(id);
     TFDQuery* q =
@@ -188,6 +208,12 @@ KyString TDmCoreSessions::sessionNameByIdGet(int64_t id) {
 void TDmCoreSessions::sessionEvtPost(KyWorkspaceEvent::Id evt, int64_t id, bool dedicated) {
     KyEventDispatcher::eventPost(Workspace::category, evt,
                                  Workspace::sessionPayload(id, dedicated));
+}
+
+void TDmCoreSessions::sessionEvtPostAfterCommit(KyWorkspaceEvent::Id evt, int64_t id,
+                                                bool dedicated) {
+    // Inside a caller's transaction the change may still be rolled back.
+    core_.afterCommitActionAdd([evt, id, dedicated] { sessionEvtPost(evt, id, dedicated); });
 }
 
 KyString TDmCoreSessions::secondsSpanFmt(unsigned long seconds) {

@@ -40,6 +40,8 @@ public:
     int64_t recentSessionIdGet(bool refresh);
     void recentSessionIdReset();
     int64_t recentDedicatedSessionIdGet(const KyString& tagName, const KyVariant& tagValue);
+    int64_t sessionIdByTagFind(const KyString& ts, bool dedicated, const KyString& tagName,
+                               const KyVariant& tagValue);
     KyString sessionStringByIdGet(int64_t id);
     KyString sessionNameByIdGet(int64_t id);
     static void sessionEvtPost(KyWorkspaceEvent::Id evt, int64_t id, bool dedicated);
@@ -57,6 +59,8 @@ public:
                                TDataSet* tags);
 
 private:
+    // The announcement once the change is committed; none when it is rolled back.
+    void sessionEvtPostAfterCommit(KyWorkspaceEvent::Id evt, int64_t id, bool dedicated);
     KyVariant scriptCall(const KyString& function, const KyVariantArray& args);
 
     TDmCore& core_;

@@ -2,13 +2,23 @@
 
 KyDbFilterSqlNames& KyDbFilterSqlNames::aliasAdd(const KyString& alias,
                                                  const KyStringArray& columns) {
-    entries_.push_back({alias, false, QSet<QString>(columns.begin(), columns.end())});
+    entries_.push_back({alias, Entry::exact, QSet<QString>(columns.begin(), columns.end()), {}});
     return *this;
 }
 
 KyDbFilterSqlNames& KyDbFilterSqlNames::aliasPrefixAdd(const KyString& prefix,
                                                        const KyStringArray& columns) {
-    entries_.push_back({prefix, true, QSet<QString>(columns.begin(), columns.end())});
+    entries_.push_back(
+        {prefix, Entry::numbered, QSet<QString>(columns.begin(), columns.end()), {}});
+    return *this;
+}
+
+KyDbFilterSqlNames& KyDbFilterSqlNames::aliasAnyAdd(const KyStringArray& excluded,
+                                                    const KyStringArray& columns) {
+    entries_.push_back(
+        {{}, Entry::any, QSet<QString>(columns.begin(), columns.end()), QSet<QString>()});
+    // SQL names are case-insensitive: "S" would stand for "s".
+    for (const KyString& x : excluded) entries_.back().excluded.insert(x.qt().toLower());
     return *this;
 }
 
@@ -19,11 +29,23 @@ bool isNumbered(const QString& alias, const QString& prefix) {
         if (alias[i] < '0' || alias[i] > '9') return false;
     return true;
 }
+
+bool isLettersAndDigits(const QString& alias) {
+    if (alias.isEmpty()) return false;
+    for (QChar c : alias)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
 }  // namespace
 
 bool KyDbFilterSqlNames::isAllowed(const KyString& alias, const KyString& column) const {
     for (const auto& e : entries_) {
-        const bool match = e.isPrefix ? isNumbered(alias.qt(), e.alias.qt()) : alias == e.alias;
+        const QString& a = alias.qt();
+        const bool match = e.kind == Entry::exact ? alias == e.alias
+                           : e.kind == Entry::numbered
+                               ? isNumbered(a, e.alias.qt())
+                               : isLettersAndDigits(a) && !e.excluded.contains(a.toLower());
         if (match && e.columns.contains(column.qt())) return true;
     }
     return false;

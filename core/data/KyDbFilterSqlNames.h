@@ -12,13 +12,18 @@ public:
     // Allows every alias made of the prefix and a decimal number (t1, t2, ...) with these
     // columns.
     KyDbFilterSqlNames& aliasPrefixAdd(const KyString& prefix, const KyStringArray& columns);
+    // Allows every alias of ASCII letters and digits except those named in excluded (in
+    // any letter case), with these columns.
+    KyDbFilterSqlNames& aliasAnyAdd(const KyStringArray& excluded, const KyStringArray& columns);
     bool isAllowed(const KyString& alias, const KyString& column) const;
 
 private:
     struct Entry {
-        KyString alias;
-        bool isPrefix;
+        enum Kind { exact, numbered, any };
+        KyString alias;  // the alias, the prefix, or nothing for any
+        Kind kind;
         QSet<QString> columns;
+        QSet<QString> excluded;  // lower case
     };
     std::vector<Entry> entries_;
 };

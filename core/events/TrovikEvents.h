@@ -360,8 +360,16 @@ struct AppUnInit {
     };
 };
 // Categories whose ids and payloads belong to the browsers.
+// "persistentSessionBrowser": the sessions browser's selection.
 struct PersistentSessionBrowser {
     static constexpr const char* category = "persistentSessionBrowser";
+    enum Id : uint32_t {
+        persistentSessionBrowserSessionSelected = 0,  // the session id (int64), -1: none
+    };
+    static KyVariant sessionSelectedPayload(int64_t sessionId) {
+        return KyVariant((long long)sessionId);
+    }
+    static int64_t sessionIdOf(const KyVariant& p) { return p.asInt64(); }
 };
 struct DataChart {
     static constexpr const char* category = "dataChart";

@@ -1,10 +1,14 @@
 #include "coregui/meter/TDmNodeDataMeter.h"
 
+#include <QFile>
+
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
+#include "coregui/views/TDmCoreGuiImages.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
+#include "kycore_gui/KyImageList.h"
 
 using namespace TrovikEvents;
 
@@ -38,6 +42,16 @@ void TDmNodeDataMeter::doLocalTagsPrepare() {
 KyIntfPtr<KyReflectedClassIntf> TDmNodeDataMeter::objectToSaveGet() const {
     if (objectToSave_.isObject()) return objectToSave_.asIntf<KyReflectedClassIntf>();
     return liveSource_->objectGet();
+}
+
+void TDmNodeDataMeter::imagesAdd(const QString& folder,
+                                 const std::vector<const char*>& actionNames) {
+    static const QString shared = ":/meter";
+    for (const char* name : actionNames) {
+        const bool own = QFile::exists(QStringLiteral("%1/%2.svg").arg(folder, name));
+        TDmCoreGuiImages::listFill(imgsSmall_, {name}, {16, 24}, own ? folder : shared);
+    }
+    TDmCoreGuiImages::listFill(imgsBig_, {"icon"}, {devicePicturePx}, folder);
 }
 
 void TDmNodeDataMeter::doSave(int64_t sessionId, TFDDataSet* tags) {

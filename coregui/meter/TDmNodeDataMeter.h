@@ -14,7 +14,8 @@
 // - react to a new working mode in opmodeChanged (before the live source is
 //   emptied and response 1 goes out), and to a live object in liveObjectSet
 //   (calling this class's to store it);
-// - take further view requests in onDmRequest and pass the others here.
+// - take further view requests in onDmRequest and pass the others here;
+// - add its pictures with imagesAdd (one per tile action, and "icon").
 // GUI thread only: answers and requests come from the core's event pump.
 #include "coregui/views/TDmNodeDataGui.h"
 
@@ -31,6 +32,7 @@ public:
         bool viewModes = false;     // a view mode of the program's own, requests 3 and 4
     };
     static constexpr uint32_t rpcFindMe = 20;
+    static constexpr int devicePicturePx = 50;
     static constexpr const char* hubId = "trovik";
 
     TDmNodeDataMeter(TComponent* owner, const KyString& nodeId, unsigned long devType,
@@ -74,6 +76,10 @@ protected:
     virtual void liveObjectSet(const KyIntfPtr<KyReflectedClassIntf>& obj);
     // The prompt's snapshot while its save runs, else the live object.
     KyIntfPtr<KyReflectedClassIntf> objectToSaveGet() const;
+    // Adds to the small list one picture per named tile action, from the
+    // family's resource folder (":/rm5k_plg") or else the meters' shared one,
+    // and makes the folder's "icon" the 50 px device picture of the big list.
+    void imagesAdd(const QString& folder, const std::vector<const char*>& actionNames);
 
     uint32_t opmode_ = 0;
     uint32_t viewMode_ = 0;

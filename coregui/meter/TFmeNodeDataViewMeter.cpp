@@ -6,11 +6,11 @@
 
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
+#include "coregui/meter/KyMeterI18n.h"
 #include "coregui/meter/TDmNodeDataMeter.h"
 #include "coregui/views/TFmeDataSourceView.h"
 #include "coregui/views/TFmePowerMeter.h"
 #include "kycore/KyEventIntf.h"
-#include "kycore/KyEventSubscriber.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyActionList.h"
@@ -19,7 +19,7 @@
 using namespace TrovikEvents;
 
 TFmeNodeDataViewMeter::TFmeNodeDataViewMeter(TComponent* owner, Power power)
-    : TFmeNodeDataView(owner) {
+    : TFmeNodeDataView(owner), i18nDomain_(KyStringI18n::defaultDomain) {
     contentsBuild();
     if (power != Power::none) {
         pwr_ = new TFmePowerMeter(this);
@@ -96,13 +96,24 @@ KyAction* TFmeNodeDataViewMeter::actionMake(const char* name, const char* catego
                                             const char* text, const char* hint,
                                             KyAction::Handler execute, KyAction::Handler update) {
     auto* a = new KyAction(acts_, name);
-    a->categorySet(KyStringI18n::translate(category).qt());
-    a->setText(KyStringI18n::translate(text).qt());
-    a->hintSet(KyStringI18n::translate(hint).qt());
+    actionTexts_.push_back({a, category, text, hint});
+    actionTextsApply(actionTexts_.back());
     a->setEnabled(false);
     a->onExecuteSet(std::move(execute));
     a->onUpdateSet(std::move(update));
     return a;
+}
+
+void TFmeNodeDataViewMeter::actionTextsApply(const ActionTexts& t) const {
+    t.action->categorySet(KyMeterI18n::translate(t.category, i18nDomain_).qt());
+    t.action->setText(KyMeterI18n::translate(t.text, i18nDomain_).qt());
+    t.action->hintSet(KyMeterI18n::translate(t.hint, i18nDomain_).qt());
+}
+
+void TFmeNodeDataViewMeter::onI18nStringsUpdate(QObject* sender) {
+    for (const ActionTexts& t : actionTexts_) actionTextsApply(t);
+    txtNoDataPrompt_->setText(KyStringI18n::translate("No data available").qt());
+    TFmeNodeDataView::onI18nStringsUpdate(sender);
 }
 
 KyAction* TFmeNodeDataViewMeter::actDataSaveMake(const char* hint) {

@@ -8,7 +8,8 @@
 // How a family plugs in:
 // - derive the tile from TFmeNodeDataViewMeter (Power::none: no battery;
 //   Power::hidden: bound but not shown);
-// - make its actions in menu order with actionMake, actDataSaveMake and
+// - name its translation domain (i18nDomainSet: the plug-in's name) and
+//   make its actions in menu order with actionMake, actDataSaveMake and
 //   actNodeFindmeMake;
 // - place each new data frame with dataFramePlace (null: none; the frame is
 //   owned by the tile, bound, shown, and the old one unbound and freed);
@@ -42,6 +43,12 @@ public:
     void onNodeDataStateChange(unsigned long state) override;
     // The module's responses (item 0 the node id).
     void onDmResponse(unsigned long id, const std::vector<KyVariant>& payload) override;
+    // The locale changed: the actions' texts are translated again.
+    void onI18nStringsUpdate(QObject* sender) override;
+
+    // The domain the tile's own texts translate in (the program's until set).
+    void i18nDomainSet(const KyString& domain) { i18nDomain_ = domain; }
+    const KyString& i18nDomainGet() const { return i18nDomain_; }
 
     // The module when it is a meter, and that module only while online.
     TDmNodeDataMeter* meterGet() const;
@@ -69,7 +76,17 @@ protected:
     void actionImagesSet();
 
 private:
+    // An action's untranslated texts.
+    struct ActionTexts {
+        KyAction* action;
+        const char* category;
+        const char* text;
+        const char* hint;
+    };
     void contentsBuild();
+    void actionTextsApply(const ActionTexts& t) const;
 
     TFmeDataSourceView* dataFrame_ = nullptr;  // owned by the tile
+    KyString i18nDomain_;
+    std::vector<ActionTexts> actionTexts_;
 };

@@ -114,8 +114,8 @@ const std::vector<const char*> bigNames = {"hintTileReorder",
 
 namespace {
 
-QIcon iconRender(const char* name, std::initializer_list<int> sizes) {
-    QSvgRenderer svg(QStringLiteral(":/images/%1.svg").arg(QLatin1String(name)));
+QIcon iconRender(const QString& folder, const char* name, std::initializer_list<int> sizes) {
+    QSvgRenderer svg(QStringLiteral("%1/%2.svg").arg(folder, QLatin1String(name)));
     if (!svg.isValid()) throw KyException("The picture of image '%s' is missing", name);
     QIcon icon;
     for (int px : sizes) {
@@ -132,9 +132,10 @@ QIcon iconRender(const char* name, std::initializer_list<int> sizes) {
 }  // namespace
 
 void listFill(KyImageList* list, const std::vector<const char*>& names,
-              std::initializer_list<int> sizes) {
+              std::initializer_list<int> sizes, const QString& folder) {
     const int base = *sizes.begin();
-    for (const char* name : names) list->add(name, iconRender(name, sizes), QSize(base, base));
+    for (const char* name : names)
+        list->add(name, iconRender(folder, name, sizes), QSize(base, base));
 }
 
 void fill(KyImageList* small, KyImageList* med, KyImageList* big) {

@@ -1,6 +1,7 @@
 #pragma once
 // The GUI core's image lists: their names in list order and the pictures
 // (SVG, built in under :/images/<name>.svg) rendered at each list's sizes.
+#include <QString>
 #include <initializer_list>
 #include <vector>
 
@@ -16,9 +17,10 @@ extern const std::vector<const char*> bigNames;
 // Small images: 16 px with a 24 px variant; span images 24 px with 32 and 48;
 // medium 24 px; big 48 px. Throws KyException for a missing picture.
 void fill(KyImageList* small, KyImageList* med, KyImageList* big);
-// Adds the named pictures to the list, rendered at the sizes (the first is
-// the base size). Throws KyException for a missing picture.
+// Adds the named pictures of the resource folder (a plug-in has its own) to
+// the list, rendered at the sizes (the first is the base size). Throws
+// KyException for a missing picture.
 void listFill(KyImageList* list, const std::vector<const char*>& names,
-              std::initializer_list<int> sizes);
+              std::initializer_list<int> sizes, const QString& folder = ":/images");
 
 }  // namespace TDmCoreGuiImages

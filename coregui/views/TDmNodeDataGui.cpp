@@ -17,8 +17,9 @@ TDmNodeDataGui::TDmNodeDataGui(TComponent* owner, const KyString& nodeId, unsign
                                const KyIntfPtr<KyReflectedClassIntf>& node)
     : TDmNodeData(owner, nodeId, devType, onlineState, node) {
     const KyModuleGui::Images imgs = KyModuleGui::imagesCreate(
-        this, {"stateNotConnected", "stateConnectionStalled", "stateConnected", "linked",
-               "actDataLink_", "actDataUnlink_"});
+        this,
+        {"stateNotConnected", "stateConnectionStalled", "stateConnected", "linked", "actDataLink_",
+         "actDataUnlink_", "actDataView_", "actModuleRemove_", "actModuleConfigure_"});
     imgsSmall_ = imgs.small;
     imgsMed_ = imgs.med;
     imgsBig_ = imgs.big;

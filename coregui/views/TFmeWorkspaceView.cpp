@@ -82,6 +82,9 @@ void TFmeWorkspaceView::actionsMake() {
                    "Deactivate all active workspace branches", "stop");
     actEditSessionsNew_ = actionMake("actEditSessionsNew_", "Edit", "New session",
                                      "Create new data session", "newsession");
+    actEditSessionsBrowse_ =
+        actionMake("actEditSessionsBrowse_", "Edit", "Browse sessions",
+                   "Browse recorded sessions, their tags and data tables", "sessionNode");
     actEditModulesNew_ = actionMake("actEditModulesNew_", "Edit", "New module",
                                     "Create new device module", "newmod");
     actEditHypermodulesNew_ = actionMake("actEditHypermodulesNew_", "Edit", "New hyper module",
@@ -140,6 +143,7 @@ void TFmeWorkspaceView::menuMake() {
     menuItemAdd(nullptr, actEdit_, "mnuEdit_", 0, &edit);
     menuItemAdd(edit, actSessions_, "mnuEditSessions_", 0, &sessions);
     menuItemAdd(sessions, actEditSessionsNew_, "mnuEditSessionsNew_", 0);
+    menuItemAdd(sessions, actEditSessionsBrowse_, "mnuEditSessionsBrowse_", 0);
     menuItemAdd(edit, actModules_, "mnuEditModules_", 0, &modules);
     menuItemAdd(modules, actEditModulesNew_, "mnuEditModulesNew_", 0);
     menuItemAdd(modules, actEditHypermodulesNew_, "mnuEditHypermodulesNew_", tagNew);

@@ -48,6 +48,8 @@ public:
     KyAction* actActionsBranchesActivateAll_ = nullptr;
     KyAction* actActionsBranchesDeactivateAll_ = nullptr;
     KyAction* actEditSessionsNew_ = nullptr;
+    // Opens the sessions browser; the window that hosts it binds the command.
+    KyAction* actEditSessionsBrowse_ = nullptr;
     KyAction* actEditModulesNew_ = nullptr;
     KyAction* actEditHypermodulesNew_ = nullptr;
     KyAction* actEditBranchesNew_ = nullptr;

@@ -9,6 +9,7 @@
 #include "db/KyDbValue.h"
 #include "db/TFDGUIxWaitCursor.h"
 #include "db/TFDQuery.h"
+#include "db/TFDSQLiteBackup.h"
 #include "kycore/KyException.h"
 
 namespace {
@@ -32,6 +33,7 @@ TFDConnection::~TFDConnection() {
     } catch (...) {
     }
     for (TFDQuery* q : queries_) q->conn_ = nullptr;
+    for (TFDSQLiteBackup* b : backups_) b->conn_ = nullptr;
 }
 
 KyString TFDConnection::paramValueGet(const KyString& name) const {
@@ -100,9 +102,15 @@ void TFDConnection::Open() {
 
 void TFDConnection::Close() {
     if (!db_) return;
+    // A backup's handler may free other backups: walk a copy, asking each still attached.
+    const std::vector<TFDSQLiteBackup*> backups = backups_;
+    for (TFDSQLiteBackup* b : backups)
+        if (std::find(backups_.begin(), backups_.end(), b) != backups_.end()) b->connectionClosing();
     for (TFDQuery* q : queries_) q->Close(), q->Unprepare();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    const bool wasOpen = depth_ > 0;
     depth_ = 0;
+    if (wasOpen && transactionEnd_) transactionEnd_(false, 0);
     sqlite3_close_v2(db_);
     db_ = nullptr;
     ++epoch_;
@@ -125,6 +133,7 @@ void TFDConnection::Commit() {
     else
         exec("RELEASE " + savepointName(depth_ - 1));
     --depth_;
+    if (transactionEnd_) transactionEnd_(true, depth_);
 }
 
 void TFDConnection::Rollback() {
@@ -132,6 +141,8 @@ void TFDConnection::Rollback() {
     if (depth_ == 0) throw KyException("No transaction is active");
     --depth_;
     ++epoch_;
+    // Told first: whatever the engine does next, this level's work counts as undone.
+    if (transactionEnd_) transactionEnd_(false, depth_);
     if (depth_ == 0) {
         // The engine may have rolled back already (some errors end the transaction).
         if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
@@ -140,6 +151,10 @@ void TFDConnection::Rollback() {
     const QByteArray sp = savepointName(depth_);
     exec("ROLLBACK TO " + sp);
     exec("RELEASE " + sp);
+}
+
+void TFDConnection::transactionEndHandlerSet(TransactionEndHandler handler) {
+    transactionEnd_ = std::move(handler);
 }
 
 int TFDConnection::ExecSQL(const KyString& sql, const std::vector<KyVariant>& params) {
@@ -203,4 +218,12 @@ void TFDConnection::queryAttach(TFDQuery* q) {
 
 void TFDConnection::queryDetach(TFDQuery* q) {
     queries_.erase(std::remove(queries_.begin(), queries_.end(), q), queries_.end());
+}
+
+void TFDConnection::backupAttach(TFDSQLiteBackup* b) {
+    backups_.push_back(b);
+}
+
+void TFDConnection::backupDetach(TFDSQLiteBackup* b) {
+    backups_.erase(std::remove(backups_.begin(), backups_.end(), b), backups_.end());
 }

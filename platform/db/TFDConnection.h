@@ -7,6 +7,7 @@
 // boolean, "ts" is a date-time (stored as text "YYYY-MM-DD HH:MM:SS.SSS").
 // One thread at a time (the engine does not lock it): the GUI thread; other
 // threads use connections of their own.
+#include <functional>
 #include <vector>
 
 #include "db/TFieldType.h"
@@ -15,6 +16,7 @@
 
 struct sqlite3;
 class TFDQuery;
+class TFDSQLiteBackup;
 
 class TFDConnection : public TComponent {
 public:
@@ -29,7 +31,8 @@ public:
     // Opens the file named by Database, creating it when missing, applies the
     // pragmas and checks that it is a database; throws on failure.
     void Open();
-    // Rolls back an open transaction, releases the queries' statements, closes.
+    // Ends the backups made from it (no file), rolls back an open transaction,
+    // releases the queries' statements, closes.
     void Close();
     bool Connected() const { return db_ != nullptr; }
     void SetConnected(bool on) { on ? Open() : Close(); }
@@ -39,6 +42,12 @@ public:
     void Rollback();
     bool InTransaction() const { return depth_ > 0; }
     int transactionDepthGet() const { return depth_; }
+    // Told after every commit and rollback (a closing with a transaction open
+    // counts as its rollback) with the nesting depth left: 0 when the
+    // outermost transaction ended. One handler, the connection's owner's; an
+    // empty one tells nobody.
+    using TransactionEndHandler = std::function<void(bool committed, int depth)>;
+    void transactionEndHandlerSet(TransactionEndHandler handler);
     // Grows with every opening, closing and rollback: what was read from the
     // database at another epoch may name rows that are no longer there.
     uint64_t epochGet() const { return epoch_; }
@@ -58,14 +67,19 @@ public:
 
 private:
     friend class TFDQuery;
+    friend class TFDSQLiteBackup;
     void queryAttach(TFDQuery* q);
     void queryDetach(TFDQuery* q);
+    void backupAttach(TFDSQLiteBackup* b);
+    void backupDetach(TFDSQLiteBackup* b);
     void openedCheck() const;
     void exec(const char* sql);
 
     KyStringArray params_;
     sqlite3* db_ = nullptr;
     int depth_ = 0;
+    TransactionEndHandler transactionEnd_;
     uint64_t epoch_ = 0;
     std::vector<TFDQuery*> queries_;
+    std::vector<TFDSQLiteBackup*> backups_;
 };

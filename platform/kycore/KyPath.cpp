@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "kycore/KyException.h"
 
@@ -67,7 +68,7 @@ void KyPath::create() const {
 
 KyString KyPath::makeSafe(const KyString& text, const KyString& charset,
                           const KyString& replacement) {
-    const QRegularExpression re(QStringLiteral("[\\x{00}-\\x{1F}\\\\/:*?\"<>|") + charset.qt() +
+    const QRegularExpression re(QStringLiteral("[\\x{00}-\\x{1F}\\s\\\\/:*?\"<>|") + charset.qt() +
                                 QLatin1Char(']'));
     if (!re.isValid())
         throw KyException("The character set '%s' is not valid: %s", charset, re.errorString());
@@ -88,11 +89,17 @@ KyString KyPath::stdHomeGet() {
 }
 
 KyString KyPath::stdDocsGet() {
-    return folderText(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The XDG documents folder is often only a name: a dialog opened there
+    // would start nowhere.
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(docs).isDir() ? KyString(folderText(docs)) : stdHomeGet();
 }
 
 KyStringArray KyPath::stdDriveNamesGet() {
     KyStringArray out;
     for (const QFileInfo& d : QDir::drives()) out.push_back(folderText(d.absoluteFilePath()));
+    // The home folder too: a user's own files are reached without the walk from "/".
+    const KyString home = stdHomeGet();
+    if (std::find(out.begin(), out.end(), home) == out.end()) out.push_back(home);
     return out;
 }

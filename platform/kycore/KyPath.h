@@ -28,16 +28,18 @@ public:
 
     // Replaces every character of `charset` (the body of a regular-expression
     // class, e.g. ";.\\-\\s") and every character a file name cannot hold on
-    // common file systems (control characters and \/:*?"<>|) by `replacement`.
+    // common file systems (control characters and \/:*?"<>|), and blanks, which
+    // shells and scripts split names at, by `replacement`.
     static KyString makeSafe(const KyString& text, const KyString& charset = {},
                              const KyString& replacement = "_");
 
     // The folder of the running executable (from /proc/self/exe).
     static KyString stdAppPathGet();
-    // The user's home folder ($HOME) and documents folder.
+    // The user's home folder ($HOME) and documents folder (the XDG one, the
+    // home folder while that does not exist).
     static KyString stdHomeGet();
     static KyString stdDocsGet();
-    // The roots a folder browser starts from.
+    // The roots a folder browser starts from: "/" and the home folder.
     static KyStringArray stdDriveNamesGet();
 
 private:

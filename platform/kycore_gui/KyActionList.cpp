@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QActionGroup>
+#include <algorithm>
 
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
@@ -22,6 +23,20 @@ std::vector<KyAction*> KyActionList::actionsGet() const {
 KyAction* KyActionList::actionFind(const KyString& name) const {
     if (name.isEmpty()) return nullptr;
     return findChild<KyAction*>(name.qt(), Qt::FindDirectChildrenOnly);
+}
+
+void KyActionList::actionMove(KyAction* action, size_t pos) {
+    std::vector<KyAction*> order = actionsGet();
+    const auto at = std::find(order.begin(), order.end(), action);
+    if (at == order.end()) return;
+    order.erase(at);
+    pos = std::min(pos, order.size());
+    order.insert(order.begin() + pos, action);
+    // The order is the children's: re-parenting the tail puts it behind the rest.
+    for (size_t i = pos; i < order.size(); ++i) {
+        order[i]->setParent(nullptr);
+        order[i]->setParent(this);
+    }
 }
 
 void KyActionList::imagesSet(KyImageList* images) {

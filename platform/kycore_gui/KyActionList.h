@@ -27,6 +27,8 @@ public:
     std::vector<KyAction*> actionsGet() const;
     // The action of that component name, or null.
     KyAction* actionFind(const KyString& name) const;
+    // Moves an action of this list to position pos (past the end: last).
+    void actionMove(KyAction* action, size_t pos);
 
     void stateSet(State state) { state_ = state; }
     State stateGet() const { return state_; }

@@ -31,12 +31,13 @@ bool isGuiThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
-void errorPromptOpen(const KyString& text, const KyString& caption) {
+// image: the default images' picture for it, none when empty.
+void promptOpen(const KyString& text, const KyString& caption, const char* image) {
     auto* dlg = new TDlgUserPrompt();
     dlg->releaseOnCloseSet(true);
-    dlg->captionSet(caption.isEmpty() ? KyStringI18n::translate("Error") : caption);
+    dlg->captionSet(caption);
     dlg->imagesSet(g_defaultImages);
-    dlg->imageNameSet("error");
+    if (*image) dlg->imageNameSet(image);
     dlg->buttonsSet(TDlgUserPrompt::btnsOk);
     dlg->messageSet(text);
     TDlgBase::showModal(dlg, nullptr, {});
@@ -74,23 +75,38 @@ void KyUtilities::logError(const KyString& text) {
     KyLog::error(text);
 }
 
-void KyUtilities::errorShow(const KyString& text, const KyString& caption) {
+namespace {
+
+// A prompt with an OK button (captioned `fallback` without a caption), from
+// any thread; without a widget application the text goes to the log at that level.
+void promptShow(const KyString& text, const KyString& caption, const char* fallback,
+                const char* image, KyLog::Level level) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        KyLog::error(caption.isEmpty() ? text : caption + ": " + text);
+        KyLog::write(level, caption.isEmpty() ? text : caption + ": " + text);
         return;
     }
     if (!isGuiThread()) {
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [text, caption] { errorShow(text, caption); },
-            Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [=] { promptShow(text, caption, fallback, image, level); }, Qt::QueuedConnection);
         return;
     }
     try {
-        errorPromptOpen(text, caption);
+        promptOpen(text, caption.isEmpty() ? KyStringI18n::translate(fallback) : caption, image);
     } catch (...) {
-        KyLog::error(KyString::format("Could not show the error '%s': %s", text,
+        KyLog::error(KyString::format("Could not show the message '%s': %s", text,
                                       KyException::currentMessageGet()));
     }
+}
+
+}  // namespace
+
+void KyUtilities::errorShow(const KyString& text, const KyString& caption) {
+    promptShow(text, caption, "Error", "error", KyLog::Error);
+}
+
+void KyUtilities::messageShow(const KyString& text, const KyString& caption) {
+    promptShow(text, caption, "Message", "", KyLog::Info);
 }
 
 void KyUtilities::defaultImagesSet(KyImageList* images) {

@@ -14,6 +14,7 @@ class KyActionList;
 class KyGlyph;
 class KyImageList;
 class KyMenuItem;
+class KyStreamIntf;
 class KyStringIndexedMap;
 class QAbstractButton;
 class QAction;
@@ -31,6 +32,9 @@ void logError(const KyString& text);
 // given; any thread; never throws. Without a widget application the text goes
 // to the log.
 void errorShow(const KyString& text, const KyString& caption = {});
+// A message box like errorShow's, without an image; without a widget
+// application the text goes to the log.
+void messageShow(const KyString& text, const KyString& caption = {});
 
 // The images the framework's own prompts use (the GUI core sets its big
 // images); not owned, forgotten when freed.
@@ -71,7 +75,8 @@ void menuItemPropertiesCopyTo(KyMenuItem* dst, QAction* src);
 void menuItemsCopyTo(QMenu* dst, QMenu* src, bool merged, std::vector<QPointer<QObject>>* made);
 
 // A command button as wide as its text (in its font), plus its image when it
-// shows one (never counted below 16), plus 10. Null does nothing.
+// shows one (never counted below 16), plus 10, and never narrower than its
+// style needs to show the whole text. Null does nothing.
 void cmdBtnWidthUpdate(QToolButton* btn);
 // The rectangle the control's contents take, in its own coordinates: an item
 // view's header and rows (expanded ones with their children), else its child
@@ -81,6 +86,14 @@ QRect contentsExtentGet(const QWidget* control, bool visibleOnly = true);
 // Moves a window back into the available area of its screen (the screen
 // under its centre, else its own), shrinking it first when it is larger.
 void formPositionFix(QWidget* form);
+// A window's place in the stream's context `name`: its normal position and
+// size (also while maximised) and whether it is maximised (a minimised window
+// counts as normal).
+void formPosExtAndStateSave(const QWidget* form, KyStreamIntf& stream, const KyString& name);
+// Gives the window the place saved under `name`, moved back into a screen
+// when its centre lies outside every screen, and maximises it when it was. Without
+// the context (or with a damaged size) the window keeps its place.
+void formPosExtAndStateLoad(QWidget* form, KyStreamIntf& stream, const KyString& name);
 
 // Ends every update left open in obj's subtree, deepest objects first: the
 // brackets of our widgets (KyUpdateBracket) down to zero, and the repaints of

@@ -114,7 +114,9 @@ void cmdBtnWidthUpdate(QToolButton* btn) {
     const bool imageShown =
         !btn->icon().isNull() && btn->toolButtonStyle() != Qt::ToolButtonTextOnly;
     if (imageShown) width += std::max(16, btn->iconSize().width());
-    btn->setFixedWidth(int(width + 10.0 + 0.5));
+    // Never narrower than the style draws it (frame, padding, the gap between image
+    // and text): a narrower button elides its text.
+    btn->setFixedWidth(std::max(int(width + 10.0 + 0.5), btn->sizeHint().width()));
 }
 
 namespace {

@@ -93,7 +93,9 @@ protected:
             EXPECT_EQ(b->height(), TFrmMain::cmdBarHeight - 6);
             EXPECT_EQ(b->x(), x + 2);
             const int image = b->icon().isNull() ? 0 : std::max(16, b->iconSize().width());
-            EXPECT_EQ(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + image + 10);
+            EXPECT_EQ(b->width(),
+                      std::max(b->fontMetrics().horizontalAdvance(b->text()) + image + 10,
+                               b->sizeHint().width()));
             x = b->x() + b->width();
         }
     }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <functional>
 
@@ -19,6 +20,15 @@ inline bool waitFor(const std::function<bool()>& cond, int timeoutMs = 5000) {
         QThread::yieldCurrentThread();
     }
     return true;
+}
+
+// What the sqlite3 command-line client prints for the statement on the file
+// (trimmed): the database as another program sees it.
+inline QString sqliteClientRun(const QString& file, const QString& sql) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("sqlite3"), {file, sql});
+    if (!p.waitForFinished(30000)) return "sqlite3 did not finish";
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 // The message of the KyException that f throws; "no error" when it throws none.
@@ -38,6 +48,14 @@ inline bool ranOnly(const QString& output, const QString& testName) {
     return output.count(run) == 1 && output.contains(run + testName + "\n") &&
            output.contains("[       OK ] " + testName + " (") &&
            output.contains("[  PASSED  ] 1 test.");
+}
+
+// Runs sql on the database file with the sqlite3 client: its output, one row a line.
+inline QString sqliteClientRun(const QString& file, const QString& sql) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("sqlite3"), {file, sql});
+    if (!p.waitForFinished(30000)) return "sqlite3 did not finish";
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 // Runs one disabled case of this test program in a new process with the

@@ -4,6 +4,7 @@
 // peer-to-peer RM-05-K: the fixture of the end-to-end tests with branches.
 #include "CoreDbFixture.h"
 #include "core/app/TrovikCoreReflection.h"
+#include "core/workspace/TDmNodeData.h"
 #include "kycomm/KyChannelIoFactory.h"
 #include "kycomm/KyChannelIoUart.h"
 #include "kycomm/KyRpcMaster.h"
@@ -29,6 +30,12 @@ protected:
         return KyIntfPtr<KyRpcMasterIntf>(master.get());
     }
     KyStringArray branches() { return core->ws().branchNamesGet(); }
+    // The first registered module of a node of that device type, or null.
+    TDmNodeData* moduleOfType(unsigned long type) {
+        for (const auto& [id, m] : core->nodeDataRegistryGet())
+            if (m->devTypeGet() == type) return m;
+        return nullptr;
+    }
 
     KySimulator sim{5, 115200, KySimPtyServer::folderDefaultGet()};
 };

@@ -17,14 +17,6 @@ using namespace TrovikEvents;
 
 namespace {
 
-// Runs sql on the file with the sqlite3 client; its output, one row a line.
-QString sqliteClientRun(const QString& file, const QString& sql) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable("sqlite3"), {file, sql});
-    if (!p.waitForFinished(30000)) return "sqlite3 did not finish";
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 class SaveEndToEndTest : public CoreDbTest {};
 
 }  // namespace
@@ -76,20 +68,22 @@ TEST_F(SaveEndToEndTest, SimulatedRm5kReadingIsSavedWithItsApplianceTag) {
 
     const QString file = dir.filePath("trovik.dat");
     const QStringList row =
-        sqliteClientRun(file,
-                        QString("SELECT session_id, ts, e FROM illuminance WHERE id=%1").arg(id))
+        testutil::sqliteClientRun(
+            file, QString("SELECT session_id, ts, e FROM illuminance WHERE id=%1").arg(id))
             .split('|');
     ASSERT_EQ(row.size(), 3);
     EXPECT_EQ(row[0].toLongLong(), session);
     EXPECT_EQ(row[1], reading->propertyGet("ts").asDateTime().textGet().qt());
     EXPECT_DOUBLE_EQ(row[2].toDouble(), reading->propertyGet("val").asDouble());
-    EXPECT_EQ(sqliteClientRun(file, QString("SELECT x.tag_value FROM tags2illuminance AS x JOIN "
-                                            "tags AS t ON t.id=x.tag_id WHERE x.owner_id=%1 AND "
-                                            "t.name='appliance_id'")
-                                        .arg(id)),
+    EXPECT_EQ(testutil::sqliteClientRun(
+                  file, QString("SELECT x.tag_value FROM tags2illuminance AS x JOIN "
+                                "tags AS t ON t.id=x.tag_id WHERE x.owner_id=%1 AND "
+                                "t.name='appliance_id'")
+                            .arg(id)),
               appliance.qt());
-    EXPECT_EQ(sqliteClientRun(file,
-                              "SELECT count(*) FROM dtables2session AS l JOIN dtables AS d "
-                              "ON d.id=l.dtable_id WHERE d.name='illuminance'"),
-              "1");
+    EXPECT_EQ(
+        testutil::sqliteClientRun(file,
+                                  "SELECT count(*) FROM dtables2session AS l JOIN dtables AS d "
+                                  "ON d.id=l.dtable_id WHERE d.name='illuminance'"),
+        "1");
 }

@@ -2,6 +2,7 @@
 // deletion rules, all-or-nothing writes and the "workspace" announcements.
 #include "CoreDbFixture.h"
 #include "core/events/TrovikEvents.h"
+#include "kycore/KyEventDispatcher.h"
 
 using namespace coretest;
 using testutil::messageOf;
@@ -221,6 +222,61 @@ TEST_F(SessionsTest, ACallersRollbackTakesTheRecentSessionAlong) {
     EXPECT_EQ(core->recentSessionIdGet(false), kept);
     // The rolled-back id is free again; the next session gets it, as itself.
     EXPECT_EQ(create("next", false, "2024-03-05 09:00"), gone);
+}
+
+TEST_F(SessionsTest, ChangesInsideACallersTransactionAreAnnouncedOnlyOnceCommitted) {
+    const int64_t kept = create("kept", true, "2024-03-05 07:00");
+    EXPECT_EQ(sessionEvents(Workspace::workspaceSessionCreated),
+              std::vector<std::string>{std::to_string(kept) + ":d"});
+    auto t = localTagsMake({{"hub_id", "h1"}});
+    // Rolled back: never announced.
+    EXPECT_ANY_THROW(core->writeAtomic([&] {
+        create("gone", true, "2024-03-05 08:00");
+        core->sessionUpdate(kept, "kept", "x", t.get(), true);
+        throw KyException("the caller fails");
+    }));
+    EXPECT_TRUE(eventsTake().empty());
+    // Committed: announced after the commit, in order.
+    int64_t made = -1;
+    core->writeAtomic([&] {
+        made = create("made", true, "2024-03-05 09:00");
+        core->sessionUpdate(kept, "kept", "x", t.get(), true);
+        EXPECT_FALSE(KyEventDispatcher::hasPending()) << "nothing before the commit";
+    });
+    std::vector<std::string> seen;
+    for (const auto& e : eventsTake())
+        if (e.category == Workspace::category)
+            seen.push_back(std::to_string(e.id) + ":" +
+                           std::to_string(Workspace::sessionIdOf(e.payload)));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1000:" + std::to_string(made),
+                                              "1001:" + std::to_string(kept)}));
+}
+
+TEST_F(SessionsTest, ASessionIsFoundByTimeStampFlagAndTag) {
+    const int64_t a = create("Imported from 'H1'", true, "2024-03-05 07:00:05", {{"hub_id", "H1"}});
+    const int64_t b = create("Imported from 'H2'", true, "2024-03-05 07:00:05", {{"hub_id", "H2"}});
+    create("plain", false, "2024-03-05 07:00:05", {{"hub_id", "H1"}});
+    struct Case {
+        const char* ts;
+        bool dedicated;
+        const char* tag;
+        const char* value;
+        int64_t id;
+    };
+    const std::vector<Case> cases = {
+        {"2024-03-05 07:00:05", true, "hub_id", "H1", a},
+        {"2024-03-05 07:00:05", true, "Hub ID", "H2", b},  // by full name too
+        {"2024-03-05 07:00:05.000", true, "hub_id", "H2", b},
+        {"2024-03-05 07:00:06", true, "hub_id", "H1", -1},
+        {"2024-03-05 07:00:05", true, "hub_id", "H3", -1},
+        {"2024-03-05 07:00:05", true, "no_such_tag", "H1", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core->sessionIdByTagFind(c.ts, c.dedicated, c.tag, c.value), c.id)
+            << c.ts << " " << c.tag << "=" << c.value;
+    // The name plays no part: renamed sessions are found all the same.
+    exec("UPDATE sessions SET name='renamed'");
+    EXPECT_EQ(core->sessionIdByTagFind("2024-03-05 07:00:05", true, "hub_id", "H1"), a);
 }
 
 TEST_F(SessionsTest, DurationTexts) {

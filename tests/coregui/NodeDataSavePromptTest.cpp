@@ -310,7 +310,8 @@ TEST_F(NodeDataSavePromptTest, TheGuiBasesHoldTheirViewsPictures) {
     const Case cases[] = {
         {m->imgsSmall_,
          {"menu", "layout", "stateNotConnected", "stateConnectionStalled", "stateConnected",
-          "linked", "actDataLink_", "actDataUnlink_"}},
+          "linked", "actDataLink_", "actDataUnlink_", "actDataView_", "actModuleRemove_",
+          "actModuleConfigure_"}},
         {m->imgsBig_, {"icon"}},
         {hm->imgsSmall_, {"menu", "layout", "stateActive", "stateInactive"}},
         {hm->imgsBig_, {"icon"}},

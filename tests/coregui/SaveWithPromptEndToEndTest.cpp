@@ -3,8 +3,6 @@
 // added) leaves one record with its tags, read back with the sqlite3 client.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 
 #include "coregui/browser/TFmeTagsEditor.h"
 #include "coregui/views/TDlgNodeDataSave.h"
@@ -16,13 +14,6 @@
 using namespace coreguitest;
 
 namespace {
-
-QString sqliteClientRun(const QString& file, const QString& sql) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable("sqlite3"), {file, sql});
-    if (!p.waitForFinished(30000)) return "sqlite3 did not finish";
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 class SaveWithPromptEndToEndTest : public GuiSimTest {
 protected:
@@ -67,12 +58,14 @@ TEST_F(SaveWithPromptEndToEndTest, ASimulatedMeterIsSavedWithItsApplianceAndAnAd
     ASSERT_EQ(meter->savedIds.size(), 1u);
 
     const QString file = dir.filePath("trovik.dat");
-    EXPECT_EQ(sqliteClientRun(file, "SELECT count(*) FROM illuminance"), "1");
-    EXPECT_EQ(sqliteClientRun(file,
-                              "SELECT group_concat(n, ';') FROM (SELECT t.name || '=' || "
-                              "x.tag_value AS n FROM tags2illuminance AS x JOIN tags AS t "
-                              "ON t.id=x.tag_id ORDER BY t.id)")
-                  .toStdString(),
-              "appliance_id=RM-05-K #4711;hub_id=;appliance_id2=bench 3");
-    EXPECT_EQ(sqliteClientRun(file, "SELECT count(*) FROM sessions WHERE dedicated=0"), "1");
+    EXPECT_EQ(testutil::sqliteClientRun(file, "SELECT count(*) FROM illuminance"), "1");
+    EXPECT_EQ(
+        testutil::sqliteClientRun(file,
+                                  "SELECT group_concat(n, ';') FROM (SELECT t.name || '=' || "
+                                  "x.tag_value AS n FROM tags2illuminance AS x JOIN tags AS t "
+                                  "ON t.id=x.tag_id ORDER BY t.id)")
+            .toStdString(),
+        "appliance_id=RM-05-K #4711;hub_id=;appliance_id2=bench 3");
+    EXPECT_EQ(testutil::sqliteClientRun(file, "SELECT count(*) FROM sessions WHERE dedicated=0"),
+              "1");
 }

@@ -375,6 +375,7 @@ TEST_F(WorkspaceViewTest, MenuHasTheNamedTopItemsTagsAndLockedSubItems) {
     };
     const std::vector<Leaf> leaves = {
         {"mnuEditSessionsNew_", view->actEditSessionsNew_, 0},
+        {"mnuEditSessionsBrowse_", view->actEditSessionsBrowse_, 0},
         {"mnuEditModulesNew_", view->actEditModulesNew_, 0},
         {"mnuEditHypermodulesNew_", view->actEditHypermodulesNew_, 2},
         {"mnuEditBranchesNew_", view->actEditBranchesNew_, 2},

@@ -2,7 +2,11 @@
 // end, resets, the outdoor background, power cycles; and they are seeded.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "tests/devsim/SimWire.h"
+#include "tools/devsim/lib/KySimDeviceMU01.h"
 
 using namespace KyRpcProtocol;
 
@@ -128,6 +132,47 @@ TEST(Behaviour, MuModesAndPlausibleMicroclimate) {
         EXPECT_LE(num(m, "rH"), 100);
         EXPECT_GT(num(m, "p"), 90);
         EXPECT_GE(num(m, "u"), 0);
+    }
+}
+
+// Water vapour in g/m³ from the Magnus saturation pressure over water.
+static double absoluteHumidityOf(double tA, double rH) {
+    const double es = 6.112 * std::exp(17.62 * tA / (243.12 + tA));  // hPa
+    return 2.1674 * es * rH / (273.15 + tA);
+}
+
+TEST(Behaviour, MuReportsAbsoluteHumidityAsWAndAirVelocityAsU) {
+    for (double w : {absoluteHumidityOf(20, 50), KySimDeviceMU01::absoluteHumidity(20, 50)}) {
+        EXPECT_GT(w, 8.5);
+        EXPECT_LT(w, 8.7);
+    }
+    // The twelve quantities as texts and numbers, and the time stamp.
+    std::set<std::string> fields;
+    for (const QString& f :
+         QStringLiteral("tAstrMulti rHstrMulti tDstrMulti tWstrMulti tGstrMulti wBgtStrMulti "
+                        "wBgtsStrMulti tRstrMulti t0strMulti wStrMulti uStrMulti pStrMulti "
+                        "tA rH tD tW tG wBgt wBgts tR t0 w u p ts")
+             .split(' '))
+        fields.insert(f.toStdString());
+    for (uint64_t seed : {1u, 7u, 42u, 2026u, 99991u}) {
+        auto clock = std::make_shared<KySimClock>(true);
+        KySimDeviceMU01 mu(4004, seed, clock);
+        for (int64_t stepMs : {0, 30000, 600000, 3 * 3600000}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " +" << stepMs << " ms");
+            clock->advance(stepMs);
+            auto r = rec(mu.liveRecordMake());
+            ASSERT_TRUE(r);
+            std::set<std::string> names;
+            for (const auto& [name, value] : r->fieldsGet()) names.insert(name.toStdString());
+            EXPECT_EQ(names, fields);
+            EXPECT_NEAR(num(r, "w"), absoluteHumidityOf(num(r, "tA"), num(r, "rH")), 0.05);
+            EXPECT_GE(num(r, "u"), 0.01);
+            EXPECT_LE(num(r, "u"), 2.0);
+            EXPECT_EQ(text(r, "wStrMulti", 1).qt(), QStringLiteral("g/m³"));
+            EXPECT_EQ(text(r, "uStrMulti", 1).qt(), "m/s");
+            EXPECT_NEAR(text(r, "wStrMulti", 0).qt().toDouble(), num(r, "w"), 0.01);
+            EXPECT_NEAR(text(r, "uStrMulti", 0).qt().toDouble(), num(r, "u"), 0.01);
+        }
     }
 }
 

@@ -215,6 +215,10 @@ TEST(Pty, CommandsActOnTheSelectedInstruments) {
         {"battery sim0/1234 101", "error:"},
         {"battery sim0/1234 low", "error:"},
         {"vunbad hub badname", "ok /rec/"},
+        {"vuncut hub 2 1 silent", "ok"},
+        {"vuncut hub 0 1 silent", "error:"},
+        {"vuncut hub 1 1 loud", "error:"},
+        {"vuncut sim0 1 1 unplug", "error: No recording hub"},
         {"list", "ok\nhub "},
         {"# a comment", "ok"},
         {"", "ok"},
@@ -242,6 +246,12 @@ TEST(Pty, CommandsActOnTheSelectedInstruments) {
         EXPECT_EQ(d.versionGet(), KyString("9.90"));
         EXPECT_EQ(d.powerLevelGet(), 37u);
     });
+    KySimPort& hubPort = *sim.serverGet("hub")->portGet();
+    ASSERT_TRUE(hubPort.deviceWith(7, [](KySimDevice& d) {
+        EXPECT_EQ(d.faultsGet().downloadCutIn, 2);
+        EXPECT_EQ(d.faultsGet().downloadCutFrames, 1);
+        EXPECT_FALSE(d.faultsGet().downloadCutUnplug);
+    }));
     EXPECT_EQ(sim.commandRun("silence sim0 off"), KyString("ok"));
     dev(1234, [](KySimDevice& d) { EXPECT_FALSE(d.faultsGet().silent); });
 }

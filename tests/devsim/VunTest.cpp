@@ -181,3 +181,34 @@ TEST(Vun, LongRequestsArriveInSegments) {
     EXPECT_EQ(r.answer.status, StatusFailed);
     EXPECT_TRUE(r.answer.value.asString().contains(QString(5000, 'x')));
 }
+
+TEST(Vun, ACutDownloadStopsAfterItsFramesThenTheLineIsSilentOrThePortGoes) {
+    for (bool unplug : {false, true}) {
+        SCOPED_TRACE(unplug ? "unplug" : "silent");
+        Hub hub;
+        int unplugged = 0;
+        hub.port.unplugHookSet([&] { ++unplugged; });
+        const std::vector<Listed> files = filesOf(hub.tree());
+        // The largest file: it needs several frames.
+        const Listed* big = &files[0];
+        for (const Listed& f : files)
+            if (f.size > big->size) big = &f;
+        const simwire::Reply whole = hub.download(big->path);
+        ASSERT_TRUE(whole.complete);
+        ASSERT_GT(whole.frames, 2);
+
+        hub.vun->faultsGet().downloadCutIn = 2;
+        hub.vun->faultsGet().downloadCutFrames = 2;
+        hub.vun->faultsGet().downloadCutUnplug = unplug;
+        EXPECT_TRUE(hub.tree().count() > 0) << "other requests do not count";
+        EXPECT_TRUE(hub.download(big->path).complete) << "the first download is whole";
+        EXPECT_FALSE(hub.port.afterReplyTake());
+        const simwire::Reply cut = hub.download(big->path);
+        EXPECT_FALSE(cut.complete);
+        EXPECT_EQ(cut.frames, 2);
+        if (auto after = hub.port.afterReplyTake()) after();
+        EXPECT_EQ(unplugged, unplug ? 1 : 0);
+        EXPECT_TRUE(hub.download(big->path).complete) << "the next one is whole again";
+        EXPECT_FALSE(hub.port.afterReplyTake());
+    }
+}

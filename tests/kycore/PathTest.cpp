@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "kycore/KyException.h"
@@ -17,7 +18,7 @@ TEST(KyPath, MakeSafe) {
         const char* want;
     } cases[] = {
         {"vun01 #3.a-b;c\td", ";.\\-\\s", "_", "vun01_#3_a_b_c_d"},
-        {"trovik-2024-01-02 12:30:45.123", "", "_", "trovik-2024-01-02 12_30_45.123"},
+        {"trovik-2024-01-02 12:30:45", "", "_", "trovik-2024-01-02_12_30_45"},
         {"a/b\\c:d*e?f\"g<h>i|j", "", "_", "a_b_c_d_e_f_g_h_i_j"},
         {"line\nbreak\x01", "", "_", "line_break_"},
         {"plain_name", ";.\\-\\s", "_", "plain_name"},
@@ -69,8 +70,17 @@ TEST(KyPath, StandardFolders) {
     EXPECT_TRUE(app.endsWith("/"));
     EXPECT_EQ(app.qt(), QCoreApplication::applicationDirPath() + "/");
     EXPECT_EQ(KyPath::createFromPath(app).folderGet(), app);
-    EXPECT_TRUE(KyPath::stdDocsGet().startsWith(KyPath::stdHomeGet()));
-    EXPECT_EQ(KyPath::stdDriveNamesGet(), (KyStringArray{"/"}));
+    EXPECT_EQ(KyPath::stdDriveNamesGet(), (KyStringArray{"/", KyPath::stdHomeGet()}));
+}
+
+TEST(KyPath, TheDocumentsFolderIsTheHomeFolderUntilItExists) {
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir(docs).removeRecursively();
+    EXPECT_EQ(KyPath::stdDocsGet(), KyPath::stdHomeGet());
+    ASSERT_TRUE(QDir().mkpath(docs));
+    EXPECT_EQ(KyPath::stdDocsGet().qt(), docs + "/");
+    EXPECT_NE(KyPath::stdDocsGet(), KyPath::stdHomeGet());
+    QDir(docs).removeRecursively();
 }
 
 namespace {

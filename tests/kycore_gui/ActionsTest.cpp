@@ -156,6 +156,30 @@ TEST(Actions, TheCategoriserGivesSubmenusInOrderAndTopLevelItems) {
     EXPECT_EQ(menu->actions()[2]->menu(), nullptr);
 }
 
+TEST(Actions, AnActionMovesToAPositionOfItsList) {
+    KyActionList list;
+    for (const char* n : {"a", "b", "c", "d"}) actionMake(&list, n);
+    auto names = [&] {
+        std::string r;
+        for (KyAction* a : list.actionsGet()) r += a->nameGet().toStdString();
+        return r;
+    };
+    struct Case {
+        const char* name;
+        size_t pos;
+        const char* order;
+    };
+    const std::vector<Case> cases = {
+        {"d", 1, "adbc"}, {"a", 2, "dbac"}, {"c", 0, "cdba"}, {"c", 99, "dbac"}, {"b", 1, "dbac"}};
+    for (const auto& c : cases) {
+        list.actionMove(list.actionFind(c.name), c.pos);
+        EXPECT_EQ(names(), c.order) << c.name << " to " << c.pos;
+    }
+    KyActionList other;
+    list.actionMove(actionMake(&other, "x"), 0);  // not of this list: nothing moves
+    EXPECT_EQ(names(), "dbac");
+}
+
 TEST(Actions, AMenuItemMirrorsItsActionAndCarriesTagAndLock) {
     KyActionList list;
     KyAction* a = actionMake(&list, "actSave_");

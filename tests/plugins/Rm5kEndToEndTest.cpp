@@ -18,40 +18,18 @@
 #include "kycore/KyReflectedClassDataSource.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
-#include "tests/core/CoreSimFixture.h"
+#include "tests/plugins/GuiCoreSimFixture.h"
 
 namespace {
 
-constexpr int kFindMs = 15000;  // the worker's look at a new line and the instrument's answers
 constexpr uint32_t kUnclaimedType = 5;  // known to the core script, claimed by no plug-in
 
-QString sqliteClientRun(const QString& file, const QString& sql) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable("sqlite3"), {file, sql});
-    if (!p.waitForFinished(30000)) return "sqlite3 did not finish";
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-class Rm5kEndToEndTest : public coretest::CoreSimTest {
+class Rm5kEndToEndTest : public pluginstest::GuiCoreSimTest {
 protected:
     void SetUp() override {
-        TDmCoreGui::modulesPathOverride(KyPath::stdAppPathGet() + "modules");
-        CoreSimTest::SetUp();
-        gui = std::make_unique<TDmCoreGui>();
+        GuiCoreSimTest::SetUp();
         sim.deviceAdd("probe", "generic", 4712, kUnclaimedType);
         sim.plugAll();
-    }
-    void TearDown() override {
-        core->branchesDeactivateAll();
-        testutil::waitFor([&] { return !core->hasActiveBranches(); }, kFindMs);
-        CoreSimTest::TearDown();
-        gui.reset();
-        TDmCoreGui::modulesPathOverride({});
-    }
-    TDmNodeData* moduleOfType(unsigned long type) {
-        for (const auto& [id, m] : core->nodeDataRegistryGet())
-            if (m->devTypeGet() == type) return m;
-        return nullptr;
     }
     TDmNodeData* meterWait() {
         core->branchAdd("Meter", "", masterOn("meter"), true, true);
@@ -68,8 +46,6 @@ protected:
     }
 
     testutil::DlgResponder responder;
-    std::unique_ptr<TDmCoreGui> gui;
-    TComponent owner;
 };
 
 }  // namespace
@@ -132,17 +108,17 @@ TEST_F(Rm5kEndToEndTest, ALuminanceReadingIsSavedWithItsFixedTagsIntoANewSession
     ASSERT_EQ(responder.entries.size(), 2u);
 
     const QString file = dir.filePath("trovik.dat");
-    EXPECT_EQ(sqliteClientRun(file, "SELECT count(*) FROM luminance"), "1");
-    EXPECT_EQ(sqliteClientRun(file, "SELECT count(*) FROM illuminance"), "0");
-    EXPECT_NEAR(sqliteClientRun(file, "SELECT l FROM luminance").toDouble(), saved,
+    EXPECT_EQ(testutil::sqliteClientRun(file, "SELECT count(*) FROM luminance"), "1");
+    EXPECT_EQ(testutil::sqliteClientRun(file, "SELECT count(*) FROM illuminance"), "0");
+    EXPECT_NEAR(testutil::sqliteClientRun(file, "SELECT l FROM luminance").toDouble(), saved,
                 1e-9 * std::max(1.0, std::abs(saved)));
-    EXPECT_EQ(sqliteClientRun(file,
+    EXPECT_EQ(testutil::sqliteClientRun(file,
                               "SELECT group_concat(n, ';') FROM (SELECT t.name || '=' || "
                               "x.tag_value || '/' || x.locked AS n FROM tags2luminance AS x "
                               "JOIN tags AS t ON t.id=x.tag_id ORDER BY t.id)")
                   .toStdString(),
               "appliance_id=RM-05-K #4711/1;hub_id=trovik/1");
-    EXPECT_EQ(sqliteClientRun(file,
+    EXPECT_EQ(testutil::sqliteClientRun(file,
                               "SELECT count(*) FROM dtables2session AS x JOIN dtables AS d ON "
                               "d.id=x.dtable_id JOIN luminance AS l ON l.session_id=x.session_id "
                               "WHERE d.name='luminance'"),

@@ -4,34 +4,38 @@
 // fed those readings as device answers, so every case starts from mode 0.
 #include <QAction>
 #include <QLabel>
+#include <QToolButton>
 #include <map>
 
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyNodeDataFactory.h"
+#include "coregui/meter/TFmeNodeDataViewMeterMicro.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "coregui/views/TFmePowerMeter.h"
 #include "db/TFDMemTable.h"
+#include "kycore/KyI18nManager.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
+#include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
+#include "kycore_gui/KyImageList.h"
 #include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
 #include "plugins/rm5k_plg/views/TFmeNodeDataViewRM5K.h"
 #include "plugins/rm5k_plg/views/TFmeRM5KdataViewNoBgnd.h"
 #include "tests/common/GuiUtil.h"
-#include "tests/core/CoreSimFixture.h"
+#include "tests/plugins/MeterModuleFixture.h"
 
 using namespace coretest;
 using namespace TrovikEvents;
 
 namespace {
 
-constexpr int kFindMs = 15000;  // the worker's look at a new line and the instrument's answers
 using Obj = KyIntfPtr<KyReflectedClassIntf>;
 
 uint32_t modeOf(const Obj& o) {
     return o->propertyGet("opmode").asUInt32() | o->propertyGet("opmodeModifier").asUInt32();
 }
 
-class Rm5kModuleTest : public CoreSimTest {
+class Rm5kModuleTest : public pluginstest::MeterModuleTest<TDmNodeDataRM5K> {
 protected:
     static void SetUpTestSuite() {
         KyNodeDataFactory::registerDmNodeData(KyVariant::collection({10u}),
@@ -42,45 +46,20 @@ protected:
         sim.plugAll();
         core->branchAdd("Meter", "", masterOn("meter"), true, true);
         ASSERT_TRUE(testutil::pumpDrain(*core));
-        ASSERT_TRUE(testutil::waitFor([&] { return live() != nullptr; }, kFindMs));
+        ASSERT_TRUE(testutil::waitFor([&] { return foundLive() != nullptr; }, kFindMs));
         for (uint32_t mode : {0x02u, 0x12u, 0x03u}) ASSERT_TRUE(readingTake(mode)) << mode;
-        node = found()->nodeGet();
-        core->branchesDeactivateAll();
-        ASSERT_TRUE(testutil::waitFor([&] { return !core->hasActiveBranches(); }, kFindMs));
-        testutil::pumpDrain(*core);
-    }
-    void TearDown() override {
-        fresh.reset();
-        CoreSimTest::TearDown();
-    }
-    TDmNodeDataRM5K* found() {
-        const auto& r = core->nodeDataRegistryGet();
-        return r.size() == 1 ? dynamic_cast<TDmNodeDataRM5K*>(r.begin()->second) : nullptr;
-    }
-    Obj live() {
-        TDmNodeDataRM5K* m = found();
-        return m ? m->liveDataSourceGet()->objectGet() : Obj();
+        branchStop();
     }
     // Switches the instrument through the found module and keeps its next reading.
     bool readingTake(uint32_t mode) {
-        if (modeOf(live()) != mode) found()->opmodeRpcPost(mode);
-        if (!testutil::waitFor([&] { return live() && modeOf(live()) == mode; }, kFindMs))
+        if (modeOf(foundLive()) != mode) found()->opmodeRpcPost(mode);
+        if (!testutil::waitFor([&] { return foundLive() && modeOf(foundLive()) == mode; }, kFindMs))
             return false;
-        readings[mode] = live();
+        readings[mode] = foundLive();
         return true;
     }
     // A module of its own on the found node, online, in mode 0.
-    TDmNodeDataRM5K* freshMake() {
-        fresh.reset(new TDmNodeDataRM5K(nullptr, "rm5k-fresh", 10, TDmNodeData::stateOnline, node));
-        fresh->initialStateApply();
-        fresh->localTagsPrepare();
-        testutil::pumpDrain(*core);
-        return fresh.get();
-    }
-    void answer(uint32_t number, const KyVariant& response) {
-        fresh->tryInterpretDataResponse(KyVariant::collection({number, KyVariant::null}), response,
-                                        false);
-    }
+    TDmNodeDataRM5K* freshMake() { return MeterModuleTest::freshMake("rm5k-fresh", 10); }
     void reading(uint32_t mode) {
         answer(TDmNodeDataRM5K::rpcLiveGet, FromDevice::response(true, KyVariant(readings[mode])));
     }
@@ -95,14 +74,7 @@ protected:
         rec.entries.clear();
         return r;
     }
-    KyString tag(const char* name) {
-        return TDmCore::localTagValueGet(fresh->tblTags_, name, true);
-    }
-
     std::map<uint32_t, Obj> readings;
-    KyIntfPtr<KyReflectedClassIntf> node;
-    std::unique_ptr<TDmNodeDataRM5K> fresh;
-    EventRecorder rec{"fromDmNodeData,toDevice"};
 };
 
 }  // namespace
@@ -355,4 +327,88 @@ TEST_F(Rm5kModuleTest, TheTileEnablesItsActionsByModeAndStateAndSendsTheirModes)
     EXPECT_EQ(sent(tile.actNodeFindme_), std::vector<std::string>{"20:null"});
     tile.acts_->update();
     EXPECT_FALSE(tile.actDataSave_->isEnabled());  // no reading yet
+}
+
+TEST_F(Rm5kModuleTest, TheCommandBarIsBuiltOnceAndTheModuleHoldsTheTilesPictures) {
+    TDmNodeDataRM5K* m = freshMake();
+    TFmeNodeDataViewRM5K tile;
+    tile.nodeDataSet(m);
+    tile.nodeDataSet(nullptr);
+    tile.nodeDataSet(m);
+    ASSERT_NE(tile.cmdBarGet(), nullptr);
+    std::vector<std::string> buttons;
+    for (auto* b : tile.cmdBarGet()->findChildren<QToolButton*>())
+        buttons.push_back(b->defaultAction() ? b->defaultAction()->text().toStdString() : "?");
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Save", "Illuminance", "Luminance"}));
+
+    const std::vector<const char*> small = {"stateNotConnected",      "stateConnectionStalled",
+                                            "stateConnected",         "linked",
+                                            "actDataLink_",           "actDataUnlink_",
+                                            "actDataView_",           "actModuleRemove_",
+                                            "actModuleConfigure_",    "actDataSave_",
+                                            "actModuleLayout_",       "actOpmodeIlluminanceSet_",
+                                            "actOpmodeLuminanceSet_", "actOpmodeNormalSet_",
+                                            "actOpmodeBgndTrimSet_",  "actOpmodeAutonomous_",
+                                            "actNodeFindme_"};
+    for (const char* name : small) {
+        const int i = m->imgsSmall_->indexOf(name);
+        ASSERT_GE(i, 0) << name;
+        EXPECT_EQ(m->imgsSmall_->sizeGet(i), QSize(16, 16)) << name;
+        EXPECT_FALSE(m->imgsSmall_->pixmapGet(i).isNull()) << name;
+    }
+    // Every action of the tile shows its picture.
+    for (KyAction* a : tile.acts_->actionsGet())
+        EXPECT_FALSE(a->icon().isNull()) << a->nameGet().toStdString();
+    const int icon = m->imgsBig_->indexOf("icon");
+    ASSERT_GE(icon, 0);
+    EXPECT_EQ(m->imgsBig_->sizeGet(icon), QSize(50, 50));
+    EXPECT_EQ(m->imgsBig_->pixmapGet(icon).size(), QSize(50, 50));
+}
+
+TEST_F(Rm5kModuleTest, TheTileSpeaksThePluginsLanguage) {
+    KyI18nManager* i18n = core->i18nMgrGet();
+    i18n->currentLocaleSet("de_DE");
+    TDmNodeDataRM5K* m = freshMake();
+    {
+        TFmeNodeDataViewRM5K tile;
+        tile.nodeDataSet(m);
+        tile.i18nInit();  // as the view factory does
+        // The plug-in's own texts, and one every meter shares.
+        EXPECT_EQ(tile.actOpmodeIlluminanceSet_->text(), QStringLiteral("Beleuchtungsstärke"));
+        EXPECT_EQ(tile.actOpmodeBgndTrimSet_->hintGet(), "Hintergrundabgleich starten");
+        EXPECT_EQ(tile.actDataSave_->text(), "Speichern");
+        TFmeRM5KdataViewNoBgnd frame(nullptr, 0x12);
+        EXPECT_EQ(frame.txtPrompt_->text(), "Hintergrundabgleich wird vorbereitet...");
+        EXPECT_EQ(TFmeRM5KdataViewNoBgnd::countdownTextGet(5).toStdString(),
+                  "Hintergrundabgleich wird vorbereitet, bitte warten, noch <b>5 (Sek.)</b>...");
+        // Back to the language the texts are written in, on the tile that shows.
+        i18n->currentLocaleSet("");
+        EXPECT_EQ(tile.actOpmodeIlluminanceSet_->text(), "Illuminance");
+    }
+    i18n->currentLocaleSet("");
+}
+
+TEST_F(Rm5kModuleTest, AModuleClosedUnderItsTileAndMicroViewLeavesThemUnbound) {
+    TDmNodeDataRM5K* m = freshMake();
+    reading(0x02);
+    auto tile = std::make_unique<TFmeNodeDataViewRM5K>();
+    auto micro = std::make_unique<TFmeNodeDataViewMeterMicro>();
+    tile->nodeDataSet(m);
+    micro->nodeDataSet(m);
+    testutil::pumpDrain(*core);
+    ASSERT_NE(tile->dataFrameGet(), nullptr);
+
+    fresh.reset();  // the module goes while both views show it
+    testutil::pumpDrain(*core);
+    EXPECT_EQ(tile->nodeDataGet(), nullptr);
+    EXPECT_EQ(micro->nodeDataGet(), nullptr);
+    tile->acts_->update();
+    for (KyAction* a : tile->acts_->actionsGet())
+        EXPECT_FALSE(a->isEnabled()) << a->nameGet().toStdString();
+    // The frame held the module's source, which went with it.
+    for (auto* link : tile->dataFrameGet()->linksGet()) EXPECT_EQ(link->sourceGet(), nullptr);
+    tile->nodeDataSet(nullptr);
+    EXPECT_FALSE(tile->pwr_->onlineGet());
+    micro.reset();
+    tile.reset();
 }

@@ -3,6 +3,10 @@
 // itself (the file's stream is never written by hand).
 //
 //   trovik-demo-workspace DEMO_SET [LINKS_FOLDER]
+//   trovik-demo-workspace --devices DEMO_SET
+//
+// The second form only lists the set's instruments, one PORT:FAMILY:SERIAL a
+// line, as the simulator's --device options and tests take them.
 //
 // A branch that gets auto-start and a master together starts at once, so each
 // is added without its master and gets it by a request of its own: the tool
@@ -39,6 +43,7 @@ struct DemoPort {
     KyString name;  // also the branch's name
     bool p2p = true;
     KyString description;
+    QStringList devices;  // FAMILY:SERIAL each
 };
 
 // The ports of the demo set: "port line devices description..." per line.
@@ -54,7 +59,12 @@ std::vector<DemoPort> demoSetRead(const QString& path) {
         const QStringList cols = line.split(ws);
         if (cols.size() < 3 || (cols[1] != "p2p" && cols[1] != "bus"))
             throw KyException(KyString::format("%s: bad line \"%s\"", KyString(path), line));
-        ports.push_back({cols[0], cols[1] == "p2p", cols.mid(3).join(' ')});
+        const bool p2p = cols[1] == "p2p";
+        if (p2p && cols[2].split(',', Qt::SkipEmptyParts).size() != 1)
+            throw KyException(KyString::format("%s: a p2p port carries one instrument: \"%s\"",
+                                               KyString(path), line));
+        ports.push_back(
+            {cols[0], p2p, cols.mid(3).join(' '), cols[2].split(',', Qt::SkipEmptyParts)});
     }
     return ports;
 }
@@ -111,13 +121,22 @@ void workspaceWrite(const std::vector<DemoPort>& ports, const QString& linksFold
     std::printf("%s\n", TDmCore::defaultWsPathGet().toStdString().c_str());
 }
 
+void devicesPrint(const std::vector<DemoPort>& ports) {
+    for (const DemoPort& p : ports)
+        for (const QString& d : p.devices)
+            std::printf("%s:%s\n", p.name.toStdString().c_str(), d.toStdString().c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    const bool listOnly = args.size() == 3 && args[1] == "--devices";
     if (args.size() < 2 || args.size() > 3) {
-        std::fprintf(stderr, "usage: trovik-demo-workspace DEMO_SET [LINKS_FOLDER]\n");
+        std::fprintf(stderr,
+                     "usage: trovik-demo-workspace DEMO_SET [LINKS_FOLDER]\n"
+                     "       trovik-demo-workspace --devices DEMO_SET\n");
         return 2;
     }
     kycore::reflectionInit();
@@ -125,6 +144,10 @@ int main(int argc, char** argv) {
     kyscript::reflectionInit();
     trovik_core::reflectionInit();
     try {
+        if (listOnly) {
+            devicesPrint(demoSetRead(args[2]));
+            return 0;
+        }
         workspaceWrite(demoSetRead(args[1]),
                        args.size() > 2 ? args[2] : KySimPtyServer::folderDefaultGet().qt());
     } catch (...) {

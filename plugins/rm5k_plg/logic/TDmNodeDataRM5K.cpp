@@ -4,7 +4,11 @@ TDmNodeDataRM5K::TDmNodeDataRM5K(TComponent* owner, const KyString& nodeId, unsi
                                  unsigned long onlineState,
                                  const KyIntfPtr<KyReflectedClassIntf>& node)
     : TDmNodeDataMeter(owner, nodeId, devType, onlineState, node,
-                       {liveClassName, rpcOpmodeSet, rpcOpmodeGet, rpcLiveGet}) {}
+                       {liveClassName, rpcOpmodeSet, rpcOpmodeGet, rpcLiveGet}) {
+    imagesAdd(imagesFolder, {"actDataSave_", "actModuleLayout_", "actOpmodeIlluminanceSet_",
+                             "actOpmodeLuminanceSet_", "actOpmodeNormalSet_",
+                             "actOpmodeBgndTrimSet_", "actOpmodeAutonomous_", "actNodeFindme_"});
+}
 
 TDmNodeData* TDmNodeDataRM5K::create(TComponent* owner, const KyString& nodeId,
                                      unsigned long devType, unsigned long onlineState,

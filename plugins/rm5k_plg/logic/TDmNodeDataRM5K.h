@@ -19,6 +19,9 @@ public:
     static constexpr uint32_t rpcOpmodeGet = 2081;
     static constexpr uint32_t rpcLiveGet = 2082;
     static constexpr const char* liveClassName = "RM5K_Data";
+    // The plug-in's translation domain and its pictures' resource folder.
+    static constexpr const char* i18nDomain = "rm5k_plg";
+    static constexpr const char* imagesFolder = ":/rm5k_plg";
 
     TDmNodeDataRM5K(TComponent* owner, const KyString& nodeId, unsigned long devType,
                     unsigned long onlineState, const KyIntfPtr<KyReflectedClassIntf>& node);

@@ -21,6 +21,7 @@ bool isMeasuring(uint32_t mode) {
 }  // namespace
 
 TFmeNodeDataViewRM5K::TFmeNodeDataViewRM5K(TComponent* owner) : TFmeNodeDataViewMeter(owner) {
+    i18nDomainSet(M::i18nDomain);
     actionsCreate();
 }
 

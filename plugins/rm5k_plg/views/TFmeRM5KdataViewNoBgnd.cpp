@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QLayout>
 
+#include "coregui/meter/KyMeterI18n.h"
+#include "coregui/meter/KyMeterTrimPrompt.h"
 #include "coregui/views/TFmeLabelledValueView.h"
-#include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyClosurePropertyLink.h"
+#include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
 
 TFmeRM5KdataViewNoBgnd::TFmeRM5KdataViewNoBgnd(TComponent* owner, unsigned long mode)
     : TFmeRM5KdataViewStd(owner, mode) {
@@ -32,28 +34,20 @@ TFmeRM5KdataViewNoBgnd::TFmeRM5KdataViewNoBgnd(TComponent* owner, unsigned long 
     txtPrompt_->setWordWrap(true);
     txtPrompt_->setAlignment(Qt::AlignCenter);
     rArea_->layout()->addWidget(txtPrompt_);
-    txtPrompt_->setText(KyStringI18n::translate("Preparing background trimming...").qt());
+    txtPrompt_->setText(
+        KyMeterI18n::translate("Preparing background trimming...", TDmNodeDataRM5K::i18nDomain)
+            .qt());
     layData_->hide();
-    resize(width(), 3 * 52 + 8);
+    // The grid's rows have a fixed height; the prompt takes their place.
+    setFixedHeight(3 * rowHeight + 8);
 }
 
 KyString TFmeRM5KdataViewNoBgnd::countdownTextGet(unsigned long seconds) {
-    return KyString::format(
-        KyStringI18n::translate(
-            "Preparing background trimming, please, wait, <b>%d (sec)</b> left..."),
-        int(seconds));
+    return KyMeterTrimPrompt::textGet(seconds, TDmNodeDataRM5K::i18nDomain);
 }
 
 void TFmeRM5KdataViewNoBgnd::countdownShow(const KyVariant& seconds) {
-    const unsigned long left = seconds.asUInt32();
-    if (left == 0) {
-        txtPrompt_->hide();
-        layData_->show();
-        return;
-    }
-    layData_->hide();
-    txtPrompt_->setText(countdownTextGet(left).qt());
-    txtPrompt_->show();
+    KyMeterTrimPrompt::show(txtPrompt_, layData_, seconds.asUInt32(), TDmNodeDataRM5K::i18nDomain);
 }
 
 void TFmeRM5KdataViewNoBgnd::sourceSet(KyReflectedClassDataSource* source) {

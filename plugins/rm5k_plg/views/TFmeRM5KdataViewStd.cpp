@@ -8,10 +8,6 @@
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
 
-namespace {
-constexpr int kRowHeight = 52;
-}  // namespace
-
 TFmeRM5KdataViewStd::TFmeRM5KdataViewStd(TComponent* owner, unsigned long mode)
     : TFmeDataSourceView(owner), opmode(uint32_t(mode)) {
     nameSet("FmeRM5KdataViewStd");  // one layout file for every RM-05-K tile
@@ -24,7 +20,7 @@ TFmeRM5KdataViewStd::TFmeRM5KdataViewStd(TComponent* owner, unsigned long mode)
     grid_->setColumnStretch(0, 1);
     grid_->setColumnStretch(1, 1);
     outer->addWidget(layData_);
-    resize(360, kRowHeight + 8);
+    setFixedHeight(rowHeight + 8);
     viewVal_ = valueAdd(0, 0);
     viewVal_->setObjectName("viewVal_");
     viewVal_->setProperty("panelStyle", "labelled_val_view_main");
@@ -43,7 +39,7 @@ KyString TFmeRM5KdataViewStd::quantityLetterGet(unsigned long mode) {
 TFmeLabelledValueView* TFmeRM5KdataViewStd::valueAdd(int column, int row) {
     auto* v = new TFmeLabelledValueView(this);
     v->setParent(layData_);
-    v->setFixedHeight(kRowHeight);
+    v->setFixedHeight(rowHeight);
     grid_->addWidget(v, row, column);
     return v;
 }

@@ -10,6 +10,8 @@ class TFmeLabelledValueView;
 class TFmeRM5KdataViewStd : public TFmeDataSourceView {
     Q_OBJECT
 public:
+    static constexpr int rowHeight = 52;  // of every row of the readings' grid
+
     TFmeRM5KdataViewStd(TComponent* owner, unsigned long mode);
 
     void sourceSet(KyReflectedClassDataSource* source) override;

@@ -20,6 +20,12 @@ struct KySimFaults {
     bool silent = false;  // deaf and mute: no request reaches it, nothing is answered
     int corruptNext = 0;  // replies to send with a broken check sum (-1: all)
     int dropNext = 0;     // replies to lose after the request took effect (-1: all)
+    // A file download cut short: the downloadCutIn-th download answer from
+    // now (0: none) sends only its first downloadCutFrames frames; then the
+    // line stays silent, or with downloadCutUnplug the port vanishes.
+    int downloadCutIn = 0;
+    int downloadCutFrames = 0;
+    bool downloadCutUnplug = false;
 
     // Whether the next reply is hit; counts the counter down.
     static bool take(int& counter);

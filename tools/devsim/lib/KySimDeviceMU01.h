@@ -1,9 +1,10 @@
 #pragma once
 // The MU-01 microclimate meter: air temperature, humidity, globe temperature,
-// air speed and pressure, and the indices computed from them (dew point, wet
-// bulb, WBGT, radiant and operative temperature, thermal radiation). Working
-// modes 2 basic and
-// 3 full; every reading carries all twelve values. Mains powered: no battery.
+// air speed and pressure, and what follows from them (dew point, wet bulb,
+// WBGT, radiant and operative temperature, absolute humidity). Working modes
+// 2 basic and 3 full; every reading carries all twelve values, among them
+// "w" the absolute humidity (g/m³) and "u" the air speed (m/s). Mains
+// powered: no battery.
 #include "tools/devsim/lib/KySimDevice.h"
 #include "tools/devsim/lib/KySimWave.h"
 
@@ -19,6 +20,8 @@ public:
     KyString descrGet() const override { return "MU-01 microclimate meter"; }
     uint32_t opmodeGet() const { return mode_; }
     KyVariant liveRecordMake() override;
+    // Water vapour in the air, g/m³, at that temperature (°C) and relative humidity (%).
+    static double absoluteHumidity(double tA, double rH);
 
 protected:
     KySimAnswer onNumbered(uint32_t number, const KyVariant& params) override;
@@ -31,6 +34,6 @@ private:
     KySimWave tA_;    // °C
     KySimWave rH_;    // %
     KySimWave heat_;  // globe above air, °C
-    KySimWave v_;     // air speed, m/s
+    KySimWave u_;     // air speed, m/s
     KySimWave p_;     // kPa
 };

@@ -1,5 +1,7 @@
 #include "tools/devsim/lib/KySimPort.h"
 
+#include <utility>
+
 #include "kycore/KyException.h"
 
 using namespace KyRpcProtocol;
@@ -23,6 +25,25 @@ bool KySimPort::deviceWith(uint32_t serial, const std::function<void(KySimDevice
         found = true;
     }
     return found;
+}
+
+void KySimPort::unplugHookSet(std::function<void()> hook) {
+    std::lock_guard<std::mutex> g(lock_);
+    unplugHook_ = std::move(hook);
+}
+
+std::function<void()> KySimPort::afterReplyTake() {
+    std::lock_guard<std::mutex> g(lock_);
+    return std::exchange(afterReply_, {});
+}
+
+size_t KySimPort::framesAllowed(KySimDevice& device, const KyRpcRequest& req) {
+    KySimFaults& faults = device.faultsGet();
+    if (req.kind != KindNamed || req.name != kReqDataFileDownload || faults.downloadCutIn <= 0 ||
+        --faults.downloadCutIn > 0)
+        return SIZE_MAX;
+    if (faults.downloadCutUnplug) afterReply_ = unplugHook_;
+    return size_t(std::max(0, faults.downloadCutFrames));
 }
 
 unsigned KySimPort::frameErrorsGet() const {
@@ -113,7 +134,9 @@ KyBinBuffer KySimPort::messageHandle(uint8_t addr, uint16_t seq, const KyBinBuff
     if (KySimFaults::take(faults.dropNext)) return {};
     KyBinBuffer out;
     bool corrupt = KySimFaults::take(faults.corruptNext);
+    size_t frames = framesAllowed(*device, req);
     for (const KyRpcFrame& f : KyRpcFrame::split(addr, true, seq, answer.encode())) {
+        if (frames-- == 0) break;
         KyBinBuffer bytes = f.encode();
         if (corrupt) {
             // One flipped bit in the check sum of the first frame.

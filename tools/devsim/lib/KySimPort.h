@@ -45,6 +45,12 @@ public:
     // broken segment order, cut short).
     unsigned frameErrorsGet() const;
 
+    // How the port vanishes on its own (a cut download's unplug); the hook
+    // must not wait for the terminal's serving thread.
+    void unplugHookSet(std::function<void()> hook);
+    // What must happen once the reply just made has gone out (empty: nothing).
+    std::function<void()> afterReplyTake();
+
 private:
     // Answers every whole message the decoder holds; called under lock_.
     KyBinBuffer framesTake();
@@ -52,6 +58,8 @@ private:
     // The instrument that answers a request to addr, or null.
     KySimDevice* responderFind(uint8_t addr, const KyRpcRequest& req) const;
     KyRpcAnswer answerMake(KySimDevice& device, const KyRpcRequest& req);
+    // How many frames of the reply go out: all, or a cut download's first few.
+    size_t framesAllowed(KySimDevice& device, const KyRpcRequest& req);
 
     const KyString name_;
     mutable std::mutex lock_;  // guards everything below
@@ -61,4 +69,6 @@ private:
     uint8_t joinAddr_ = 0;
     uint16_t joinSeq_ = 0;
     unsigned frameErrors_ = 0;
+    std::function<void()> unplugHook_;
+    std::function<void()> afterReply_;
 };

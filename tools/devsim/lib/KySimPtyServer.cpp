@@ -181,17 +181,19 @@ void KySimPtyServer::run(int masterFd, int slaveFd, int wakeFd) {
             reply = port_->lineSilent();
         else if (!bytesTake(masterFd, lineFreeUs, reply))
             return;
-        if (reply.isEmpty()) continue;
-        switch (writePaced(masterFd, wakeFd, reply, lineFreeUs)) {
-            case Write::Done:
-                break;
-            case Write::Stuck:
-                tcflush(slaveFd, TCIFLUSH);
-                break;
-            case Write::Stopped:
-                return;
+        if (!reply.isEmpty()) {
+            switch (writePaced(masterFd, wakeFd, reply, lineFreeUs)) {
+                case Write::Done:
+                    break;
+                case Write::Stuck:
+                    tcflush(slaveFd, TCIFLUSH);
+                    break;
+                case Write::Stopped:
+                    return;
+            }
+            lineFreeUs = std::max(lineFreeUs + int64_t(double(reply.size()) * byteUs_), nowUs());
         }
-        lineFreeUs = std::max(lineFreeUs + int64_t(double(reply.size()) * byteUs_), nowUs());
+        if (auto after = port_->afterReplyTake()) after();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tools/devsim/lib/KySimulator.h"
 
 #include <chrono>
+#include <thread>
 
 #include "kycore/KyException.h"
 #include "tools/devsim/lib/KySimDeviceFactory.h"
@@ -37,8 +38,15 @@ void KySimulator::portAdd(const KyString& name) {
     if (name.isEmpty() || name.contains("/") || name.startsWith("."))
         throw KyException("Invalid port name '%s'", name);
     if (servers_.count(name)) return;
-    servers_[name] =
-        std::make_shared<KySimPtyServer>(std::make_shared<KySimPort>(name), folder_, speed_);
+    auto port = std::make_shared<KySimPort>(name);
+    auto server = std::make_shared<KySimPtyServer>(port, folder_, speed_);
+    // Called on the serving thread, which unplug waits for: unplugged from another.
+    port->unplugHookSet([weak = std::weak_ptr<KySimPtyServer>(server)] {
+        std::thread([weak] {
+            if (auto s = weak.lock()) s->unplug();
+        }).detach();
+    });
+    servers_[name] = server;
 }
 
 uint32_t KySimulator::deviceAdd(const KyString& port, const KyString& family, uint32_t serial,
@@ -174,6 +182,26 @@ struct KySimulator::Commands {
         return paths.trimmed();
     }
 
+    static KyString vunCut(KySimulator& s, const KyStringArray& w) {
+        bool ok = false;
+        const int n = w[2].qt().toInt(&ok);
+        if (!ok || n < 1) throw KyException("'%s' is no answer count (1, 2, ...)", w[2]);
+        const int k = w[3].qt().toInt(&ok);
+        if (!ok || k < 0) throw KyException("'%s' is no frame count", w[3]);
+        if (!(w[4] == "silent") && !(w[4] == "unplug"))
+            throw KyException("After the cut the line is 'silent' or 'unplug', not '%s'", w[4]);
+        bool hub = false;
+        s.selectionEach(w[1], [&](KySimDevice& d) {
+            if (!dynamic_cast<KySimDeviceVUN01*>(&d)) return;
+            hub = true;
+            d.faultsGet().downloadCutIn = n;
+            d.faultsGet().downloadCutFrames = k;
+            d.faultsGet().downloadCutUnplug = w[4] == "unplug";
+        });
+        if (!hub) throw KyException("No recording hub matches '%s'", w[1]);
+        return {};
+    }
+
     static KyString liveClass(KySimulator& s, const KyStringArray& w) {
         const KyString cls = w[2] == "-" ? KyString() : w[2];
         s.selectionEach(w[1], [&](KySimDevice& d) { d.liveClassOverrideSet(cls); });
@@ -222,6 +250,10 @@ const std::vector<KySimulator::Command>& KySimulator::commandsGet() {
          &Commands::fwId},
         {"vunbad", 2, "vunbad SEL fails|malformed|headerless|badname", "a bad recording appears",
          &Commands::vunBad},
+        {"vuncut", 4, "vuncut SEL N K silent|unplug",
+         "the N-th download from now stops after K frames; the line stays silent or the port "
+         "vanishes",
+         &Commands::vunCut},
         {"liveclass", 2, "liveclass SEL CLASS|-", "live records of another class (-: its own)",
          &Commands::liveClass},
         {"battery", 2, "battery SEL PERCENT", "the battery is charged to PERCENT (0..100)",

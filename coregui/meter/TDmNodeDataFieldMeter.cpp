@@ -1,0 +1,19 @@
+#include "coregui/meter/TDmNodeDataFieldMeter.h"
+
+#include "core/app/TDmCore.h"
+#include "core/workspace/KyWorkspace.h"
+#include "db/TFDDataSet.h"
+
+void TDmNodeDataFieldMeter::doSave(int64_t sessionId, TFDDataSet* tags) {
+    const int64_t row = DmCore->dataObjectSave(sessionId, objectToSaveGet(), tags, dtableNameGet());
+    // Nothing stored (no reading, no session): the device keeps what it measured.
+    if (row < 0) return;
+    // By node id: the module may be gone when the commit comes.
+    const KyString nodeId = idGet();
+    DmCore->afterCommitActionAdd(
+        [nodeId] { KyWorkspace::customRequestPost(nodeId, reqMeasurementsReset); });
+}
+
+void TDmNodeDataFieldMeter::measurementsReset() {
+    KyWorkspace::customRequestPost(idGet(), reqMeasurementsReset);
+}

@@ -1,0 +1,5 @@
+#include "plugins/gry01_plg/TFmeNodeDataViewGryMicro.h"
+
+TFrame* TFmeNodeDataViewGryMicro::create(TComponent* owner) {
+    return new TFmeNodeDataViewGryMicro(owner);
+}

@@ -1,0 +1,96 @@
+#include "plugins/mu01_plg/views/TFmeNodeDataViewMu.h"
+
+#include "core/events/TrovikEvents.h"
+#include "kycore/KyException.h"
+#include "kycore/KyLog.h"
+#include "plugins/mu01_plg/logic/TDmNodeDataMu.h"
+#include "plugins/mu01_plg/views/TFmeMuDataViewBasic.h"
+#include "plugins/mu01_plg/views/TFmeMuDataViewFull.h"
+
+using namespace TrovikEvents;
+
+TFmeNodeDataViewMu::TFmeNodeDataViewMu(TComponent* owner)
+    : TFmeNodeDataViewMeter(owner, Power::none) {
+    actDataSaveMake("Save data");
+    actOpmodeBasicSet_ = opmodeActionMake("actOpmodeBasicSet_", "Basic mode",
+                                          "Enter basic working mode", TDmNodeDataMu::opmodeBasic);
+    actOpmodeFullSet_ = opmodeActionMake("actOpmodeFullSet_", "Full mode",
+                                         "Enter full working mode", TDmNodeDataMu::opmodeFull);
+    actConfigLayout_ = actionMake(
+        "actConfigLayout_", "Configure", "Layout", "Configure view layout",
+        [this](KyAction*) {
+            if (TFmeMuDataView* f = dataFrameGet()) f->layoutConfigure();
+        },
+        [this](KyAction* a) { a->setEnabled(dataFrameGet() != nullptr); });
+}
+
+TFmeNodeDataViewMu::~TFmeNodeDataViewMu() {
+    dataFrameRelease();
+}
+
+TFrame* TFmeNodeDataViewMu::create(TComponent* owner) {
+    return new TFmeNodeDataViewMu(owner);
+}
+
+KyAction* TFmeNodeDataViewMu::opmodeActionMake(const char* name, const char* text, const char* hint,
+                                               uint32_t mode) {
+    return actionMake(
+        name, "Working mode", text, hint,
+        [this, mode](KyAction*) {
+            if (TDmNodeDataMu* m = muOnlineGet()) m->opmodeRpcPost(mode);
+        },
+        [this, mode](KyAction* a) {
+            TDmNodeDataMu* m = muOnlineGet();
+            a->setEnabled(m && m->opmodeGet() != mode);
+        });
+}
+
+TDmNodeDataMu* TFmeNodeDataViewMu::muOnlineGet() const {
+    return dynamic_cast<TDmNodeDataMu*>(meterOnlineGet());
+}
+
+TFmeMuDataView* TFmeNodeDataViewMu::dataFrameGet() const {
+    return static_cast<TFmeMuDataView*>(TFmeNodeDataViewMeter::dataFrameGet());
+}
+
+void TFmeNodeDataViewMu::onNodeDataSet() {
+    TFmeNodeDataViewMeter::onNodeDataSet();
+    if (!nodeDataGet()) return;
+    KyVariant none = KyVariant::collection();
+    dmRequestPost(ToDmNodeData::toDmNodeDataOpmodeQuery, none);
+}
+
+void TFmeNodeDataViewMu::onNodeDataStateChange(unsigned long state) {
+    TFmeNodeDataViewMeter::onNodeDataStateChange(state);
+    if (!dataFrameGet()) noDataPromptShow(true);
+}
+
+void TFmeNodeDataViewMu::onDmResponse(unsigned long id, const std::vector<KyVariant>& payload) {
+    if (id != FromDmNodeData::fromDmNodeDataOpmode) {
+        TFmeNodeDataViewMeter::onDmResponse(id, payload);
+        return;
+    }
+    dataFrameCreate(payload.size() > 1 ? payload[1].asUInt32() : 0);
+}
+
+void TFmeNodeDataViewMu::dataFrameRelease() {
+    TFmeMuDataView* frame = dataFrameGet();
+    if (!frame) return;
+    try {
+        frame->layoutSave();
+    } catch (...) {
+        // The readings matter more than the layout: the view goes anyway.
+        KyLog::error(KyString::format("Saving the layout of the view '%s': %s", frame->nameGet(),
+                                      KyException::currentMessageGet()));
+    }
+    dataFramePlace(nullptr);
+}
+
+void TFmeNodeDataViewMu::dataFrameCreate(unsigned long mode) {
+    dataFrameRelease();
+    TFmeMuDataView* frame = nullptr;
+    if (mode == TDmNodeDataMu::opmodeBasic) frame = new TFmeMuDataViewBasic(this);
+    if (mode == TDmNodeDataMu::opmodeFull) frame = new TFmeMuDataViewFull(this);
+    if (frame) frame->layoutLoad();
+    dataFramePlace(frame);
+}

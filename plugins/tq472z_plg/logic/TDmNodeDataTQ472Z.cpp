@@ -1,0 +1,17 @@
+#include "plugins/tq472z_plg/logic/TDmNodeDataTQ472Z.h"
+
+TDmNodeDataTQ472Z::TDmNodeDataTQ472Z(TComponent* owner, const KyString& nodeId,
+                                     unsigned long devType, unsigned long onlineState,
+                                     const KyIntfPtr<KyReflectedClassIntf>& node)
+    : TDmNodeDataFieldMeter(owner, nodeId, devType, onlineState, node,
+                            {liveClassName, 0, rpcOpmodeGet, rpcLiveGet, true}) {}
+
+TDmNodeData* TDmNodeDataTQ472Z::create(TComponent* owner, const KyString& nodeId,
+                                       unsigned long devType, unsigned long onlineState,
+                                       const KyIntfPtr<KyReflectedClassIntf>& node) {
+    return new TDmNodeDataTQ472Z(owner, nodeId, devType, onlineState, node);
+}
+
+KyString TDmNodeDataTQ472Z::dtableNameGet() const {
+    return viewMode_ == viewMode50Hz ? "magnetic_alt" : "magnetic_const";
+}

@@ -1,0 +1,298 @@
+#include "plugins/vun01_plg/logic/TDmNodeDataVun.h"
+
+#include <algorithm>
+
+#include "core/app/TDmCore.h"
+#include "core/events/TrovikEvents.h"
+#include "core/workspace/KyWorkspace.h"
+#include "coregui/views/TDmCoreGuiImages.h"
+#include "db/TFDMemTable.h"
+#include "kycomm/KyRpcProtocol.h"
+#include "kycore/KyEventDispatcher.h"
+#include "kycore/KyException.h"
+#include "kycore/KyProgressMonitorIntf.h"
+#include "kycore/KyProgressMonitorTask.h"
+#include "kycore/KyStringI18n.h"
+#include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/TDlgBase.h"
+
+using namespace TrovikEvents;
+using namespace KyRpcProtocol;
+
+namespace {
+
+constexpr const char* kHubTag = "hub_id";
+
+// A flag of a file object; false when the object has no such property.
+bool flagOf(const KyIntfPtr<KyReflectedClassIntf>& obj, const char* name) {
+    return obj->hasProperty(name) && obj->propertyGet(name).asBool();
+}
+
+KyString textOf(const KyIntfPtr<KyReflectedClassIntf>& obj, const char* name) {
+    return obj->hasProperty(name) ? obj->propertyGet(name).asString() : KyString();
+}
+
+// Whether a listed name can be a session's time stamp.
+bool isTimeStamp(const KyString& name) {
+    if (name.isEmpty()) return false;  // would be read as "now"
+    try {
+        return !(TDmCore::tsTextToDateTime(name) == KyDateTime::fromTDateTime(0));
+    } catch (const KyException&) {
+        return false;
+    }
+}
+
+// The reason a file is refused, translated already.
+KyException refusal(const KyString& reason) {
+    return KyException::plain(reason);
+}
+
+}  // namespace
+
+TDmNodeDataVun::TDmNodeDataVun(TComponent* owner, const KyString& nodeId, unsigned long devType,
+                               unsigned long onlineState,
+                               const KyIntfPtr<KyReflectedClassIntf>& node)
+    : TDmNodeDataGui(owner, nodeId, devType, onlineState, node) {
+    TDmCoreGuiImages::listFill(imgsSmall_, {"actDataFsRefresh_"}, {16, 24});
+    tblRunTags_ = new TFDMemTable(this);
+    tblRunTags_->nameSet("tblRunTags_");
+    tblRunTags_->CopyDataSet(tblTags_, coStructure);
+    tblSessionTags_ = new TFDMemTable(this);
+    tblSessionTags_->nameSet("tblSessionTags_");
+}
+
+TDmNodeDataVun::~TDmNodeDataVun() {
+    downloadRunEnd();
+}
+
+TDmNodeData* TDmNodeDataVun::create(TComponent* owner, const KyString& nodeId,
+                                    unsigned long devType, unsigned long onlineState,
+                                    const KyIntfPtr<KyReflectedClassIntf>& node) {
+    return new TDmNodeDataVun(owner, nodeId, devType, onlineState, node);
+}
+
+bool TDmNodeDataVun::canSave() const {
+    return isActive() && !downloadPaths_.empty() && !isBusy();
+}
+
+void TDmNodeDataVun::dataView() {
+    KyEventDispatcher::eventPost(
+        PersistentDataBrowser::category, PersistentDataBrowser::persistentDataBrowserDataView,
+        PersistentDataBrowser::dataViewPayload(importSessionId_, KyString(), KyString()));
+}
+
+// ---- listing ----------------------------------------------------------------
+
+void TDmNodeDataVun::filesEnumerate() {
+    // Offline, the request would go nowhere and the module stay busy.
+    if (!isActive() || isBusy()) return;
+    KyWorkspace::customRequestPost(idGet(), kReqDataFilesEnumerate);
+    enumerating_ = true;
+}
+
+void TDmNodeDataVun::fileListReceived(const KyVariant& tree) {
+    downloadPaths_.clear();
+    downloadNames_.clear();
+    enumerating_ = false;
+    KyVariant p = KyVariant::collection({tree});
+    dmResponsePost(FromDmNodeData::fromDmNodeDataFileList, p);
+}
+
+void TDmNodeDataVun::fileListFailed(const KyVariant& reason) {
+    enumerating_ = false;
+    KyUtilities::errorShow(
+        KyString::format(KyStringI18n::translate("Error listing files: '%s'"), reason.asString()));
+}
+
+// ---- answers and requests -----------------------------------------------------
+
+bool TDmNodeDataVun::tryInterpretDataResponse(const KyVariant& request, const KyVariant& response,
+                                              bool custom) {
+    if (TDmNodeDataGui::tryInterpretDataResponse(request, response, custom) || !custom) return true;
+    const KyString name = itemOf(request, 0).asString();
+    const bool ok = FromDevice::isOk(response);
+    const KyVariant value = FromDevice::valueOf(response);
+    if (name == kReqDataFileDownload) {
+        downloadAnswerHandle(request, response);
+    } else if (name == kReqDataFilesEnumerate) {
+        if (ok)
+            fileListReceived(value);
+        else
+            fileListFailed(value);
+    } else if (name == kReqFileSysFreeSpaceInfoGet) {
+        if (ok && value.isObject()) objectTryAssign(value.asIntf<KyReflectedClassIntf>());
+    }
+    return true;
+}
+
+void TDmNodeDataVun::onStateSet(unsigned long state) {
+    KyString stopped;
+    if (state != stateGet() && stateGet() == stateOnline) {
+        if (downloading_)
+            stopped = KyString::format(
+                KyStringI18n::translate(
+                    "Download stopped: '%1$s' went offline; %2$d of %3$d files were imported"),
+                idEssentialGet(), (unsigned long long)run_.imported,
+                (unsigned long long)run_.paths.size());
+        downloadRunEnd();
+        enumerating_ = false;
+    }
+    TDmNodeDataGui::onStateSet(state);
+    if (!stopped.isEmpty()) KyUtilities::errorShow(stopped);
+}
+
+void TDmNodeDataVun::onDmRequest(unsigned long id, const std::vector<KyVariant>& payload) {
+    if (id != ToDmNodeData::toDmNodeDataDownloadListSet) return;
+    downloadPaths_ = payload.size() > 1 ? payload[1].asStringArray() : KyStringArray();
+    downloadNames_ = payload.size() > 2 ? payload[2].asStringArray() : KyStringArray();
+    // The lists are read in pairs: a path without its name is no choice.
+    const size_t n = std::min(downloadPaths_.size(), downloadNames_.size());
+    downloadPaths_.resize(n);
+    downloadNames_.resize(n);
+}
+
+// ---- saving: the prompt and the run --------------------------------------------
+
+void TDmNodeDataVun::saveWithPrompt() {
+    savePrompt(-1);
+}
+
+void TDmNodeDataVun::onDataSaveUserPromptClose(TDlgBase* dlg, int modalResult,
+                                               const KyVariant& payload) {
+    // The base keeps the edited tags, and refuses (throws) when the hub went offline.
+    TDmNodeDataGui::onDataSaveUserPromptClose(dlg, modalResult, payload);
+    if (TDlgBase::isPositive(modalResult) && !isBusy()) downloadRunStart();
+}
+
+KyString TDmNodeDataVun::taskTextGet(const KyString& name, size_t position, size_t total) {
+    return KyString::format(KyStringI18n::translate("Importing '%s' (%d of %d)"), name,
+                            (unsigned long long)position, (unsigned long long)total);
+}
+
+void TDmNodeDataVun::downloadRunStart() {
+    if (downloadPaths_.empty()) return;
+    run_ = Run{};
+    run_.paths = downloadPaths_;
+    run_.names = downloadNames_;
+    tblRunTags_->Close();
+    tblRunTags_->CopyDataSet(tblTags_, coStructure | coRestart | coAppend);
+    downloadIndex_ = 0;
+    downloading_ = true;
+    run_.task = KyProgressMonitorTask::create(
+        taskId, taskTextGet(run_.names[0], 1, run_.paths.size()), int64_t(run_.paths.size()), 0);
+    if (DmCore)
+        if (auto monitor = DmCore->ws().monitor()) monitor->taskAttach(run_.task);
+    fileRequest();
+}
+
+void TDmNodeDataVun::fileRequest() {
+    run_.requested = run_.paths[downloadIndex_];
+    run_.task->textSet(
+        taskTextGet(run_.names[downloadIndex_], downloadIndex_ + 1, run_.paths.size()));
+    run_.task->positionSet(downloadIndex_);
+    KyWorkspace::customRequestPost(idGet(), kReqDataFileDownload, run_.requested);
+}
+
+void TDmNodeDataVun::downloadRunEnd() {
+    if (run_.task) run_.task->done();
+    run_ = Run{};
+    downloadIndex_ = 0;
+    downloading_ = false;
+}
+
+void TDmNodeDataVun::downloadAnswerHandle(const KyVariant& request, const KyVariant& response) {
+    // A late answer (after going offline, or to an earlier run) is no part of this run.
+    const KyString path = itemOf(itemOf(request, 1), 0).asString();
+    if (!downloading_ || path != run_.requested) return;
+    if (!FromDevice::isOk(response)) {
+        downloadRunEnd();
+        KyUtilities::errorShow(KyString::format("Error downloading file: '%s'",
+                                                FromDevice::valueOf(response).asString()));
+        return;
+    }
+    const KyString name = run_.names[downloadIndex_];
+    try {
+        fileImport(FromDevice::valueOf(response), name);
+    } catch (...) {
+        const KyString reason = KyException::currentMessageGet();
+        downloadRunEnd();
+        KyUtilities::errorShow(KyString::format(
+            KyStringI18n::translate("File '%1$s' was not imported: %2$s"), name, reason));
+        return;
+    }
+    ++run_.imported;
+    if (++downloadIndex_ < run_.paths.size())
+        fileRequest();
+    else
+        downloadRunEnd();
+}
+
+// ---- import -----------------------------------------------------------------------
+
+void TDmNodeDataVun::fileImport(const KyVariant& contents, const KyString& name) {
+    // Not a time stamp: every such file would merge into one session.
+    if (!isTimeStamp(name)) throw refusal(KyStringI18n::translate("its name is not a time stamp"));
+    fileSessionId_ = -1;
+    DmCore->writeAtomic([&] {
+        tblSave_->Close();
+        tblSave_->CopyDataSet(tblTags_, coStructure);
+        tblSave_->EmptyDataSet();
+        uint32_t blocks = 0;
+        for (const KyVariant& item : contents.items()) {
+            const auto obj = item.asIntf<KyReflectedClassIntf>();
+            if (!obj) continue;
+            if (flagOf(obj, "isAnyHeader")) {
+                headerImport(obj, name);
+                applianceTagsImport(obj);
+            } else if (flagOf(obj, "isAnyData")) {
+                blockImport(obj, ++blocks);
+            }
+        }
+    });
+    if (fileSessionId_ != -1) importSessionId_ = fileSessionId_;
+}
+
+void TDmNodeDataVun::headerImport(const KyIntfPtr<KyReflectedClassIntf>& header,
+                                  const KyString& name) {
+    hubId_ = textOf(header, "hubIdStr");
+    const KyString sessionName =
+        KyString::format(KyStringI18n::translate("Imported from '%s'"), hubId_);
+    tblSave_->EmptyDataSet();
+    TDmCore::localTagAppend(tblSave_, kHubTag, hubId_, true, false);
+    tblSessionTags_->Close();
+    tblSessionTags_->CopyDataSet(tblRunTags_, coStructure | coRestart | coAppend);
+    TDmCore::localTagAppendOrSet(tblSessionTags_, kHubTag, hubId_, true, false);
+    // Found by what does not change with the language: time stamp, flag and hub.
+    fileSessionId_ = DmCore->sessionIdByTagFind(name, true, kHubTag, hubId_);
+    if (fileSessionId_ == -1)
+        fileSessionId_ =
+            DmCore->sessionCreate(sessionName, KyString(), tblSessionTags_, true, name);
+    else
+        DmCore->sessionUpdate(fileSessionId_, sessionName, KyString(), tblSessionTags_, true);
+}
+
+void TDmNodeDataVun::applianceTagsImport(const KyIntfPtr<KyReflectedClassIntf>& header) {
+    TDmCore::localTagAppendOrSet(tblSave_, "appliance_id", textOf(header, "applianceIdStr"), true,
+                                 false);
+    const KyString aux = textOf(header, "auxApplianceIdStr");
+    if (!aux.isEmpty()) TDmCore::localTagAppendOrSet(tblSave_, "appliance_id2", aux, true, false);
+}
+
+void TDmNodeDataVun::blockImport(const KyIntfPtr<KyReflectedClassIntf>& block, uint32_t number) {
+    if (fileSessionId_ == -1)
+        throw refusal(KyStringI18n::translate("data comes before its header"));
+    const KyVariant nodes = block->hasProperty("nodes") ? block->propertyGet("nodes") : KyVariant();
+    const uint64_t count =
+        block->hasProperty("entryCnt") ? block->propertyGet("entryCnt").asUInt64() : 0;
+    if (count > nodes.count())
+        throw refusal(KyString::format(
+            KyStringI18n::translate("block %1$d claims %2$d entries but holds %3$d"),
+            (unsigned long long)number, (unsigned long long)count,
+            (unsigned long long)nodes.count()));
+    for (uint64_t j = 0; j < count; ++j) entryImport(nodes.item(size_t(j)));
+}
+
+void TDmNodeDataVun::entryImport(const KyVariant& entry) {
+    DmCore->dataObjectSave(fileSessionId_, entry.asExistingObject().query<KyReflectedClassIntf>(),
+                           tblSave_, KyString());
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A core with its database open and the GUI core that loaded the shipped
+// modules folder, beside the simulator: the instruments a test's branches
+// find get the module and views of the plug-in that claims their type.
+#include <memory>
+
+#include "coregui/views/TDmCoreGui.h"
+#include "kycore/KyPath.h"
+#include "tests/core/CoreSimFixture.h"
+
+namespace pluginstest {
+
+class GuiCoreSimTest : public coretest::CoreSimTest {
+protected:
+    static constexpr int kFindMs = 15000;  // the worker's look at a new line and the answers
+
+    void SetUp() override {
+        TDmCoreGui::modulesPathOverride(KyPath::stdAppPathGet() + "modules");
+        CoreSimTest::SetUp();
+        gui = std::make_unique<TDmCoreGui>();
+    }
+    void TearDown() override {
+        core->branchesDeactivateAll();
+        testutil::waitFor([&] { return !core->hasActiveBranches(); }, kFindMs);
+        CoreSimTest::TearDown();
+        gui.reset();
+        TDmCoreGui::modulesPathOverride({});
+    }
+    // The first module of that device type; null while there is none.
+    TDmNodeData* moduleOfType(unsigned long type) {
+        for (const auto& [id, m] : core->nodeDataRegistryGet())
+            if (m->devTypeGet() == type) return m;
+        return nullptr;
+    }
+
+    std::unique_ptr<TDmCoreGui> gui;
+    TComponent owner;
+};
+
+}  // namespace pluginstest

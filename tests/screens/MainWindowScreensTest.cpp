@@ -1,0 +1,260 @@
+// The main window as a person sees it: the demo's instruments simulated in
+// this process, the demo workspace written by the demo's own tool, the real
+// start-up under an X server, and a screenshot of the screen at each step
+// (QScreen::grabWindow, so what covers a window shows too), saved into
+// build/screenshots/main/. Each shot must show what the widget tree holds at
+// that moment: a widget's region of the shot matches the widget's own
+// rendering, and is not a blank or unmapped area.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QTimer>
+#include <QToolButton>
+#include <QLabel>
+#include <QWindow>
+#include <functional>
+
+#include "app/TFrmMain.h"
+#include "app/TFrmSplash.h"
+#include "app/TrovikMain.h"
+#include "coregui/views/KyWorkspaceViewBranchItem.h"
+#include "coregui/views/TFmeWorkspaceBranchesView.h"
+#include "coregui/views/TFmeWorkspaceView.h"
+#include "coregui/views/TFmeWorkspaceViewBranchItem.h"
+#include "kycore/KyPath.h"
+#include "kycore_gui/KyAction.h"
+#include "widgets/KyTabControl.h"
+#include "tests/common/GuiUtil.h"
+#include "tests/common/TestUtil.h"
+#include "tests/core/CoreTestUtil.h"
+#include "tools/devsim/lib/KySimulator.h"
+
+namespace {
+
+constexpr qint64 kStepMs = 60000;
+const QStringList kBranches{"light", "bus", "hub"};
+
+QString binPath(const QString& name) {
+    return QCoreApplication::applicationDirPath() + "/" + name;
+}
+
+// The demo tool's output for args, or a failure.
+QString demoTool(const QStringList& args) {
+    QProcess p;
+    p.start(binPath("trovik-demo-workspace"), args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << "trovik-demo-workspace " << args.join(' ').toStdString() << ": "
+                      << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool exposed(QWidget* w) {
+    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+}
+
+int coloursOf(const QImage& img) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) colours.insert(img.pixel(x, y) & 0xffffff);
+    return colours.size();
+}
+
+// How much of the widget's own rendering the shot of its window shows in the
+// widget's place (only the pixels the widget paints opaquely count), and
+// whether that place of the shot is all one colour.
+struct RegionMatch {
+    double share = 0;
+    bool uniform = true;
+};
+
+RegionMatch regionMatch(const QImage& shot, QWidget* window, QWidget* w) {
+    const QImage own = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QPoint at = w == window ? QPoint(0, 0) : w->mapTo(window, QPoint(0, 0));
+    RegionMatch m;
+    long opaque = 0, same = 0;
+    const QRgb first = shot.pixel(at) & 0xffffff;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x) {
+            const QPoint p = at + QPoint(x, y);
+            if (!shot.rect().contains(p)) continue;
+            const QRgb s = shot.pixel(p) & 0xffffff;
+            m.uniform = m.uniform && s == first;
+            const QRgb o = own.pixel(x, y);
+            if (qAlpha(o) < 255) continue;
+            ++opaque;
+            same += (o & 0xffffff) == s;
+        }
+    m.share = opaque ? double(same) / opaque : 0;
+    return m;
+}
+
+// Grabs the window from the screen, saves it as <name>.png and checks it
+// against the window and the named regions.
+void shoot(QWidget* window, const QString& name, const std::vector<QWidget*>& regions) {
+    testutil::guiDrain();
+    const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+    shot.save(testutil::screenshotFolder("main") + "/" + name + ".png");
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(shot.size(), window->size());
+    EXPECT_GE(coloursOf(shot), 50);
+    for (QWidget* w : regions) {
+        ASSERT_TRUE(w);
+        const RegionMatch m = regionMatch(shot, window, w);
+        EXPECT_GE(m.share, 0.95) << w->metaObject()->className() << " " << w->objectName().toStdString();
+        EXPECT_FALSE(m.uniform) << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+}
+
+// The menu bar, and the command bar when the page gives it buttons.
+std::vector<QWidget*> barsOf(TFrmMain* f) {
+    std::vector<QWidget*> bars{f->menuBarGet()};
+    if (f->cmdBar_->isVisible()) bars.push_back(f->cmdBar_);
+    return bars;
+}
+
+std::vector<QWidget*> branchItemFrames(TFmeWorkspaceBranchesView* v) {
+    std::vector<QWidget*> frames;
+    for (int i = 0; i < v->itemCountGet(); ++i) frames.push_back(v->itemGet(i)->frameGet());
+    return frames;
+}
+
+bool allBranchesActive(TFmeWorkspaceBranchesView* v) {
+    if (v->itemCountGet() != kBranches.size()) return false;
+    for (int i = 0; i < v->itemCountGet(); ++i)
+        if (!v->itemGet(i)->activeGet()) return false;
+    return true;
+}
+
+// One step of the tour: when `ready` holds, `act` runs once.
+struct Step {
+    const char* what;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+}  // namespace
+
+TEST(MainWindowScreensTest, TheDemoAsAPersonSeesItFromSplashToExit) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+
+    // The demo's instruments, here, on the links the demo tool addresses.
+    KySimulator sim{7, 115200, KySimPtyServer::folderDefaultGet()};
+    const QString specs = demoTool({"--devices", TROVIK_DEMO_SET});
+    for (const QString& spec : specs.split('\n', Qt::SkipEmptyParts)) sim.deviceAddSpec(spec);
+    ASSERT_EQ(sim.portNamesGet().size(), kBranches.size());
+    sim.plugAll();
+    ASSERT_FALSE(demoTool({TROVIK_DEMO_SET}).isEmpty());
+
+    coretest::EventRecorder loaded("workspace");
+    TFmeWorkspaceView* ws = nullptr;
+    TFmeWorkspaceBranchesView* branches = nullptr;
+    bool splashShot = false;
+    const std::vector<Step> steps{
+        {"the workspace page, its branches active",
+         [&] {
+             if (!exposed(FrmMain) || (FrmSplash && FrmSplash->isVisible())) return false;
+             ws = FrmMain->wsView_;
+             branches = ws->branchesView_;
+             return loaded.countOf("workspace", 3) > 0 && allBranchesActive(branches);
+         },
+         [&] {
+             EXPECT_EQ(FrmMain->windowTitle(), "trovik [View: Workspace]");
+             QStringList buttons;
+             for (QToolButton* b : FrmMain->cmdButtonsGet())
+                 if (b->isVisible()) {
+                     buttons << b->text();
+                     // Wide enough for the whole text: nothing is elided.
+                     EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+                 }
+             EXPECT_EQ(buttons.join("|").toStdString(),
+                       "Show branches|New hyper module|New branch|Activate all|Deactivate all");
+             shoot(FrmMain, "workspace", barsOf(FrmMain));
+             ws->branchesVisibleSet(true, false);
+         }},
+        {"the branches drawer open",
+         [&] { return ws->branchesShownGet() && !ws->drawerMovingGet(); },
+         [&] {
+             EXPECT_TRUE(allBranchesActive(branches));
+             std::vector<QWidget*> regions = barsOf(FrmMain);
+             for (QWidget* f : branchItemFrames(branches)) regions.push_back(f);
+             shoot(FrmMain, "branches_drawer", regions);
+             ws->branchesVisibleSet(false, false);
+         }},
+        {"the drawer closed",
+         [&] { return !ws->branchesShownGet() && !ws->drawerMovingGet(); },
+         [&] { FrmMain->actViewPersistent_->execute(); }},
+        {"the data browser page",
+         [&] { return FrmMain->tabs_->currentWidget() == FrmMain->tabData_; },
+         [&] {
+             EXPECT_EQ(FrmMain->windowTitle(), "trovik [View: Data browser]");
+             shoot(FrmMain, "data_browser", barsOf(FrmMain));
+             FrmMain->actViewAppLog_->execute();
+         }},
+        {"the application log page",
+         [&] { return FrmMain->tabs_->currentWidget() == FrmMain->tabLog_; },
+         [&] {
+             shoot(FrmMain, "application_log", barsOf(FrmMain));
+             FrmMain->actViewWorkspace_->execute();
+             FrmMain->actHelpAbout_->execute();
+         }},
+        {"the about box",
+         [&] { return FrmSplash && FrmSplash->modeGet() == TFrmSplash::modeAbout && exposed(FrmSplash); },
+         [&] {
+             EXPECT_TRUE(FrmSplash->btnClose_->isVisible());
+             EXPECT_EQ(FrmSplash->btnClose_->text(), "Close");
+             shoot(FrmSplash, "about", {FrmSplash, FrmSplash->btnClose_});
+             FrmSplash->btnClose_->click();
+         }},
+        {"the about box closed",
+         [&] { return !FrmSplash || !FrmSplash->isVisible(); },
+         [&] { FrmMain->actFileExit_->execute(); }},
+    };
+
+    size_t next = 0;
+    QElapsedTimer stepClock;
+    stepClock.start();
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (!splashShot && FrmSplash && FrmSplash->modeGet() == TFrmSplash::modeSplash &&
+            exposed(FrmSplash)) {
+            splashShot = true;
+            shoot(FrmSplash, "splash", {FrmSplash->img_, FrmSplash->txtInfo_});
+        }
+        if (next >= steps.size()) return;
+        if (stepClock.elapsed() > kStepMs) {
+            ADD_FAILURE() << "never came: " << steps[next].what;
+            next = steps.size();
+            if (FrmMain) FrmMain->actFileExit_->execute();
+            return;
+        }
+        if (!steps[next].ready()) return;
+        steps[next].act();
+        ++next;
+        stepClock.restart();
+    });
+    driver.start();
+    const int status = trovikMain();
+    driver.stop();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(splashShot);
+    EXPECT_EQ(next, steps.size());
+    const QString settings = coretest::settingsFolder();
+    for (const char* file : {"workspace.tvws", "basic.xml"})
+        EXPECT_TRUE(QFile::exists(settings + file)) << file;
+    const QByteArray wsFile = coretest::fileBytes(settings + "workspace.tvws");
+    for (const QString& b : kBranches) EXPECT_TRUE(wsFile.contains(b.toUtf8())) << b.toStdString();
+}
