@@ -5,6 +5,12 @@
 // (goal: the page at most twice the raw time). Also the memory the view takes
 // (resident growth) beside the grid model's own share of it, and the export
 // of the whole selection to .xlsx, read back with python3.
+//
+// The chart beside the grid: 1,000,000 readings of one appliance in one data
+// table, every axis=y series built and one shown, layout "Grid and Chart":
+// from onDataView to grid and chart painted, beside the raw statement (goal:
+// at most three times the raw time), and one wheel zoom step redrawn (goal:
+// at most 100 ms).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -14,6 +20,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -21,6 +28,7 @@
 #include "bench/BenchReadingsDb.h"
 #include "core/app/TDmCore.h"
 #include "core/data/TDmPersistentData.h"
+#include "coregui/browser/KyBrowserChart.h"
 #include "coregui/browser/TFmePersistentDataView.h"
 #include "db/TFDConnection.h"
 #include "widgets/KyDataSetGroupModel.h"
@@ -60,25 +68,48 @@ long long rawRecordQuery(sqlite3* db) {
     return rows;
 }
 
-void pageDataView(benchmark::State& state) {
+// A core on a private copy of a readings database, the raw connection beside it, and the page
+// in a window of its own showing one layout.
+struct PageBench {
+    PageBench(const QString& db, QSize size, unsigned layout) {
+        path = dir.filePath("page.dat");
+        if (!QFile::copy(db, path)) return;
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        core = std::make_unique<TDmCore>();
+        core->settingsLoad();
+        core->dbInit(path);
+        sqlite3_open(path.toUtf8().constData(), &raw);
+        host.resize(size);
+        (new QVBoxLayout(&host))->setContentsMargins(2, 2, 2, 2);
+        page = std::make_unique<TFmePersistentDataView>();
+        page->parentSet(&host);
+        host.layout()->addWidget(page.get());
+        page->dataViewLayoutSet(layout);
+        host.show();
+        QApplication::processEvents();
+    }
+    ~PageBench() {
+        page.reset();
+        if (raw) sqlite3_close(raw);
+        core.reset();
+    }
+    bool ok() const { return page != nullptr; }
+
     QTemporaryDir dir;
-    const QString path = dir.filePath("page.dat");
-    if (!QFile::copy(readingsDbGet(), path)) return state.SkipWithError("no fixture copy");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    auto core = std::make_unique<TDmCore>();
-    core->settingsLoad();
-    core->dbInit(path);
+    QString path;
+    std::unique_ptr<TDmCore> core;
     sqlite3* raw = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &raw);
     QWidget host;
-    host.resize(1200, 800);
-    (new QVBoxLayout(&host))->setContentsMargins(2, 2, 2, 2);
-    auto page = std::make_unique<TFmePersistentDataView>();
-    page->parentSet(&host);
-    host.layout()->addWidget(page.get());
-    page->dataViewLayoutSet(TFmePersistentDataView::layoutGrid);
-    host.show();
-    QApplication::processEvents();
+    std::unique_ptr<TFmePersistentDataView> page;
+};
+
+void pageDataView(benchmark::State& state) {
+    PageBench b(readingsDbGet(), {1200, 800}, TFmePersistentDataView::layoutGrid);
+    if (!b.ok()) return state.SkipWithError("no fixture copy");
+    sqlite3* raw = b.raw;
+    QWidget& host = b.host;
+    auto& page = b.page;
+    QTemporaryDir& dir = b.dir;
     const double before = residentMb();
     double rawTime = 0, oursTime = 0, viewMb = 0;
     long long rawRows = 0;
@@ -121,11 +152,51 @@ void pageDataView(benchmark::State& state) {
     state.counters["export_rows"] = double(rows.size());
     if (rows.size() != 1 + m->groupCountGet() + m->recordCountGet())
         state.SkipWithError("the export lost rows");
-    page.reset();
-    sqlite3_close(raw);
-    core.reset();
 }
 BENCHMARK(pageDataView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void pageChartDataView(benchmark::State& state) {
+    PageBench b(readingsDbOneApplianceGet(), {1600, 900},
+                TFmePersistentDataView::layoutGridAndChart);
+    if (!b.ok()) return state.SkipWithError("no fixture copy");
+    sqlite3* raw = b.raw;
+    QWidget& host = b.host;
+    auto& page = b.page;
+    double rawTime = 0, oursTime = 0, zoomTime = 0;
+    long long rawRows = 0;
+    KyBrowserChart* chart = page->chart_;
+    for (auto _ : state) {
+        page->defaultView();  // outside the timing: another selection
+        auto t = Clock::now();
+        rawRows = rawRecordQuery(raw);
+        rawTime += secondsSince(t);
+        t = Clock::now();
+        page->onDataView(-1, kAppliance, "illuminance");
+        host.grab();  // grid and chart, painted
+        const double o = secondsSince(t);
+        oursTime += o;
+        state.SetIterationTime(o);
+        const QPointF centre = chart->viewport()->rect().center();
+        QWheelEvent wheel(centre, chart->viewport()->mapToGlobal(centre), {}, {0, 120},
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        t = Clock::now();
+        QApplication::sendEvent(chart->viewport(), &wheel);
+        chart->grab();
+        zoomTime += secondsSince(t);
+    }
+    const KyDataSetGroupModel* m = page->gridData_->modelGet();
+    if (m->recordCountGet() != rawRows || rawRows < 1000000)
+        state.SkipWithError("row counts differ");
+    if (page->seriesConfigGet().count() < 2 || chart->segmentSeriesGet("e").empty())
+        state.SkipWithError("the series are not built");
+    const double n = double(state.iterations());
+    state.counters["rows"] = double(rawRows);
+    state.counters["raw_ms"] = 1000 * rawTime / n;
+    state.counters["page_ms"] = 1000 * oursTime / n;
+    state.counters["page_vs_raw"] = oursTime / rawTime;    // goal: <= 3
+    state.counters["zoom_step_ms"] = 1000 * zoomTime / n;  // goal: <= 100
+}
+BENCHMARK(pageChartDataView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -16,11 +16,15 @@ function(trovik_library name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# trovik_test(<target> [GUI] LIBS l... [FIXTURE f]): every .cpp of the folder,
+# trovik_test(<target> [GUI] LIBS l... [FIXTURE f] [TIMEOUT s]): every .cpp of the folder,
 # with our test main (temporary HOME, offscreen platform); one ctest entry per
-# case; FIXTURE names the CTest fixture (a FIXTURES_SETUP test) every case needs.
+# case; FIXTURE names the CTest fixture (a FIXTURES_SETUP test) every case needs;
+# TIMEOUT is each case's limit in seconds (300 unless given).
 function(trovik_test name)
-  cmake_parse_arguments(A "GUI" "FIXTURE" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI" "FIXTURE;TIMEOUT" "LIBS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
   set(fixture)
   if(A_FIXTURE)
     set(fixture FIXTURES_REQUIRED ${A_FIXTURE})
@@ -36,7 +40,7 @@ function(trovik_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 ${fixture})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${A_TIMEOUT} ${fixture})
 endfunction()
 
 # trovik_bench(<target> LIBS l...): one Google Benchmark program per source file set.

@@ -315,6 +315,7 @@ struct PersistentDataBrowser {
         persistentDataBrowserReportClosed = 4,   // report mode off
         persistentDataBrowserReportPrepare = 5,  // report mode is on: prepare the report
         persistentDataBrowserDataSelected = 6,   // the record id (int64), -1: none
+        persistentDataBrowserRefresh = 7,        // none: the data browser reads its lists again
     };
     static KyVariant dataViewPayload(int64_t sessionId, const KyString& essentialId,
                                      const KyString& dtable) {
@@ -371,8 +372,12 @@ struct PersistentSessionBrowser {
     }
     static int64_t sessionIdOf(const KyVariant& p) { return p.asInt64(); }
 };
+// "dataChart": the drawer's series rows tell the data browser a series' look changed.
 struct DataChart {
     static constexpr const char* category = "dataChart";
+    enum Id : uint32_t {
+        dataChartSeriesChanged = 0,  // the series id (string)
+    };
 };
 
 }  // namespace TrovikEvents

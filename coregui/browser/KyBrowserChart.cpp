@@ -2,14 +2,17 @@
 
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QGestureEvent>
 #include <QGraphicsLineItem>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QRubberBand>
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 KyBrowserChart::KyBrowserChart(QWidget* parent) : QChartView(new QChart, parent) {
     chart()->legend()->setVisible(true);
@@ -19,18 +22,24 @@ KyBrowserChart::KyBrowserChart(QWidget* parent) : QChartView(new QChart, parent)
     chart()->addAxis(axisX_, Qt::AlignBottom);
     chart()->addAxis(axisY_, Qt::AlignLeft);
     cursor_ = new QGraphicsLineItem(chart());
-    cursor_->setPen(QPen(QColor(Qt::green), 2, Qt::DashLine));
+    cursor_->setPen(QPen(cursorColorGet(), 2, Qt::DashLine));
     cursor_->setZValue(-1);  // behind the series
     cursor_->hide();
     setRenderHint(QPainter::Antialiasing, false);
+    rubberBand_ = new QRubberBand(QRubberBand::Rectangle, this);
+    rubberBand_->setObjectName("rubberBand_");
+    rubberBand_->setStyleSheet("border: 1px solid silver; background: transparent;");
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    viewport()->grabGesture(Qt::PinchGesture);
+    viewport()->grabGesture(Qt::PanGesture);
 }
 
 QColor KyBrowserChart::paletteColor(size_t index) {
-    static const QColor palette[] = {
-        QColor(0x1f77b4), QColor(0xd62728), QColor(0x2ca02c), QColor(0xff7f0e), QColor(0x9467bd),
-        QColor(0x8c564b), QColor(0xe377c2), QColor(0x7f7f7f), QColor(0xbcbd22), QColor(0x17becf),
-    };
-    return palette[index % std::size(palette)];
+    // Named colours: the series' colour choice lists them by name.
+    static const char* const palette[] = {"steelblue",  "crimson", "forestgreen", "darkorange",
+                                          "darkviolet", "sienna",  "deeppink",    "slategray",
+                                          "olive",      "darkcyan"};
+    return QColor::fromString(QLatin1String(palette[index % std::size(palette)]));
 }
 
 void KyBrowserChart::clear() {
@@ -47,8 +56,12 @@ void KyBrowserChart::seriesSet(std::vector<Series> series) {
     chart()->legend()->hide();
     KyChartRange x, y;
     bool any = false;
+    // The axes fit the shown series; all of them while none is shown.
+    const bool anyShown = std::any_of(series_.begin(), series_.end(), [](const Series& s) {
+        return s.visible && !s.data.isEmpty();
+    });
     for (const auto& s : series_) {
-        if (s.data.isEmpty()) continue;
+        if (s.data.isEmpty() || (anyShown && !s.visible)) continue;
         const KyChartRange sx = s.data.xRangeGet(), sy = s.data.yRangeGet();
         x = any ? KyChartRange{std::min(x.min, sx.min), std::max(x.max, sx.max)} : sx;
         y = any ? KyChartRange{std::min(y.min, sy.min), std::max(y.max, sy.max)} : sy;
@@ -110,6 +123,13 @@ void KyBrowserChart::seriesLookSet(const KyString& id, bool visible, const QColo
     }
 }
 
+void KyBrowserChart::seriesTitleSet(const KyString& id, const QString& title) {
+    for (auto& s : series_)
+        if (s.id == id) s.title = title;
+    for (const auto& d : drawn_)
+        if (series_[d.series].id == id) d.line->setName(title);
+}
+
 std::vector<QLineSeries*> KyBrowserChart::segmentSeriesGet(const KyString& id) const {
     std::vector<QLineSeries*> out;
     for (const auto& d : drawn_)
@@ -136,8 +156,14 @@ void KyBrowserChart::axesApply() {
     axisY_->setRange(y.min, y.max);
     const QLocale locale;
     const QString date = locale.dateFormat(QLocale::ShortFormat);
-    axisX_->setFormat(window_.isTimeShown() ? date + " " + locale.timeFormat(QLocale::LongFormat)
-                                            : date);
+    const QString format =
+        window_.isTimeShown() ? date + " " + locale.timeFormat(QLocale::LongFormat) : date;
+    axisX_->setFormat(format);
+    // As many labels as fit side by side.
+    const int labelWidth = fontMetrics().horizontalAdvance(
+                               QDateTime::fromMSecsSinceEpoch(qint64(x.max)).toString(format)) +
+                           16;
+    axisX_->setTickCount(std::clamp(int(chart()->plotArea().width()) / labelWidth + 1, 2, 10));
     cursorPlace();
 }
 
@@ -195,7 +221,11 @@ void KyBrowserChart::wheelEvent(QWheelEvent* event) {
 }
 
 void KyBrowserChart::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ControlModifier)) {
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::ControlModifier) {
+        rubberFrom_ = event->position();
+        rubberBand_->setGeometry(QRect(rubberFrom_.toPoint(), QSize()));
+        rubberBand_->show();
+    } else if (event->button() == Qt::LeftButton) {
         dragging_ = true;
         dragLast_ = event->position();
     }
@@ -203,6 +233,9 @@ void KyBrowserChart::mousePressEvent(QMouseEvent* event) {
 }
 
 void KyBrowserChart::mouseMoveEvent(QMouseEvent* event) {
+    if (rubberBand_->isVisible())
+        rubberBand_->setGeometry(
+            QRect(rubberFrom_.toPoint(), event->position().toPoint()).normalized());
     if (dragging_ && !drawn_.empty()) {
         const QPointF from = valueAt(dragLast_), to = valueAt(event->position());
         // Dragging moves the data with the pointer: the window goes the other way.
@@ -215,7 +248,88 @@ void KyBrowserChart::mouseMoveEvent(QMouseEvent* event) {
 
 void KyBrowserChart::mouseReleaseEvent(QMouseEvent* event) {
     dragging_ = false;
+    if (rubberBand_->isVisible()) {
+        rubberBand_->hide();
+        zoomRectApply(rubberFrom_, event->position());
+    }
     QChartView::mouseReleaseEvent(event);
+}
+
+void KyBrowserChart::zoomRectApply(QPointF from, QPointF to) {
+    if (drawn_.empty()) return;
+    constexpr double kMinimumPixels = 4;  // a click with Ctrl held is no zoom
+    if (std::abs(to.x() - from.x()) < kMinimumPixels ||
+        std::abs(to.y() - from.y()) < kMinimumPixels)
+        return;
+    // As chart kits do: a band drawn leftwards undoes the zoom.
+    if (to.x() < from.x()) {
+        window_.zoomReset();
+    } else {
+        const QPointF a = valueAt(from), b = valueAt(to);
+        window_.windowSet({std::min(a.x(), b.x()), std::max(a.x(), b.x())},
+                          {std::min(a.y(), b.y()), std::max(a.y(), b.y())});
+        window_.minimaxCheck(false, false);
+    }
+    redraw();
+}
+
+void KyBrowserChart::gestureBegin(QPointF point, int distance) {
+    gestureLast_ = point;
+    gestureDistanceLast_ = distance;
+}
+
+void KyBrowserChart::chartZoomingHandle(QPointF point, int distance) {
+    const double dx = std::abs(point.x() - gestureLast_.x());
+    const double dy = std::abs(point.y() - gestureLast_.y());
+    const double length = std::hypot(dx, dy);
+    if (length != 0 && !drawn_.empty()) {
+        const QPointF v = valueAt(point);
+        window_.zoom(v.x(), v.y(), distance > gestureDistanceLast_, dx / length, dy / length);
+        redraw();
+    }
+    gestureBegin(point, distance);
+}
+
+void KyBrowserChart::chartPanningHandle(QPointF point, int distance) {
+    if (!drawn_.empty()) {
+        // Each window start moves to the value at its own pixel plus the move, in whole pixels.
+        const QPointF move(std::trunc(point.x() - gestureLast_.x()),
+                           std::trunc(point.y() - gestureLast_.y()));
+        const QRectF area = chart()->plotArea();
+        const QPointF startX =
+            chart()->mapToValue({area.left() + move.x(), area.bottom()}, drawn_.front().line);
+        const QPointF startY =
+            chart()->mapToValue({area.left(), area.bottom() + move.y()}, drawn_.front().line);
+        const KyChartRange x = window_.xGet(), y = window_.yGet();
+        window_.pan(startX.x() - x.min, startY.y() - y.min);
+        redraw();
+    }
+    gestureBegin(point, distance);
+}
+
+bool KyBrowserChart::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::Gesture) return QChartView::viewportEvent(event);
+    gestureEvent(static_cast<QGestureEvent*>(event));
+    return true;
+}
+
+void KyBrowserChart::gestureEvent(QGestureEvent* event) {
+    if (auto* pinch = static_cast<QPinchGesture*>(event->gesture(Qt::PinchGesture))) {
+        const QPointF point = mapFromGlobal(pinch->centerPoint());
+        const int distance = int(pinch->totalScaleFactor() * 1000);
+        if (pinch->state() == Qt::GestureStarted)
+            gestureBegin(point, distance);
+        else
+            chartZoomingHandle(point, distance);
+        event->accept(pinch);
+    }
+    if (auto* pan = static_cast<QPanGesture*>(event->gesture(Qt::PanGesture))) {
+        if (pan->state() == Qt::GestureStarted)
+            gestureBegin(mapFromGlobal(pan->hotSpot()), gestureDistanceLast_);
+        else
+            chartPanningHandle(gestureLast_ + pan->delta(), gestureDistanceLast_);
+        event->accept(pan);
+    }
 }
 
 void KyBrowserChart::mouseDoubleClickEvent(QMouseEvent* event) {

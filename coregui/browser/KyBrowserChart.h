@@ -1,9 +1,10 @@
 #pragma once
 // The data browser's chart: time series drawn from their segments, decimated to the plot's
 // pixel columns and drawn again whenever the window changes; a cursor line at the selected
-// record's time; wheel zoom (Ctrl: X, Shift: Y, else both), left-button drag scroll, double
-// click for the whole data. Each segment is a line series of its own sharing its series' pen;
-// the legend shows one entry per series. GUI thread only.
+// record's time; wheel zoom (Ctrl: X, Shift: Y, else both), a Ctrl rubber band zoom, left-button
+// drag scroll, pinch and pan gestures, and a double click (a double tap arrives as one) for the
+// whole data. Each segment is a line series of its own sharing its series' pen; the legend shows
+// one entry per series. GUI thread only.
 #include <QChartView>
 #include <QColor>
 #include <QPointF>
@@ -13,6 +14,8 @@
 #include "kycore/KyString.h"
 
 class QDateTimeAxis;
+class QGestureEvent;
+class QRubberBand;
 class QGraphicsLineItem;
 class QLineSeries;
 class QValueAxis;
@@ -38,6 +41,7 @@ public:
     void clear();
     // Showing a hidden series makes all line series again (earlier pointers to them dangle).
     void seriesLookSet(const KyString& id, bool visible, const QColor& color, int width);
+    void seriesTitleSet(const KyString& id, const QString& title);
     // Moves the window to hold t (ms since the epoch) and shows the cursor there; without
     // series the cursor stays hidden.
     void cursorSet(double t);
@@ -47,6 +51,19 @@ public:
     void redraw();
     // The line series drawing a series' segments.
     std::vector<QLineSeries*> segmentSeriesGet(const KyString& id) const;
+    // The colour of the line at the cursor's place.
+    static QColor cursorColorGet() { return QColor(0x00, 0xff, 0x00); }
+    QGraphicsLineItem* cursorItemGet() const { return cursor_; }
+
+    // Gesture steps at a point of the view: a pinch zooms in while the fingers' distance grows,
+    // each axis by its share of the centre's move; a pan moves each axis' window start by the
+    // move in pixels. The point and distance become the last ones.
+    void chartZoomingHandle(QPointF point, int distance);
+    void chartPanningHandle(QPointF point, int distance);
+    // A gesture begins: only its point and distance are kept.
+    void gestureBegin(QPointF point, int distance);
+    // Zooms to the area of the view between two points (the Ctrl rubber band).
+    void zoomRectApply(QPointF from, QPointF to);
 
 signals:
     // A drawn point of a series was clicked: the record of its nearest raw point.
@@ -59,6 +76,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     struct Drawn {
@@ -77,6 +95,12 @@ private:
     QDateTimeAxis* axisX_ = nullptr;
     QValueAxis* axisY_ = nullptr;
     QGraphicsLineItem* cursor_ = nullptr;
+    void gestureEvent(QGestureEvent* event);
+
     QPointF dragLast_;
     bool dragging_ = false;
+    QRubberBand* rubberBand_ = nullptr;
+    QPointF rubberFrom_;
+    QPointF gestureLast_;
+    int gestureDistanceLast_ = 0;
 };

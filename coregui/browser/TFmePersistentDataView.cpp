@@ -17,14 +17,20 @@
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/app/TDmCore.h"
 #include "core/data/TDmPersistentData.h"
 #include "core/events/TrovikEvents.h"
 #include "coregui/browser/KyBrowserChart.h"
+#include "coregui/browser/TFmeDataChartingConfigItem.h"
+#include "coregui/browser/TFmeDbFilterBuilder.h"
+#include "coregui/browser/TFmeDbTagFilterBuilder.h"
+#include "coregui/browser/TFmeTagsEditor.h"
 #include "coregui/browser/TFmeTagsView.h"
 #include "coregui/views/KyFrameI18n.h"
+#include "coregui/views/TDlgNodeDataSave.h"
 #include "coregui/views/TDmCoreGui.h"
 #include "db/TDataSource.h"
 #include "db/TFDMemTable.h"
@@ -44,6 +50,7 @@
 #include "kycore_gui/TDlgUserPrompt.h"
 #include "widgets/KyDataSetGroupModel.h"
 #include "widgets/KyExpander.h"
+#include "widgets/KyGridFilterHeader.h"
 #include "widgets/KyGridXlsxExport.h"
 #include "widgets/KyGroupedGrid.h"
 #include "widgets/KyWidgetsUtilities.h"
@@ -84,19 +91,36 @@ private:
 
 }  // namespace
 
-// Hands the page's events to it on the GUI thread (the core's pump).
+// Hands the page's events to it on the GUI thread (the core's pump): the session changes and
+// the refresh request read the lists again.
 class TFmePersistentDataView::Subscriber : public KyEventSubscriber {
 public:
     explicit Subscriber(TFmePersistentDataView* view)
-        : KyEventSubscriber(KyString(TrovikEvents::PersistentDataBrowser::category) + "," +
+        : KyEventSubscriber(KyString(TrovikEvents::Workspace::category) + "," +
+                                TrovikEvents::PersistentDataBrowser::category + "," +
                                 TrovikEvents::DataChart::category,
-                            0),
+                            1000),
           view_(view) {}
     void notify(KyEventIntf& evt) override {
         using P = TrovikEvents::PersistentDataBrowser;
-        if (evt.categoryGet() != P::category) return;  // the chart's events: no chart here
+        using C = TrovikEvents::DataChart;
+        using W = TrovikEvents::Workspace;
         const KyVariant& p = evt.payloadGet();
+        if (evt.categoryGet() == C::category) {
+            if (evt.idGet() == C::dataChartSeriesChanged) view_->onSeriesParamsChange(p.asString());
+            return;
+        }
+        if (evt.categoryGet() == W::category) {
+            if (evt.idGet() >= W::workspaceSessionCreated &&
+                evt.idGet() <= W::workspaceSessionDeleted)
+                view_->guarded([this] { view_->dataRefresh(); });
+            return;
+        }
+        if (evt.categoryGet() != P::category) return;
         switch (evt.idGet()) {
+            case P::persistentDataBrowserRefresh:
+                view_->guarded([this] { view_->dataRefresh(); });
+                break;
             case P::persistentDataBrowserDefaultView:
                 view_->guarded([this] { view_->defaultView(); });
                 break;
@@ -130,6 +154,8 @@ TFmePersistentDataView::TFmePersistentDataView(TComponent* owner, QWidget* paren
     srcData_->OnStateChange = [this](TDataSource*) { srcData_StateChange(); };
     tagsSession_->dsTagsSet(data_->qryTags2Session_);
     tagsData_->dsTagsSet(data_->qryTags2Data_);
+    // The panes first: binding translates the page, their titles included.
+    dataFilterInit();
     KyFrameI18n::bind(this, i18nScope_, [this](QObject*) { onGuiStringsUpdate(); });
     explicitStringsTranslate();
     cbxViews_->setCurrentIndex(int(viewLayout_));
@@ -178,10 +204,7 @@ void TFmePersistentDataView::actionsCreate() {
     acts_ = new KyActionList(this);
     acts_->imagesSet(DmCoreGui ? DmCoreGui->imgsSmall_ : nullptr);
     auto make = [this](const char* name, const char* category, const char* image) {
-        auto* a = new KyAction(acts_, name);
-        a->categorySet(category);
-        if (image) a->imageIndexSet(KyUtilities::imageIndexFindByName(acts_->imagesGet(), image));
-        return a;
+        return actionMake(name, category, image);
     };
     actSessionReset_ = make("actSessionReset_", "Selector", "sessionReset");
     actSessionReset_->onExecuteSet([this](KyAction*) { guarded([this] { sessionReset(); }); });
@@ -229,6 +252,39 @@ void TFmePersistentDataView::actionsCreate() {
     actViewConfigToggle_ = make("actViewConfigToggle_", "View", "drawerShow");
     actViewConfigToggle_->onExecuteSet([this](KyAction*) { configToggle(); });
     actViewConfigToggle_->onUpdateSet([this](KyAction* a) { a->setEnabled(!configMoving_); });
+    filterActionsCreate();
+}
+
+KyAction* TFmePersistentDataView::actionMake(const char* name, const char* category,
+                                             const char* image) {
+    auto* a = new KyAction(acts_, name);
+    a->categorySet(category);
+    if (image) a->imageIndexSet(KyUtilities::imageIndexFindByName(acts_->imagesGet(), image));
+    return a;
+}
+
+void TFmePersistentDataView::filterActionsCreate() {
+    auto make = [this](const char* name, const char* category, const char* image) {
+        return actionMake(name, category, image);
+    };
+    actEdit_ = make("actEdit_", "Edit", nullptr);
+    actViewFilter_ = make("actViewFilter_", "View", "filterShow");
+    actViewFilter_->setCheckable(true);
+    actViewFilter_->onExecuteSet([this](KyAction*) { filterShowToggle(); });
+    actViewFilter_->onUpdateSet([this](KyAction* a) { a->setChecked(filterShownGet()); });
+    actViewFilterToggle_ = make("actViewFilterToggle_", "View", "filterToggle");
+    actViewFilterToggle_->setCheckable(true);
+    actViewFilterToggle_->onExecuteSet([this](KyAction*) { filterActiveToggle(); });
+    actViewFilterToggle_->onUpdateSet(
+        [this](KyAction* a) { a->setChecked(data_->filtersActiveGet()); });
+    actEditDataDelete_ = make("actEditDataDelete_", "Edit", "delete");
+    actEditDataDelete_->onExecuteSet([this](KyAction*) { deletePromptOpen(); });
+    actEditDataDelete_->onUpdateSet(
+        [this](KyAction* a) { a->setEnabled(gridData_->selectedRowCountGet() > 0); });
+    actEditDataTagsEdit_ = make("actEditDataTagsEdit_", "Edit", "tagsEdit");
+    actEditDataTagsEdit_->onExecuteSet([this](KyAction*) { guarded([this] { dataTagsEdit(); }); });
+    actEditDataTagsEdit_->onUpdateSet(
+        [this](KyAction* a) { a->setEnabled(data_->dataSelectionGet() != -1); });
 }
 
 KyMenuItem* TFmePersistentDataView::menuItemAdd(QMenu* parent, KyAction* action, int tag) {
@@ -251,6 +307,8 @@ void TFmePersistentDataView::menuCreate() {
     view->setObjectName("mnuView_");
     view->menuAction()->setProperty("actionName", "actView_");
     menuItemAdd(view, actViewConfigToggle_, tagViewConfig)->setObjectName("mnuViewConfigToggle_");
+    menuItemAdd(view, actViewFilter_, tagFilter)->setObjectName("mnuViewFilter_");
+    menuItemAdd(view, actViewFilterToggle_, tagFilter)->setObjectName("mnuViewFilterToggle_");
     view->addSeparator();
     menuItemAdd(view, actRefresh_, tagViewCommands)->setObjectName("mnuViewRefresh_");
     menuItemAdd(view, actGridAutoSize_, tagViewCommands)->setObjectName("mnuViewAutoSize_");
@@ -260,6 +318,11 @@ void TFmePersistentDataView::menuCreate() {
     menuItemAdd(view, actTypeReset_, 0)->setObjectName("mnuViewTypeReset_");
     view->addSeparator();
     menuItemAdd(view, actResetAll_, tagResetAll)->setObjectName("mnuViewResetAll_");
+    QMenu* edit = mnu_->submenuAdd(nullptr, "Edit");
+    edit->setObjectName("mnuEdit_");
+    edit->menuAction()->setProperty("actionName", "actEdit_");
+    menuItemAdd(edit, actEditDataDelete_, 0)->setObjectName("mnuEditGridDataDelete_");
+    menuItemAdd(edit, actEditDataTagsEdit_, 0)->setObjectName("mnuEditDataTags_");
 }
 
 QWidget* TFmePersistentDataView::selectorsCreate() {
@@ -319,8 +382,13 @@ QWidget* TFmePersistentDataView::dataViewCreate() {
             [this](qint64 id) { gridData_SelectCell(id); });
     connect(gridData_, &KyGroupedGrid::keyDown, this,
             [this](QKeyEvent* e) { gridData_KeyDown(e); });
+    connect(gridData_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { recsDeletionTextUpdate(); });
+    connect(gridData_->header(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { gridData_ColumnSize(column, width); });
     dataLay->addWidget(tagsSession_);
     dataLay->addWidget(tagsData_);
+    dataLay->addWidget(gridHeaderCreate(layData_));
     dataLay->addWidget(gridData_, 1);
     layChart_ = new QWidget(splitV_);
     layChart_->setObjectName("layChart_");
@@ -346,6 +414,29 @@ QWidget* TFmePersistentDataView::dataViewCreate() {
     return gbxData_;
 }
 
+QWidget* TFmePersistentDataView::gridHeaderCreate(QWidget* parent) {
+    layGrigHdr_ = new QWidget(parent);
+    layGrigHdr_->setObjectName("layGrigHdr_");
+    layGrigHdr_->setFixedHeight(50);
+    auto* lay = new QHBoxLayout(layGrigHdr_);
+    lay->setContentsMargins(4, 4, 4, 4);
+    lay->setSpacing(4);
+    auto button = [this, lay](const char* name, KyAction* action) {
+        auto* b = new QToolButton(layGrigHdr_);
+        b->setObjectName(name);
+        b->setDefaultAction(action);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setFixedHeight(38);
+        b->setMinimumWidth(105);
+        lay->addWidget(b);
+        return b;
+    };
+    btnDataTagsEdit_ = button("btnDataTagsEdit_", actEditDataTagsEdit_);
+    btnDataDelete_ = button("btnDataDelete_", actEditDataDelete_);
+    lay->addStretch(1);
+    return layGrigHdr_;
+}
+
 void TFmePersistentDataView::drawerCreate() {
     configDrawer_ = new QWidget(this);
     configDrawer_->setObjectName("configDrawer_");
@@ -361,12 +452,12 @@ void TFmePersistentDataView::drawerCreate() {
         f.setBold(true);
         item->setFont(f);
         item->setFlags(Qt::ItemIsEnabled);
-        item->setSizeHint(QSize(-1, 36));
+        item->setSizeHint(QSize(0, 36));
         return item;
     };
     hdrViews_ = header();
     itemViews_ = new QListWidgetItem(config_);
-    itemViews_->setSizeHint(QSize(-1, 36));
+    itemViews_->setSizeHint(QSize(0, 36));
     itemViews_->setFlags(Qt::ItemIsEnabled);
     cbxViews_ = new QComboBox(config_);
     cbxViews_->setObjectName("cbxViews_");
@@ -433,17 +524,29 @@ KyString TFmePersistentDataView::settingsPathGet() const {
     return QDir(TDmCore::settingsFolderGet().qt()).filePath(settingsFileName);
 }
 
-void TFmePersistentDataView::settingsSave() const {
+// The file's other values stay: each data type keeps its own contexts and texts across runs.
+void TFmePersistentDataView::settingsUpdate(const std::function<void(KyStreamIntf&)>& write,
+                                            const char* what) const {
     try {
         auto s = KyStreamXml::create(settingsPathGet(), KyStreamIntf::ModeUpdate);
-        s->valueWrite("layout", uint32_t(viewLayout_));
-        if (viewLayout_ == layoutGridAndChart)
-            s->valueWrite("chartWidth", double(layChart_->width()));
+        write(*s);
         s->commit();
     } catch (...) {
-        KyLog::error(KyString::format("Could not save the data browser's settings: %s",
+        KyLog::error(KyString::format("Could not save the data browser's %s: %s", what,
                                       KyException::currentMessageGet()));
     }
+}
+
+void TFmePersistentDataView::settingsSave() const {
+    settingsUpdate(
+        [this](KyStreamIntf& s) {
+            chartSettingsSave(s);
+            s.valueWrite("layout", uint32_t(viewLayout_));
+            if (viewLayout_ == layoutGridAndChart)
+                s.valueWrite("chartWidth", double(layChart_->width()));
+            dataFiltersSave(s);
+        },
+        "settings");
 }
 
 void TFmePersistentDataView::settingsLoad() {
@@ -505,6 +608,8 @@ void TFmePersistentDataView::applSelectionApply(const KyString& id) {
 void TFmePersistentDataView::dataTypeSelectionApply(const KyString& dtable) {
     data_->dataTypeSelect(dtable.isEmpty() ? data_->dataTypeListSelectionGet() : dtable, true);
     typeSelectorTranslate();
+    const KyString selected = data_->dataTypeGet();
+    if (selected != filterDtable_) filtersFollowType(selected);
 }
 
 void TFmePersistentDataView::onDataView(int64_t sessionId, const KyString& applianceId,
@@ -709,6 +814,50 @@ void TFmePersistentDataView::gridLayoutAuto() {
     KyUpdateScope bracket(gridData_);
     if (gridData_->modelGet()->columnsGet().empty()) return;
     gridData_->setColumnWidth(0, 2 * gridData_->header()->defaultSectionSize());
+    gridHeaderHeightFit();
+}
+
+// The header's titles as high as their wrapped texts need, within the row limits.
+void TFmePersistentDataView::gridHeaderHeightFit() {
+    const QHeaderView* h = gridData_->header();
+    const QFontMetrics fm(h->font());
+    int needed = 0;
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c)) continue;
+        const QString text = gridData_->modelGet()->headerData(c, Qt::Horizontal).toString();
+        const QRect r = fm.boundingRect(QRect(0, 0, std::max(h->sectionSize(c) - 8, 8), 10000),
+                                        Qt::TextWordWrap, text);
+        needed = std::max(needed, r.height() + 8);
+    }
+    gridData_->filterHeaderGet()->titleHeightSet(
+        std::clamp(needed, gridRowHeightMinGet(), gridRowHeightMaxGet()));
+}
+
+int TFmePersistentDataView::gridColumnWidthMinGet(int column) const {
+    const double w = gridData_->header()->defaultSectionSize() / 1.5;
+    // The first shown column holds the group texts.
+    return int(std::lround(column == 0 ? 2 * w : w));
+}
+
+int TFmePersistentDataView::gridColumnWidthMaxGet() const {
+    return int(std::lround(gridData_->header()->defaultSectionSize() * 2.5));
+}
+
+int TFmePersistentDataView::gridRowHeightMinGet() const {
+    return gridData_->defaultRowHeightGet();
+}
+
+int TFmePersistentDataView::gridRowHeightMaxGet() const {
+    return 3 * gridData_->defaultRowHeightGet();
+}
+
+void TFmePersistentDataView::gridData_ColumnSize(int column, int width) {
+    if (columnSizing_) return;
+    const int kept = std::clamp(width, gridColumnWidthMinGet(column), gridColumnWidthMaxGet());
+    if (kept == width) return;
+    columnSizing_ = true;
+    gridData_->header()->resizeSection(column, kept);
+    columnSizing_ = false;
 }
 
 // ---- texts -----------------------------------------------------------------------------
@@ -760,6 +909,24 @@ void TFmePersistentDataView::explicitStringsTranslate() {
     txtNoData_->setText(tr_("Could not display data: data selection is incomplete.\nSelect "
                             "session, appliance, and data type in fields above.")
                             .qt());
+    actEdit_->setText(tr_("Edit").qt());
+    actEdit_->hintSet(tr_("Data editing commands").qt());
+    mnu_->findChild<QMenu*>("mnuEdit_")->setTitle(actEdit_->text());
+    actViewFilter_->setText(tr_(filterShownGet() ? "Hide filter" : "Show filter").qt());
+    actViewFilter_->hintSet(tr_("Show data filtering panel").qt());
+    actViewFilterToggle_->hintSet(tr_("Enable or disable Data filtering").qt());
+    actEditDataDelete_->hintSet(tr_("Delete selected data").qt());
+    actEditDataTagsEdit_->setText(tr_("Edit Data tags").qt());
+    actEditDataTagsEdit_->hintSet(tr_("Edit tags for currently selected data record").qt());
+    tagFilterPane_->titleSet(tr_("Data Tags filter"));
+    dataFilterPane_->titleSet(tr_("Data filter"));
+    filterToggleTextUpdate();
+    recsDeletionTextUpdate();
+    for (size_t i = 0; i < seriesConfig_.count(); ++i) {
+        const KyString title = headerTextTranslate(seriesConfig_.valueAt(i).items()[0].asString());
+        if (auto* row = seriesConfigFindById(seriesConfig_.keyAt(i))) row->titleSet(title);
+        chart_->seriesTitleSet(seriesConfig_.keyAt(i), title.qt());
+    }
 }
 
 void TFmePersistentDataView::selectorsTranslate() {
@@ -847,6 +1014,151 @@ void TFmePersistentDataView::configToggle() {
         acts_->imagesGet(), configShown_ ? "drawerHide" : "drawerShow"));
 }
 
+// ---- filters ---------------------------------------------------------------------------
+
+void TFmePersistentDataView::dataFilterInit() {
+    filterPanel_ = new QWidget(this);
+    filterPanel_->setObjectName("filterPanel");
+    filterPanel_->setFixedHeight(200);
+    auto* lay = new QHBoxLayout(filterPanel_);
+    lay->setContentsMargins(0, 0, 0, 0);
+    tagFilterPane_ = new TFmeDbTagFilterBuilder(this, "tag_value", "tag_id", "t", filterPanel_);
+    tagFilterPane_->nameSet("tagFilterPane");
+    tagFilterPane_->setMinimumWidth(300);
+    dataFilterPane_ = new TFmeDbFilterBuilder(this, filterPanel_);
+    dataFilterPane_->nameSet("dataFilterPane");
+    lay->addWidget(tagFilterPane_);
+    lay->addWidget(dataFilterPane_, 1);
+    auto* contents = findChild<QWidget*>("layContents_");
+    static_cast<QVBoxLayout*>(contents->layout())->insertWidget(1, filterPanel_);
+    filterPanel_->hide();
+}
+
+bool TFmePersistentDataView::filterShownGet() const {
+    return !filterPanel_->isHidden();
+}
+
+void TFmePersistentDataView::filterShowToggle() {
+    const bool show = !filterShownGet();
+    filterPanel_->setVisible(show);
+    actViewFilter_->setChecked(show);
+    actViewFilter_->imageIndexSet(
+        KyUtilities::imageIndexFindByName(acts_->imagesGet(), show ? "filterHide" : "filterShow"));
+    actViewFilter_->setText(tr_(show ? "Hide filter" : "Show filter").qt());
+    // Applying a pane reaches the model only while the panel shows.
+    if (show) {
+        dataFilterPane_->onChangeSet([this](TFmeDbFilterBuilder*) { onDataFilterChanged(false); });
+        tagFilterPane_->onChangeSet([this](TFmeDbTagFilterBuilder*) { onDataFilterChanged(true); });
+    } else {
+        dataFilterPane_->onChangeSet({});
+        tagFilterPane_->onChangeSet({});
+    }
+}
+
+void TFmePersistentDataView::filterActiveToggle() {
+    guarded([this] { data_->filtersActiveSet(!data_->filtersActiveGet()); });
+    filterToggleTextUpdate();
+}
+
+void TFmePersistentDataView::filterToggleTextUpdate() {
+    actViewFilterToggle_->setText(
+        tr_(data_->filtersActiveGet() ? "Deactivate filter" : "Activate filter").qt());
+    actViewFilterToggle_->setChecked(data_->filtersActiveGet());
+}
+
+void TFmePersistentDataView::onDataFilterChanged(bool tagPane) {
+    if (filtersLoading_) return;
+    (tagPane ? tagFilterStoredKept_ : dataFilterStoredKept_) = false;
+    guarded([this] {
+        data_->filterDataReset(dataFilterPane_->filterBackendGet(),
+                               tagFilterPane_->filterBackendGet());
+    });
+}
+
+// The panes take the new type's stored texts and the model both filters. The file is read
+// once and the old texts are written before the model runs a query, which may save the
+// page's settings into the same file.
+void TFmePersistentDataView::filtersFollowType(const KyString& dtable) {
+    KyString dataText, tagText;
+    try {
+        auto s = KyStreamXml::create(settingsPathGet(), KyStreamIntf::ModeRead);
+        dataText = s->valueRead(dtable + "dataFilter", KyString()).asString();
+        tagText = s->valueRead("dataTagFilter", KyString()).asString();
+    } catch (...) {
+        KyUtilities::errorShow(KyException::currentMessageGet());
+    }
+    settingsUpdate([this](KyStreamIntf& s) { dataFiltersSave(s); }, "filters");
+    filterDtable_ = dtable;
+    filtersLoading_ = true;
+    struct Loading {
+        bool& flag;
+        ~Loading() { flag = false; }
+    } loading{filtersLoading_};
+    std::vector<KyDbFilterFieldInfo> infos;
+    data_->filterInfosGet(infos);
+    dataFilterPane_->filterFieldInfosSet(infos, true);
+    // A text that does not load stays stored; the pane shows no filter.
+    QStringList errors;
+    auto load = [&errors](TFmeDbFilterBuilderBase* pane, const KyString& text, bool& kept) {
+        try {
+            pane->criteriaStringSet(text);
+            kept = false;
+        } catch (...) {
+            kept = true;
+            errors << KyException::currentMessageGet().qt();
+        }
+    };
+    load(dataFilterPane_, dataText, dataFilterStoredKept_);
+    load(tagFilterPane_, tagText, tagFilterStoredKept_);
+    guarded([this] {
+        data_->filterDataReset(dataFilterPane_->filterBackendGet(),
+                               tagFilterPane_->filterBackendGet());
+    });
+    if (!errors.isEmpty()) KyUtilities::errorShow(errors.join("\n"));
+}
+
+void TFmePersistentDataView::dataFiltersSave(KyStreamIntf& s) const {
+    if (!filterDtable_.isEmpty() && !dataFilterStoredKept_)
+        s.valueWrite(filterDtable_ + "dataFilter", dataFilterPane_->criteriaStringGet());
+    if (!tagFilterStoredKept_) s.valueWrite("dataTagFilter", tagFilterPane_->criteriaStringGet());
+}
+
+// ---- record operations -----------------------------------------------------------------
+
+void TFmePersistentDataView::recsDeletionTextUpdate() {
+    const int rows = gridData_->selectedRowCountGet();
+    // Only record rows count; the group rows are headings.
+    actEditDataDelete_->setText(
+        rows == 0
+            ? tr_("Delete records").qt()
+            : KyString::format(tr_("Delete (%d) records"), int(gridData_->selectedIdsGet().size()))
+                  .qt());
+    actEditDataDelete_->setEnabled(rows > 0);
+    KyUtilities::cmdBtnWidthUpdate(btnDataDelete_);
+}
+
+void TFmePersistentDataView::dataTagsEdit() {
+    const int64_t id = data_->dataSelectionGet();
+    if (id == -1) return;
+    TDlgNodeDataSave* dlg = TDlgNodeDataSave::create(this, filterDtable_);
+    dlg->captionSet(tr_("Edit Tags for data record"));
+    dlg->tagsEditor_->dataSet(filterDtable_, data_->qryTags2Data_);
+    dlg->payloadSet(KyVariant((long long)id));
+    TDlgBase::showModal(dlg, this, &TFmePersistentDataView::onDataTagEditorClose);
+}
+
+void TFmePersistentDataView::onDataTagEditorClose(TDlgBase* dlg, int result,
+                                                  const KyVariant& payload) {
+    if (!TDlgBase::isPositive(result)) return;
+    auto* editor = static_cast<TDlgNodeDataSave*>(dlg)->tagsEditor_;
+    // The editor's own rows are the edited ones.
+    guarded([this, editor, payload] {
+        DmCore->tagsReplace(payload.asInt64(), KyString("tags2") + editor->dtableGet(),
+                            editor->tblTags_);
+        data_->dataTagsQueryUpdate();
+    });
+}
+
 // ---- chart -----------------------------------------------------------------------------
 
 namespace {
@@ -886,8 +1198,7 @@ void TFmePersistentDataView::chartingConfigPrepare() {
     for (const auto& c : columns) {
         for (int r = 0; r < infos->RecordCount(); ++r) {
             if (infos->ValueAtRow(r, name).asString() != c.fieldName) continue;
-            chartingSpecApply(seriesConfig_, c.fieldName,
-                              infos->ValueAtRow(r, fullName).asString(),
+            chartingSpecApply(seriesConfig_, c.fieldName, infos->ValueAtRow(r, fullName).asString(),
                               infos->ValueAtRow(r, charting).asString().qt());
             break;
         }
@@ -898,40 +1209,140 @@ void TFmePersistentDataView::chartClear() {
     chart_->clear();
 }
 
+void TFmePersistentDataView::chartingConfigClear() {
+    seriesConfig_.clear();
+    const UpdatesOff off(config_);
+    // The first three items are the layout header, the layout choice and the charting header.
+    while (config_->count() > 3) delete config_->takeItem(config_->count() - 1);
+    // A detail page open on a removed row went with it: the drawer shows its list again.
+    config_->show();
+}
+
+void TFmePersistentDataView::chartingConfigCreate() {
+    const UpdatesOff off(config_);
+    for (size_t i = 0; i < seriesConfig_.count(); ++i) chartingConfigItemAdd(i);
+}
+
+void TFmePersistentDataView::chartingConfigItemAdd(size_t index) {
+    const KyString id = seriesConfig_.keyAt(index);
+    const std::vector<KyVariant> d = seriesConfig_.valueAt(index).items();
+    auto* item = new QListWidgetItem(config_);
+    item->setData(TFmeDataChartingConfigItem::seriesIdRole, id.qt());
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setSizeHint(QSize(0, 36));
+    auto* row = new TFmeDataChartingConfigItem(item, config_);
+    config_->setItemWidget(item, row);
+    row->titleSet(headerTextTranslate(d[0].asString()));
+    row->visibleSet(d[1].asBool());
+    row->colorSet(KyBrowserChart::paletteColor(index));
+}
+
+TFmeDataChartingConfigItem* TFmePersistentDataView::seriesConfigFindById(const KyString& id) const {
+    if (id.isEmpty()) return nullptr;
+    for (int i = 3; i < config_->count(); ++i) {
+        QListWidgetItem* item = config_->item(i);
+        if (item->data(TFmeDataChartingConfigItem::seriesIdRole).toString() == id.qt())
+            return qobject_cast<TFmeDataChartingConfigItem*>(config_->itemWidget(item));
+    }
+    return nullptr;
+}
+
+void TFmePersistentDataView::chartConfigToSeries(const KyString& id) {
+    if (const TFmeDataChartingConfigItem* row = seriesConfigFindById(id))
+        chart_->seriesLookSet(id, row->visibleGet(), row->colorGet(), row->widthGet());
+}
+
+void TFmePersistentDataView::onSeriesParamsChange(const KyString& seriesId) {
+    chartConfigToSeries(seriesId);
+}
+
 void TFmePersistentDataView::chartFill() {
+    chartSettingsSave();
+    chartingConfigClear();
     chartClear();
     chartingConfigPrepare();
+    chartingConfigCreate();
+    chartDtable_ = data_->dataTypeGet();
+    chartSettingsLoad();
+    if (seriesConfig_.isEmpty()) return;
+    std::vector<KyBrowserChart::Series> series;
+    for (size_t i = 0; i < seriesConfig_.count(); ++i)
+        if (auto s = chartSeriesCreate(seriesConfig_.keyAt(i))) series.push_back(std::move(*s));
+    if (series.empty()) return;
+    chart_->seriesSet(std::move(series));
+    onDataRecordSelected(data_->dataSelectionGet());
+}
+
+std::optional<KyBrowserChart::Series> TFmePersistentDataView::chartSeriesCreate(
+    const KyString& id) const {
     const KyDataSetGroupModel* m = gridData_->modelGet();
     const TDataSet* ds = m->dataSetGet();
     const TField* ts = ds ? ds->FindField("ts") : nullptr;
-    if (!ts || seriesConfig_.isEmpty()) return;
-    std::vector<KyBrowserChart::Series> series;
-    for (size_t i = 0; i < seriesConfig_.count(); ++i) {
-        const TField* f = ds->FindField(seriesConfig_.keyAt(i));
-        if (!f) continue;
-        const auto& d = seriesConfig_.valueAt(i).items();
-        KyBrowserChart::Series s;
-        s.id = seriesConfig_.keyAt(i);
-        s.title = headerTextTranslate(d[0].asString()).qt();
-        s.visible = d[1].asBool();
-        s.color = KyBrowserChart::paletteColor(i);
-        // Walks the records group by group, reading stored values (never the formatted text).
-        for (int g = 0; g < m->groupCountGet(); ++g) {
-            const QModelIndex group = m->index(g, 0);
-            for (int r = 0; r < m->rowCount(group); ++r) {
-                const int row = m->dataRowGet(m->index(r, 0, group));
-                const KyVariant x = ds->ValueAtRow(row, ts);
-                if (x.isNull()) continue;
-                const KyVariant y = ds->ValueAtRow(row, f);
-                s.data.pointAdd(double(x.asDateTime().qt().toMSecsSinceEpoch()),
-                                y.isNull() ? std::nullopt : std::optional(y.asDouble()),
-                                m->idGet(m->index(r, 0, group)));
-            }
-            s.data.groupBreak();
+    const TField* f = ds ? ds->FindField(id) : nullptr;
+    const TFmeDataChartingConfigItem* row = seriesConfigFindById(id);
+    if (!ts || !f || !row) return std::nullopt;
+    KyBrowserChart::Series s;
+    s.id = id;
+    s.title = row->titleGet().qt();
+    s.visible = row->visibleGet();
+    s.color = row->colorGet();
+    s.width = row->widthGet();
+    // Walks the records group by group, reading stored values (never the formatted text).
+    for (int g = 0; g < m->groupCountGet(); ++g) {
+        const QModelIndex group = m->index(g, 0);
+        for (int r = 0; r < m->rowCount(group); ++r) {
+            const int dataRow = m->dataRowGet(m->index(r, 0, group));
+            const KyVariant x = ds->ValueAtRow(dataRow, ts);
+            if (x.isNull()) continue;
+            const KyVariant y = ds->ValueAtRow(dataRow, f);
+            s.data.pointAdd(double(x.asDateTime().qt().toMSecsSinceEpoch()),
+                            y.isNull() ? std::nullopt : std::optional(y.asDouble()),
+                            m->idGet(m->index(r, 0, group)));
         }
-        s.data.timeSort();
-        series.push_back(std::move(s));
+        s.data.groupBreak();
     }
-    chart_->seriesSet(std::move(series));
-    onDataRecordSelected(data_->dataSelectionGet());
+    s.data.timeSort();
+    return s;
+}
+
+// ---- series settings -------------------------------------------------------------------
+
+void TFmePersistentDataView::chartSettingsSave() const {
+    if (seriesConfig_.isEmpty() || chartDtable_.isEmpty()) return;
+    settingsUpdate([this](KyStreamIntf& s) { chartSettingsSave(s); }, "series settings");
+}
+
+void TFmePersistentDataView::chartSettingsSave(KyStreamIntf& s) const {
+    if (seriesConfig_.isEmpty() || chartDtable_.isEmpty()) return;
+    KyStreamContextExistingOrNewScope type(s, KyString::format("%s_charting", chartDtable_));
+    for (size_t i = 0; i < seriesConfig_.count(); ++i) {
+        const TFmeDataChartingConfigItem* row = seriesConfigFindById(seriesConfig_.keyAt(i));
+        if (!row) continue;
+        KyStreamContextExistingOrNewScope series(s, seriesConfig_.keyAt(i));
+        s.valueWrite("visible", row->visibleGet());
+        s.valueWrite("width", uint32_t(row->widthGet()));
+        s.valueWrite("color", uint32_t(row->colorGet().rgba()));
+    }
+}
+
+void TFmePersistentDataView::chartSettingsLoad() {
+    if (seriesConfig_.isEmpty() || chartDtable_.isEmpty()) return;
+    try {
+        auto s = KyStreamXml::create(settingsPathGet(), KyStreamIntf::ModeRead);
+        KyStreamContextExistingScope type(*s, KyString::format("%s_charting", chartDtable_));
+        if (!type.exists()) return;
+        for (size_t i = 0; i < seriesConfig_.count(); ++i) {
+            TFmeDataChartingConfigItem* row = seriesConfigFindById(seriesConfig_.keyAt(i));
+            if (!row) continue;
+            KyStreamContextExistingScope series(*s, seriesConfig_.keyAt(i));
+            if (!series.exists()) continue;
+            row->visibleSet(s->valueRead("visible", row->visibleGet()).asBool());
+            row->widthSet(int(s->valueRead("width", uint32_t(row->widthGet())).asUInt32()));
+            row->colorSet(QColor::fromRgba(
+                s->valueRead("color", uint32_t(row->colorGet().rgba())).asUInt32()));
+        }
+    } catch (...) {
+        KyLog::error(KyString::format("Could not read the chart's series settings: %s",
+                                      KyException::currentMessageGet()));
+    }
 }

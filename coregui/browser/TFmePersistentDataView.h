@@ -4,20 +4,24 @@
 // tags of the selected session and record above it, the no-data text while
 // the selection is incomplete, a configuration drawer with the view layout,
 // and the commands: refresh, reset, auto size, print preview, export to
-// Excel (.xlsx) and deleting the selected records. Queries and selection live
-// in the model TDmPersistentData, which the page owns.
+// Excel (.xlsx), deleting the selected records and editing a record's tags; a
+// filter panel with the data and tag filter panes, whose texts the page keeps
+// per data type. Queries and selection live in the model TDmPersistentData,
+// which the page owns.
 //
 // The main window hosts the page and merges mnu_'s items by their tags.
 // GUI thread only: events arrive through the core's pump.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
+#include "coregui/browser/KyBrowserChart.h"
 #include "kycore/KyStringIndexedMap.h"
 #include "kycore/KyVariant.h"
 #include "kycore_gui/TFrame.h"
 
 class KyAction;
-class KyBrowserChart;
 class KyActionList;
 class KyExpander;
 class KyGroupedGrid;
@@ -40,14 +44,25 @@ class TDataSet;
 class TDataSource;
 class TDlgBase;
 class TDmPersistentData;
+class QToolButton;
+class TFmeDataChartingConfigItem;
+class TFmeDbFilterBuilder;
+class TFmeDbTagFilterBuilder;
 class TFmeTagsView;
+class KyStreamIntf;
 class TSaveDialog;
 
 class TFmePersistentDataView : public TFrame {
     Q_OBJECT
 public:
     // The tags the main window merges the menu items by.
-    enum MenuTag { tagViewConfig = 1, tagFile = 2, tagViewCommands = 3, tagResetAll = 5 };
+    enum MenuTag {
+        tagViewConfig = 1,
+        tagFile = 2,
+        tagViewCommands = 3,
+        tagFilter = 4,
+        tagResetAll = 5
+    };
     // View layouts.
     enum Layout : unsigned { layoutGrid = 0, layoutChart = 1, layoutGridAndChart = 2 };
     static constexpr const char* settingsFileName = "persistentView.xml";
@@ -68,6 +83,11 @@ public:
     void applSelectionApply(const KyString& id);
     void dataTypeSelectionApply(const KyString& dtable);
     void onDataView(int64_t sessionId, const KyString& applianceId, const KyString& dtable);
+    // The same steps under their public name.
+    void dataSelect(int64_t sessionId, const KyString& applianceId, const KyString& dtable) {
+        onDataView(sessionId, applianceId, dtable);
+    }
+    void dataRefresh() { refresh(); }
     void onDataRecordSelected(int64_t id);
 
     // ---- the selection list ----
@@ -96,8 +116,40 @@ public:
     // records' stored values.
     void chartFill();
     void chartClear();
+    void chartingConfigClear();
     void chartingConfigPrepare();
+    void chartingConfigCreate();
+    void chartingConfigItemAdd(size_t index);
     const KyStringIndexedMap& seriesConfigGet() const { return seriesConfig_; }
+    // The drawer row of a series; null for an empty id or when absent.
+    TFmeDataChartingConfigItem* seriesConfigFindById(const KyString& id) const;
+    // The row's shown flag, colour and width go to its series.
+    void chartConfigToSeries(const KyString& id);
+    void onSeriesParamsChange(const KyString& seriesId);
+    // Series settings under the context of the data type the series were built for.
+    void chartSettingsSave() const;
+    void chartSettingsLoad();
+
+    // ---- filters ----
+    // Shows or hides the filter panel; only while it shows do the panes' changes reach
+    // the model.
+    void filterShowToggle();
+    bool filterShownGet() const;
+    // Switches the model's filters off or on.
+    void filterActiveToggle();
+    void filterToggleTextUpdate();
+    // A pane applied: the model takes both filters; a refused one is shown.
+    void onDataFilterChanged(bool tagPane);
+    KyString filterDtableGet() const { return filterDtable_; }
+
+    // ---- grid sizing (default width W, height H) ----
+    // Columns between W / 1.5 (the first shown column twice that) and 2.5 W; the header
+    // row between H and 3 H.
+    int gridColumnWidthMinGet(int column) const;
+    int gridColumnWidthMaxGet() const;
+    int gridRowHeightMinGet() const;
+    int gridRowHeightMaxGet() const;
+    void gridData_ColumnSize(int column, int width);
 
     // ---- texts ----
     void explicitStringsTranslate();
@@ -108,6 +160,10 @@ public:
     // ---- commands ----
     // Asks whether to delete the selected records (nothing without a selection).
     void deletePromptOpen();
+    void recsDeletionTextUpdate();
+    // Edits the selected record's tags in the node-data save dialog.
+    void dataTagsEdit();
+    void onDataTagEditorClose(TDlgBase* dlg, int result, const KyVariant& payload);
     void onDeleteDataPromptClose(TDlgBase* dlg, int result, const KyVariant& payload);
     void dataExportExcel();
     void configToggle();
@@ -136,6 +192,11 @@ public:
     KyAction* actGridAutoSize_ = nullptr;
     KyAction* actDataExportExcel_ = nullptr;
     KyAction* actViewConfigToggle_ = nullptr;
+    KyAction* actEdit_ = nullptr;
+    KyAction* actViewFilter_ = nullptr;
+    KyAction* actViewFilterToggle_ = nullptr;
+    KyAction* actEditDataDelete_ = nullptr;
+    KyAction* actEditDataTagsEdit_ = nullptr;
     KyPopupMenu* mnu_ = nullptr;
     QTimer* tmrGridResize_ = nullptr;
     QFrame* pop_ = nullptr;
@@ -159,6 +220,12 @@ public:
     TFmeTagsView* tagsSession_ = nullptr;
     TFmeTagsView* tagsData_ = nullptr;
     KyGroupedGrid* gridData_ = nullptr;
+    QWidget* layGrigHdr_ = nullptr;
+    QToolButton* btnDataTagsEdit_ = nullptr;
+    QToolButton* btnDataDelete_ = nullptr;
+    QWidget* filterPanel_ = nullptr;
+    TFmeDbFilterBuilder* dataFilterPane_ = nullptr;
+    TFmeDbTagFilterBuilder* tagFilterPane_ = nullptr;
     QLabel* txtNoData_ = nullptr;
     QWidget* configDrawer_ = nullptr;
     QListWidget* config_ = nullptr;
@@ -178,6 +245,12 @@ private:
     void menuCreate();
     QWidget* selectorsCreate();
     QWidget* dataViewCreate();
+    QWidget* gridHeaderCreate(QWidget* parent);
+    void filterActionsCreate();
+    void dataFilterInit();
+    void filtersFollowType(const KyString& dtable);
+    void dataFiltersSave(KyStreamIntf& s) const;
+    void gridHeaderHeightFit();
     void popupCreate();
     void drawerCreate();
     KyMenuItem* menuItemAdd(QMenu* parent, KyAction* action, int tag);
@@ -185,6 +258,11 @@ private:
     void guarded(const std::function<void()>& step);
     void emptyColumnsCollect();
     KyString settingsPathGet() const;
+    // Writes into the settings file; a failure is logged.
+    void settingsUpdate(const std::function<void(KyStreamIntf&)>& write, const char* what) const;
+    KyAction* actionMake(const char* name, const char* category, const char* image);
+    void chartSettingsSave(KyStreamIntf& s) const;
+    std::optional<KyBrowserChart::Series> chartSeriesCreate(const KyString& id) const;
 
     std::unique_ptr<Subscriber> subscriber_;
     KyI18nManagerScope* i18nScope_ = nullptr;
@@ -199,4 +277,14 @@ private:
     bool dataShown_ = false;
     unsigned viewLayout_ = layoutGridAndChart;
     KyStringIndexedMap seriesConfig_;
+    // The data type the series descriptions were built for: the model already names the next
+    // type when the page saves the series settings at a switch.
+    KyString chartDtable_;
+    KyString filterDtable_;
+    // While the panes take a data type's texts their change notices are not the user's.
+    bool filtersLoading_ = false;
+    // A stored text that failed to load stays in the file until the user applies that pane.
+    bool dataFilterStoredKept_ = false;
+    bool tagFilterStoredKept_ = false;
+    bool columnSizing_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSize>
+#include <algorithm>
 
 #include "db/KyDbDisplayText.h"
 #include "db/TDataSet.h"
@@ -23,6 +24,9 @@ void KyDataSetGroupModel::dataSetSet(TDataSet* ds, const KyString& groupField,
 void KyDataSetGroupModel::columnsSet(std::vector<Column> columns) {
     beginResetModel();
     columns_ = std::move(columns);
+    // Another set of columns: the sort and the filters named the old ones.
+    sortColumn_ = -1;
+    filters_.clear();
     fieldsResolve();
     endResetModel();
 }
@@ -31,6 +35,8 @@ void KyDataSetGroupModel::columnRemove(int column) {
     if (column < 0 || column >= int(columns_.size())) return;
     beginResetModel();
     columns_.erase(columns_.begin() + column);
+    sortColumn_ = -1;
+    filters_.clear();
     fieldsResolve();
     endResetModel();
 }
@@ -57,6 +63,7 @@ void KyDataSetGroupModel::clear() {
     beginResetModel();
     groups_.clear();
     order_.clear();
+    members_.clear();
     fields_.clear();
     idFieldPtr_ = nullptr;
     endResetModel();
@@ -66,44 +73,121 @@ void KyDataSetGroupModel::rebuild() {
     beginResetModel();
     groups_.clear();
     order_.clear();
+    members_.clear();
     fieldsResolve();
     const TField* groupField =
         ds_ && ds_->Active() && !groupField_.isEmpty() ? ds_->FindField(groupField_) : nullptr;
     grouped_ = groupField != nullptr;
     const int n = ds_ && ds_->Active() ? ds_->RecordCount() : 0;
     if (!grouped_) {
-        order_.resize(size_t(n));
-        for (int r = 0; r < n; ++r) order_[size_t(r)] = r;
-        endResetModel();
-        return;
-    }
-    // One pass: runs of equal texts join their group; a text met again later
-    // joins the group it started.
-    std::vector<std::vector<int>> members;
-    QHash<QString, int> byText;
-    QString last;
-    int lastGroup = -1;
-    for (int r = 0; r < n; ++r) {
-        const QString text = ds_->ValueAtRow(r, groupField).asString().qt();
-        if (lastGroup < 0 || text != last) {
-            auto it = byText.find(text);
-            if (it == byText.end()) {
-                it = byText.insert(text, int(groups_.size()));
-                groups_.push_back({text, 0, 0});
-                members.emplace_back();
+        members_.emplace_back();
+        members_.back().second.resize(size_t(n));
+        for (int r = 0; r < n; ++r) members_.back().second[size_t(r)] = r;
+    } else {
+        // One pass: runs of equal texts join their group; a text met again later
+        // joins the group it started.
+        QHash<QString, int> byText;
+        QString last;
+        int lastGroup = -1;
+        for (int r = 0; r < n; ++r) {
+            const QString text = ds_->ValueAtRow(r, groupField).asString().qt();
+            if (lastGroup < 0 || text != last) {
+                auto it = byText.find(text);
+                if (it == byText.end()) {
+                    it = byText.insert(text, int(members_.size()));
+                    members_.push_back({text, {}});
+                }
+                lastGroup = it.value();
+                last = text;
             }
-            lastGroup = it.value();
-            last = text;
+            members_[size_t(lastGroup)].second.push_back(r);
         }
-        members[size_t(lastGroup)].push_back(r);
     }
-    order_.reserve(size_t(n));
-    for (size_t g = 0; g < groups_.size(); ++g) {
-        groups_[g].first = int(order_.size());
-        groups_[g].count = int(members[g].size());
-        order_.insert(order_.end(), members[g].begin(), members[g].end());
-    }
+    arrange();
     endResetModel();
+}
+
+void KyDataSetGroupModel::sort(int column, Qt::SortOrder order) {
+    sortColumn_ = column >= 0 && column < int(columns_.size()) ? column : -1;
+    sortOrder_ = order;
+    beginResetModel();
+    arrange();
+    endResetModel();
+}
+
+void KyDataSetGroupModel::columnFiltersSet(const QStringList& texts) {
+    const bool any =
+        std::any_of(texts.begin(), texts.end(), [](const QString& t) { return !t.isEmpty(); });
+    const QStringList next = any ? texts : QStringList();
+    if (next == filters_) return;
+    filters_ = next;
+    beginResetModel();
+    arrange();
+    endResetModel();
+}
+
+void KyDataSetGroupModel::arrange() {
+    groups_.clear();
+    order_.clear();
+    const bool filtering = !filters_.isEmpty();
+    for (const auto& [text, rows] : members_) {
+        std::vector<int> shown;
+        if (filtering) {
+            for (int r : rows)
+                if (rowPassesFilters(r)) shown.push_back(r);
+            if (shown.empty() && grouped_) continue;
+        } else {
+            shown = rows;
+        }
+        groupSort(shown);
+        groups_.push_back({text, int(order_.size()), int(shown.size())});
+        order_.insert(order_.end(), shown.begin(), shown.end());
+    }
+    if (!grouped_) groups_.clear();
+}
+
+bool KyDataSetGroupModel::rowPassesFilters(int dsRow) const {
+    for (int c = 0; c < filters_.size() && c < int(fields_.size()); ++c) {
+        if (filters_[c].isEmpty()) continue;
+        const TField* f = fields_[size_t(c)];
+        const QString text = f ? KyDbDisplayText::text(f, ds_->ValueAtRow(dsRow, f)) : QString();
+        if (!text.contains(filters_[c], Qt::CaseInsensitive)) return false;
+    }
+    return true;
+}
+
+void KyDataSetGroupModel::groupSort(std::vector<int>& rows) const {
+    const TField* f = sortColumn_ >= 0 ? columnField(sortColumn_) : nullptr;
+    if (!f) return;
+    // One key per row, read once: a number, a time in milliseconds, or a text.
+    struct Key {
+        int kind;  // 0 missing, 1 number, 2 text
+        double number;
+        QString text;
+    };
+    std::vector<std::pair<Key, int>> keyed;
+    keyed.reserve(rows.size());
+    for (int r : rows) {
+        const KyVariant v = ds_->ValueAtRow(r, f);
+        if (v.isNull() || v.isEmpty())
+            keyed.push_back({{0, 0, {}}, r});
+        else if (v.isNumeric())
+            keyed.push_back({{1, v.asDouble(), {}}, r});
+        else if (v.kind() == KyVariant::Kind::DateTime)
+            keyed.push_back({{1, double(v.asDateTime().qt().toMSecsSinceEpoch()), {}}, r});
+        else
+            keyed.push_back({{2, 0, v.asString().qt()}, r});
+    }
+    auto less = [](const Key& a, const Key& b) {
+        if (a.kind != b.kind) return a.kind < b.kind;
+        if (a.kind == 1) return a.number < b.number;
+        return a.kind == 2 && QString::localeAwareCompare(a.text, b.text) < 0;
+    };
+    const bool down = sortOrder_ == Qt::DescendingOrder;
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        return down ? less(b.first, a.first) : less(a.first, b.first);
+    });
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = keyed[i].second;
 }
 
 int KyDataSetGroupModel::groupSizeGet(int group) const {

@@ -6,6 +6,9 @@
 // id column. Nothing is copied: groups come from one pass over the group
 // field, and a cell is read and formatted when it is shown (KyDbDisplayText).
 //
+// Records can be sorted within their groups by a column and narrowed by one
+// text per column; the group counts follow.
+//
 // The data set must stay open and unchanged between rebuild() and the next
 // rebuild() or clear(); the owner calls them. GUI thread only.
 #include <QAbstractItemModel>
@@ -35,9 +38,20 @@ public:
     // Record rows 24 high by default; group rows twice as high.
     void rowHeightSet(int height);
 
-    // Reads the groups from the data set; clear() shows nothing.
+    // Reads the groups from the data set (keeping the sort and the column
+    // filters); clear() shows nothing.
     void rebuild();
     void clear();
+
+    // Sorts the records within each group by the column's stored values: numbers
+    // as numbers, time stamps as time, texts by the locale, missing values first.
+    // A column out of range restores the data set's order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // One text per column: a record shows while each non-empty text occurs in
+    // its cell's display text, case ignored. Groups left empty are not shown.
+    void columnFiltersSet(const QStringList& texts);
+    const QStringList& columnFiltersGet() const { return filters_; }
+    int sortColumnGet() const { return sortColumn_; }
 
     // The column that holds the ids (after the shown columns).
     int idColumnGet() const { return int(columns_.size()); }
@@ -79,6 +93,10 @@ private:
     const TField* columnField(int column) const;
     QVariant recordData(int dsRow, int column, int role) const;
     void fieldsResolve();
+    // groups_ and order_ from members_: filtered, then sorted.
+    void arrange();
+    bool rowPassesFilters(int dsRow) const;
+    void groupSort(std::vector<int>& rows) const;
 
     TDataSet* ds_ = nullptr;
     KyString groupField_;
@@ -87,7 +105,13 @@ private:
     std::vector<const TField*> fields_;  // per column, null when the data set lacks it
     const TField* idFieldPtr_ = nullptr;
     std::vector<Group> groups_;
-    std::vector<int> order_;  // data set rows, grouped
+    std::vector<int> order_;  // data set rows, grouped, as shown
+    // Every group's text and data set rows in the data set's order (one
+    // untitled group when not grouped).
+    std::vector<std::pair<QString, std::vector<int>>> members_;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    QStringList filters_;
     bool grouped_ = false;
     int rowHeight_ = 24;
 };

@@ -5,10 +5,18 @@
 #include <algorithm>
 
 #include "widgets/KyDataSetGroupModel.h"
+#include "widgets/KyGridFilterHeader.h"
 
 KyGroupedGrid::KyGroupedGrid(QWidget* parent) : QTreeView(parent) {
     model_ = new KyDataSetGroupModel(this);
+    filterHeader_ = new KyGridFilterHeader(this);
+    setHeader(filterHeader_);
     setModel(model_);
+    // Header clicks sort within the groups; the data set's order until the first click.
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
+    connect(filterHeader_, &KyGridFilterHeader::filtersChanged, model_,
+            &KyDataSetGroupModel::columnFiltersSet);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -18,9 +26,18 @@ KyGroupedGrid::KyGroupedGrid(QWidget* parent) : QTreeView(parent) {
     setWordWrap(true);
     setIndentation(14);
     header()->setSectionResizeMode(QHeaderView::Interactive);
+    // Long titles wrap within their column instead of being cut.
+    header()->setDefaultAlignment(Qt::Alignment(QFlag(int(Qt::AlignCenter) | int(Qt::TextWordWrap))));
+    header()->setTextElideMode(Qt::ElideNone);
     header()->setStretchLastSection(false);
     defaultRowHeightSet(24);
     defaultColumnWidthSet(68);
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        // A sort or a filter builds the rows again: the open groups stay open.
+        expandedGroups_.clear();
+        for (int g = 0; g < model_->groupCountGet(); ++g)
+            if (isExpanded(model_->index(g, 0))) expandedGroups_.insert(model_->groupTextGet(g));
+    });
     connect(model_, &QAbstractItemModel::modelReset, this, &KyGroupedGrid::onModelReset);
     connect(
         selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -37,9 +54,16 @@ void KyGroupedGrid::defaultColumnWidthSet(int width) {
 }
 
 void KyGroupedGrid::onModelReset() {
+    if (model_->sortColumnGet() < 0 && header()->sortIndicatorSection() >= 0) {
+        const QSignalBlocker block(header());
+        header()->setSortIndicator(-1, Qt::AscendingOrder);
+    }
     // Sections keep their hidden state across resets: only the id column hides.
     for (int c = 0; c < model_->columnCount(); ++c) setColumnHidden(c, c == model_->idColumnGet());
-    for (int g = 0; g < model_->groupCountGet(); ++g) setFirstColumnSpanned(g, {}, true);
+    for (int g = 0; g < model_->groupCountGet(); ++g) {
+        setFirstColumnSpanned(g, {}, true);
+        if (expandedGroups_.contains(model_->groupTextGet(g))) expand(model_->index(g, 0));
+    }
 }
 
 void KyGroupedGrid::onCurrentRowChanged(const QModelIndex& current) {

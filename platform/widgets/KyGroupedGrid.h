@@ -1,15 +1,17 @@
 #pragma once
 // A grid of grouped records: a tree view over a KyDataSetGroupModel with the
 // group rows spanning the grid, the id column hidden, whole-row extended
-// selection and a begin/end-update bracket. Moving the current row onto a
-// record tells recordSelected; recordFocus moves it there without telling.
-// GUI thread only.
+// selection and a begin/end-update bracket; header clicks sort the records
+// within their groups and a row of texts under the header filters them. Moving the current row onto
+// a record tells recordSelected; recordFocus moves it there without telling. GUI thread only.
+#include <QSet>
 #include <QTreeView>
 #include <vector>
 
 #include "kycore_gui/KyUpdateBracket.h"
 
 class KyDataSetGroupModel;
+class KyGridFilterHeader;
 
 class KyGroupedGrid : public QTreeView, public KyUpdateBracket {
     Q_OBJECT
@@ -17,6 +19,8 @@ public:
     explicit KyGroupedGrid(QWidget* parent = nullptr);
 
     KyDataSetGroupModel* modelGet() const { return model_; }
+    // The header with its row of column filters.
+    KyGridFilterHeader* filterHeaderGet() const { return filterHeader_; }
     void defaultRowHeightSet(int height);
     int defaultRowHeightGet() const { return rowHeight_; }
     void defaultColumnWidthSet(int width);
@@ -49,6 +53,8 @@ private:
     void onCurrentRowChanged(const QModelIndex& current);
 
     KyDataSetGroupModel* model_;
+    KyGridFilterHeader* filterHeader_;
+    QSet<QString> expandedGroups_;  // by text, across a reset
     int rowHeight_ = 24;
     bool focusing_ = false;
 };

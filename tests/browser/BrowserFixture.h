@@ -97,6 +97,21 @@ protected:
             if (gm()->columnsGet()[size_t(c)].fieldName == field) return c;
         return -1;
     }
+    // Selects these record rows of the first group and the group row too; their ids.
+    QStringList recordRowsSelect(std::initializer_list<int> rows) {
+        const QModelIndex group = gm()->index(0, 0);
+        QItemSelection sel;
+        QStringList ids;
+        for (int r : rows) {
+            const QModelIndex i = gm()->index(r, 0, group);
+            sel.select(i, i);
+            ids << QString::number(gm()->idGet(i));
+        }
+        sel.select(group, group);
+        grid()->selectionModel()->select(sel,
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        return ids;
+    }
     QString settingsFile() {
         return QDir(TDmCore::settingsFolderGet().qt()).filePath("persistentView.xml");
     }

@@ -243,16 +243,7 @@ protected:
     void SetUp() override {
         BrowserTest::SetUp();
         dataView(-1, kApplMain, "illuminance");
-        const QModelIndex group = gm()->index(0, 0);
-        QItemSelection sel;
-        for (int r : {0, 2, 4}) {
-            const QModelIndex i = gm()->index(r, 0, group);
-            sel.select(i, i);
-            ids << QString::number(gm()->idGet(i));
-        }
-        sel.select(group, group);
-        grid()->selectionModel()->select(sel,
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ids = recordRowsSelect({0, 2, 4});
         before = records();
     }
     void key(Qt::KeyboardModifiers mods) {
@@ -372,11 +363,15 @@ TEST_F(BrowserTest, LayoutIsSavedWhenTheViewsEmptyAndWhenThePageGoes) {
     page->cbxViews_->setCurrentIndex(TFmePersistentDataView::layoutGrid);
     EXPECT_EQ(page->dataViewLayoutGet(), 0u);
     EXPECT_TRUE(page->layChart_->isHidden());
-    EXPECT_FALSE(QFile::exists(settingsFile()));
+    auto layoutStored = [this] {
+        return KyStreamXml::create(settingsFile(), KyStreamIntf::ModeRead)->hasValue("layout");
+    };
+    // The filter texts are written at a type switch; the layout only when the views empty.
+    EXPECT_FALSE(layoutStored());
     page->actTypeReset_->execute();
     drain();
     EXPECT_FALSE(page->dataShownGet());
-    ASSERT_TRUE(QFile::exists(settingsFile())) << "written at the change to no data";
+    ASSERT_TRUE(layoutStored()) << "written at the change to no data";
     QFile::remove(settingsFile());
     page->refresh();
     drain();

@@ -3,25 +3,14 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 
-#include "BrowserFixture.h"
-#include "coregui/browser/KyBrowserChart.h"
+#include "ChartFixture.h"
 
 using namespace browsertest;
-
-namespace {
-
-QStringList configKeys(const KyStringIndexedMap& m) {
-    QStringList out;
-    for (size_t i = 0; i < m.count(); ++i) out << m.keyAt(i).qt();
-    return out;
-}
-
-}  // namespace
 
 TEST_F(BrowserTest, ChartDrawsOneSegmentPerSessionFromStoredValues) {
     dataView(-1, kApplMain, "illuminance");
     const KyStringIndexedMap& config = page->seriesConfigGet();
-    ASSERT_TRUE(config.itemExists("e")) << configKeys(config).join(",").toStdString();
+    ASSERT_TRUE(config.itemExists("e")) << seriesKeys(config).join(",").toStdString();
     EXPECT_TRUE(config.itemGet("e").items()[1].asBool());
     ASSERT_TRUE(config.itemExists("kp"));
     EXPECT_FALSE(config.itemGet("kp").items()[1].asBool()) << "axis=y;show=0";

@@ -50,14 +50,6 @@ inline bool ranOnly(const QString& output, const QString& testName) {
            output.contains("[  PASSED  ] 1 test.");
 }
 
-// Runs sql on the database file with the sqlite3 client: its output, one row a line.
-inline QString sqliteClientRun(const QString& file, const QString& sql) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable("sqlite3"), {file, sql});
-    if (!p.waitForFinished(30000)) return "sqlite3 did not finish";
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 // Runs one disabled case of this test program in a new process with the
 // given environment. 0 when exactly that case ran and passed: a child whose
 // filter matches no case (the case was renamed) runs nothing and exits with

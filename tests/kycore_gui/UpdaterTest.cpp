@@ -245,7 +245,8 @@ QSslKey fixtureKey() {
     return QSslKey(f.readAll(), QSsl::Ec, QSsl::Pem);
 }
 
-// An https server on 127.0.0.1 that answers every request with one body.
+// An https server on 127.0.0.1 that answers every request with one body
+// (the whole answer when it starts with "HTTP/").
 class FeedServer {
 public:
     explicit FeedServer(QByteArray body) : body_(std::move(body)) {
@@ -270,8 +271,12 @@ private:
         QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
             if (!s->readAll().contains("\r\n\r\n")) return;
             ++requests;
-            s->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: " +
-                     QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
+            if (body_.startsWith("HTTP/"))
+                s->write(body_);
+            else
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: " +
+                         QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" +
+                         body_);
             s->disconnectFromHost();
         });
         QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
@@ -309,6 +314,7 @@ protected:
         t.start();
         EXPECT_TRUE(testutil::waitFor([&] { return !reports->list.empty(); }, kTimeoutMs + 10000));
         EXPECT_LT(t.elapsed(), kTimeoutMs + 5000);
+        testutil::guiDrain();  // the prompt it opened is answered now
         return reports->list.empty() ? Reports::Report{-1, {}, false} : reports->list.front();
     }
     static constexpr int kTimeoutMs = 1500;
@@ -377,6 +383,7 @@ TEST_F(RealFetcherTest, AnUpdaterFreedWhileItsCheckHangsEndsQuietly) {
     SilentServer silent;
     updaterMake(silent.url(), true).updateCheck(true);
     testutil::guiDrain();
+    responder.entries.clear();
     EXPECT_TRUE(updater->isChecking());
     updater.reset();
     // Past the limit: nothing reports, nothing is shown.
@@ -385,4 +392,21 @@ TEST_F(RealFetcherTest, AnUpdaterFreedWhileItsCheckHangsEndsQuietly) {
     testutil::waitFor([&] { return t.elapsed() > kTimeoutMs + 200; }, kTimeoutMs + 1000);
     EXPECT_TRUE(reports->list.empty());
     EXPECT_TRUE(responder.entries.empty());
+}
+
+TEST_F(RealFetcherTest, ARedirectToPlainHttpIsNotFollowed) {
+    // Where the redirect points, a plain server would hand out a newer feed.
+    QTcpServer plain;
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost));
+    int plainRequests = 0;
+    QObject::connect(&plain, &QTcpServer::newConnection, [&] { ++plainRequests; });
+    FeedServer server("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" +
+                      QByteArray::number(plain.serverPort()) +
+                      "/updcast.xml\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    updaterMake(server.url(), true).updateCheck(true);
+    const Reports::Report r = reportWait();
+    EXPECT_EQ(r.outcome, KyAutoUpdater::outcomeFailed) << r.text.toStdString();
+    EXPECT_EQ(server.requests, 1);
+    testutil::guiDrain();
+    EXPECT_EQ(plainRequests, 0);
 }

@@ -12,11 +12,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QLabel>
@@ -219,7 +221,19 @@ TEST(MainWindowScreensTest, TheDemoAsAPersonSeesItFromSplashToExit) {
          }},
         {"the about box closed",
          [&] { return !FrmSplash || !FrmSplash->isVisible(); },
-         [&] { FrmMain->actFileExit_->execute(); }},
+         [&] {
+             for (QAction* a : FrmMain->mnuConfigLanguages_->actions())
+                 if (a->data().toString() == "ru_RU") a->trigger();
+         }},
+        {"the workspace page in Russian",
+         [&] { return FrmMain->windowTitle() == QString("trovik [Вид: Рабочая зона]"); },
+         [&] {
+             const int widths[] = {140, 160, 160};
+             for (int i = 0; i < 3; ++i)
+                 EXPECT_EQ(FrmMain->tabs_->tabBar()->tabRect(i).width(), widths[i]) << i;
+             shoot(FrmMain, "workspace_ru_RU", barsOf(FrmMain));
+             FrmMain->actFileExit_->execute();
+         }},
     };
 
     size_t next = 0;
@@ -253,8 +267,9 @@ TEST(MainWindowScreensTest, TheDemoAsAPersonSeesItFromSplashToExit) {
     EXPECT_TRUE(splashShot);
     EXPECT_EQ(next, steps.size());
     const QString settings = coretest::settingsFolder();
-    for (const char* file : {"workspace.tvws", "basic.xml"})
+    for (const char* file : {"workspace.tvws", "main.xml", "basic.xml"})
         EXPECT_TRUE(QFile::exists(settings + file)) << file;
     const QByteArray wsFile = coretest::fileBytes(settings + "workspace.tvws");
     for (const QString& b : kBranches) EXPECT_TRUE(wsFile.contains(b.toUtf8())) << b.toStdString();
+    EXPECT_TRUE(coretest::fileBytes(settings + "basic.xml").contains("ru_RU"));
 }
