@@ -78,8 +78,8 @@ public:
     size_t mergedItemsCountGet() const { return mergedItems_.size(); }
 
     // The tile layout of the workspace page, in viewsLayout.xml.
-    void viewsLayoutSave() {}
-    void viewsLayoutLoad() {}
+    void viewsLayoutSave();
+    void viewsLayoutLoad();
     // main.xml.
     void settingsSave();
     void settingsLoad();

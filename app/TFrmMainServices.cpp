@@ -6,6 +6,8 @@
 #include "core/app/TDmCore.h"
 #include "core/workspace/KyWorkspace.h"
 #include "coregui/views/TDmCoreGui.h"
+#include "coregui/views/TFmeWorkspaceModulesView.h"
+#include "coregui/views/TFmeWorkspaceView.h"
 #include "db/TFDConnection.h"
 #include "db/TFDSQLiteBackup.h"
 #include "kycore/KyException.h"
@@ -24,6 +26,7 @@
 namespace {
 
 constexpr const char* kMainSettingsFile = "main.xml";
+constexpr const char* kViewsLayoutFile = "viewsLayout.xml";
 constexpr const char* kUpdaterFile = "autoUpdate.xml";
 constexpr const char* kFormKey = "MainForm";
 constexpr const char* kCommonContext = "Common";
@@ -84,6 +87,26 @@ void TFrmMain::settingsLoad() {
         dbBakFolder_ = s->stringRead(kDbBakFolderKey, KyPath::stdDocsGet());
     } catch (...) {
         // A damaged file: the window starts with its defaults.
+        KyLog::error(KyException::currentMessageGet());
+    }
+}
+
+// ---- viewsLayout.xml ------------------------------------------------------------
+
+void TFrmMain::viewsLayoutSave() {
+    auto s = KyStreamXml::create(TDmCore::settingsFolderGet() + kViewsLayoutFile,
+                                 KyStreamIntf::ModeWrite);
+    wsView_->modView_->settingsSave(s);
+    s->commit();
+}
+
+void TFrmMain::viewsLayoutLoad() {
+    try {
+        auto s = KyStreamXml::create(TDmCore::settingsFolderGet() + kViewsLayoutFile,
+                                     KyStreamIntf::ModeRead);
+        wsView_->modView_->settingsLoad(s);
+    } catch (...) {
+        // A damaged file: the tiles keep the order they came in.
         KyLog::error(KyException::currentMessageGet());
     }
 }

@@ -22,6 +22,8 @@
 #include "core/app/TrovikCoreReflection.h"
 #include "core/workspace/TDmNodeData.h"
 #include "coregui/views/TDmCoreGui.h"
+#include "coregui/views/TFmeWorkspaceModulesView.h"
+#include "coregui/views/TFmeWorkspaceView.h"
 #include "kycomm/KyChannelIoFactory.h"
 #include "kycomm/KyChannelIoUart.h"
 #include "kycomm/KyRpcMaster.h"
@@ -29,11 +31,15 @@
 #include "kycore/KyLog.h"
 #include "kycore/KyPath.h"
 #include "kycore/KyStreamXml.h"
+#include "kycore_gui/KyAction.h"
+#include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyBusyMessage.h"
 #include "tests/common/CorePump.h"
+#include "tests/common/DlgResponder.h"
 #include "tests/common/TestUtil.h"
 #include "tests/core/CoreTestUtil.h"
 #include "tools/devsim/lib/KySimulator.h"
+#include "widgets/KyTileList.h"
 
 namespace {
 
@@ -196,15 +202,32 @@ TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
         closed << path.qt();
         KyLog::info("closing " + path);
     });
+    // The module's tile shows; "New hyper module" is opened (its pane is the
+    // plug-in's) and cancelled; then the window closes.
+    testutil::DlgResponder responder;
+    responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrCancel);
     bool seen = false;
+    bool asked = false;
     QTimer driver;
     driver.setInterval(20);
     QElapsedTimer clock;
     clock.start();
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (clock.elapsed() > kRunMs) QCoreApplication::exit(99);
-        if (seen || !FrmMain || !FrmMain->isVisible() || !DmCore->hyperModuleGet("AppFix")) return;
-        seen = true;
+        if (!FrmMain || !FrmMain->isVisible() || !DmCore->hyperModuleGet("AppFix")) return;
+        TFmeWorkspaceModulesView* mods = FrmMain->wsView_->modView_;
+        if (!seen) {
+            const int tile = mods->tileFindByDataString("AppFix");
+            if (tile < 0 || !mods->tileViewGet(tile)) return;
+            seen = true;
+            FrmMain->wsView_->acts_->update();
+            EXPECT_TRUE(FrmMain->wsView_->actEditHypermodulesNew_->isEnabled());
+            FrmMain->wsView_->actEditHypermodulesNew_->trigger();
+            return;
+        }
+        if (asked || responder.entries.empty()) return;
+        asked = true;
+        EXPECT_EQ(mods->tileList_->modelGet()->countGet(), 1) << "cancelled: no new module";
         FrmMain->close();
     });
     driver.start();
@@ -215,7 +238,9 @@ TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
     TDmCoreGui::modulesPathOverride({});
 
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(seen) << "the plug-in's module never came";
+    EXPECT_TRUE(seen) << "the plug-in's module or its tile never came";
+    ASSERT_EQ(responder.entries.size(), 1u);
+    EXPECT_EQ(responder.entries[0].className, "TDlgHyperModuleEdit");
     ASSERT_EQ(closed.size(), 1);
     EXPECT_TRUE(closed[0].endsWith("appfix_plg.so"));
     QStringList order;

@@ -17,9 +17,14 @@
 #include <QTreeWidget>
 
 #include "app/TFrmMain.h"
+#include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
+#include "coregui/views/KyHyperModuleViewFactory.h"
+#include "coregui/views/TFmeHyperModuleView.h"
+#include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
 #include "db/TFDConnection.h"
+#include "kycore/KyEventDispatcher.h"
 #include "kycore/KyI18nManager.h"
 #include "kycore/KyPath.h"
 #include "kycore/KyStreamXml.h"
@@ -33,6 +38,7 @@
 #include "kycore_gui/TFmeProgressMonitorView.h"
 #include "tests/coregui/GuiCoreFixture.h"
 #include "widgets/KyTabControl.h"
+#include "widgets/KyTileList.h"
 
 namespace {
 
@@ -311,6 +317,57 @@ TEST_F(MainFormServicesTest, WhatMainXmlHoldsIsWhatTheWindowStartsWith) {
     ASSERT_TRUE(common.exists());
     EXPECT_FALSE(s->boolRead("showHints", true));
     EXPECT_EQ(s->stringRead("DbBakFolder"), KyPath::stdDocsGet());
+}
+
+TEST_F(MainFormServicesTest, TheTileLayoutIsWrittenAtShutDownAndReadWhenAWorkspaceHasLoaded) {
+    KyHyperModuleViewFactory::instanceGet()->viewRegister(
+        "T", [](TComponent* owner) -> TFrame* { return new TFmeHyperModuleView(owner); });
+    const QString layoutFile = TDmCore::settingsFolderGet().qt() + "viewsLayout.xml";
+    QFile::remove(layoutFile);
+    formMake();
+    for (const char* name : {"a", "b", "c"})
+        core->hmAdd(new coreguitest::TstHyperModuleGui("T", name));
+    drain();
+    KyTileListModel* model = form->wsView_->modView_->tileList_->modelGet();
+    const auto order = [&] {
+        std::string s;
+        for (int i = 0; i < model->countGet(); ++i)
+            s += model->tileGet(i).dataString.toStdString() + " ";
+        return s;
+    };
+    ASSERT_EQ(order(), "T_a T_b T_c ");
+
+    // No file yet: the tiles keep their order.
+    KyEventDispatcher::eventPost(TrovikEvents::Workspace::category,
+                                 TrovikEvents::Workspace::workspaceLoaded, {});
+    drain();
+    EXPECT_EQ(order(), "T_a T_b T_c ");
+
+    model->tileMove(2, 0);
+    form->viewsLayoutSave();
+    auto s = KyStreamXml::create(layoutFile, KyStreamIntf::ModeRead);
+    const KyVariant tiles = s->valueRead("Tiles");
+    ASSERT_EQ(tiles.count(), 3u);
+    EXPECT_EQ(tiles.item(0).item(0).asString(), "T_c");
+
+    // The workspace announces it has loaded: the saved order comes back.
+    model->tileMove(0, 2);
+    ASSERT_EQ(order(), "T_a T_b T_c ");
+    KyEventDispatcher::eventPost(TrovikEvents::Workspace::category,
+                                 TrovikEvents::Workspace::workspaceLoaded, {});
+    drain();
+    EXPECT_EQ(order(), "T_c T_a T_b ");
+
+    // A damaged file changes nothing.
+    {
+        QFile f(layoutFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<kystream");
+    }
+    model->tileMove(0, 2);
+    form->viewsLayoutLoad();
+    EXPECT_EQ(order(), "T_a T_b T_c ");
+    QFile::remove(layoutFile);
 }
 
 TEST_F(MainFormServicesTest, ALanguageChosenInTheBarTranslatesTheWindowAtOnce) {
