@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "coregui/browser/TDlgSessionEdit.h"
+#include "core/workspace/KyHyperModuleFactory.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStreamXml.h"
 #include "kycore/TTimer.h"
@@ -327,4 +328,49 @@ TEST_F(LoggerModuleTest, TheWorkspaceFileKeepsIntervalAndActiveAfterTheLinks) {
     EXPECT_EQ(responder.entries[0].caption, "Existing session handling");
     EXPECT_FALSE(hm->activeGet());
     QFile::remove(path);
+}
+
+TEST_F(LoggerModuleTest, ALoggerWithABadIntervalInTheWorkspaceFileIsSkippedAndKeptAsItWas) {
+    KyHyperModuleFactory::moduleRegister("Logger", &TDmHyperModuleLogger::create);
+    moduleAdd("a");
+    {
+        auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
+        KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
+        s->valueWrite("hyperModulesCount", uint32_t(2));
+        KyStreamContextExistingOrNewScope items(*s, "hyperModuleItems");
+        const auto entry = [&](int n, const char* name, uint32_t interval) {
+            KyStreamContextExistingOrNewScope item(*s, KyString::format("hyperModule_%d", n));
+            s->valueWrite("type", "Logger");
+            s->valueWrite("name", name);
+            s->valueWrite("linksCount", uint32_t(0));
+            s->valueWrite("Interval", interval);
+            s->valueWrite("Active", false);
+        };
+        entry(0, "bad", 0);
+        entry(1, "good", 30);
+        s->commit();
+    }
+    KyLog::entriesClear();
+    core->hyperModulesLoad();
+    drain();
+    auto* good = dynamic_cast<TDmHyperModuleLogger*>(core->hyperModuleGet("Logger-good"));
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->intervalGet(), 30u);
+    EXPECT_EQ(core->hyperModuleGet("Logger-bad"), nullptr);
+    EXPECT_EQ(logLines("'Logger-bad' of the workspace file is skipped"), 1);
+    EXPECT_EQ(logLines("Logging interval (sec) is out of range"), 1);
+
+    core->workspaceSave({});
+    auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
+    KyStreamContextExistingScope hm(*s, "hyperModules");
+    ASSERT_TRUE(hm.exists());
+    ASSERT_EQ(s->uintRead("hyperModulesCount", 0), 2u);
+    KyStreamContextExistingScope items(*s, "hyperModuleItems");
+    std::map<KyString, uint32_t> intervals;
+    for (int n = 0; n < 2; ++n) {
+        KyStreamContextExistingScope item(*s, KyString::format("hyperModule_%d", n));
+        ASSERT_TRUE(item.exists());
+        intervals[s->stringRead("name")] = s->uintRead("Interval", 99);
+    }
+    EXPECT_EQ(intervals, (std::map<KyString, uint32_t>{{"bad", 0}, {"good", 30}}));
 }
