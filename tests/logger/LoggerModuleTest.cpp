@@ -251,6 +251,28 @@ TEST_F(LoggerModuleTest, ATickSavesTheOnlineLinksInOrderAndAFailingOneOnlyLosesI
     EXPECT_EQ(rows(session), 6);
 }
 
+TEST_F(LoggerModuleTest, ATickWhileTheMetersSavePromptIsOpenStoresTheLiveReading) {
+    auto* hm = loggerAdd<TstLogger>();
+    TstNodeDataGui* a = moduleAdd("a");
+    hm->nodeDataLink(a);
+    activateNew(hm);
+    const int64_t own = core->sessionCreate("by hand", "", nullptr, false, "2026-01-02 03:04:05");
+    a->live_->objectSet(reading(1));
+    responder.answerSet("TDlgNodeDataSave", TDlgBase::mrOk);
+    a->savePrompt(own);  // answered on the next turn of the loop
+    a->live_->objectSet(reading(2));
+    hm->tmrProcess_Timer(nullptr);
+    drain();
+    const auto valIn = [&](int64_t session) {
+        return scalar("SELECT group_concat(e) FROM illuminance WHERE session_id=" +
+                      KyString::number((long long)session))
+            .asString()
+            .toStdString();
+    };
+    EXPECT_EQ(valIn(hm->sessionIdGet()), "2.0");
+    EXPECT_EQ(valIn(own), "1.0");
+}
+
 TEST_F(LoggerModuleTest, RecordsOfALaterRunCarryTheLoggersTagAgain) {
     auto* hm = loggerAdd<TstLogger>();
     TstNodeDataGui* a = moduleAdd("a");
