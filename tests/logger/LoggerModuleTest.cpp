@@ -6,6 +6,8 @@
 
 #include "coregui/browser/TDlgSessionEdit.h"
 #include "core/workspace/KyHyperModuleFactory.h"
+#include "coregui/views/KyHyperModuleViewFactory.h"
+#include "coregui/views/TDlgHyperModuleEdit.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStreamXml.h"
 #include "kycore/TTimer.h"
@@ -30,7 +32,15 @@ public:
     explicit TstLogger(const KyString& name) : TDmHyperModuleLogger(name) {
         supportedClasses_.clear();
     }
+    static TDmHyperModule* create(const KyString& name) { return new TstLogger(name); }
 };
+
+// The type "Logger" as the plug-in registers it, made of test loggers.
+void loggerTypeRegister() {
+    KyHyperModuleFactory::moduleRegister(TDmHyperModuleLogger::typeName, &TstLogger::create);
+    KyHyperModuleViewFactory::instanceGet()->configRegister(TDmHyperModuleLogger::typeName,
+                                                            &TFmeLoggerConfig::create);
+}
 
 class LoggerModuleTest : public GuiCoreTest {
 protected:
@@ -353,7 +363,7 @@ TEST_F(LoggerModuleTest, TheWorkspaceFileKeepsIntervalAndActiveAfterTheLinks) {
 }
 
 TEST_F(LoggerModuleTest, ALoggerWithABadIntervalInTheWorkspaceFileIsSkippedAndKeptAsItWas) {
-    KyHyperModuleFactory::moduleRegister("Logger", &TDmHyperModuleLogger::create);
+    loggerTypeRegister();
     moduleAdd("a");
     {
         auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
@@ -395,4 +405,29 @@ TEST_F(LoggerModuleTest, ALoggerWithABadIntervalInTheWorkspaceFileIsSkippedAndKe
         intervals[s->stringRead("name")] = s->uintRead("Interval", 99);
     }
     EXPECT_EQ(intervals, (std::map<KyString, uint32_t>{{"bad", 0}, {"good", 30}}));
+}
+
+TEST_F(LoggerModuleTest, MadeInTheDialogItTakesThePanesIntervalAndItsTimerSavesEachSecond) {
+    loggerTypeRegister();
+    TstNodeDataGui* a = moduleAdd("a");
+    double shown = -1;
+    responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [&](TDlgBase& d) {
+        auto& dlg = dynamic_cast<TDlgHyperModuleEdit&>(d);
+        dlg.typeSet(TDmHyperModuleLogger::typeName);
+        auto* pane = dynamic_cast<TFmeLoggerConfig*>(dlg.paneGet());
+        if (!pane) return;
+        shown = pane->edInterval_->value();
+        pane->edInterval_->setValue(1.7);
+    });
+    gui->hyperModuleAdd();
+    drain();
+    EXPECT_EQ(shown, 10.0);
+    auto* hm = dynamic_cast<TDmHyperModuleLogger*>(core->hyperModuleGet("Logger"));
+    ASSERT_NE(hm, nullptr);
+    EXPECT_EQ(hm->intervalGet(), 1u);
+    EXPECT_EQ(extraRow(hm), "locked|Logger");
+    hm->nodeDataLink(a);
+    activateNew(hm);
+    ASSERT_TRUE(testutil::waitFor([&] { return a->saves >= 2; }, 10000));
+    EXPECT_EQ(taggedRows(hm->sessionIdGet(), "Logger"), 1);  // the same reading: one row
 }
