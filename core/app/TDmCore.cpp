@@ -543,8 +543,8 @@ void TDmCore::onHmRenamed(const KyString& oldId) {
 TDmHyperModule* TDmCore::hyperModuleGet(const KyString& moduleId) const {
     return modules_->hyperModuleGet(moduleId);
 }
-bool TDmCore::hyperModuleIdTaken(const KyString& moduleId) const {
-    return modules_->hyperModuleIdTaken(moduleId);
+bool TDmCore::hyperModuleIdTaken(const KyString& moduleId, const TDmHyperModule* except) const {
+    return modules_->hyperModuleIdTaken(moduleId, except);
 }
 std::set<TDmHyperModule*> TDmCore::hyperModulesCompatibleGet(const KyString& nodeId) const {
     return modules_->hyperModulesCompatibleGet(nodeId);

@@ -268,8 +268,10 @@ public:
     void onHmRenamed(const KyString& oldId);
     TDmHyperModule* hyperModuleGet(const KyString& moduleId) const;
     // The id is registered, or is a registered module's id since a rename
-    // whose response the pump has not delivered yet.
-    bool hyperModuleIdTaken(const KyString& moduleId) const;
+    // whose response the pump has not delivered yet, or its safe id equals a
+    // registered module's ignoring case; except (a module being renamed)
+    // does not count.
+    bool hyperModuleIdTaken(const KyString& moduleId, const TDmHyperModule* except = nullptr) const;
     // The hyper modules that accept the node's module (none for an unknown node).
     std::set<TDmHyperModule*> hyperModulesCompatibleGet(const KyString& nodeId) const;
     // Destroys every hyper module, also one renamed since its renamed

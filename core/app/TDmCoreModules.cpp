@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/app/TDmCore.h"
+#include "core/data/KyUtilities.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/KyNodeDataFactory.h"
@@ -112,11 +113,17 @@ void TDmCoreModules::onHmRenamed(const KyString& oldId) {
     hmIdsRegistered_.insert(module->idGet().hashGet());
 }
 
-bool TDmCoreModules::hyperModuleIdTaken(const KyString& moduleId) const {
-    if (hmRegistry_.count(moduleId.hashGet())) return true;
-    // A module renamed since the pump last ran is still registered under its old id.
-    for (const auto& [hash, module] : hmRegistry_)
-        if (module->idGet() == moduleId) return true;
+bool TDmCoreModules::hyperModuleIdTaken(const KyString& moduleId,
+                                        const TDmHyperModule* except) const {
+    // Views are named by the safe id, and component names ignore case: two
+    // modules whose safe ids differ only so would share one view name.
+    const KyString safeId = KyUtilities::safeStringMake(moduleId);
+    for (const auto& [hash, module] : hmRegistry_) {
+        if (module == except) continue;
+        // A module renamed since the pump last ran is still registered under its old id.
+        if (hash == moduleId.hashGet() || module->idGet() == moduleId) return true;
+        if (module->idSafeGet().compare(safeId, true) == 0) return true;
+    }
     return false;
 }
 

@@ -41,7 +41,7 @@ public:
     void onHmRemove(const KyString& moduleId);
     void onHmRenamed(const KyString& oldId);
     TDmHyperModule* hyperModuleGet(const KyString& moduleId) const;
-    bool hyperModuleIdTaken(const KyString& moduleId) const;
+    bool hyperModuleIdTaken(const KyString& moduleId, const TDmHyperModule* except = nullptr) const;
     bool haveHyperModules() const { return !hmRegistry_.empty(); }
     std::set<TDmHyperModule*> hyperModulesCompatibleGet(const KyString& nodeId) const;
     void allHyperModulesClose();

@@ -62,7 +62,7 @@ KyString TDmHyperModule::typeGetI18n() const {
 
 void TDmHyperModule::nameSet(const KyString& name) {
     if (name == name_) return;
-    if (DmCore && DmCore->hyperModuleIdTaken(idMake(type_, name)))
+    if (DmCore && DmCore->hyperModuleIdTaken(idMake(type_, name), this))
         throw KyException(
             "Could not change '%s' HyperModule name to '%s'; there already is HyperModule of "
             "that type with the same name",

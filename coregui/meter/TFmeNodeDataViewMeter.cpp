@@ -18,23 +18,8 @@
 
 using namespace TrovikEvents;
 
-class TFmeNodeDataViewMeter::EventSubscriber : public KyEventSubscriber {
-public:
-    explicit EventSubscriber(TFmeNodeDataViewMeter* view)
-        : KyEventSubscriber(FromDmNodeData::category, 0), view_(view) {}
-    void notify(KyEventIntf& evt) override {
-        TDmNodeData* nd = view_->nodeDataGet();
-        const KyVariant payload = evt.payloadGet();
-        if (!nd || FromDmNodeData::moduleIdOf(payload) != nd->idGet()) return;
-        view_->onDmResponse(evt.idGet(), payload.items());
-    }
-
-private:
-    TFmeNodeDataViewMeter* view_;  // owns this subscriber
-};
-
 TFmeNodeDataViewMeter::TFmeNodeDataViewMeter(TComponent* owner, Power power)
-    : TFmeNodeDataView(owner), subscriber_(std::make_unique<EventSubscriber>(this)) {
+    : TFmeNodeDataView(owner) {
     contentsBuild();
     if (power != Power::none) {
         pwr_ = new TFmePowerMeter(this);
@@ -51,7 +36,6 @@ TFmeNodeDataViewMeter::TFmeNodeDataViewMeter(TComponent* owner, Power power)
 }
 
 TFmeNodeDataViewMeter::~TFmeNodeDataViewMeter() {
-    subscriber_.reset();
     dataFramePlace(nullptr);
 }
 
@@ -60,34 +44,10 @@ void TFmeNodeDataViewMeter::contentsBuild() {
     auto* lay = new QVBoxLayout(box);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addStretch(1);
-    txtNoDataPrompt_ = new QLabel(rArea_);
-    txtNoDataPrompt_->setObjectName("txtNoDataPrompt_");
-    txtNoDataPrompt_->setText(KyStringI18n::translate("No data available").qt());
-    txtNoDataPrompt_->setAlignment(Qt::AlignCenter);
-    txtNoDataPrompt_->setWordWrap(true);
-    KyControl::styleNameSet(txtNoDataPrompt_, "nodata_text");
-    KyControl::hitTestSet(txtNoDataPrompt_, false);
-    auto* areaLay = static_cast<QVBoxLayout*>(rArea_->layout());
-    areaLay->addWidget(txtNoDataPrompt_, 1);
-}
-
-void TFmeNodeDataViewMeter::noDataPromptShow(bool show) {
-    layContents_->setVisible(!show);
-    txtNoDataPrompt_->setVisible(show);
-}
-
-void TFmeNodeDataViewMeter::nodeDataSet(TDmNodeData* nodeData) {
-    TFmeNodeDataView::nodeDataSet(nodeData);
-    actionImagesSet();
-    onNodeDataSet();
-    if (nodeData) onNodeDataStateChange(nodeData->stateGet());
-}
-
-void TFmeNodeDataViewMeter::dmRequestPost(unsigned long id, KyVariant& params) {
-    if (TDmNodeData* nd = nodeDataGet()) nd->dmRequestPost(id, params);
 }
 
 void TFmeNodeDataViewMeter::onNodeDataSet() {
+    actionImagesSet();
     TDmNodeData* nd = nodeDataGet();
     if (pwr_) {
         pwr_->sourceSet(nd ? nd->dataSourceFind(KyControl::tagStringGet(pwr_)) : nullptr);
@@ -97,14 +57,12 @@ void TFmeNodeDataViewMeter::onNodeDataSet() {
 }
 
 void TFmeNodeDataViewMeter::onNodeDataStateChange(unsigned long state) {
-    if (state == TDmNodeData::stateOffline) noDataPromptShow(true);
-    if (state == TDmNodeData::stateOnline) noDataPromptShow(false);
+    TFmeNodeDataView::onNodeDataStateChange(state);
     if (pwr_) pwr_->onlineSet(state != TDmNodeData::stateOffline);
 }
 
 void TFmeNodeDataViewMeter::onDmResponse(unsigned long id, const std::vector<KyVariant>& payload) {
-    if (id == FromDmNodeData::fromDmNodeDataOnlineState && payload.size() > 1)
-        onNodeDataStateChange(payload[1].asUInt32());
+    TFmeNodeDataView::onDmResponse(id, payload);
 }
 
 TDmNodeDataMeter* TFmeNodeDataViewMeter::meterGet() const {

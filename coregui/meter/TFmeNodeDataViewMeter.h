@@ -21,7 +21,6 @@
 #include "coregui/views/TFmeNodeDataView.h"
 #include "kycore_gui/KyAction.h"
 
-class QLabel;
 class TDmNodeDataMeter;
 class TFmeDataSourceView;
 class TFmePowerMeter;
@@ -38,11 +37,11 @@ public:
 
     // With node data: the battery and the data frame bound to the node's
     // sources; without: both unbound, the battery offline.
-    virtual void onNodeDataSet();
+    void onNodeDataSet() override;
     // The battery counts a stalled node as online.
-    virtual void onNodeDataStateChange(unsigned long state);
+    void onNodeDataStateChange(unsigned long state) override;
     // The module's responses (item 0 the node id).
-    virtual void onDmResponse(unsigned long id, const std::vector<KyVariant>& payload);
+    void onDmResponse(unsigned long id, const std::vector<KyVariant>& payload) override;
 
     // The module when it is a meter, and that module only while online.
     TDmNodeDataMeter* meterGet() const;
@@ -58,13 +57,6 @@ public:
     KyAction* actDataSave_ = nullptr;
     KyAction* actNodeFindme_ = nullptr;
 
-    // Until the node-data view base takes them: the module's responses, the
-    // request to it and the no-data prompt.
-    void nodeDataSet(TDmNodeData* nodeData) override;
-    void dmRequestPost(unsigned long id, KyVariant& params);
-    void noDataPromptShow(bool show);
-    QLabel* txtNoDataPrompt_ = nullptr;
-
 protected:
     // An action of acts_ with translated texts, its image named after it.
     KyAction* actionMake(const char* name, const char* category, const char* text, const char* hint,
@@ -77,9 +69,7 @@ protected:
     void actionImagesSet();
 
 private:
-    class EventSubscriber;
     void contentsBuild();
 
-    std::unique_ptr<EventSubscriber> subscriber_;
     TFmeDataSourceView* dataFrame_ = nullptr;  // owned by the tile
 };

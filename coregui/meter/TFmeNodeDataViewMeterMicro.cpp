@@ -5,11 +5,6 @@
 TFmeNodeDataViewMeterMicro::TFmeNodeDataViewMeterMicro(TComponent* owner)
     : TFmeNodeDataViewMicro(owner) {}
 
-void TFmeNodeDataViewMeterMicro::nodeDataSet(TDmNodeData* nodeData) {
-    TFmeNodeDataViewMicro::nodeDataSet(nodeData);
-    onNodeDataSet();
-}
-
 void TFmeNodeDataViewMeterMicro::onNodeDataSet() {
     TDmNodeData* nd = nodeDataGet();
     if (!nd) return;
@@ -18,4 +13,6 @@ void TFmeNodeDataViewMeterMicro::onNodeDataSet() {
 }
 
 void TFmeNodeDataViewMeterMicro::onDmResponse(unsigned long id,
-                                              const std::vector<KyVariant>& payload) {}
+                                              const std::vector<KyVariant>& payload) {
+    TFmeNodeDataViewMicro::onDmResponse(id, payload);
+}

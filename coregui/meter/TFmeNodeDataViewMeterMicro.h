@@ -13,10 +13,7 @@ public:
     explicit TFmeNodeDataViewMeterMicro(TComponent* owner = nullptr);
 
     // With node data: request 2.
-    virtual void onNodeDataSet();
+    void onNodeDataSet() override;
     // The working mode (response 1) shows nothing in the line.
-    virtual void onDmResponse(unsigned long id, const std::vector<KyVariant>& payload);
-
-    // Until the micro view base calls onNodeDataSet itself.
-    void nodeDataSet(TDmNodeData* nodeData) override;
+    void onDmResponse(unsigned long id, const std::vector<KyVariant>& payload) override;
 };

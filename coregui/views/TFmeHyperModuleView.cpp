@@ -1,10 +1,356 @@
 #include "coregui/views/TFmeHyperModuleView.h"
 
-TFmeHyperModuleView::TFmeHyperModuleView(TComponent* owner) : TFmeModuleViewPane(owner) {}
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/app/TDmCore.h"
+#include "core/events/TrovikEvents.h"
+#include "coregui/views/TDmHyperModuleGui.h"
+#include "coregui/views/TFmeNodeDataView.h"
+#include "coregui/views/TFmeWorkspaceModulesView.h"
+#include "kycore/KyEventIntf.h"
+#include "kycore/KyEventSubscriber.h"
+#include "kycore/KyException.h"
+#include "kycore/TTimer.h"
+#include "kycore_gui/KyAction.h"
+#include "kycore_gui/KyActionList.h"
+#include "kycore_gui/KyControl.h"
+#include "kycore_gui/KyGlyph.h"
+#include "kycore_gui/KyUtilities.h"
+
+using TrovikEvents::FromDmHyperModule;
+
+class TFmeHyperModuleView::EventSubscriber : public KyEventSubscriber {
+public:
+    explicit EventSubscriber(TFmeHyperModuleView& view)
+        : KyEventSubscriber(FromDmHyperModule::category, 1000), view_(view) {}
+    void notify(KyEventIntf& evt) override {
+        const KyVariant& p = evt.payloadGet();
+        if (FromDmHyperModule::moduleIdOf(p) != view_.idGet() || view_.idGet().isEmpty()) return;
+        view_.onHmResponse(evt.idGet(), p.isCollection() ? p.items() : std::vector<KyVariant>{});
+    }
+
+private:
+    TFmeHyperModuleView& view_;  // owns this subscriber
+};
+
+TFmeHyperModuleView::TFmeHyperModuleView(TComponent* owner) : TFmeModuleViewPane(owner) {
+    subscriber_ = std::make_unique<EventSubscriber>(*this);
+    formAdd();
+    actionsMake();
+    setAcceptDrops(false);
+    connect(imgActiveState_, &KyGlyph::changed, this,
+            [this](KyGlyph* g) { onStateGlyphChanged(g); });
+    // The badge keeps to the icon's corner as the icon is laid out.
+    imenu_->installEventFilter(this);
+    // A hyper-module tile is a link target, never a source.
+    imenu_->linkChoiceShown = false;
+}
+
+TFmeHyperModuleView::~TFmeHyperModuleView() {
+    hyperModuleSet(nullptr);
+    subscriber_.reset();
+}
+
+void TFmeHyperModuleView::formAdd() {
+    imgActiveState_ = new KyGlyph(layMenu_);
+    imgActiveState_->setObjectName("imgActiveState_");
+    imgActiveState_->setGeometry(20, 19, 30, 30);
+    KyControl::hitTestSet(imgActiveState_, false);
+    txtId_->setFixedHeight(49);
+    txtId_->setWordWrap(true);
+    layExtra_->setFixedSize(42, 42);
+    layContents_->hide();
+    txtNoLinkedPrompt_ = new QLabel(rArea_);
+    txtNoLinkedPrompt_->setObjectName("txtNoLinkedPrompt_");
+    txtNoLinkedPrompt_->setText("No modules linked");
+    txtNoLinkedPrompt_->setAlignment(Qt::AlignCenter);
+    txtNoLinkedPrompt_->setWordWrap(true);
+    KyControl::styleNameSet(txtNoLinkedPrompt_, "nolinks_text");
+    KyControl::hitTestSet(txtNoLinkedPrompt_, false);
+    static_cast<QVBoxLayout*>(rArea_->layout())->addWidget(txtNoLinkedPrompt_, 1);
+    tmrActivity_ = new TTimer(this);
+    tmrActivity_->enabledSet(false);
+    tmrActivity_->intervalSet(500);
+    tmrActivity_->onTimerSet([this](TComponent* s) { tmrActivity_Timer(s); });
+}
+
+void TFmeHyperModuleView::actionsMake() {
+    using V = TFmeHyperModuleView;
+    struct Def {
+        KyAction** action;
+        const char* name;
+        const char* text;
+        const char* hint;
+        void (V::*execute)(KyAction*);
+        void (V::*update)(KyAction*);
+    };
+    const Def defs[] = {
+        {&actModuleRemove_, "actModuleRemove_", "Remove", "Remove hyper module",
+         &V::actModuleRemove_Execute, &V::actModuleRemove_Update},
+        {&actModuleActivate_, "actModuleActivate_", "Activate", "Activate hyper module",
+         &V::actModuleActivate_Execute, &V::actModuleActivate_Update},
+        {&actModuleDeactivate_, "actModuleDeactivate_", "Deactivate", "De-activate hyper module",
+         &V::actModuleDeactivate_Execute, &V::actModuleDeactivate_Update},
+        {&actDataView_, "actDataView_", "View", "View saved data", &V::actDataView_Execute,
+         &V::actDataView_Update},
+        {&actModuleLayout_, "actModuleLayout_", "Layout", "Edit modules layout",
+         &V::actModuleLayout_Execute, nullptr},
+    };
+    for (const Def& d : defs) {
+        auto* a = new KyAction(acts_, d.name);
+        a->categorySet(d.action == &actDataView_ ? "Data" : "Module");
+        a->setText(d.text);
+        a->hintSet(d.hint);
+        a->onExecuteSet([this, f = d.execute](KyAction* s) { (this->*f)(s); });
+        if (d.update) {
+            a->setEnabled(false);
+            a->onUpdateSet([this, f = d.update](KyAction* s) { (this->*f)(s); });
+        }
+        *d.action = a;
+    }
+}
+
+// Binding.
 
 void TFmeHyperModuleView::hyperModuleSet(TDmHyperModule* hm) {
+    // The module may be gone already (its pointer then reads null): the
+    // view still unbinds.
+    if (hm == hm_ && (hm || !bound_)) return;
     hm_ = hm;
-    if (!hm) return;
-    id_ = hm->idGet();
-    setObjectName(hm->idSafeGet().qt());
+    bound_ = hm != nullptr;
+    if (!hm) {
+        onActiveSet(false);
+        menuCleanup();
+        noLinkedPromptShow(true);
+        imenu_->imagesSet(nullptr);
+        imenu_->iconsSet(nullptr);
+        imgActiveState_->imagesSet(nullptr);
+        return;
+    }
+    imenu_->imagesSet(imagesSmallGet());
+    imenu_->iconsSet(imagesBigGet());
+    imgActiveState_->imagesSet(imagesSmallGet());
+    idsRead();
+    menuBuild();
+    onActiveSet(hm->activeGet());
+    noLinkedPromptShow(!hm->haveLinkedData());
+}
+
+void TFmeHyperModuleView::idsRead() {
+    id_ = hm_->idGet();
+    setObjectName(hm_->idSafeGet().qt());
+    txtId_->setText(hm_->idGetI18n().qt());
+}
+
+void TFmeHyperModuleView::noLinkedPromptShow(bool show) {
+    layContents_->setVisible(!show);
+    txtNoLinkedPrompt_->setVisible(show);
+}
+
+bool TFmeHyperModuleView::sourceWithIdIsSupported(const KyString& nodeId) const {
+    if (!hm_ || !DmCore || nodeId.isEmpty()) return false;
+    return hm_->supports(DmCore->nodeDataGet(nodeId));
+}
+
+KyImageList* TFmeHyperModuleView::imagesSmallGet() const {
+    auto* gui = qobject_cast<TDmHyperModuleGui*>(hm_.data());
+    return gui ? gui->imgsSmall_ : nullptr;
+}
+
+KyImageList* TFmeHyperModuleView::imagesMedGet() const {
+    auto* gui = qobject_cast<TDmHyperModuleGui*>(hm_.data());
+    return gui ? gui->imgsMed_ : nullptr;
+}
+
+KyImageList* TFmeHyperModuleView::imagesBigGet() const {
+    auto* gui = qobject_cast<TDmHyperModuleGui*>(hm_.data());
+    return gui ? gui->imgsBig_ : nullptr;
+}
+
+void TFmeHyperModuleView::doApplyStyles() {
+    TFmeModuleViewPane::doApplyStyles();
+    KyUtilities::styleApply(txtNoLinkedPrompt_, rArea_, true);
+}
+
+// Responses.
+
+void TFmeHyperModuleView::onHmResponse(unsigned long id, const std::vector<KyVariant>& payload) {
+    const KyString nodeId = payload.size() > 1 ? payload[1].asString() : KyString();
+    switch (id) {
+        case FromDmHyperModule::fromDmHyperModuleActiveState:
+            onActiveSet(payload.size() > 1 && payload[1].asBool());
+            break;
+        case FromDmHyperModule::fromDmHyperModuleRenamed:
+            // Item 0 names the old id, which id_ still holds.
+            if (hm_) idsRead();
+            break;
+        case FromDmHyperModule::fromDmHyperModuleNodeDataLinked:
+            onNodeDataLinked(nodeId, true);
+            TFmeWorkspaceModulesView::layoutModeRequest(false);
+            break;
+        case FromDmHyperModule::fromDmHyperModuleNodeDataUnlinked:
+            onNodeDataLinked(nodeId, false);
+            break;
+        case FromDmHyperModule::fromDmHyperModuleDestroyed:
+            KyControl::parentSet(this, nullptr);
+            hyperModuleSet(nullptr);
+            KyControl::release(this);
+            break;
+        default:
+            break;
+    }
+}
+
+void TFmeHyperModuleView::onNodeDataLinked(const KyString&, bool) {
+    noLinkedPromptShow(!hm_ || !hm_->haveLinkedData());
+}
+
+// The active badge.
+
+void TFmeHyperModuleView::onActiveSet(bool active) {
+    active_ = active;
+    imgActiveState_->setVisible(true);
+    if (active) {
+        activeImage_ =
+            KyUtilities::imageIndexFindByName(imgActiveState_->imagesGet(), "stateActive");
+        imgActiveState_->imageIndexSet(activeImage_);
+        tmrActivity_->enabledSet(true);
+    } else {
+        tmrActivity_->enabledSet(false);
+        TFmeInteractiveMenu::imgUpdate(imgActiveState_, "stateInactive");
+    }
+}
+
+void TFmeHyperModuleView::tmrActivity_Timer(TComponent*) {
+    imgActiveState_->imageIndexSet(imgActiveState_->imageIndexGet() < 0 ? activeImage_ : -1);
+}
+
+// Actions.
+
+void TFmeHyperModuleView::actModuleLayout_Execute(KyAction*) {
+    TFmeWorkspaceModulesView::layoutModeRequest(true);
+}
+
+void TFmeHyperModuleView::actModuleRemove_Execute(KyAction*) {
+    if (auto* gui = qobject_cast<TDmHyperModuleGui*>(hm_.data())) gui->removeWithPrompt();
+}
+
+void TFmeHyperModuleView::actModuleRemove_Update(KyAction* sender) {
+    sender->setEnabled(hm_ != nullptr);
+}
+
+void TFmeHyperModuleView::actDataView_Update(KyAction* sender) {
+    sender->setEnabled(hm_ != nullptr);
+}
+
+void TFmeHyperModuleView::actDataView_Execute(KyAction*) {
+    if (hm_) hm_->dataView();
+}
+
+void TFmeHyperModuleView::actModuleActivate_Update(KyAction* sender) {
+    sender->setEnabled(hm_ && !hm_->activeGet());
+}
+
+void TFmeHyperModuleView::actModuleActivate_Execute(KyAction*) {
+    if (hm_) hm_->activeSet(true);
+}
+
+void TFmeHyperModuleView::actModuleDeactivate_Update(KyAction* sender) {
+    sender->setEnabled(hm_ && hm_->activeGet());
+}
+
+void TFmeHyperModuleView::actModuleDeactivate_Execute(KyAction*) {
+    if (hm_) hm_->activeSet(false);
+}
+
+bool TFmeHyperModuleView::menuLongClickHandle(unsigned long item) {
+    if (TFmeModuleViewPane::menuLongClickHandle(item)) return true;
+    if (item == KyInteractiveMenuGeometry::hotLayout)
+        TFmeWorkspaceModulesView::layoutModeRequest(true);
+    return true;
+}
+
+// Linking, as the target.
+
+void TFmeHyperModuleView::linkingModeStart() {
+    TFmeInteractiveMenu::imgUpdate(hintGlyphGet(), "hintTileLinkTarget");
+    TFmeModuleViewPane::linkingModeStart();
+    // The dimmed tile as a whole takes the drag.
+    setAcceptDrops(true);
+    KyControl::hitTestSet(this, true);
+}
+
+void TFmeHyperModuleView::linkingModeStop() {
+    TFmeModuleViewPane::linkingModeStop();
+    setAcceptDrops(false);
+    KyControl::hitTestSet(this, false);
+}
+
+KyString TFmeHyperModuleView::linkNodeIdOf(const QMimeData* data) {
+    if (!data || !data->hasFormat(TFmeNodeDataView::linkMimeType)) return {};
+    return KyString(QString::fromUtf8(data->data(TFmeNodeDataView::linkMimeType)));
+}
+
+bool TFmeHyperModuleView::dropTarget_DragOver(const QMimeData* data) {
+    if (!sourceWithIdIsSupported(linkNodeIdOf(data))) return false;
+    TFmeInteractiveMenu::imgUpdate(hintGlyphGet(), "hintTileLinkTargetReady");
+    return true;
+}
+
+void TFmeHyperModuleView::dropTarget_DragLeave() {
+    TFmeInteractiveMenu::imgUpdate(hintGlyphGet(), "hintTileLinkTarget");
+}
+
+void TFmeHyperModuleView::dropTarget_DragDrop(const QMimeData* data) {
+    const KyString nodeId = linkNodeIdOf(data);
+    TDmNodeData* nd = DmCore && !nodeId.isEmpty() ? DmCore->nodeDataGet(nodeId) : nullptr;
+    if (nd && hm_) hm_->nodeDataLink(nd);
+}
+
+bool TFmeHyperModuleView::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == imenu_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
+        onStateGlyphChanged(imgActiveState_);
+        imgActiveState_->raise();
+    }
+    return TFmeModuleViewPane::eventFilter(watched, e);
+}
+
+void TFmeHyperModuleView::dragEnterEvent(QDragEnterEvent* e) {
+    dragMoveEvent(e);
+}
+
+void TFmeHyperModuleView::dragMoveEvent(QDragMoveEvent* e) {
+    if (viewModeGet() == Mode::modeLinking && dropTarget_DragOver(e->mimeData())) {
+        e->setDropAction(Qt::LinkAction);
+        e->accept();
+    } else {
+        e->setDropAction(Qt::IgnoreAction);
+        e->ignore();
+    }
+}
+
+void TFmeHyperModuleView::dragLeaveEvent(QDragLeaveEvent* e) {
+    dropTarget_DragLeave();
+    e->accept();
+}
+
+void TFmeHyperModuleView::dropEvent(QDropEvent* e) {
+    if (viewModeGet() != Mode::modeLinking) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(Qt::LinkAction);
+    e->accept();
+    // A refused link ends here, in front of the user: nothing crosses the event loop.
+    try {
+        dropTarget_DragDrop(e->mimeData());
+    } catch (const KyException& ex) {
+        KyUtilities::errorShow(ex.messageGet());
+    } catch (const std::exception& ex) {
+        KyUtilities::errorShow(KyString(ex.what()));
+    }
 }

@@ -1,24 +1,71 @@
 #pragma once
-// The micro view of a node-data module: the small tile a hyper-module view
-// shows for a linked node. Bound to its module once, by the view factory,
-// which then binds its texts to the translation manager.
+// The micro view of a node-data module: the one-line frame a hyper-module
+// tile stacks for each linked node. It shows the id and the connection state
+// and offers unlink and view; a press on its icon always opens the menu.
+//
+// Bound to its module by the view factory, which then binds its texts. It
+// releases itself when its module announces its destruction. The destructor
+// unbinds with nodeDataSet(nullptr), which in C++ reaches only this class's
+// onNodeDataSet: a plug-in view that must act when it goes does so in its own
+// destructor. GUI thread only.
 #include <QPointer>
+#include <memory>
+#include <vector>
 
 #include "core/workspace/TDmNodeData.h"
 #include "coregui/views/TFmeModuleViewBase.h"
+
+class KyAction;
+class KyGlyph;
+class QLabel;
 
 class TFmeNodeDataViewMicro : public TFmeModuleViewBase {
     Q_OBJECT
 public:
     explicit TFmeNodeDataViewMicro(TComponent* owner = nullptr);
+    ~TFmeNodeDataViewMicro() override;
 
-    // Binds the view to the module and names it after the module's safe id.
-    virtual void nodeDataSet(TDmNodeData* nodeData);
+    // Binds the view to the module (null unbinds; the id stays) and names it
+    // after the module's safe id; onNodeDataSet follows every change.
+    void nodeDataSet(TDmNodeData* nodeData);
     TDmNodeData* nodeDataGet() const { return nodeData_; }
+
     // The node id; kept when the module goes.
     const KyString& idGet() const override { return id_; }
+    void doStatusImagesInit() override;
+    KyImageList* imagesSmallGet() const override;
+    KyImageList* imagesMedGet() const override;
+    KyImageList* imagesBigGet() const override;
+
+    // The state badge only.
+    virtual void onNodeDataStateChange(unsigned long state);
+    virtual void onNodeDataSet() {}
+    virtual void doAsignStyles();
+    // The module's responses (item 0 the node id): 6 and 10 here.
+    virtual void onDmResponse(unsigned long id, const std::vector<KyVariant>& payload);
+
+    void rArea_ApplyStyleLookup(QObject* sender);
+    void actDataUnlink_Execute(KyAction* sender);
+    void actDataUnlink_Update(KyAction* sender);
+    void actDataView_Execute(KyAction* sender);
+    void actDataView_Update(KyAction* sender);
+
+    QFrame* rArea_ = nullptr;
+    QWidget* layMenu_ = nullptr;
+    KyGlyph* imgOnlineState_ = nullptr;
+    QLabel* txtId_ = nullptr;
+    KyAction* actDataUnlink_ = nullptr;
+    KyAction* actDataView_ = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    QPointer<TDmNodeData> nodeData_;  // the module goes first when its node leaves
+    class EventSubscriber;
+    void formBuild();
+
+    std::unique_ptr<EventSubscriber> subscriber_;
+    QPointer<TDmNodeData> nodeData_;  // not owned; the module may go first
     KyString id_;
+    bool bound_ = false;  // a module was set and not unset since
 };

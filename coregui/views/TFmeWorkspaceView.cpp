@@ -1,6 +1,7 @@
 #include "coregui/views/TFmeWorkspaceView.h"
 
 #include <QMenu>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/app/TDmCore.h"
@@ -8,6 +9,7 @@
 #include "coregui/views/KyFrameI18n.h"
 #include "coregui/views/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceBranchesView.h"
+#include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyAction.h"
@@ -27,7 +29,7 @@ TFmeWorkspaceView::TFmeWorkspaceView(TComponent* owner, QWidget* parent) : TFram
     root->addWidget(layContents_);
     auto* contents = new QVBoxLayout(layContents_);
     contents->setContentsMargins(0, 0, 0, 0);
-    modView_ = new TFrame(this, layContents_);
+    modView_ = new TFmeWorkspaceModulesView(this, layContents_);
     modView_->nameSet("modView_");
     modView_->setObjectName("modView_");
     contents->addWidget(modView_);
@@ -105,13 +107,16 @@ void TFmeWorkspaceView::actionsMake() {
     actEditHypermodulesNew_->onUpdateSet(
         [](KyAction* a) { a->setEnabled(!KyHyperModuleFactory::isEmpty()); });
     actEditBranchesNew_->onExecuteSet([](KyAction*) { DmCoreGui->branchAdd(); });
-    actViewTileCtlsClose_->onExecuteSet([](KyAction*) {
-        KyEventDispatcher::eventPost(ModuleView::category, ModuleView::moduleViewModeSet,
-                                     ModuleView::payload({}, ModuleView::modeNormal));
-    });
+    actViewTileCtlsClose_->onExecuteSet(
+        [](KyAction*) { TFmeWorkspaceModulesView::layoutModeRequest(false); });
+    modView_->btnClose_->setDefaultAction(actViewTileCtlsClose_);
     actViewTileCtlsClose_->onUpdateSet(
         [this](KyAction* a) { a->setEnabled(modulesModeGet() != ModuleView::modeNormal); });
     acts_->update();
+}
+
+unsigned TFmeWorkspaceView::modulesModeGet() const {
+    return modView_->modeGet();
 }
 
 KyMenuItem* TFmeWorkspaceView::menuItemAdd(QMenu* parent, KyAction* action, const char* name,

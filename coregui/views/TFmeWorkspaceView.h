@@ -3,6 +3,7 @@
 // slides in over it, and the workspace's actions with the popup menu the main
 // program builds its menus from. While the branch list shows, the automatic
 // branch maintenance is paused. GUI thread only.
+#include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "kycore_gui/TFrame.h"
 
 class KyAction;
@@ -33,7 +34,7 @@ public:
     void branchesDrawer_Hidden();
 
     QWidget* layContents_ = nullptr;
-    TFrame* modView_ = nullptr;
+    TFmeWorkspaceModulesView* modView_ = nullptr;
     KyDrawer* branchesDrawer_ = nullptr;
     TFmeWorkspaceBranchesView* branchesView_ = nullptr;
     KyActionList* acts_ = nullptr;
@@ -62,8 +63,8 @@ private:
     KyMenuItem* menuItemAdd(QMenu* parent, KyAction* action, const char* name, int tag,
                             QMenu** sub = nullptr);
     void toggleShow(bool shown);
-    // The modules view's mode (0: normal); the plain frame has none.
-    unsigned modulesModeGet() const { return 0; }
+    // The modules view's mode (0: normal).
+    unsigned modulesModeGet() const;
     void onI18nStringsUpdate();
 
     KyI18nManagerScope* i18nScope_ = nullptr;

@@ -11,14 +11,11 @@
 #include "coregui/views/TDmCoreGui.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
-#include "tests/core/CoreSimFixture.h"
-#include "tests/coregui/TstModulesGui.h"
+#include "tests/coregui/GuiSimFixture.h"
 
 using namespace coreguitest;
 
 namespace {
-
-constexpr int kFindMs = 15000;  // the worker's look at a new line and the instrument's answers
 
 QString sqliteClientRun(const QString& file, const QString& sql) {
     QProcess p;
@@ -27,21 +24,11 @@ QString sqliteClientRun(const QString& file, const QString& sql) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-class SaveWithPromptEndToEndTest : public coretest::CoreSimTest {
+class SaveWithPromptEndToEndTest : public GuiSimTest {
 protected:
     void SetUp() override {
-        CoreSimTest::SetUp();
-        TDmCoreGui::modulesPathOverride(noModules.path());
-        gui = std::make_unique<TDmCoreGui>();
-        tstTypesRegister();
+        GuiSimTest::SetUp();
         sim.plugAll();
-    }
-    void TearDown() override {
-        core->branchesDeactivateAll();
-        testutil::waitFor([&] { return !core->hasActiveBranches(); }, kFindMs);
-        gui.reset();
-        TDmCoreGui::modulesPathOverride({});
-        CoreSimTest::TearDown();
     }
     TstNodeDataGui* meterWithReading() {
         auto only = [&]() -> TstNodeDataGui* {
@@ -52,9 +39,7 @@ protected:
         return only() && only()->live_->objectGet() ? only() : nullptr;
     }
 
-    QTemporaryDir noModules;
     testutil::DlgResponder responder;
-    std::unique_ptr<TDmCoreGui> gui;
 };
 
 }  // namespace

@@ -1,0 +1,447 @@
+#include "coregui/views/TFmeWorkspaceModulesView.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/app/TDmCore.h"
+#include "core/data/KyUtilities.h"
+#include "core/events/TrovikEvents.h"
+#include "core/workspace/TDmHyperModule.h"
+#include "coregui/views/KyHyperModuleViewFactory.h"
+#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/views/TDmCoreGui.h"
+#include "coregui/views/TFmeHyperModuleView.h"
+#include "coregui/views/TFmeNodeDataView.h"
+#include "kycore/KyEventDispatcher.h"
+#include "kycore/KyEventIntf.h"
+#include "kycore/KyEventSubscriber.h"
+#include "kycore/KyException.h"
+#include "kycore/KyLog.h"
+#include "kycore/TTimer.h"
+#include "kycore_gui/KyControl.h"
+#include "kycore_gui/KyImageList.h"
+#include "kycore_gui/KyUtilities.h"
+#include "widgets/KyTileList.h"
+
+using namespace TrovikEvents;
+using Events = TrovikEvents::ModuleView;
+
+namespace {
+constexpr const char* kTilesKey = "Tiles";
+}  // namespace
+
+class TFmeWorkspaceModulesView::EventSubscriber : public KyEventSubscriber {
+public:
+    explicit EventSubscriber(TFmeWorkspaceModulesView& view)
+        : KyEventSubscriber("fromDmNodeData,fromDmHyperModule,moduleView", 1000), view_(view) {}
+    void notify(KyEventIntf& evt) override { view_.onEvent(evt); }
+
+private:
+    TFmeWorkspaceModulesView& view_;  // owns this subscriber
+};
+
+TFmeWorkspaceModulesView::TFmeWorkspaceModulesView(TComponent* owner, QWidget* parent)
+    : TFrame(owner, parent) {
+    subscriber_ = std::make_unique<EventSubscriber>(*this);
+    formBuild();
+    tileList_->cellSizeSet(defaultTileSizeGet());
+    tileList_->modelGet()->reorderingSet(false);
+    tileListSizesUpdate();
+}
+
+TFmeWorkspaceModulesView::~TFmeWorkspaceModulesView() {
+    linkable_.clear();
+    linkSourceId_ = KyString();
+    subscriber_.reset();
+    // The hosts go first, handing the views back; then the views go with
+    // their owner.
+    delete tileList_;
+    tileList_ = nullptr;
+}
+
+void TFmeWorkspaceModulesView::formBuild() {
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    layCtls_ = new QWidget(this);
+    layCtls_->setObjectName("layCtls_");
+    auto* ctls = new QHBoxLayout(layCtls_);
+    ctls->setContentsMargins(50 + 2, 2, 2, 2);
+    ctls->setSpacing(4);
+    btnClose_ = new QToolButton(layCtls_);
+    btnClose_->setObjectName("btnClose_");
+    btnClose_->setText("Close");
+    btnClose_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (DmCoreGui) {
+        const int ok = KyUtilities::imageIndexFindByName(DmCoreGui->imgsSmall_, "ok");
+        if (ok >= 0) btnClose_->setIcon(DmCoreGui->imgsSmall_->iconGet(ok));
+    }
+    btnClose_->hide();
+    edTileFilter_ = new QLineEdit(layCtls_);
+    edTileFilter_->setObjectName("edTileFilter_");
+    edTileFilter_->setPlaceholderText("Enter filter string...");
+    edTileFilter_->setMaximumWidth(320);
+    btnTileFilterClear_ = new QToolButton(layCtls_);
+    btnTileFilterClear_->setObjectName("btnTileFilterClear_");
+    btnTileFilterClear_->setText("X");
+    btnTileFilterClear_->setToolTip("Clear module filter");
+    ctls->addWidget(btnClose_);
+    ctls->addWidget(edTileFilter_);
+    ctls->addWidget(btnTileFilterClear_);
+    ctls->addStretch(1);
+    lay->addWidget(layCtls_);
+
+    tileList_ = new KyTileList(this);
+    tileList_->setObjectName("tileList_");
+    KyControl::styleLookupSet(tileList_, "tileliststyle");
+    lay->addWidget(tileList_, 1);
+    tileList_->onLoadTileSet([this](const KyTile& t, QWidget* h) { tileList_LoadTile(t, h); });
+    tileList_->onUnloadTileSet([this](const KyTile& t, QWidget* h) { tileList_UnLoadTile(t, h); });
+    tileList_->onTileClickSet([this](int tile) { tileList_TileClick(tile); });
+    tileList_->modelGet()->filterSet(
+        [this](const KyTile& t, const KyString& text) { return tileList_TileFilter(t, text); });
+
+    tmrFilter_ = new TTimer(this);
+    tmrFilter_->enabledSet(false);
+    tmrFilter_->intervalSet(500);
+    tmrFilter_->preciseSet(true);
+    tmrFilter_->onTimerSet([this](TComponent*) { tmrFilter_Timer(); });
+    connect(edTileFilter_, &QLineEdit::textEdited, this, [this] { edTileFilter_ChangeTracking(); });
+    connect(btnTileFilterClear_, &QToolButton::clicked, this,
+            [this] { btnTileFilterClear_Click(); });
+}
+
+void TFmeWorkspaceModulesView::layoutModeRequest(bool on) {
+    KyEventDispatcher::eventPost(Events::category, Events::moduleViewModeSet,
+                                 Events::payload({}, on ? Events::modeLayout : Events::modeNormal));
+}
+
+// ---- events -----------------------------------------------------------------
+
+void TFmeWorkspaceModulesView::onEvent(KyEventIntf& evt) {
+    const KyString& category = evt.categoryGet();
+    const KyVariant& p = evt.payloadGet();
+    const uint32_t id = evt.idGet();
+    if (category == FromDmNodeData::category) {
+        if (id == FromDmNodeData::fromDmNodeDataAdded) onViewCreate(Module::moduleIdOf(p));
+        if (id == FromDmNodeData::fromDmNodeDataDestroyed) onViewRemove(Module::moduleIdOf(p));
+    } else if (category == FromDmHyperModule::category) {
+        if (id == FromDmHyperModule::fromDmHyperModuleAdded) onHmViewCreate(Module::moduleIdOf(p));
+        if (id == FromDmHyperModule::fromDmHyperModuleDestroyed)
+            onHmViewRemove(Module::moduleIdOf(p));
+        if (id == FromDmHyperModule::fromDmHyperModuleRenamed) onHmRenamed(Module::moduleIdOf(p));
+    } else if (category == Events::category) {
+        if (id == Events::moduleViewModeChanged)
+            onViewModeChanged(Events::viewIdOf(p), Events::valueOf(p));
+        if (id == Events::moduleViewStateChanged)
+            onViewStateChanged(Events::viewIdOf(p), Events::valueOf(p));
+        if (id == Events::moduleViewResized) {
+            evt.handledSet();
+            const KyString name = p.kind() == KyVariant::Kind::String ? p.asString() : KyString();
+            if (name.isEmpty())
+                tileListSizesUpdate();
+            else
+                tileSpanUpdateFromView(tileFindByDataString(name));
+        }
+    }
+}
+
+// ---- tiles ------------------------------------------------------------------
+
+void TFmeWorkspaceModulesView::onViewCreate(const KyString& nodeId) {
+    try {
+        tileCreate(KyNodeDataViewFactory::instanceGet()->create(
+            this, nodeId, KyNodeDataViewFlavour::flavourFull));
+    } catch (const KyException& e) {
+        KyLog::error(KyString::format("No tile for '%s': %s", nodeId, e.messageGet()));
+    }
+}
+
+void TFmeWorkspaceModulesView::onHmViewCreate(const KyString& hmId) {
+    try {
+        tileCreate(KyHyperModuleViewFactory::instanceGet()->create(this, hmId));
+    } catch (const KyException& e) {
+        KyLog::error(KyString::format("No tile for '%s': %s", hmId, e.messageGet()));
+    }
+}
+
+void TFmeWorkspaceModulesView::tileCreate(TFrame* view) {
+    if (!view) return;
+    view->hide();
+    KyTileListModel* model = tileList_->modelGet();
+    model->beginUpdate();
+    const int tile = model->tileAdd(KyString(view->objectName()), view);
+    tileSpanUpdateFromView(tile);
+    model->endUpdate();
+}
+
+void TFmeWorkspaceModulesView::onViewRemove(const KyString& nodeId) {
+    tileRemove(nodeId);
+}
+
+void TFmeWorkspaceModulesView::onHmViewRemove(const KyString& hmId) {
+    tileRemove(hmId);
+}
+
+void TFmeWorkspaceModulesView::tileRemove(const KyString& moduleId) {
+    const int tile = tileFindByDataString(KyUtilities::safeStringMake(moduleId));
+    if (tile < 0) return;
+    KyTileListModel* model = tileList_->modelGet();
+    QPointer<QObject> view = model->tileGet(tile).view;
+    model->beginUpdate();
+    if (auto* w = qobject_cast<QWidget*>(view.data())) {
+        w->hide();
+        KyControl::parentSet(w, nullptr);
+    }
+    model->tileRemove(tile);
+    model->endUpdate();
+    // The view may have released itself on the same event: freeing it now
+    // is safe, and a pending release of it then does nothing.
+    delete view.data();
+}
+
+void TFmeWorkspaceModulesView::onHmRenamed(const KyString& oldId) {
+    // Whichever of the view and this view hears of the rename first, the
+    // tile takes the module's new safe id, which the view takes as its name.
+    const int tile = tileFindByDataString(KyUtilities::safeStringMake(oldId));
+    auto* view = qobject_cast<TFmeHyperModuleView*>(tileViewGet(tile));
+    if (!view || !view->hyperModuleGet()) return;
+    tileList_->modelGet()->dataStringSet(tile, view->hyperModuleGet()->idSafeGet());
+}
+
+int TFmeWorkspaceModulesView::tileFindByDataString(const KyString& text) const {
+    return tileList_->modelGet()->indexOf(text);
+}
+
+TFmeModuleViewPane* TFmeWorkspaceModulesView::tileViewGet(int tile) const {
+    const KyTileListModel* model = tileList_->modelGet();
+    if (tile < 0 || tile >= model->countGet()) return nullptr;
+    return qobject_cast<TFmeModuleViewPane*>(model->tileGet(tile).view.data());
+}
+
+void TFmeWorkspaceModulesView::tileList_LoadTile(const KyTile& tile, QWidget* host) {
+    auto* view = qobject_cast<QWidget*>(tile.view.data());
+    if (!view || (view->parentWidget() && !KyControl::isParked(view))) return;
+    if (!host->layout()) {
+        auto* lay = new QVBoxLayout(host);
+        lay->setContentsMargins(0, 0, 0, 0);
+    }
+    KyControl::parentSet(view, host);
+    host->layout()->addWidget(view);
+    view->show();
+}
+
+void TFmeWorkspaceModulesView::tileList_UnLoadTile(const KyTile& tile, QWidget* host) {
+    auto* view = qobject_cast<QWidget*>(tile.view.data());
+    if (!view || view->parentWidget() != host) return;
+    view->hide();
+    KyControl::parentSet(view, nullptr);
+}
+
+// ---- grid and spans ---------------------------------------------------------
+
+void TFmeWorkspaceModulesView::resizeEvent(QResizeEvent* e) {
+    TFrame::resizeEvent(e);
+    FrameResize();
+}
+
+void TFmeWorkspaceModulesView::FrameResize() {
+    KyEventDispatcher::eventPost(Events::category, Events::moduleViewResized, KyVariant::null);
+}
+
+void TFmeWorkspaceModulesView::tileListSizesUpdate() {
+    KyTileListModel* model = tileList_->modelGet();
+    const QSize fit = tileList_->fitGet();
+    if (fit.width() == model->columnsGet() && fit.height() == model->rowsGet()) return;
+    model->beginUpdate();
+    model->gridSet(fit.width(), fit.height());
+    for (int i = 0; i < model->countGet(); ++i) tileSpanUpdateFromView(i);
+    model->endUpdate();
+    model->pageSet(0);
+    tileList_->pageShow(0);
+}
+
+void TFmeWorkspaceModulesView::tileSpanUpdateFromView(int tile) {
+    const TFmeModuleViewPane* view = tileViewGet(tile);
+    if (!view) return;
+    KyTileListModel* model = tileList_->modelGet();
+    auto cut = [](long span, int count) {
+        return span == -1 || span > count ? count : int(std::max(1L, span));
+    };
+    model->beginUpdate();
+    model->columnSpanSet(tile, cut(view->spanWget(), model->columnsGet()));
+    model->rowSpanSet(tile, cut(view->spanHget(), model->rowsGet()));
+    model->endUpdate();
+}
+
+// ---- modes ------------------------------------------------------------------
+
+void TFmeWorkspaceModulesView::onViewModeChanged(const KyString& viewId, unsigned mode) {
+    KyTileListModel* model = tileList_->modelGet();
+    tileList_->tileRepaint(tileFindByDataString(KyUtilities::safeStringMake(viewId)));
+    if (mode == mode_) return;
+    model->beginUpdate();
+    if (mode_ == Events::modeLayout) {
+        layoutControlsShow(false);
+        model->reorderingSet(false);
+        model->selectedSet(-1);
+    } else if (mode_ == Events::modeLinking) {
+        linkingControlsShow(false);
+        linkableTilesFilter({});
+    }
+    mode_ = mode;
+    if (mode == Events::modeLayout) {
+        layoutControlsShow(true);
+        model->reorderingSet(true);
+        model->filterClear();
+    } else if (mode == Events::modeLinking) {
+        linkingControlsShow(true);
+        linkableTilesFilter(viewId);
+    } else {
+        model->reorderingSet(false);
+        model->selectedSet(-1);
+        filterTextApply();
+    }
+    model->endUpdate();
+}
+
+void TFmeWorkspaceModulesView::onViewStateChanged(const KyString& viewId, unsigned) {
+    tileList_->tileRepaint(tileFindByDataString(KyUtilities::safeStringMake(viewId)));
+}
+
+void TFmeWorkspaceModulesView::layoutControlsShow(bool show) {
+    btnClose_->setVisible(show);
+    edTileFilter_->setVisible(!show);
+    btnTileFilterClear_->setVisible(!show);
+}
+
+void TFmeWorkspaceModulesView::linkingControlsShow(bool show) {
+    layoutControlsShow(show);
+}
+
+void TFmeWorkspaceModulesView::linkableTilesFilter(const KyString& nodeId) {
+    KyTileListModel* model = tileList_->modelGet();
+    model->beginUpdate();
+    linkSourceId_ = KyString();
+    linkable_.clear();
+    const int source = tileFindByDataString(KyUtilities::safeStringMake(nodeId));
+    if (nodeId.isEmpty()) {
+        model->filterClear();
+    } else if (qobject_cast<TFmeNodeDataView*>(tileViewGet(source))) {
+        linkSourceId_ = nodeId;
+        linkable_.insert(model->tileGet(source).key);
+        // Targets in the order of their tiles.
+        const auto modules =
+            DmCore ? DmCore->hyperModulesCompatibleGet(nodeId) : std::set<TDmHyperModule*>{};
+        std::set<KyString> targets;
+        for (TDmHyperModule* hm : modules) targets.insert(hm->idSafeGet());
+        for (int i = 0; i < model->countGet(); ++i) {
+            auto* view = qobject_cast<TFmeHyperModuleView*>(tileViewGet(i));
+            if (!view || !view->hyperModuleGet() ||
+                !targets.count(view->hyperModuleGet()->idSafeGet()))
+                continue;
+            linkable_.insert(model->tileGet(i).key);
+            KyEventDispatcher::eventPost(
+                Events::category, Events::moduleViewModeSet,
+                Events::payload(view->hyperModuleGet()->idGet(), Events::modeLinking));
+        }
+        model->filterApply(linkSourceId_);
+    }
+    model->endUpdate();
+}
+
+// ---- filters ----------------------------------------------------------------
+
+bool TFmeWorkspaceModulesView::tileList_TileFilter(const KyTile& tile,
+                                                   const KyString& filterText) const {
+    if (mode_ == Events::modeLinking && !linkSourceId_.isEmpty())
+        return linkable_.count(tile.key) && filterText == linkSourceId_;
+    auto* view = qobject_cast<TFmeModuleViewPane*>(tile.view.data());
+    if (!view) return false;
+    return view->idGet().toUpper().contains(filterText.toUpper());
+}
+
+void TFmeWorkspaceModulesView::edTileFilter_ChangeTracking() {
+    tmrFilter_->enabledSet(false);
+    tmrFilter_->enabledSet(true);
+}
+
+void TFmeWorkspaceModulesView::tmrFilter_Timer() {
+    tmrFilter_->enabledSet(false);
+    filterSet(KyString(edTileFilter_->text()));
+}
+
+void TFmeWorkspaceModulesView::btnTileFilterClear_Click() {
+    tmrFilter_->enabledSet(false);
+    edTileFilter_->clear();
+    filterSet({});
+}
+
+void TFmeWorkspaceModulesView::filterSet(const KyString& text) {
+    if (text == filterText_) return;
+    filterText_ = text;
+    if (mode_ == Events::modeNormal) filterTextApply();
+}
+
+void TFmeWorkspaceModulesView::filterTextApply() {
+    KyTileListModel* model = tileList_->modelGet();
+    if (filterText_.isEmpty())
+        model->filterClear();
+    else
+        model->filterApply(filterText_);
+}
+
+// ---- clicks -----------------------------------------------------------------
+
+void TFmeWorkspaceModulesView::tileList_TileClick(int tile) {
+    const TFmeModuleViewPane* view = tileViewGet(tile);
+    if (!view) return;
+    const bool selected = tileList_->modelGet()->selectedGet() == tile;
+    KyEventDispatcher::eventPost(Events::category, Events::moduleViewStateSet,
+                                 Events::payload(view->idGet(), selected ? 1u : 0u));
+}
+
+// ---- the views layout ---------------------------------------------------------
+
+void TFmeWorkspaceModulesView::settingsSave(const KyIntfPtr<KyStreamIntf>& stream) const {
+    const KyTileListModel* model = tileList_->modelGet();
+    KyVariant tiles = KyVariant::collection();
+    for (int i = 0; i < model->countGet(); ++i) {
+        const KyTile& t = model->tileGet(i);
+        tiles.append(KyVariant::collection(
+            {KyVariant(t.dataString), uint32_t(t.rowSpan), uint32_t(t.columnSpan)}));
+    }
+    stream->valueWrite(kTilesKey, tiles);
+}
+
+void TFmeWorkspaceModulesView::settingsLoad(const KyIntfPtr<KyStreamIntf>& stream) {
+    const KyVariant tiles = stream->valueRead(kTilesKey, KyVariant::collection());
+    KyTileListModel* model = tileList_->modelGet();
+    model->beginUpdate();
+    // Items naming no tile are skipped; the tiles found take the first
+    // places in the items' order, the others keep theirs behind them.
+    int next = 0;
+    for (size_t i = 0; i < tiles.count(); ++i) {
+        const KyVariant item = tiles.item(i);
+        int tile = tileFindByDataString(itemOf(item, 0).asString());
+        if (tile < 0) continue;
+        if (tile != next) model->tileMove(tile, next);
+        tile = next++;
+        spansRestore(tile, int(itemOf(item, 1).asUInt32()), int(itemOf(item, 2).asUInt32()));
+    }
+    model->endUpdate();
+}
+
+// The view takes the spans it supports too, so that a later fitting, which
+// takes the spans from the views, keeps them.
+void TFmeWorkspaceModulesView::spansRestore(int tile, int rows, int columns) {
+    KyTileListModel* model = tileList_->modelGet();
+    model->rowSpanSet(tile, rows);
+    model->columnSpanSet(tile, columns);
+    TFmeModuleViewPane* view = tileViewGet(tile);
+    if (!view) return;
+    if (view->isSpanHsupported(rows, false)) view->spanHset(rows);
+    if (view->isSpanWsupported(columns, false)) view->spanWset(columns);
+}
