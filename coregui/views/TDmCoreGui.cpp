@@ -159,9 +159,9 @@ void TDmCoreGui::onSessionCreatePromptClose(TDlgBase* dlg, int modalResult,
     sessionCreateFrom(static_cast<TDlgSessionEdit*>(dlg));
 }
 
-int64_t TDmCoreGui::sessionCreateFrom(TDlgSessionEdit* dlg) {
+int64_t TDmCoreGui::sessionCreateFrom(TDlgSessionEdit* dlg, bool dedicated) {
     const KyString ts = KyDateTime::fromTDateTime(dlg->ts_).qt().toString("yyyy-MM-dd HH:mm:ss");
-    return DmCore->sessionCreate(dlg->nameGet(), dlg->descrGet(), dlg->tagsGet(), false, ts);
+    return DmCore->sessionCreate(dlg->nameGet(), dlg->descrGet(), dlg->tagsGet(), dedicated, ts);
 }
 
 void TDmCoreGui::hyperModuleAdd() {

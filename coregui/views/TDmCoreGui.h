@@ -57,8 +57,8 @@ public:
     void sessionCreate();
     void sessionCreate(QObject* context, TDlgBase::CloseHandler handler);
     void onSessionCreatePromptClose(TDlgBase* dlg, int modalResult, const KyVariant& payload);
-    // The session as the dialog holds it (not dedicated); its id.
-    static int64_t sessionCreateFrom(TDlgSessionEdit* dlg);
+    // The session as the dialog holds it, dedicated when asked; its id.
+    static int64_t sessionCreateFrom(TDlgSessionEdit* dlg, bool dedicated = false);
 
     // Asks for a new hyper module; OK creates it with the parameters and tags
     // given and hands it to the core.

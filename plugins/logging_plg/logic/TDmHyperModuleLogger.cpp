@@ -1,0 +1,232 @@
+#include "plugins/logging_plg/logic/TDmHyperModuleLogger.h"
+
+#include "core/app/TDmCore.h"
+#include "core/events/TrovikEvents.h"
+#include "core/workspace/TDmNodeData.h"
+#include "coregui/browser/TDlgSessionEdit.h"
+#include "coregui/views/KyModuleGui.h"
+#include "coregui/views/TDmCoreGui.h"
+#include "db/TFDMemTable.h"
+#include "kycore/KyDateTime.h"
+#include "kycore/KyEventDispatcher.h"
+#include "kycore/KyEventSubscriber.h"
+#include "kycore/KyException.h"
+#include "kycore/KyLog.h"
+#include "kycore/KyNumericCheck.h"
+#include "kycore/KyStringI18n.h"
+#include "kycore/TTimer.h"
+#include "kycore_gui/TDlgUserPrompt.h"
+
+using namespace TrovikEvents;
+
+namespace {
+constexpr const char* kHyperModuleTag = "hyper_module";
+constexpr const char* kIntervalKey = "Interval";
+constexpr const char* kActiveKey = "Active";
+constexpr int kSubscriberParam = 1000;
+
+bool isSessionMissing(const KyString& message) {
+    return message.qt().startsWith("Could not find session");
+}
+}  // namespace
+
+// The session deletions of the core: the logger's own session may go while
+// it records.
+class TDmHyperModuleLogger::EventSubscriber : public KyEventSubscriber {
+public:
+    explicit EventSubscriber(TDmHyperModuleLogger* logger)
+        : KyEventSubscriber(Workspace::category, kSubscriberParam), logger_(logger) {}
+    void notify(KyEventIntf& evt) override {
+        if (evt.idGet() == Workspace::workspaceSessionDeleted)
+            logger_->onSessionDeleted(Workspace::sessionIdOf(evt.payloadGet()));
+    }
+
+private:
+    TDmHyperModuleLogger* logger_;  // owns this subscriber
+};
+
+// ---- life cycle -------------------------------------------------------------
+
+TDmHyperModuleLogger::TDmHyperModuleLogger(const KyString& name)
+    : TDmHyperModuleGui(name), subscriber_(std::make_unique<EventSubscriber>(this)) {
+    dtable_ = "sessions";
+    type_ = typeName;
+    supportedClasses_.insert(supportedClasses_.end(),
+                             {"TDmNodeDataGry", "TDmNodeDataMu", "TDmNodeDataTQ470F",
+                              "TDmNodeDataTQ472Z", "TDmNodeDataRM5K"});
+    tmrProcess_ = new TTimer(this);
+    tmrProcess_->nameSet("tmrProcess_");
+    tmrProcess_->enabledSet(false);
+    tmrProcess_->onTimerSet([this](TComponent* sender) { tmrProcess_Timer(sender); });
+    intervalSet(intervalDefault);
+    // Takes the tag table's structure when its row is prepared.
+    extraTags_ = new TFDMemTable(this);
+    extraTags_->nameSet("extraTags");
+}
+
+TDmHyperModuleLogger::~TDmHyperModuleLogger() {
+    subscriber_->activeSet(false);
+}
+
+TDmHyperModule* TDmHyperModuleLogger::create(const KyString& name) {
+    return new TDmHyperModuleLogger(name);
+}
+
+// ---- interval ---------------------------------------------------------------
+
+void TDmHyperModuleLogger::intervalSet(unsigned long seconds) {
+    KyNumericCheck::checkRangeUInteger(intervalMin, intervalMax, seconds,
+                                       KyStringI18n::translate("Logging interval (sec)"));
+    tmrProcess_->intervalSet(int(seconds * 1000));
+}
+
+unsigned long TDmHyperModuleLogger::intervalGet() const {
+    return unsigned(tmrProcess_->intervalGet()) / 1000;
+}
+
+// ---- activation -------------------------------------------------------------
+
+void TDmHyperModuleLogger::activeSet(bool active) {
+    if (active == activeGet()) return;
+    if (!active) {
+        TDmHyperModule::activeSet(false);
+        return;
+    }
+    sessionId_ = DmCore->recentDedicatedSessionIdGet(kHyperModuleTag, idGet());
+    if (sessionId_ == -1)
+        sessionCreatePrompt();
+    else
+        sessionContinuePrompt();
+}
+
+bool TDmHyperModuleLogger::doActiveSet(bool active) {
+    if (active) {
+        if (sessionId_ == -1) return false;
+        // Deactivation closed the row: the records of this run carry it again.
+        doLocalTagsPrepare();
+        failing_.clear();
+        tmrProcess_->enabledSet(true);
+        return true;
+    }
+    tmrProcess_->enabledSet(false);
+    extraTags_->Close();
+    return true;
+}
+
+void TDmHyperModuleLogger::sessionCreatePrompt() {
+    TDlgSessionEdit* dlg = TDlgSessionEdit::add(this);
+    dlg->nameSet(KyString::format(KyStringI18n::translate("New %s session"), idGetI18n()));
+    dlg->descrSet({});
+    dlg->tagsSet(tagsGet());
+    dlg->tsSet(KyDateTime::now().toTDateTime());
+    TDlgBase::showModal(dlg, this, &TDmHyperModuleLogger::onSessionEditDlgClose);
+}
+
+void TDmHyperModuleLogger::onSessionEditDlgClose(TDlgBase* dlg, int modalResult,
+                                                 const KyVariant& payload) {
+    if (!TDlgBase::isPositive(modalResult)) return;
+    sessionId_ = TDmCoreGui::sessionCreateFrom(static_cast<TDlgSessionEdit*>(dlg), true);
+    TDmHyperModule::activeSet(true);
+}
+
+void TDmHyperModuleLogger::sessionContinuePrompt() {
+    TDlgUserPrompt* dlg = KyModuleGui::questionPrepare(
+        this, KyStringI18n::translate("Existing session handling"),
+        KyString::format(KyStringI18n::translate(
+                             "Do you want to continue existing session '%s'?\n 'Yes' - to "
+                             "continue existing session\n 'No' - to create new one\n 'Cancel' - "
+                             "to abort"),
+                         DmCore->sessionStringByIdGet(sessionId_)));
+    dlg->buttonsSet(TDlgUserPrompt::btnsYesNoCancel);
+    TDlgBase::showModal(dlg, this, &TDmHyperModuleLogger::onSessionContinuePromptClose);
+}
+
+void TDmHyperModuleLogger::onSessionContinuePromptClose(TDlgBase* dlg, int modalResult,
+                                                        const KyVariant& payload) {
+    if (modalResult == TDlgBase::mrNo) {
+        sessionId_ = -1;
+        sessionCreatePrompt();
+    } else if (modalResult == TDlgBase::mrYes) {
+        TDmHyperModule::activeSet(true);
+    }
+}
+
+// ---- recording --------------------------------------------------------------
+
+void TDmHyperModuleLogger::tmrProcess_Timer(TComponent*) {
+    if (!activeGet() || !DmCore) return;
+    bool lost = false;
+    DmCore->writeAtomic([&] {
+        for (const KyString& id : linkedDataGet()) {
+            TDmNodeData* nodeData = DmCore->nodeDataGet(id);
+            if (!nodeData) continue;
+            try {
+                nodeData->save(sessionId_, extraTags_);
+                failing_.erase(id);
+            } catch (const KyException& e) {
+                if (isSessionMissing(e.messageGet())) {
+                    lost = true;
+                    return;
+                }
+                if (failing_.insert(id).second)
+                    KyLog::error(KyString::format("%s: saving '%s' failed: %s", idGet(), id,
+                                                  e.messageGet()));
+            }
+        }
+    });
+    if (lost) sessionLost();
+}
+
+void TDmHyperModuleLogger::onSessionDeleted(int64_t id) {
+    if (id != -1 && id == sessionId_) sessionLost();
+}
+
+void TDmHyperModuleLogger::sessionLost() {
+    const bool wasActive = activeGet();
+    TDmHyperModule::activeSet(false);
+    if (wasActive)
+        KyLog::warning(KyString::format("%s: its session %lld is gone; recording stopped", idGet(),
+                                        (long long)sessionId_));
+    sessionId_ = -1;
+}
+
+// ---- browser, tags, name ----------------------------------------------------
+
+void TDmHyperModuleLogger::dataView() {
+    KyEventDispatcher::eventPost(PersistentDataBrowser::category,
+                                 PersistentDataBrowser::persistentDataBrowserDataView,
+                                 PersistentDataBrowser::dataViewPayload(sessionId_, {}, {}));
+}
+
+void TDmHyperModuleLogger::doLocalTagsPrepare() {
+    extraTags_->Close();
+    // The copy also takes the rows from the source's cursor on: closing drops them.
+    extraTags_->CopyDataSet(tagsGet(), coStructure);
+    extraTags_->Close();
+    extraTags_->Open();
+    extraTags_->Append();
+    extraTags_->FieldByName("tag_id")->SetValue(
+        KyVariant((long long)(DmCore ? DmCore->tagIdByNameGet(kHyperModuleTag) : -1)));
+    extraTags_->FieldByName("locked")->SetValue(KyVariant(true));
+    extraTags_->FieldByName("tag_value")->SetValue(KyVariant(idGet()));
+    extraTags_->Post();
+}
+
+void TDmHyperModuleLogger::onNameSet() {
+    doLocalTagsPrepare();
+}
+
+// ---- workspace file ---------------------------------------------------------
+
+void TDmHyperModuleLogger::settingsSave(const KyIntfPtr<KyStreamIntf>& stream) const {
+    TDmHyperModuleGui::settingsSave(stream);
+    stream->valueWrite(kIntervalKey, uint32_t(intervalGet()));
+    stream->valueWrite(kActiveKey, activeGet());
+}
+
+void TDmHyperModuleLogger::settingsLoad(const KyIntfPtr<KyStreamIntf>& stream) {
+    TDmHyperModuleGui::settingsLoad(stream);
+    sessionId_ = DmCore->recentDedicatedSessionIdGet(kHyperModuleTag, idGet());
+    intervalSet(stream->uintRead(kIntervalKey, intervalDefault));
+    activeSet(stream->boolRead(kActiveKey, false));
+}
