@@ -9,6 +9,8 @@
 
 #include "core/data/TDmPersistentDataSessions.h"
 #include "coregui/browser/TDlgSessionEdit.h"
+#include "kycore/KyI18nManager.h"
+#include "kycore/KyLocale.h"
 #include "kycore_gui/KyMenuItem.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "tests/sessions/SessionsViewFixture.h"
@@ -279,4 +281,28 @@ TEST_F(SessionsViewTest, TheMenuHoldsTheCommandsUnderViewAndEditWithTheirTags) {
                            "mnuEdit_/mnuSessionDelete_:5:Delete session"}));
     EXPECT_EQ(view->gbxSessions_->title(), "Sessions view:");
     EXPECT_FALSE(view->txtNoData_->isVisible());
+}
+
+TEST_F(SessionsViewTest, ALanguageChangeTranslatesTheCaptionsAndEveryRowAndKeepsTheSelection) {
+    const QLocale saved = KyLocale::locale();
+    KyI18nManager* mgr = core->i18nMgrGet();
+    mgr->translationSearchPathSet(QCoreApplication::applicationDirPath() +
+                                  "/testdata/sessions/locale/");
+    select(child(child(sessionIndex(1), 1), 0));
+    mgr->currentLocaleSet("de_DE");
+    drain();
+    EXPECT_EQ(tree()->headerData(0, Qt::Horizontal).toString(), "Sitzung");
+    EXPECT_EQ(tree()->headerData(1, Qt::Horizontal).toString(), "Wert");
+    EXPECT_EQ(rowsOf({})[0], "2026-01-04 10:00:00: Logger|Eigene Sitzung");
+    EXPECT_EQ(rowsOf({})[1], "2026-01-03 10:00:00: Gamma|Aktive Sitzung");
+    EXPECT_EQ(rowsOf(sessionIndex(1)), QStringList({"Sitzungsmerkmale|", "Datentabellen|"}));
+    EXPECT_EQ(rowsOf(child(sessionIndex(1), 1)),
+              QStringList({"Beleuchtungsstärke|", "Luminance|"}));
+    EXPECT_EQ(view->actSessionEdit_->text(), "Sitzung bearbeiten");
+    EXPECT_EQ(view->gbxSessions_->title(), "Sitzungsansicht:");
+    EXPECT_EQ(view->sessionIdGet(), 1);
+    EXPECT_EQ(view->dtableNameGet(), "illuminance");
+    EXPECT_EQ(view->sessionsTree_->currentIndex(), child(child(sessionIndex(1), 1), 0));
+    mgr->currentLocaleSet("");
+    KyLocale::localeSet(saved);
 }
