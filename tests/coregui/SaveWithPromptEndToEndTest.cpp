@@ -3,6 +3,7 @@
 // added) leaves one record with its tags, read back with the sqlite3 client.
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
 
 #include "coregui/browser/TFmeTagsEditor.h"
 #include "coregui/views/TDlgNodeDataSave.h"

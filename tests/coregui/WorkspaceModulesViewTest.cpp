@@ -15,8 +15,10 @@
 #include "coregui/views/TFmeHyperModuleView.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
+#include "coregui/views/TFmeWorkspaceView.h"
 #include "kycore/KyStreamXml.h"
 #include "kycore_gui/KyAction.h"
+#include "kycore_gui/KyActionList.h"
 #include "tests/core/CoreFakeNode.h"
 #include "tests/coregui/GuiCoreFixture.h"
 #include "tests/coregui/ModuleViewTestUtil.h"
@@ -406,5 +408,38 @@ TEST_F(WorkspaceModulesViewTest, ScreensOfMixedSpansInNormalAndLayoutMode) {
     const QImage layout = testutil::screenshotSave(&window, "coregui", "modules_view_layout");
     EXPECT_NE(normal, layout);
     TFmeWorkspaceModulesView::layoutModeRequest(false);
+    drain();
+}
+
+TEST_F(WorkspaceModulesViewTest, DoneOfTheWorkspaceViewBringsEveryTileBackToNormalMode) {
+    view.reset();
+    auto* ws = new TFmeWorkspaceView(nullptr, &window);
+    ws->setGeometry(0, 0, 1000, 800);
+    ws->show();
+    for (const char* id : {"A", "B"}) node(id);
+    hm("T", "Logger");
+    TFmeWorkspaceModulesView* mods = ws->modView_;
+    ASSERT_EQ(mods->tileList_->modelGet()->countGet(), 3);
+    const auto done = [&] {
+        ws->acts_->update();
+        return ws->actViewTileCtlsClose_->isEnabled();
+    };
+    EXPECT_FALSE(done()) << "normal mode";
+
+    TFmeWorkspaceModulesView::layoutModeRequest(true);
+    drain();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(mods->tileViewGet(i)->viewModeGet(), Mode::modeLayout);
+    EXPECT_TRUE(done());
+    ASSERT_TRUE(mods->btnClose_->isVisible());
+    EXPECT_EQ(mods->btnClose_->defaultAction(), ws->actViewTileCtlsClose_);
+    EXPECT_EQ(mods->btnClose_->text(), "Done");
+
+    QTest::mouseClick(mods->btnClose_, Qt::LeftButton);
+    drain();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(mods->tileViewGet(i)->viewModeGet(), Mode::modeNormal);
+    EXPECT_EQ(mods->modeGet(), 0u);
+    EXPECT_FALSE(done());
+    EXPECT_FALSE(mods->btnClose_->isVisible());
+    delete ws;
     drain();
 }

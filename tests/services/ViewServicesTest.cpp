@@ -7,10 +7,12 @@
 #include "ServicesFixture.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyHyperModuleFactory.h"
+#include "core/workspace/KyNodeDataFactory.h"
 #include "core/workspace/TDmHyperModule.h"
 #include "coregui/views/KyHyperModuleViewFactory.h"
 #include "coregui/views/KyNodeDataViewFactory.h"
 #include "coregui/views/TDmCoreGui.h"
+#include "coregui/views/TDmNodeDataGui.h"
 #include "coregui/views/TFmeHyperModuleConfigPane.h"
 #include "coregui/views/TFmeHyperModuleView.h"
 #include "coregui/views/TFmeLabelledValueView.h"
@@ -18,13 +20,19 @@
 #include "coregui/views/TFmeNodeDataView.h"
 #include "coregui/views/TFmeNodeDataViewMicro.h"
 #include "coregui/views/TFmePowerMeter.h"
+#include "coregui/views/TFmeWorkspaceModulesView.h"
+#include "coregui/views/TFmeWorkspaceView.h"
 #include "kycore/KyPath.h"
+#include "kycore/KyStreamXml.h"
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyImageList.h"
+#include "kycore_gui/KyMenuItem.h"
+#include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/core/CoreFakeNode.h"
+#include "widgets/KyTileList.h"
 
 using namespace servicestest;
 using namespace TrovikEvents;
@@ -229,6 +237,115 @@ TEST_F(ViewServicesTest, EveryLineOfTheViewServices) {
              meter.onlineSet(false);
              EXPECT_FALSE(meter.onlineGet());
              EXPECT_EQ(meter.levelTextGet(), "--");
+         }},
+        {"TDmNodeDataGui(owner, id, type, state, node): the \"menu\" and \"layout\" images "
+         "in the module's small list",
+         [&] {
+             KyNodeDataFactory::registerDmNodeData(
+                 903ul,
+                 [](TComponent* owner, const KyString& id, unsigned long type, unsigned long state,
+                    const KyIntfPtr<KyReflectedClassIntf>& node) -> TDmNodeData* {
+                     return new TDmNodeDataGui(owner, id, type, state, node);
+                 });
+             KyEventDispatcher::eventPost(
+                 WorkspaceNode::category, WorkspaceNode::workspaceNodeAdded,
+                 WorkspaceNode::payload("ws", "B", "g1", coretest::nodeMake("g1", 903, 2)));
+             drain();
+             auto* m = dynamic_cast<TDmNodeDataGui*>(DmCore->nodeDataGet("g1"));
+             ASSERT_NE(m, nullptr);
+             for (const char* name : {"menu", "layout"})
+                 EXPECT_GE(KyUtilities::imageIndexFindByName(m->imgsSmall_, name), 0) << name;
+         }},
+        {"TFmeModuleViewBase::countGet: constructors count up, destructors down",
+         [&] {
+             const int before = TFmeModuleViewBase::countGet();
+             {
+                 TComponent owner;
+                 new SvcFullView(&owner);
+                 new SvcHmView(&owner);
+                 EXPECT_EQ(TFmeModuleViewBase::countGet(), before + 2);
+             }
+             EXPECT_EQ(TFmeModuleViewBase::countGet(), before);
+         }},
+        {"TFmeNodeDataView::noDataPromptShow: \"No data available\" in place of the content",
+         [&] {
+             SvcFullView v;
+             v.noDataPromptShow(true);
+             EXPECT_EQ(v.txtNoDataPrompt_->text(), "No data available");
+             EXPECT_FALSE(v.txtNoDataPrompt_->isHidden());
+             EXPECT_TRUE(v.layContents_->isHidden());
+             v.noDataPromptShow(false);
+             EXPECT_TRUE(v.txtNoDataPrompt_->isHidden());
+             EXPECT_FALSE(v.layContents_->isHidden());
+         }},
+        {"TFmeHyperModuleView: \"No modules linked\" while nothing is linked",
+         [&] {
+             KyHyperModuleFactory::moduleRegister("SvcViewed", &SvcViewHyperModule::create);
+             KyHyperModuleViewFactory::instanceGet()->viewRegister("SvcViewed", &SvcHmView::create);
+             if (!DmCore->hyperModuleGet("SvcViewed"))
+                 DmCore->hmAdd(KyHyperModuleFactory::create("SvcViewed", ""));
+             drain();
+             TComponent owner;
+             auto* v = dynamic_cast<SvcHmView*>(
+                 KyHyperModuleViewFactory::instanceGet()->create(&owner, "SvcViewed"));
+             ASSERT_NE(v, nullptr);
+             drain();
+             EXPECT_EQ(v->txtNoLinkedPrompt_->text(), "No modules linked");
+             EXPECT_FALSE(v->txtNoLinkedPrompt_->isHidden());
+             EXPECT_TRUE(v->layContents_->isHidden());
+         }},
+        {"TFmeWorkspaceView: mnu_ with \"mnuEdit_\", \"mnuActions_\", \"mnuView_\", tags 1 "
+         "to 3 on its leaves; modView_",
+         [&] {
+             guiGet();
+             TComponent owner;
+             auto* v = new TFmeWorkspaceView(&owner);
+             QStringList top;
+             for (QAction* a : v->mnu_->actions()) top << a->objectName();
+             EXPECT_EQ(top, (QStringList{"mnuEdit_", "mnuActions_", "mnuView_"}));
+             const std::pair<const char*, int> tags[] = {{"mnuViewBranchesToggle_", 1},
+                                                         {"mnuEditHypermodulesNew_", 2},
+                                                         {"mnuEditBranchesNew_", 2},
+                                                         {"mnuActionsBranchesActivateAll_", 3},
+                                                         {"mnuActionsBranchesDeactivateAll_", 3}};
+             for (auto [name, tag] : tags) {
+                 auto* item = v->mnu_->findChild<KyMenuItem*>(name);
+                 ASSERT_NE(item, nullptr) << name;
+                 EXPECT_EQ(item->tagGet(), tag) << name;
+             }
+             EXPECT_NE(v->modView_, nullptr);
+         }},
+        {"TFmeWorkspaceModulesView::settingsSave/settingsLoad: \"Tiles\" [id, rows, columns] in "
+         "tile order; loading restores the order",
+         [&] {
+             guiGet();
+             KyHyperModuleFactory::moduleRegister("SvcViewed", &SvcViewHyperModule::create);
+             KyHyperModuleViewFactory::instanceGet()->viewRegister("SvcViewed", &SvcHmView::create);
+             TComponent owner;
+             auto* v = new TFmeWorkspaceView(&owner);
+             for (const char* name : {"p", "q"})
+                 DmCore->hmAdd(KyHyperModuleFactory::create("SvcViewed", name));
+             drain();
+             TFmeWorkspaceModulesView* mods = v->modView_;
+             KyTileListModel* model = mods->tileList_->modelGet();
+             const int p = mods->tileFindByDataString("SvcViewed_p");
+             const int q = mods->tileFindByDataString("SvcViewed_q");
+             ASSERT_TRUE(p >= 0 && q >= 0);
+             model->tileMove(q, 0);
+             QTemporaryDir dir;
+             const KyString path = dir.filePath("viewsLayout.xml");
+             auto out = KyStreamXml::create(path, KyStreamIntf::ModeWrite);
+             mods->settingsSave(out);
+             out->commit();
+             auto in = KyStreamXml::create(path, KyStreamIntf::ModeRead);
+             const KyVariant tiles = in->valueRead("Tiles");
+             ASSERT_EQ(tiles.count(), size_t(model->countGet()));
+             EXPECT_EQ(tiles.item(0).item(0).asString(), "SvcViewed_q");
+             EXPECT_EQ(tiles.item(0).item(1).asUInt32(), 1u);
+             EXPECT_EQ(tiles.item(0).item(2).asUInt32(), 1u);
+             model->tileMove(0, model->countGet() - 1);
+             mods->settingsLoad(in);
+             EXPECT_EQ(model->tileGet(0).dataString, "SvcViewed_q");
          }},
     };
     rowsRun(rows);
