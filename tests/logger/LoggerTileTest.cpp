@@ -66,12 +66,12 @@ TEST_F(LoggerTileTest, LinkedMetersStackInLinkOrderAndAnUnlinkedOneTakesOnlyItsV
     TFmeHyperModuleViewLogger* t = tileMake(hm);
     ASSERT_NE(t, nullptr);
     t->show();
-    EXPECT_TRUE(t->txtNoLinkedPrompt_->isVisible());
+    EXPECT_FALSE(t->txtNoLinkedPrompt_->isHidden());
     const int before = TFmeModuleViewBase::countGet();
     for (const char* id : {"c", "a", "b"}) hm->nodeDataLink(moduleAdd(id));
     hm->nodeDataLink(moduleAdd("plain", TDmNodeData::stateOnline, kNoMicroType));
     drain();
-    EXPECT_FALSE(t->txtNoLinkedPrompt_->isVisible());
+    EXPECT_TRUE(t->txtNoLinkedPrompt_->isHidden());
     EXPECT_EQ(stacked(t), (std::vector<KyString>{"c", "a", "b"}));
     EXPECT_EQ(TFmeModuleViewBase::countGet(), before + 3);
     const QImage img = testutil::screenshotSave(t, "logger", "logger_tile_three_meters");
