@@ -190,6 +190,7 @@ private:
     std::unique_ptr<TFDSQLiteBackup> backup_;
     KyIntfPtr<KyProgressMonitorTaskIntf> backupTask_;
     bool firstShow_ = true;
+    bool viewsLayoutRead_ = false;  // viewsLayout.xml was read: saving may replace it
     bool reportMode_ = false;
     bool cmdBarShownBeforeReport_ = false;
     bool unInitPosted_ = false;

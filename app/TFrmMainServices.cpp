@@ -94,6 +94,9 @@ void TFrmMain::settingsLoad() {
 // ---- viewsLayout.xml ------------------------------------------------------------
 
 void TFrmMain::viewsLayoutSave() {
+    // A layout never read (no workspace loaded, or a damaged file) would replace
+    // the user's file with whatever order the tiles happen to have.
+    if (!viewsLayoutRead_) return;
     auto s = KyStreamXml::create(TDmCore::settingsFolderGet() + kViewsLayoutFile,
                                  KyStreamIntf::ModeWrite);
     wsView_->modView_->settingsSave(s);
@@ -105,7 +108,9 @@ void TFrmMain::viewsLayoutLoad() {
         auto s = KyStreamXml::create(TDmCore::settingsFolderGet() + kViewsLayoutFile,
                                      KyStreamIntf::ModeRead);
         wsView_->modView_->settingsLoad(s);
+        viewsLayoutRead_ = true;
     } catch (...) {
+        viewsLayoutRead_ = false;
         // A damaged file: the tiles keep the order they came in.
         KyLog::error(KyException::currentMessageGet());
     }

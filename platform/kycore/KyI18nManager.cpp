@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QTranslator>
 #include <algorithm>
@@ -123,6 +124,7 @@ void KyI18nManager::translatorsUnload() {
 }
 
 KyStringArray KyI18nManager::availableLocalesGet() const {
+    static const QRegularExpression kLocaleCode("^[a-z]{2,3}(_[A-Z]{2})?$");
     const QString prefix = domain_.qt() + QLatin1Char('_');
     QStringList codes;
     const KyString def = defaultLocaleGet();
@@ -130,7 +132,11 @@ KyStringArray KyI18nManager::availableLocalesGet() const {
     for (const auto& folder : foldersGet()) {
         const QStringList files =
             QDir(folder.qt()).entryList({prefix + QStringLiteral("*.qm")}, QDir::Files);
-        for (const QString& f : files) codes << f.mid(prefix.size(), f.size() - prefix.size() - 3);
+        for (const QString& f : files) {
+            // "trovik_meter_de_DE.qm" is another domain's catalogue, not a locale "meter_de_DE".
+            const QString code = f.mid(prefix.size(), f.size() - prefix.size() - 3);
+            if (kLocaleCode.match(code).hasMatch()) codes << code;
+        }
     }
     codes.sort();
     codes.removeDuplicates();

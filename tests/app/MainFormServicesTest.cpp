@@ -337,6 +337,10 @@ TEST_F(MainFormServicesTest, TheTileLayoutIsWrittenAtShutDownAndReadWhenAWorkspa
     };
     ASSERT_EQ(order(), "T_a T_b T_c ");
 
+    // Nothing read yet (no workspace loaded): a save writes nothing.
+    form->viewsLayoutSave();
+    EXPECT_FALSE(QFile::exists(layoutFile));
+
     // No file yet: the tiles keep their order.
     KyEventDispatcher::eventPost(TrovikEvents::Workspace::category,
                                  TrovikEvents::Workspace::workspaceLoaded, {});
@@ -367,6 +371,12 @@ TEST_F(MainFormServicesTest, TheTileLayoutIsWrittenAtShutDownAndReadWhenAWorkspa
     model->tileMove(0, 2);
     form->viewsLayoutLoad();
     EXPECT_EQ(order(), "T_a T_b T_c ");
+    // ... and a later save leaves the damaged file as the user has it.
+    form->viewsLayoutSave();
+    QFile f(layoutFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("<kystream"));
+    f.close();
     QFile::remove(layoutFile);
 }
 

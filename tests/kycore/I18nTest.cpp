@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <QFile>
 #include <memory>
 #include <utility>
@@ -99,6 +101,13 @@ TEST_F(I18nTest, AvailableLocalesAndLanguageNames) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(KyI18nManager::languageNameGet(c.code).qt(), QString::fromUtf8(c.name)) << c.code;
+
+    // Another domain whose name starts like this one's names no locale.
+    QTemporaryDir more;
+    ASSERT_TRUE(QFile::copy(KyPath::stdAppPathGet().qt() + "testdata/locale/kytest_de_DE.qm",
+                            more.path() + "/kytest_meter_de_DE.qm"));
+    mgr_->translationSearchPathSet(mgr_->translationSearchPathGet().qt() + ";" + more.path() + "/");
+    EXPECT_EQ(mgr_->availableLocalesGet(), (KyStringArray{"de_DE", "en_GB", "fr_FR"}));
 
     KyI18nManager other(nullptr, "nothing");
     other.translationSearchPathSet(mgr_->translationSearchPathGet());

@@ -30,7 +30,10 @@
 #include "app/TrovikMain.h"
 #include "coregui/views/KyWorkspaceViewBranchItem.h"
 #include "coregui/views/TFmeWorkspaceBranchesView.h"
+#include "coregui/views/TFmeModuleViewPane.h"
+#include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
+#include "widgets/KyTileList.h"
 #include "coregui/views/TFmeWorkspaceViewBranchItem.h"
 #include "kycore/KyPath.h"
 #include "kycore_gui/KyAction.h"
@@ -138,6 +141,23 @@ bool allBranchesActive(TFmeWorkspaceBranchesView* v) {
     return true;
 }
 
+// The demo set's instruments: one tile each once their modules exist.
+constexpr int kDemoTiles = 6;
+
+TFmeWorkspaceModulesView* modulesOf(TFrmMain* f) {
+    return f->wsView_->modView_;
+}
+
+int tilesOf(TFrmMain* f) {
+    return modulesOf(f)->tileList_->modelGet()->countGet();
+}
+
+// The first tile's view, where the list shows it.
+QWidget* firstTileView(TFrmMain* f) {
+    QWidget* v = modulesOf(f)->tileViewGet(0);
+    return v && v->isVisible() ? v : nullptr;
+}
+
 // One step of the tour: when `ready` holds, `act` runs once.
 struct Step {
     const char* what;
@@ -169,7 +189,8 @@ TEST(MainWindowScreensTest, TheDemoAsAPersonSeesItFromSplashToExit) {
              if (!exposed(FrmMain) || (FrmSplash && FrmSplash->isVisible())) return false;
              ws = FrmMain->wsView_;
              branches = ws->branchesView_;
-             return loaded.countOf("workspace", 3) > 0 && allBranchesActive(branches);
+             return loaded.countOf("workspace", 3) > 0 && allBranchesActive(branches) &&
+                    tilesOf(FrmMain) == kDemoTiles && firstTileView(FrmMain);
          },
          [&] {
              EXPECT_EQ(FrmMain->windowTitle(), "trovik [View: Workspace]");
@@ -182,9 +203,31 @@ TEST(MainWindowScreensTest, TheDemoAsAPersonSeesItFromSplashToExit) {
                  }
              EXPECT_EQ(buttons.join("|").toStdString(),
                        "Show branches|New hyper module|New branch|Activate all|Deactivate all");
-             shoot(FrmMain, "workspace", barsOf(FrmMain));
-             ws->branchesVisibleSet(true, false);
+             std::vector<QWidget*> regions = barsOf(FrmMain);
+             regions.push_back(firstTileView(FrmMain));
+             shoot(FrmMain, "workspace", regions);
+             TFmeWorkspaceModulesView::layoutModeRequest(true);
          }},
+        {"the tiles in layout mode",
+         [&] {
+             auto* v = dynamic_cast<TFmeModuleViewPane*>(firstTileView(FrmMain));
+             return v && v->viewModeGet() == TFmeModuleViewPane::Mode::modeLayout &&
+                    modulesOf(FrmMain)->layCtls_->isVisible();
+         },
+         [&] {
+             // The tiles are drawn through their layout-mode effect: the controls
+             // over them are what must show as they are.
+             std::vector<QWidget*> regions = barsOf(FrmMain);
+             regions.push_back(modulesOf(FrmMain)->btnClose_);
+             shoot(FrmMain, "tile_layout", regions);
+             TFmeWorkspaceModulesView::layoutModeRequest(false);
+         }},
+        {"the tiles back in normal mode",
+         [&] {
+             auto* v = dynamic_cast<TFmeModuleViewPane*>(firstTileView(FrmMain));
+             return v && v->viewModeGet() == TFmeModuleViewPane::Mode::modeNormal;
+         },
+         [&] { ws->branchesVisibleSet(true, false); }},
         {"the branches drawer open",
          [&] { return ws->branchesShownGet() && !ws->drawerMovingGet(); },
          [&] {
@@ -267,7 +310,7 @@ TEST(MainWindowScreensTest, TheDemoAsAPersonSeesItFromSplashToExit) {
     EXPECT_TRUE(splashShot);
     EXPECT_EQ(next, steps.size());
     const QString settings = coretest::settingsFolder();
-    for (const char* file : {"workspace.tvws", "main.xml", "basic.xml"})
+    for (const char* file : {"workspace.tvws", "main.xml", "viewsLayout.xml", "basic.xml"})
         EXPECT_TRUE(QFile::exists(settings + file)) << file;
     const QByteArray wsFile = coretest::fileBytes(settings + "workspace.tvws");
     for (const QString& b : kBranches) EXPECT_TRUE(wsFile.contains(b.toUtf8())) << b.toStdString();
