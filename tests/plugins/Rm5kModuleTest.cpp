@@ -403,8 +403,9 @@ TEST_F(Rm5kModuleTest, AModuleClosedUnderItsTileAndMicroViewLeavesThemUnbound) {
     EXPECT_EQ(tile->nodeDataGet(), nullptr);
     EXPECT_EQ(micro->nodeDataGet(), nullptr);
     tile->acts_->update();
+    // Every action that needs the module is off; Layout never needs one.
     for (KyAction* a : tile->acts_->actionsGet())
-        EXPECT_FALSE(a->isEnabled()) << a->nameGet().toStdString();
+        EXPECT_EQ(a->isEnabled(), a == tile->actModuleLayout_) << a->nameGet().toStdString();
     // The frame held the module's source, which went with it.
     for (auto* link : tile->dataFrameGet()->linksGet()) EXPECT_EQ(link->sourceGet(), nullptr);
     tile->nodeDataSet(nullptr);
