@@ -314,6 +314,10 @@ bool TFmeNodeDataView::linkDragHandle(QEvent* e) {
     KyGlyph* hint = hintGlyphGet();
     const KyString nodeId = KyControl::tagStringGet(hint);
     if (nodeId.isEmpty() || !KyControl::hitTestGet(hint)) return false;
+    const QEvent::Type type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseMove)
+        return false;
     auto* me = static_cast<QMouseEvent*>(e);
     if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
         dragStart_ = me->position().toPoint();
