@@ -18,23 +18,19 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
+#include "coregui/views/KyModuleViewSubscriber.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyUtilities.h"
 
 using TrovikEvents::FromDmHyperModule;
 
-class TFmeHyperModuleView::EventSubscriber : public KyEventSubscriber {
+class TFmeHyperModuleView::EventSubscriber : public KyModuleViewSubscriber {
 public:
     explicit EventSubscriber(TFmeHyperModuleView& view)
-        : KyEventSubscriber(FromDmHyperModule::category, 1000), view_(view) {}
-    void notify(KyEventIntf& evt) override {
-        const KyVariant& p = evt.payloadGet();
-        if (FromDmHyperModule::moduleIdOf(p) != view_.idGet() || view_.idGet().isEmpty()) return;
-        view_.onHmResponse(evt.idGet(), p.isCollection() ? p.items() : std::vector<KyVariant>{});
-    }
-
-private:
-    TFmeHyperModuleView& view_;  // owns this subscriber
+        : KyModuleViewSubscriber(FromDmHyperModule::category, 1000, view,
+                                 [&view](unsigned long id, const std::vector<KyVariant>& payload) {
+                                     view.onHmResponse(id, payload);
+                                 }) {}
 };
 
 TFmeHyperModuleView::TFmeHyperModuleView(TComponent* owner) : TFmeModuleViewPane(owner) {

@@ -17,24 +17,20 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
+#include "coregui/views/KyModuleViewSubscriber.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyUtilities.h"
 
 using TrovikEvents::FromDmNodeData;
 using ModuleViewEvents = TrovikEvents::ModuleView;
 
-class TFmeNodeDataView::EventSubscriber : public KyEventSubscriber {
+class TFmeNodeDataView::EventSubscriber : public KyModuleViewSubscriber {
 public:
     explicit EventSubscriber(TFmeNodeDataView& view)
-        : KyEventSubscriber(FromDmNodeData::category, 1100), view_(view) {}
-    void notify(KyEventIntf& evt) override {
-        const KyVariant& p = evt.payloadGet();
-        if (FromDmNodeData::moduleIdOf(p) != view_.idGet() || view_.idGet().isEmpty()) return;
-        view_.onDmResponse(evt.idGet(), p.isCollection() ? p.items() : std::vector<KyVariant>{});
-    }
-
-private:
-    TFmeNodeDataView& view_;  // owns this subscriber
+        : KyModuleViewSubscriber(FromDmNodeData::category, 1100, view,
+                                 [&view](unsigned long id, const std::vector<KyVariant>& payload) {
+                                     view.onDmResponse(id, payload);
+                                 }) {}
 };
 
 TFmeNodeDataView::TFmeNodeDataView(TComponent* owner) : TFmeModuleViewPane(owner) {

@@ -12,23 +12,19 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
+#include "coregui/views/KyModuleViewSubscriber.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyUtilities.h"
 
 using TrovikEvents::FromDmNodeData;
 
-class TFmeNodeDataViewMicro::EventSubscriber : public KyEventSubscriber {
+class TFmeNodeDataViewMicro::EventSubscriber : public KyModuleViewSubscriber {
 public:
     explicit EventSubscriber(TFmeNodeDataViewMicro& view)
-        : KyEventSubscriber(FromDmNodeData::category, 1000), view_(view) {}
-    void notify(KyEventIntf& evt) override {
-        const KyVariant& p = evt.payloadGet();
-        if (FromDmNodeData::moduleIdOf(p) != view_.idGet() || view_.idGet().isEmpty()) return;
-        view_.onDmResponse(evt.idGet(), p.isCollection() ? p.items() : std::vector<KyVariant>{});
-    }
-
-private:
-    TFmeNodeDataViewMicro& view_;  // owns this subscriber
+        : KyModuleViewSubscriber(FromDmNodeData::category, 1000, view,
+                                 [&view](unsigned long id, const std::vector<KyVariant>& payload) {
+                                     view.onDmResponse(id, payload);
+                                 }) {}
 };
 
 TFmeNodeDataViewMicro::TFmeNodeDataViewMicro(TComponent* owner) : TFmeModuleViewBase(owner) {
