@@ -13,6 +13,7 @@
 
 #include "kycore/KyLog.h"
 #include "kycore_gui/TFmeAppLog.h"
+#include "bench/BenchMain.h"
 
 namespace {
 
@@ -70,13 +71,5 @@ BENCHMARK(appLogFourThreads)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Without TZ glibc re-reads /etc/localtime on every local time stamp, under
-    // a process-wide lock: that, not the frame, would then bound the rate.
-    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchMain<QApplication>(argc, argv);
 }

@@ -14,6 +14,7 @@
 
 #include "db/TFDConnection.h"
 #include "db/TFDSQLiteBackup.h"
+#include "bench/BenchMain.h"
 
 namespace {
 
@@ -116,9 +117,5 @@ BENCHMARK(backupOneCall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchMain<QCoreApplication>(argc, argv);
 }

@@ -34,6 +34,7 @@
 #include "widgets/KyDataSetGroupModel.h"
 #include "widgets/KyGridXlsxExport.h"
 #include "widgets/KyGroupedGrid.h"
+#include "bench/BenchMain.h"
 
 namespace {
 
@@ -201,12 +202,5 @@ BENCHMARK(pageChartDataView)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchMain<QApplication>(argc, argv);
 }

@@ -24,6 +24,7 @@
 #include "kycore_gui/TDlgBase.h"
 #include "plugins/logging_plg/logic/TDmHyperModuleLogger.h"
 #include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
+#include "bench/BenchMain.h"
 
 using namespace TrovikEvents;
 
@@ -191,14 +192,8 @@ BENCHMARK(tickOnTmpfs)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->UseManualTime()
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    KyNodeDataFactory::registerDmNodeData(KyVariant::collection({kRm5kType}),
-                                          &TDmNodeDataRM5K::create);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchMain<QApplication>(argc, argv, [] {
+        KyNodeDataFactory::registerDmNodeData(KyVariant::collection({kRm5kType}),
+                                              &TDmNodeDataRM5K::create);
+    });
 }

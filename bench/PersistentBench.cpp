@@ -19,7 +19,7 @@
 #include <chrono>
 #include <memory>
 
-#include "bench/BenchCoreMain.h"
+#include "bench/BenchMain.h"
 #include "bench/BenchReadingsDb.h"
 #include "core/app/TDmCore.h"
 #include "core/data/TDmPersistentData.h"
@@ -238,5 +238,5 @@ BENCHMARK(deleteRecords)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchCoreMain(argc, argv);
+    return benchMain<QCoreApplication>(argc, argv);
 }

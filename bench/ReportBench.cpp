@@ -22,6 +22,7 @@
 #include "report/KyReportExportXlsx.h"
 #include "report/KyReportTemplate.h"
 #include "tests/report/ReportOnFile.h"
+#include "bench/BenchMain.h"
 
 namespace {
 
@@ -142,10 +143,5 @@ BENCHMARK(xlsxExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchMain<QApplication>(argc, argv);
 }

@@ -14,7 +14,7 @@
 #include <chrono>
 #include <memory>
 
-#include "bench/BenchCoreMain.h"
+#include "bench/BenchMain.h"
 #include "bench/BenchRawSqlite.h"
 #include "core/app/TDmCore.h"
 #include "db/KyDbSchemaUpgrader.h"
@@ -162,5 +162,5 @@ BENCHMARK(saveOnTmpfs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchCoreMain(argc, argv);
+    return benchMain<QCoreApplication>(argc, argv);
 }

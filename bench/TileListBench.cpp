@@ -11,6 +11,7 @@
 
 #include "kycore_gui/KyControl.h"
 #include "widgets/KyTileList.h"
+#include "bench/BenchMain.h"
 
 namespace {
 
@@ -89,10 +90,5 @@ BENCHMARK(textFilterApply)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchMain<QApplication>(argc, argv);
 }

@@ -19,6 +19,7 @@
 #include "plugins/vun01_plg/logic/TDmNodeDataVun.h"
 #include "tests/common/TestDataObject.h"
 #include "tests/core/CoreFakeNode.h"
+#include "bench/BenchMain.h"
 
 namespace {
 
@@ -203,12 +204,5 @@ BENCHMARK(vunImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;  // the core keeps its settings under HOME
-    qputenv("HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchMain<QApplication>(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "plugins/vun01_plg/views/TFmeVunFileSystemStructView.h"
+#include "bench/BenchMain.h"
 
 namespace {
 
@@ -70,10 +71,5 @@ BENCHMARK(vunSelectAll)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchMain<QApplication>(argc, argv);
 }
