@@ -72,16 +72,11 @@ void TDmPersistentData::componentsCreate() {
     qryTags2Session_->SetSQL(TDmCore::tags2tableQueryString("sessions"));
     qryDataColInfos_->SetSQL(kColInfosSql);
 
-    tblDtables_ = new TFDMemTable(this);
-    tblDtables_->nameSet("tblDtables_");
-    tblDtables_id = tblDtables_->fieldDefAdd("id", ftLargeint);
-    tblDtables_name = tblDtables_->fieldDefAdd("name", ftWideString, 32);
-    tblDtables_description = tblDtables_->fieldDefAdd("description", ftWideString, 256);
-    tblDtables_description->SetDisplayLabel("Data Type");
-    tblDtables_descriptionI18n = tblDtables_->calcFieldAdd("descriptionI18n", ftWideString, 128);
-    tblDtables_->indexAdd("name_PK", "name", soUnique | soPrimary | soDistinct);
-    tblDtables_->SetIndexName("name_PK");
-    tblDtables_->OnCalcFields = [this](TDataSet* ds) { tblDtables_CalcFields(ds); };
+    tblDtables_ = new KyDtablesTable(this);
+    tblDtables_id = tblDtables_->id;
+    tblDtables_name = tblDtables_->name;
+    tblDtables_description = tblDtables_->description;
+    tblDtables_descriptionI18n = tblDtables_->descriptionI18n;
 
     tblApplIds_ = new TFDMemTable(this);
     tblApplIds_->nameSet("tblApplIds_");
@@ -246,21 +241,10 @@ void TDmPersistentData::dataTypeQueryUpdate() {
                         q->FieldByName("description")->AsString()});
     q->Close();
     const int64_t tagId = applianceTagIdGet();
-    tblDtables_->BeginBatch();
-    try {
-        for (const Row& r : rows) {
-            if (DmCore->tableTagsCountGet(r.name, sessionId_, tagId, applianceId_) == 0) continue;
-            tblDtables_->Append();
-            tblDtables_id->SetAsLargeInt(r.id);
-            tblDtables_name->SetAsString(r.name);
-            tblDtables_description->SetAsString(r.description);
-            tblDtables_->Post();
-        }
-    } catch (...) {
-        tblDtables_->EndBatch();
-        throw;
-    }
-    tblDtables_->EndBatch();
+    KyDsControlsLocker locker(tblDtables_);
+    for (const Row& r : rows)
+        if (DmCore->tableTagsCountGet(r.name, sessionId_, tagId, applianceId_) != 0)
+            tblDtables_->rowAppend(r.id, r.name, r.description);
 }
 
 void TDmPersistentData::dataTypeColumnsSync() {
@@ -420,11 +404,6 @@ void TDmPersistentData::dsData_DataChange(TDataSource* sender) {
 void TDmPersistentData::dsData_StateChange(TDataSource*) {
     if (qryData_->Active() && qryDataColInfos_->Active())
         KyUtilities::colInfosApply(qryDataColInfos_, qryData_, false, true);
-}
-
-void TDmPersistentData::tblDtables_CalcFields(TDataSet*) {
-    tblDtables_descriptionI18n->SetAsString(
-        KyStringI18n::translate(tblDtables_description->AsString()));
 }
 
 void TDmPersistentData::sessionTagsQueryUpdate(int64_t sessionId) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/data/KyDbFilterBuilder.h"
+#include "core/data/KyDtablesTable.h"
 #include "core/data/KyDbFilterFieldInfo.h"
 #include "core/data/KyDbFilterSqlNames.h"
 #include "kycore/KyProgressMonitorIntf.h"
@@ -121,7 +122,6 @@ public:
     // ---- handlers ----
     void dsData_DataChange(TDataSource* sender);
     void dsData_StateChange(TDataSource* sender);
-    void tblDtables_CalcFields(TDataSet* ds);
 
     // Components.
     TFDQuery* qrySessions_ = nullptr;
@@ -129,7 +129,7 @@ public:
     TFDQuery* qryDataColInfos_ = nullptr;
     TFDQuery* qryTags2Session_ = nullptr;
     TFDQuery* qryTags2Data_ = nullptr;
-    TFDMemTable* tblDtables_ = nullptr;
+    KyDtablesTable* tblDtables_ = nullptr;
     TField* tblDtables_id = nullptr;
     TField* tblDtables_name = nullptr;
     TField* tblDtables_description = nullptr;

@@ -66,21 +66,11 @@ void TDmPersistentDataSessions::componentsCreate() {
     qryTags2Session_ = query("qryTags2Session_");
     qryTags2Session_->SetSQL(TDmCore::tags2tableQueryString("sessions"));
 
-    tblDtables_ = new TFDMemTable(this);
-    tblDtables_->nameSet("tblDtables_");
-    tblDtables_id = tblDtables_->fieldDefAdd("id", ftLargeint);
-    tblDtables_name = tblDtables_->fieldDefAdd("name", ftWideString, 32);
-    tblDtables_description = tblDtables_->fieldDefAdd("description", ftWideString, 256);
-    tblDtables_description->SetDisplayLabel("Data Type");
-    tblDtables_descriptionI18n = tblDtables_->calcFieldAdd("descriptionI18n", ftWideString, 128);
-    tblDtables_->indexAdd("name_PK", "name", soUnique | soPrimary | soDistinct);
-    tblDtables_->SetIndexName("name_PK");
-    tblDtables_->OnCalcFields = [this](TDataSet* ds) { tblDtables_CalcFields(ds); };
-}
-
-void TDmPersistentDataSessions::tblDtables_CalcFields(TDataSet*) {
-    tblDtables_descriptionI18n->SetAsString(
-        KyStringI18n::translate(tblDtables_description->AsString()));
+    tblDtables_ = new KyDtablesTable(this);
+    tblDtables_id = tblDtables_->id;
+    tblDtables_name = tblDtables_->name;
+    tblDtables_description = tblDtables_->description;
+    tblDtables_descriptionI18n = tblDtables_->descriptionI18n;
 }
 
 // ---- the session list ------------------------------------------------------------------
@@ -166,22 +156,13 @@ void TDmPersistentDataSessions::dtablesUpdate() {
     if (q->SQL().isEmpty()) q->SetSQL(kDtablesSql);
     q->Params()[0]->SetAsLargeInt(sessionId_);
     q->Open();
-    tblDtables_->BeginBatch();
-    try {
-        for (q->First(); !q->Eof(); q->Next()) {
-            const KyString name = q->FieldByName("name")->AsString();
-            if (!dtableHoldsSession(name)) continue;
-            tblDtables_->Append();
-            tblDtables_id->SetAsLargeInt(q->FieldByName("id")->AsLargeInt());
-            tblDtables_name->SetAsString(name);
-            tblDtables_description->SetAsString(q->FieldByName("description")->AsString());
-            tblDtables_->Post();
-        }
-    } catch (...) {
-        tblDtables_->EndBatch();
-        throw;
+    KyDsControlsLocker locker(tblDtables_);
+    for (q->First(); !q->Eof(); q->Next()) {
+        const KyString name = q->FieldByName("name")->AsString();
+        if (dtableHoldsSession(name))
+            tblDtables_->rowAppend(q->FieldByName("id")->AsLargeInt(), name,
+                                   q->FieldByName("description")->AsString());
     }
-    tblDtables_->EndBatch();
 }
 
 // ---- selection and filters -------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "core/data/KyDbFilterBuilder.h"
+#include "core/data/KyDtablesTable.h"
 #include "kycore/KyString.h"
 #include "kycore/TDataModule.h"
 
@@ -54,12 +55,11 @@ public:
     void tagsQueryUpdate();
     void dtablesUpdate();
 
-    void tblDtables_CalcFields(TDataSet* ds);
 
     // Components.
     TFDQuery* qrySessions_ = nullptr;
     TFDQuery* qryTags2Session_ = nullptr;
-    TFDMemTable* tblDtables_ = nullptr;
+    KyDtablesTable* tblDtables_ = nullptr;
     TField* tblDtables_id = nullptr;
     TField* tblDtables_name = nullptr;
     TField* tblDtables_description = nullptr;
