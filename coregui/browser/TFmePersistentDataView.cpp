@@ -43,7 +43,6 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyImageList.h"
-#include "kycore_gui/KyMenuItem.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUpdateBracket.h"
 #include "kycore_gui/KyUtilities.h"
@@ -287,42 +286,28 @@ void TFmePersistentDataView::filterActionsCreate() {
         [this](KyAction* a) { a->setEnabled(data_->dataSelectionGet() != -1); });
 }
 
-KyMenuItem* TFmePersistentDataView::menuItemAdd(QMenu* parent, KyAction* action, int tag) {
-    KyMenuItem* item = mnu_->itemAdd(parent, action);
-    item->setObjectName("mnu" + action->objectName().mid(3));
-    item->tagSet(tag);
-    item->lockedSet(true);
-    return item;
-}
-
 void TFmePersistentDataView::menuCreate() {
     mnu_ = new KyPopupMenu(this, this);
     mnu_->setObjectName("mnu_");
-    QMenu* file = mnu_->submenuAdd(nullptr, "File");
-    file->setObjectName("mnuFile_");
-    file->menuAction()->setProperty("actionName", "actFile_");
-    menuItemAdd(file, actReport_, tagFile)->setObjectName("mnuFilePrintPreview_");
-    menuItemAdd(file, actDataExportExcel_, tagFile)->setObjectName("mnuFileExcelExport_");
-    QMenu* view = mnu_->submenuAdd(nullptr, "View");
-    view->setObjectName("mnuView_");
-    view->menuAction()->setProperty("actionName", "actView_");
-    menuItemAdd(view, actViewConfigToggle_, tagViewConfig)->setObjectName("mnuViewConfigToggle_");
-    menuItemAdd(view, actViewFilter_, tagFilter)->setObjectName("mnuViewFilter_");
-    menuItemAdd(view, actViewFilterToggle_, tagFilter)->setObjectName("mnuViewFilterToggle_");
+    QMenu* file = mnu_->submenuAdd(nullptr, "File", "mnuFile_", "actFile_");
+    mnu_->lockedItemAdd(file, actReport_, "mnuFilePrintPreview_", tagFile);
+    mnu_->lockedItemAdd(file, actDataExportExcel_, "mnuFileExcelExport_", tagFile);
+    QMenu* view = mnu_->submenuAdd(nullptr, "View", "mnuView_", "actView_");
+    mnu_->lockedItemAdd(view, actViewConfigToggle_, "mnuViewConfigToggle_", tagViewConfig);
+    mnu_->lockedItemAdd(view, actViewFilter_, "mnuViewFilter_", tagFilter);
+    mnu_->lockedItemAdd(view, actViewFilterToggle_, "mnuViewFilterToggle_", tagFilter);
     view->addSeparator();
-    menuItemAdd(view, actRefresh_, tagViewCommands)->setObjectName("mnuViewRefresh_");
-    menuItemAdd(view, actGridAutoSize_, tagViewCommands)->setObjectName("mnuViewAutoSize_");
+    mnu_->lockedItemAdd(view, actRefresh_, "mnuViewRefresh_", tagViewCommands);
+    mnu_->lockedItemAdd(view, actGridAutoSize_, "mnuViewAutoSize_", tagViewCommands);
     view->addSeparator();
-    menuItemAdd(view, actSessionReset_, 0)->setObjectName("mnuViewSessReset_");
-    menuItemAdd(view, actApplReset_, 0)->setObjectName("mnuViewApplReset_");
-    menuItemAdd(view, actTypeReset_, 0)->setObjectName("mnuViewTypeReset_");
+    mnu_->lockedItemAdd(view, actSessionReset_, "mnuViewSessReset_", 0);
+    mnu_->lockedItemAdd(view, actApplReset_, "mnuViewApplReset_", 0);
+    mnu_->lockedItemAdd(view, actTypeReset_, "mnuViewTypeReset_", 0);
     view->addSeparator();
-    menuItemAdd(view, actResetAll_, tagResetAll)->setObjectName("mnuViewResetAll_");
-    QMenu* edit = mnu_->submenuAdd(nullptr, "Edit");
-    edit->setObjectName("mnuEdit_");
-    edit->menuAction()->setProperty("actionName", "actEdit_");
-    menuItemAdd(edit, actEditDataDelete_, 0)->setObjectName("mnuEditGridDataDelete_");
-    menuItemAdd(edit, actEditDataTagsEdit_, 0)->setObjectName("mnuEditDataTags_");
+    mnu_->lockedItemAdd(view, actResetAll_, "mnuViewResetAll_", tagResetAll);
+    QMenu* edit = mnu_->submenuAdd(nullptr, "Edit", "mnuEdit_", "actEdit_");
+    mnu_->lockedItemAdd(edit, actEditDataDelete_, "mnuEditGridDataDelete_", 0);
+    mnu_->lockedItemAdd(edit, actEditDataTagsEdit_, "mnuEditDataTags_", 0);
 }
 
 QWidget* TFmePersistentDataView::selectorsCreate() {

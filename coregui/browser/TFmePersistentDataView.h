@@ -27,7 +27,6 @@ class KyExpander;
 class KyGroupedGrid;
 class KyDataSetGroupModel;
 class KyI18nManagerScope;
-class KyMenuItem;
 class KyPopupMenu;
 class QComboBox;
 class QFrame;
@@ -253,7 +252,6 @@ private:
     void gridHeaderHeightFit();
     void popupCreate();
     void drawerCreate();
-    KyMenuItem* menuItemAdd(QMenu* parent, KyAction* action, int tag);
     // Runs a step that reaches the model; its failure is logged and shown.
     void guarded(const std::function<void()>& step);
     void emptyColumnsCollect();

@@ -23,7 +23,6 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyImageList.h"
-#include "kycore_gui/KyMenuItem.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"
 #include "widgets/KyTreeView.h"
@@ -203,29 +202,16 @@ void TFmePersistentSessionsView::actionsCreate() {
         a->onUpdateSet([this](KyAction* x) { x->setEnabled(sessions_->sessionIsSelected()); });
 }
 
-KyMenuItem* TFmePersistentSessionsView::menuItemAdd(QMenu* parent, KyAction* action,
-                                                    const char* name, int tag) {
-    KyMenuItem* item = mnu_->itemAdd(parent, action);
-    item->setObjectName(name);
-    item->tagSet(tag);
-    item->lockedSet(true);
-    return item;
-}
-
 void TFmePersistentSessionsView::menuCreate() {
     mnu_ = new KyPopupMenu(this, this);
     mnu_->setObjectName("mnu_");
-    QMenu* view = mnu_->submenuAdd(nullptr, "View");
-    view->setObjectName("mnuView_");
-    view->menuAction()->setProperty("actionName", "actView_");
-    menuItemAdd(view, actRefresh_, "mnuRefresh_", tagViewCommands);
-    menuItemAdd(view, actViewData_, "mnuViewData_", tagViewCommands);
-    QMenu* edit = mnu_->submenuAdd(nullptr, "Edit");
-    edit->setObjectName("mnuEdit_");
-    edit->menuAction()->setProperty("actionName", "actEdit_");
-    menuItemAdd(edit, actSessionNew_, "mnuSessionNew_", tagEditCommands);
-    menuItemAdd(edit, actSessionEdit_, "mnuSessionEdit_", tagEditCommands);
-    menuItemAdd(edit, actSessionDelete_, "mnuSessionDelete_", tagEditCommands);
+    QMenu* view = mnu_->submenuAdd(nullptr, "View", "mnuView_", "actView_");
+    mnu_->lockedItemAdd(view, actRefresh_, "mnuRefresh_", tagViewCommands);
+    mnu_->lockedItemAdd(view, actViewData_, "mnuViewData_", tagViewCommands);
+    QMenu* edit = mnu_->submenuAdd(nullptr, "Edit", "mnuEdit_", "actEdit_");
+    mnu_->lockedItemAdd(edit, actSessionNew_, "mnuSessionNew_", tagEditCommands);
+    mnu_->lockedItemAdd(edit, actSessionEdit_, "mnuSessionEdit_", tagEditCommands);
+    mnu_->lockedItemAdd(edit, actSessionDelete_, "mnuSessionDelete_", tagEditCommands);
 }
 
 // ---- texts -----------------------------------------------------------------------------

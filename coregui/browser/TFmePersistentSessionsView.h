@@ -16,7 +16,6 @@
 class KyAction;
 class KyActionList;
 class KyI18nManagerScope;
-class KyMenuItem;
 class KyPopupMenu;
 class KyTreeView;
 class QGroupBox;
@@ -101,7 +100,6 @@ private:
     void actionsCreate();
     void menuCreate();
     void treeCreate();
-    KyMenuItem* menuItemAdd(QMenu* parent, KyAction* action, const char* name, int tag);
     void explicitStringsTranslate();
     // One session row of the model's list with its tags and data tables.
     void sessionNodeAdd(int64_t recentId);

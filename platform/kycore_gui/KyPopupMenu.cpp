@@ -29,6 +29,23 @@ QMenu* KyPopupMenu::submenuAdd(QMenu* parent, const KyString& title) {
     return sub;
 }
 
+QMenu* KyPopupMenu::submenuAdd(QMenu* parent, const KyString& title, const QString& name,
+                               const char* actionName) {
+    QMenu* sub = submenuAdd(parent, title);
+    sub->setObjectName(name);
+    sub->menuAction()->setProperty("actionName", actionName);
+    return sub;
+}
+
+KyMenuItem* KyPopupMenu::lockedItemAdd(QMenu* parent, QAction* action, const QString& name,
+                                       int tag) {
+    KyMenuItem* item = itemAdd(parent, action);
+    item->setObjectName(name);
+    item->tagSet(tag);
+    item->lockedSet(true);
+    return item;
+}
+
 void KyPopupMenu::categoriesAdd(const KyActionListCategorizer& categories) {
     for (const auto& c : categories.categoriesGet()) {
         QMenu* target = c.name.isEmpty() ? this : submenuAdd(nullptr, c.name);

@@ -18,6 +18,11 @@ public:
     KyMenuItem* itemAdd(QMenu* parent, QAction* action);
     // A submenu with that title, owned by the menu.
     QMenu* submenuAdd(QMenu* parent, const KyString& title);
+    // The same, named, its menu action carrying actionName (property "actionName").
+    QMenu* submenuAdd(QMenu* parent, const KyString& title, const QString& name,
+                      const char* actionName);
+    // An item as itemAdd makes it, named, tagged and locked (a form's fixed item).
+    KyMenuItem* lockedItemAdd(QMenu* parent, QAction* action, const QString& name, int tag);
     // One item per action: actions of a named category in a submenu of that
     // name, the others at the top level, in the categoriser's order.
     void categoriesAdd(const KyActionListCategorizer& categories);
