@@ -153,6 +153,13 @@ void demoWorkspaceWrite(const QString& set) {
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
+// The AutoCreateBranches setting of basic.xml.
+void autoCreateBranchesSet(bool on) {
+    auto basic = KyStreamXml::create(TDmCore::basicSettingsPathGet(), KyStreamIntf::ModeUpdate);
+    basic->valueWrite("AutoCreateBranches", on);
+    basic->commit();
+}
+
 }  // namespace
 
 TEST(ServicesEndToEndTest, ABackupAndTheLanguageAreRememberedAcrossARestart) {
@@ -271,6 +278,9 @@ TEST(ServicesEndToEndTest, TheTileLayoutComesBackAfterARestartAndAFailedLoadLeav
         f.write("m1 p2p rm5k:4711 Meter one\nm2 p2p rm5k:4712 Meter two\n");
     }
     demoWorkspaceWrite(set);
+    // The workspace's own branches only: the branch maintenance, which probes
+    // the ports of no branch, is not what this test is about.
+    autoCreateBranchesSet(false);
     {
         auto s = KyStreamXml::create(KyString(wsFile), KyStreamIntf::ModeUpdate);
         KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
@@ -402,6 +412,7 @@ TEST(ServicesEndToEndTest, TheTileLayoutComesBackAfterARestartAndAFailedLoadLeav
     EXPECT_EQ(coretest::fileBytes(wsFile), QByteArray("<kystream"));
 
     TDmCoreGui::modulesPathOverride({});
+    autoCreateBranchesSet(true);
     QFile::remove(wsFile);
     QFile::remove(layoutFile);
 }
