@@ -174,6 +174,7 @@ void TFmeWorkspaceModulesView::tileCreate(TFrame* view) {
     model->beginUpdate();
     const int tile = model->tileAdd(KyString(view->objectName()), view);
     tileSpanUpdateFromView(tile);
+    tileSavedPlace(tile);
     model->endUpdate();
 }
 
@@ -407,31 +408,78 @@ void TFmeWorkspaceModulesView::tileList_TileClick(int tile) {
 
 void TFmeWorkspaceModulesView::settingsSave(const KyIntfPtr<KyStreamIntf>& stream) const {
     const KyTileListModel* model = tileList_->modelGet();
-    KyVariant tiles = KyVariant::collection();
+    std::vector<SavedTile> items;
     for (int i = 0; i < model->countGet(); ++i) {
         const KyTile& t = model->tileGet(i);
-        tiles.append(KyVariant::collection(
-            {KyVariant(t.dataString), uint32_t(t.rowSpan), uint32_t(t.columnSpan)}));
+        items.push_back({t.dataString, t.rowSpan, t.columnSpan, true});
     }
+    // A saved tile that never came this run (its instrument was off, or the
+    // program closed before it answered) keeps its place for the next run.
+    const auto indexOf = [&](const KyString& id) {
+        for (size_t j = 0; j < items.size(); ++j)
+            if (items[j].id == id) return int(j);
+        return -1;
+    };
+    for (size_t i = 0; i < tilesSaved_.size(); ++i)
+        if (!tilesSaved_[i].came && indexOf(tilesSaved_[i].id) < 0)
+            items.insert(items.begin() + placeBehindSaved(i, indexOf), tilesSaved_[i]);
+    KyVariant tiles = KyVariant::collection();
+    for (const SavedTile& t : items)
+        tiles.append(
+            KyVariant::collection({KyVariant(t.id), uint32_t(t.rows), uint32_t(t.columns)}));
     stream->valueWrite(kTilesKey, tiles);
 }
 
 void TFmeWorkspaceModulesView::settingsLoad(const KyIntfPtr<KyStreamIntf>& stream) {
     const KyVariant tiles = stream->valueRead(kTilesKey, KyVariant::collection());
-    KyTileListModel* model = tileList_->modelGet();
-    model->beginUpdate();
-    // Items naming no tile are skipped; the tiles found take the first
-    // places in the items' order, the others keep theirs behind them.
-    int next = 0;
+    tilesSaved_.clear();
     for (size_t i = 0; i < tiles.count(); ++i) {
         const KyVariant item = tiles.item(i);
-        int tile = tileFindByDataString(itemOf(item, 0).asString());
+        tilesSaved_.push_back({itemOf(item, 0).asString(), int(itemOf(item, 1).asUInt32()),
+                               int(itemOf(item, 2).asUInt32()), false});
+    }
+    KyTileListModel* model = tileList_->modelGet();
+    model->beginUpdate();
+    // Items naming no tile wait for theirs; the tiles found take the first
+    // places in the items' order, the others keep theirs behind them.
+    int next = 0;
+    for (SavedTile& saved : tilesSaved_) {
+        int tile = tileFindByDataString(saved.id);
         if (tile < 0) continue;
+        saved.came = true;
         if (tile != next) model->tileMove(tile, next);
         tile = next++;
-        spansRestore(tile, int(itemOf(item, 1).asUInt32()), int(itemOf(item, 2).asUInt32()));
+        spansRestore(tile, saved.rows, saved.columns);
     }
     model->endUpdate();
+}
+
+// A tile that comes after the layout was read goes behind the nearest tile
+// saved before it (first when there is none), with its saved spans: where it
+// would stand had it been there when the layout was read. Each item places
+// one tile, once.
+void TFmeWorkspaceModulesView::tileSavedPlace(int tile) {
+    KyTileListModel* model = tileList_->modelGet();
+    const KyString id = model->tileGet(tile).dataString;
+    for (size_t i = 0; i < tilesSaved_.size(); ++i) {
+        SavedTile& saved = tilesSaved_[i];
+        if (saved.came || saved.id != id) continue;
+        saved.came = true;
+        const int place =
+            placeBehindSaved(i, [this](const KyString& s) { return tileFindByDataString(s); });
+        if (place != tile) model->tileMove(tile, place);
+        spansRestore(place, saved.rows, saved.columns);
+        return;
+    }
+}
+
+int TFmeWorkspaceModulesView::placeBehindSaved(
+    size_t item, const std::function<int(const KyString&)>& indexOf) const {
+    for (size_t i = item; i-- > 0;) {
+        const int found = indexOf(tilesSaved_[i].id);
+        if (found >= 0) return found + 1;
+    }
+    return 0;
 }
 
 // The view takes the spans it supports too, so that a later fitting, which

@@ -4,14 +4,18 @@
 // as the core announces the modules. It fits the grid to its size, follows the
 // tiles' modes (normal; layout: reordering and spans; linking: only the node
 // being linked and the hyper modules that take it), filters the tiles by a
-// text, and saves and restores the order and spans of the tiles ("Tiles").
+// text, and saves and restores the order and spans of the tiles ("Tiles"). A
+// tile that comes after the layout was read (a node whose instrument answers
+// later) takes its saved place then; one that never came keeps it in the file.
 //
 // The views are its components; a tile keeps a guarded pointer to its view,
 // which may release itself on the same event that removes the tile. GUI
 // thread only.
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "kycore/KyStreamIntf.h"
 #include "kycore_gui/TFrame.h"
@@ -91,10 +95,23 @@ private:
     // The text filter as the list's filter, or none.
     void filterTextApply();
     void spansRestore(int tile, int rows, int columns);
+    void tileSavedPlace(int tile);
+    // The place behind the nearest item saved before that one which indexOf
+    // finds (-1: not found); 0 when none is found.
+    int placeBehindSaved(size_t item, const std::function<int(const KyString&)>& indexOf) const;
+
+    // A "Tiles" item of the layout last read; came: a tile of this run took it.
+    struct SavedTile {
+        KyString id;
+        int rows = 1;
+        int columns = 1;
+        bool came = false;
+    };
 
     std::unique_ptr<EventSubscriber> subscriber_;
     unsigned mode_ = 0;
     KyString linkSourceId_;
     std::set<uint64_t> linkable_;  // tile keys
     KyString filterText_;
+    std::vector<SavedTile> tilesSaved_;
 };

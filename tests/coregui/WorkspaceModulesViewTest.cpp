@@ -241,6 +241,53 @@ TEST_F(WorkspaceModulesViewTest, TheLayoutIsSavedAndRestoredWithOrderAndSpans) {
     EXPECT_EQ(model()->tileGet(0).columnSpan, 1);
 }
 
+TEST_F(WorkspaceModulesViewTest, TilesThatComeAfterTheLayoutWasReadTakeTheirSavedPlace) {
+    // Saved: C two columns wide, the hyper module, A, B.
+    QTemporaryDir dir;
+    const KyString path = dir.filePath("viewsLayout.xml");
+    {
+        auto s = KyStreamXml::create(path, KyStreamIntf::ModeWrite);
+        KyVariant tiles = KyVariant::collection();
+        for (const auto& [id, columns] :
+             {std::pair<const char*, uint32_t>{"C", 2}, {"T_a_b", 1}, {"A", 1}, {"B", 1}})
+            tiles.append(KyVariant::collection({KyVariant(KyString(id)), 1u, columns}));
+        s->valueWrite("Tiles", tiles);
+        s->commit();
+    }
+    // The nodes answer after the layout was read, X (never saved) first.
+    hm("T", "a b");
+    node("X");
+    view->settingsLoad(KyStreamXml::create(path, KyStreamIntf::ModeRead));
+    ASSERT_EQ(all(), "T_a_b X ");
+    node("A");
+    EXPECT_EQ(all(), "T_a_b A X ");
+    node("C");
+    EXPECT_EQ(all(), "C T_a_b A X ");
+    EXPECT_EQ(model()->tileGet(0).columnSpan, 2);
+    EXPECT_EQ(tileView("C")->spanWget(), 2);
+
+    // B never came: the next layout keeps its place.
+    const KyString out = dir.filePath("out.xml");
+    {
+        auto s = KyStreamXml::create(out, KyStreamIntf::ModeWrite);
+        view->settingsSave(s);
+        s->commit();
+    }
+    const KyVariant saved = KyStreamXml::create(out, KyStreamIntf::ModeRead)->valueRead("Tiles");
+    std::string ids;
+    for (size_t i = 0; i < saved.count(); ++i)
+        ids += saved.item(i).item(0).asString().toStdString() + " ";
+    EXPECT_EQ(ids, "C T_a_b A B X ");
+    EXPECT_EQ(saved.item(0).item(2).asUInt32(), 2u);
+
+    // An item places its tile once: a module that goes and comes again in
+    // the same run comes last, as any new tile does.
+    core->onDeviceRemoved("A");
+    drain();
+    node("A");
+    EXPECT_EQ(all(), "C T_a_b X A ");
+}
+
 TEST_F(WorkspaceModulesViewTest, TheTextFilterAppliesAfterItsPauseAndOnlyInNormalMode) {
     node("xAbx");
     node("yy");
