@@ -155,6 +155,20 @@ TEST_F(LoggerTileTest, InRussianTheLoggerSpeaksItsPluginsTranslations) {
                         .qt()
                         .contains(QStringLiteral("Интервал записи (с)")));
 
+        // The continue prompt, its message over several lines.
+        dedicatedSession("S", hm);
+        responder.answerSet("TDlgUserPrompt", TDlgBase::mrCancel);
+        hm->activeSet(true);
+        drain();
+        ASSERT_EQ(responder.entries.size(), 1u);
+        EXPECT_EQ(responder.entries[0].caption, "Продолжение сеанса");
+        EXPECT_TRUE(
+            responder.entries[0].message.qt().startsWith(QStringLiteral("Продолжить сеанс '")))
+            << responder.entries[0].message.toStdString();
+        EXPECT_TRUE(responder.entries[0].message.qt().endsWith(
+            QStringLiteral("'Отмена' - не включать запись")))
+            << responder.entries[0].message.toStdString();
+
         // Back to the language the texts are written in, on the tile that shows.
         i18n->currentLocaleSet("");
         EXPECT_EQ(t->actModuleConfigure_->text(), "Configure");
