@@ -14,6 +14,16 @@ void KyHyperModuleFactory::moduleRegister(const KyString& type, KyHyperModuleCre
     f->types_.push_back(type);
 }
 
+void KyHyperModuleFactory::typesForget(const std::function<bool(KyHyperModuleCreator)>& gone) {
+    KyHyperModuleFactory* f = instanceGet();
+    std::erase_if(f->types_, [&](const KyString& type) {
+        const auto it = f->creators_.find(type.hashGet());
+        if (it == f->creators_.end() || !gone(it->second)) return false;
+        f->creators_.erase(it);
+        return true;
+    });
+}
+
 const std::vector<KyString>& KyHyperModuleFactory::knownTypesGet() {
     return instanceGet()->types_;
 }

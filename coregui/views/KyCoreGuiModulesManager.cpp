@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "core/workspace/KyHyperModuleFactory.h"
 #include "coregui/views/KyModulePathsEnumerator.h"
 #include "coregui/views/TDmCoreGui.h"
 #include "kycore/KyException.h"
@@ -13,6 +14,16 @@ namespace {
 KyCoreGuiModulesManager::CloseHook& closeHook() {
     static KyCoreGuiModulesManager::CloseHook hook;
     return hook;
+}
+
+// Whether the code at fn belongs to the loaded object of handle.
+bool isCodeOf(void* handle, void* fn) {
+    Dl_info info{};
+    if (!fn || !dladdr(fn, &info) || !info.dli_fname) return false;
+    void* owner = dlopen(info.dli_fname, RTLD_NOLOAD | RTLD_LAZY);
+    if (!owner) return false;
+    dlclose(owner);  // NOLOAD counted one more reference
+    return owner == handle;
 }
 
 void logSkipped(const KyString& path, const KyString& reason) {
@@ -60,6 +71,9 @@ void KyCoreGuiModulesManager::unload() {
         void* handle = reinterpret_cast<void*>(uintptr_t(valueAt(0).asUInt64()));
         itemDelete(path);
         if (closeHook()) closeHook()(path);
+        KyHyperModuleFactory::typesForget([handle](KyHyperModuleCreator creator) {
+            return isCodeOf(handle, reinterpret_cast<void*>(creator));
+        });
         if (dlclose(handle) != 0)
             KyLog::warning(KyString::format("Plug-in %s not closed: %s", path, dlerror()));
     }

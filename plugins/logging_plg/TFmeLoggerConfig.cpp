@@ -11,7 +11,7 @@ TFmeLoggerConfig::TFmeLoggerConfig(TComponent* owner) : TFmeHyperModuleConfigPan
     setObjectName("FmeLoggerConfig");
     resize(width(), 77);
     auto* box = new QVBoxLayout(this);
-    lblInterval_ = new QLabel("Logging interval (seconds):", this);
+    lblInterval_ = new QLabel(this);
     lblInterval_->setObjectName("lblInterval_");
     box->addWidget(lblInterval_);
     box->addSpacing(4);
@@ -23,6 +23,11 @@ TFmeLoggerConfig::TFmeLoggerConfig(TComponent* owner) : TFmeHyperModuleConfigPan
     edInterval_->setValue(TDmHyperModuleLogger::intervalDefault);
     box->addWidget(edInterval_);
     box->addStretch(1);
+    onI18nStringsUpdate(this);
+}
+
+void TFmeLoggerConfig::onI18nStringsUpdate(QObject*) {
+    lblInterval_->setText(TDmHyperModuleLogger::textI18n("Logging interval (seconds):").qt());
 }
 
 TFrame* TFmeLoggerConfig::create(TComponent* owner) {

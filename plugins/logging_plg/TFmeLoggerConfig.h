@@ -14,6 +14,7 @@ public:
     // The box's value, truncated toward zero; the module's range check may throw.
     void controlsToModule(TDmHyperModule* hm) override;
     void moduleToControls(TDmHyperModule* hm) override;
+    void onI18nStringsUpdate(QObject* sender) override;
 
     QLabel* lblInterval_ = nullptr;
     QDoubleSpinBox* edInterval_ = nullptr;

@@ -7,6 +7,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include "app/TrovikMain.h"
 #include "core/app/TDmCore.h"
 #include "core/app/TrovikCoreReflection.h"
+#include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/TDmNodeData.h"
 #include "coregui/views/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
@@ -243,6 +246,9 @@ TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
     EXPECT_EQ(responder.entries[0].className, "TDlgHyperModuleEdit");
     ASSERT_EQ(closed.size(), 1);
     EXPECT_TRUE(closed[0].endsWith("appfix_plg.so"));
+    // The closed plug-in's type went with it: a later start registers it anew.
+    const auto& types = KyHyperModuleFactory::knownTypesGet();
+    EXPECT_EQ(std::count(types.begin(), types.end(), KyString("AppFix")), 0);
     QStringList order;
     for (const KyLog::Entry& e : KyLog::entriesGet())
         if (e.text.qt().startsWith("appfix_plg:") || e.text.qt().startsWith("closing "))

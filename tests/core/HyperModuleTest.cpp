@@ -581,6 +581,29 @@ TEST_F(HyperModuleTest, TheFactoryKeepsTheFirstCreatorOfATypeAndTheOrderOfTypes)
     EXPECT_EQ(KyHyperModuleFactory::create("TstTypeUnknown", "n"), nullptr);
 }
 
+TEST_F(HyperModuleTest, AForgottenTypeGoesAndItsNextRegistrationCountsAsTheFirst) {
+    struct Creators {
+        static TDmHyperModule* old(const KyString&) { return nullptr; }
+        static TDmHyperModule* fresh(const KyString& name) { return new TstHyperModule(name); }
+        static TDmHyperModule* kept(const KyString&) { return nullptr; }
+    };
+    // As a plug-in that closes takes its types along, while another stays.
+    KyHyperModuleFactory::moduleRegister("TstGone", &Creators::old);
+    KyHyperModuleFactory::moduleRegister("TstKept", &Creators::kept);
+    KyHyperModuleFactory::typesForget([](KyHyperModuleCreator c) { return c == &Creators::old; });
+    const std::vector<KyString>& types = KyHyperModuleFactory::knownTypesGet();
+    EXPECT_EQ(std::count(types.begin(), types.end(), KyString("TstGone")), 0);
+    EXPECT_EQ(std::count(types.begin(), types.end(), KyString("TstKept")), 1);
+    EXPECT_EQ(KyHyperModuleFactory::create("TstGone", "n"), nullptr);
+
+    // Loaded again, its creator is the one in force.
+    KyHyperModuleFactory::moduleRegister("TstGone", &Creators::fresh);
+    std::unique_ptr<TDmHyperModule> m(KyHyperModuleFactory::create("TstGone", "n"));
+    EXPECT_NE(m, nullptr);
+    if (m) TDmHyperModule::discard(m.release());
+    EXPECT_EQ(std::count(types.begin(), types.end(), KyString("TstGone")), 1);
+}
+
 // Closing every module and saving must not bring them back: each was
 // registered in this run, so the file no longer stands for it. (Stored entries
 // never loaded do survive such a save: see the table below.)

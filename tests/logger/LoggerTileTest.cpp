@@ -1,5 +1,6 @@
 // The logger's tile: the linked meters' micro views stacked in link order,
-// Configure only while inactive, and the vertical spans it takes.
+// Configure only while inactive, the vertical spans it takes, and its texts
+// in the plug-in's own translations.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -9,9 +10,11 @@
 #include "coregui/views/KyNodeDataViewFactory.h"
 #include "coregui/views/TFmeModuleViewBase.h"
 #include "coregui/views/TFmeNodeDataViewMicro.h"
+#include "kycore/KyI18nManager.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "tests/common/GuiUtil.h"
+#include "tests/common/QStringPrint.h"
 #include "tests/logger/LoggerFixture.h"
 
 using namespace loggertest;
@@ -99,7 +102,8 @@ TEST_F(LoggerTileTest, ConfigureOnlyWhileInactiveOpensTheDialogWithTheInterval) 
 
     double shown = -1;
     responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrCancel, [&](TDlgBase& d) {
-        auto* pane = dynamic_cast<TFmeLoggerConfig*>(dynamic_cast<TDlgHyperModuleEdit&>(d).paneGet());
+        auto* pane =
+            dynamic_cast<TFmeLoggerConfig*>(dynamic_cast<TDlgHyperModuleEdit&>(d).paneGet());
         if (pane) shown = pane->edInterval_->value();
     });
     t->actModuleConfigure_->trigger();
@@ -128,4 +132,47 @@ TEST_F(LoggerTileTest, TheTileIsOneTwoOrAllRowsHigh) {
     EXPECT_EQ(testutil::messageOf([&] { t->spanHset(3); }),
               "Vertical Tile span value 3 is not supported for 'Logger-A'");
     EXPECT_EQ(t->spanHget(), -1);
+}
+
+TEST_F(LoggerTileTest, InRussianTheLoggerSpeaksItsPluginsTranslations) {
+    KyI18nManager* i18n = core->i18nMgrGet();
+    i18n->currentLocaleSet("ru_RU");
+    auto* hm = loggerAdd<TstLogger>();
+    {
+        TFmeHyperModuleViewLogger* t = tileMake(hm);  // the factory binds the texts
+        ASSERT_NE(t, nullptr);
+        // The program's own catalogue says "Настройка" for "Configure": the plug-in's wins.
+        EXPECT_EQ(t->actModuleConfigure_->text(), QStringLiteral("Настроить"));
+        EXPECT_EQ(t->actModuleConfigure_->hintGet(), "Настроить модуль записи");
+        EXPECT_EQ(testutil::messageOf([&] { t->spanHset(3); }),
+                  "Высота плитки 3 не поддерживается модулем 'Logger'");
+        std::unique_ptr<TFrame> pane(
+            KyHyperModuleViewFactory::instanceGet()->configPaneCreate(&owner, "Logger"));
+        auto* config = dynamic_cast<TFmeLoggerConfig*>(pane.get());
+        ASSERT_NE(config, nullptr);
+        EXPECT_EQ(config->lblInterval_->text(), QStringLiteral("Интервал записи (секунды):"));
+        EXPECT_TRUE(testutil::messageOf([&] { hm->intervalSet(0); })
+                        .qt()
+                        .contains(QStringLiteral("Интервал записи (с)")));
+
+        // The continue prompt, its message over several lines.
+        dedicatedSession("S", hm);
+        responder.answerSet("TDlgUserPrompt", TDlgBase::mrCancel);
+        hm->activeSet(true);
+        drain();
+        ASSERT_EQ(responder.entries.size(), 1u);
+        EXPECT_EQ(responder.entries[0].caption, "Продолжение сеанса");
+        EXPECT_TRUE(
+            responder.entries[0].message.qt().startsWith(QStringLiteral("Продолжить сеанс '")))
+            << responder.entries[0].message.toStdString();
+        EXPECT_TRUE(responder.entries[0].message.qt().endsWith(
+            QStringLiteral("'Отмена' - не включать запись")))
+            << responder.entries[0].message.toStdString();
+
+        // Back to the language the texts are written in, on the tile that shows.
+        i18n->currentLocaleSet("");
+        EXPECT_EQ(t->actModuleConfigure_->text(), "Configure");
+        EXPECT_EQ(config->lblInterval_->text(), "Logging interval (seconds):");
+    }
+    i18n->currentLocaleSet("");
 }

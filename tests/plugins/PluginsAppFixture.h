@@ -90,11 +90,14 @@ private:
 class PluginsAppTest : public ::testing::Test {
 protected:
     // Runs the program; once its main form shows, the scenario, then the
-    // close of the main form. The program's exit status.
-    int programRun(const std::function<void()>& scenario) {
-        // Each run starts as a first start: no workspace (its branches), no database.
-        QFile::remove(TDmCore::defaultWsPathGet().qt());
-        QFile::remove(TDmCore::dataPathGet().qt());
+    // close of the main form. The program's exit status. A first start has
+    // no workspace (its branches) and no database; otherwise the program
+    // starts again on what the last run left.
+    int programRun(const std::function<void()>& scenario, bool firstStart = true) {
+        if (firstStart) {
+            QFile::remove(TDmCore::defaultWsPathGet().qt());
+            QFile::remove(TDmCore::dataPathGet().qt());
+        }
         tiles = std::make_unique<TileHost>();
         bool ran = false;
         QElapsedTimer clock;
@@ -143,7 +146,7 @@ protected:
         return tile && ready(tile) ? tile : nullptr;
     }
     // The tile's action of that name, its enabled state updated; null when it has none.
-    static KyAction* actionOf(TFmeNodeDataView* tile, const char* name) {
+    static KyAction* actionOf(TFmeModuleViewBase* tile, const char* name) {
         tile->acts_->update();
         for (KyAction* a : tile->acts_->actionsGet())
             if (a->nameGet() == name) return a;
@@ -174,7 +177,7 @@ protected:
         return index < int(a.size()) ? a[size_t(index)].qt() : QString("no item");
     }
     // Triggers the tile's action, which must be enabled.
-    static void trigger(TFmeNodeDataView* tile, const char* action) {
+    static void trigger(TFmeModuleViewBase* tile, const char* action) {
         KyAction* a = actionOf(tile, action);
         ASSERT_NE(a, nullptr) << action;
         ASSERT_TRUE(a->isEnabled()) << action;

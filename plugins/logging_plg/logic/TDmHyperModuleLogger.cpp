@@ -72,11 +72,16 @@ TDmHyperModule* TDmHyperModuleLogger::create(const KyString& name) {
     return new TDmHyperModuleLogger(name);
 }
 
+KyString TDmHyperModuleLogger::textI18n(const KyString& text) {
+    const KyString own = KyStringI18n::translate(text, i18nDomain);
+    return own != text ? own : KyStringI18n::translate(text);
+}
+
 // ---- interval ---------------------------------------------------------------
 
 void TDmHyperModuleLogger::intervalSet(unsigned long seconds) {
     KyNumericCheck::checkRangeUInteger(intervalMin, intervalMax, seconds,
-                                       KyStringI18n::translate("Logging interval (sec)"));
+                                       textI18n("Logging interval (sec)"));
     tmrProcess_->intervalSet(int(seconds * 1000));
 }
 
@@ -115,7 +120,7 @@ bool TDmHyperModuleLogger::doActiveSet(bool active) {
 
 void TDmHyperModuleLogger::sessionCreatePrompt() {
     TDlgSessionEdit* dlg = TDlgSessionEdit::add(this);
-    dlg->nameSet(KyString::format(KyStringI18n::translate("New %s session"), idGetI18n()));
+    dlg->nameSet(KyString::format(textI18n("New %s session"), idGetI18n()));
     dlg->descrSet({});
     dlg->tagsSet(tagsGet());
     dlg->tsSet(KyDateTime::now().toTDateTime());
@@ -131,12 +136,12 @@ void TDmHyperModuleLogger::onSessionEditDlgClose(TDlgBase* dlg, int modalResult,
 
 void TDmHyperModuleLogger::sessionContinuePrompt() {
     TDlgUserPrompt* dlg = KyModuleGui::questionPrepare(
-        this, KyStringI18n::translate("Existing session handling"),
-        KyString::format(KyStringI18n::translate(
-                             "Do you want to continue existing session '%s'?\n 'Yes' - to "
-                             "continue existing session\n 'No' - to create new one\n 'Cancel' - "
-                             "to abort"),
-                         DmCore->sessionStringByIdGet(sessionId_)));
+        this, textI18n("Existing session handling"),
+        KyString::format(
+            textI18n("Do you want to continue existing session '%s'?\n 'Yes' - to "
+                     "continue existing session\n 'No' - to create new one\n 'Cancel' - "
+                     "to abort"),
+            DmCore->sessionStringByIdGet(sessionId_)));
     dlg->buttonsSet(TDlgUserPrompt::btnsYesNoCancel);
     TDlgBase::showModal(dlg, this, &TDmHyperModuleLogger::onSessionContinuePromptClose);
 }

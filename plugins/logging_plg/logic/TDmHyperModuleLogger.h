@@ -25,6 +25,11 @@ public:
     static constexpr unsigned long intervalMin = 1;
     static constexpr unsigned long intervalMax = 1800;
     static constexpr unsigned long intervalDefault = 10;
+    // The plug-in's translations: modules/locale/logging_plg_<locale>.qm.
+    static constexpr const char* i18nDomain = "logging_plg";
+
+    // The text in the plug-in's translations, else in the program's.
+    static KyString textI18n(const KyString& text);
 
     explicit TDmHyperModuleLogger(const KyString& name);
     ~TDmHyperModuleLogger() override;

@@ -7,6 +7,7 @@
 #include "kycore/KyException.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
+#include "plugins/logging_plg/logic/TDmHyperModuleLogger.h"
 
 namespace {
 constexpr int kViewGap = 2;  // below each micro view
@@ -28,9 +29,7 @@ TFmeHyperModuleViewLogger::TFmeHyperModuleViewLogger(TComponent* owner)
     setObjectName("FmeHyperModuleViewLogger");
     layExtra_->setVisible(true);
     actModuleConfigure_ = new KyAction(acts_, "actModuleConfigure_");
-    actModuleConfigure_->categorySet("Module");
-    actModuleConfigure_->setText("Configure");
-    actModuleConfigure_->hintSet("Configure logger module");
+    actionTextsApply();
     actModuleConfigure_->setEnabled(false);
     actModuleConfigure_->onExecuteSet([this](KyAction* a) { actModuleConfigure_Execute(a); });
     actModuleConfigure_->onUpdateSet([this](KyAction* a) { actModuleConfigure_Update(a); });
@@ -45,11 +44,24 @@ TFrame* TFmeHyperModuleViewLogger::create(TComponent* owner) {
     return new TFmeHyperModuleViewLogger(owner);
 }
 
+void TFmeHyperModuleViewLogger::actionTextsApply() {
+    using L = TDmHyperModuleLogger;
+    actModuleConfigure_->categorySet(L::textI18n("Module").qt());
+    actModuleConfigure_->setText(L::textI18n("Configure").qt());
+    actModuleConfigure_->hintSet(L::textI18n("Configure logger module").qt());
+}
+
+void TFmeHyperModuleViewLogger::onI18nStringsUpdate(QObject* sender) {
+    actionTextsApply();
+    TFmeHyperModuleView::onI18nStringsUpdate(sender);
+}
+
 bool TFmeHyperModuleViewLogger::isSpanHsupported(long span, bool doThrow) const {
     if (span == 1 || span == 2 || span == spanFull) return true;
     if (doThrow)
-        throw KyException("Vertical Tile span value %d is not supported for '%s'", int(span),
-                          idGet());
+        throw KyException::plain(KyString::format(
+            TDmHyperModuleLogger::textI18n("Vertical Tile span value %d is not supported for '%s'"),
+            int(span), idGet()));
     return false;
 }
 

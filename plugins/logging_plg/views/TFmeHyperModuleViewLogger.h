@@ -24,6 +24,8 @@ public:
     // (loaded with the workspace) get their views then.
     void onActiveSet(bool active) override;
 
+    // The action's texts in the plug-in's translations, after the tile's own.
+    void onI18nStringsUpdate(QObject* sender) override;
     void actModuleConfigure_Execute(KyAction* sender);
     void actModuleConfigure_Update(KyAction* sender);
 
@@ -32,6 +34,7 @@ public:
     std::map<uint64_t, TFrame*> microViews;
 
 private:
+    void actionTextsApply();
     void microViewAdd(const KyString& nodeId);
     void microViewRemove(const KyString& nodeId);
 };
