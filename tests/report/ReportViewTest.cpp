@@ -321,6 +321,9 @@ TEST_F(ReportView, UnderRussianTheTemplateTextsAndButtonsFollowTheLanguage) {
     const QString file = exportRun(view->actRptExpPdf_, "ru.pdf");
     const QString text = run("pdftotext", {"-layout", file, "-"});
     EXPECT_TRUE(text.contains("Отчёт по данным: Освещённость"));
+    // The headers: the template's own and the described columns' names.
+    EXPECT_TRUE(text.contains("Время"));
+    EXPECT_GE(text.count("Освещённость"), 2) << text.left(1500).toStdString();  // title, header
     EXPECT_TRUE(text.contains(QString("1 из %1").arg(view->previewGet()->pageCountGet())));
     mgr->currentLocaleSet("");
     mgr->translationSearchPathSet(saved);
