@@ -1,6 +1,8 @@
 #include "report/KyReportOutline.h"
 
 #include <QAbstractListModel>
+#include <QHeaderView>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 
@@ -46,13 +48,35 @@ public:
     explicit Delegate(KyReportOutline* outline) : QStyledItemDelegate(outline), outline_(outline) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        // The style lays the text out in the width it is given, as it paints it.
+        QStyleOptionViewItem opt = option;
+        opt.rect = QRect(0, 0, std::max(1, outline_->viewport()->width()), 1 << 20);
+        // A little room between two entries.
+        return QStyledItemDelegate::sizeHint(opt, index) + QSize(0, 6);
+    }
+
+    // The style measures with words broken where they must be, but paints
+    // without: a word wider than the pane (an appliance id) would be cut.
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        const int margin = 2 * (outline_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
-        const int width = std::max(1, outline_->viewport()->width() - margin);
-        const QRect text =
-            opt.fontMetrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, opt.text);
-        return {width + margin, text.height() + 4};
+        const QString text = opt.text;
+        opt.text.clear();
+        QStyle* style = outline_->style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, outline_);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, outline_) + 1;
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, outline_)
+                            .adjusted(margin, 0, -margin, 0);
+        QTextOption wrap(Qt::AlignLeft | Qt::AlignVCenter);
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        p->save();
+        p->setFont(opt.font);
+        p->setPen(opt.palette.color(
+            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+            opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        p->drawText(r, text, wrap);
+        p->restore();
     }
 
 private:
@@ -72,14 +96,20 @@ KyReportOutline::KyReportOutline(QWidget* parent) : QTreeView(parent), model_(ne
     setTextElideMode(Qt::ElideNone);
     setAlternatingRowColors(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The one column is the pane's width, however narrow (resizeEvent).
+    header()->setMinimumSectionSize(1);
+    header()->setStretchLastSection(false);
     connect(this, &QTreeView::clicked, this, &KyReportOutline::entryChoose);
     connect(this, &QTreeView::activated, this, &KyReportOutline::entryChoose);
 }
 
 void KyReportOutline::resizeEvent(QResizeEvent* e) {
     QTreeView::resizeEvent(e);
-    // Another width wraps the texts anew.
-    if (e->size().width() != e->oldSize().width()) scheduleDelayedItemsLayout();
+    // Another width wraps the texts anew. A hidden header leaves the column
+    // as wide as it was.
+    if (e->size().width() == e->oldSize().width()) return;
+    header()->resizeSection(0, e->size().width());
+    scheduleDelayedItemsLayout();
 }
 
 void KyReportOutline::reportSet(KyReport* report) {

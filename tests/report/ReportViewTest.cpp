@@ -417,6 +417,8 @@ TEST_F(ReportView, ScreenshotOfTheOutlineBesideAPageOfTheReport) {
         EXPECT_TRUE(outline->viewport()->rect().contains(QPoint(5, r.center().y()))) << i;
     }
     EXPECT_EQ(outline->currentIndex().row(), row);
+    // Each entry's text wraps within the pane, the scroll bar's room left out.
+    EXPECT_LE(outline->columnWidth(0), outline->viewport()->width());
     const QImage pane = outline->viewport()->grab().toImage();
     EXPECT_GT(testutil::paperAndInkCount(pane).ink, 100);
     // The preview beside it shows the chosen group's page: paper with text.
