@@ -3,6 +3,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,6 +28,7 @@
 #include "report/KyReportExportHtml.h"
 #include "report/KyReportExportPdf.h"
 #include "report/KyReportExportXlsx.h"
+#include "report/KyReportOutline.h"
 #include "report/KyReportPreview.h"
 #include "widgets/TSaveDialog.h"
 
@@ -130,6 +132,7 @@ TFmeRptView::~TFmeRptView() {
     if (i18nScope_) i18nScope_->managerSet(nullptr, false);
     subscriber_.reset();
     preview_->reportSet(nullptr);
+    outline_->reportSet(nullptr);
 }
 
 void TFmeRptView::componentsCreate() {
@@ -148,11 +151,22 @@ void TFmeRptView::componentsCreate() {
     progress_->setValue(0);
     progress_->hide();
     lay->addWidget(progress_);
-    preview_ = new KyReportPreview(this);
+    splPreview_ = new QSplitter(Qt::Horizontal, this);
+    splPreview_->setObjectName("splPreview_");
+    splPreview_->setChildrenCollapsible(false);
+    outline_ = new KyReportOutline(splPreview_);
+    outline_->setObjectName("outline_");
+    outline_->reportSet(&rpt_);
+    preview_ = new KyReportPreview(splPreview_);
     preview_->setObjectName("preview_");
     preview_->zoomSet(preview_->logicalDpiX() / 72.0);
     preview_->reportSet(&rpt_);
-    lay->addWidget(preview_, 1);
+    // The outline keeps its width when the page grows; the preview takes the rest.
+    splPreview_->setStretchFactor(0, 0);
+    splPreview_->setStretchFactor(1, 1);
+    splPreview_->setSizes({outlineWidth, width() - outlineWidth});
+    connect(outline_, &KyReportOutline::pageChosen, preview_, &KyReportPreview::pageShow);
+    lay->addWidget(splPreview_, 1);
 }
 
 void TFmeRptView::actionsCreate() {
@@ -321,9 +335,11 @@ void TFmeRptView::reportPrepare() {
         rpt_.prepare();
     } catch (const KyException&) {
         preview_->reportChanged();
+        outline_->reportChanged();
         throw;
     }
     preview_->reportChanged();
+    outline_->reportChanged();
     acts_->update();
 }
 

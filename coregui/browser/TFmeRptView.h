@@ -3,7 +3,8 @@
 // 2 [data table, session id, appliance id]) loads the data-table template
 // from the reports folder and announces it (3); the main form then switches
 // into report mode and asks for the report (5), which the page prepares and
-// shows in its preview. Its commands print, export to Excel (.xlsx), CSV,
+// shows in its preview, with the outline of its groups beside it (choosing
+// a group shows the page it starts on). Its commands print, export to Excel (.xlsx), CSV,
 // PDF and HTML, switch the zoom between whole page and page width, and close
 // the report (4). The template runs its one SELECT on the core's connection
 // with the served values (connParams, sessionId, applianceId, dtable) and the
@@ -17,10 +18,12 @@
 class KyAction;
 class KyActionList;
 class KyI18nManagerScope;
+class KyReportOutline;
 class KyReportPreview;
 class QPrinter;
 class TSaveDialog;
 class QProgressBar;
+class QSplitter;
 class QToolBar;
 class QToolButton;
 
@@ -60,13 +63,18 @@ public:
 
     KyReport& reportGet() { return rpt_; }
     KyReportPreview* previewGet() const { return preview_; }
+    KyReportOutline* outlineGet() const { return outline_; }
     QProgressBar* progressGet() const { return progress_; }
     KyActionList* actionsGet() const { return acts_; }
     int64_t sessionIdGet() const { return sessionId_; }
     const KyString& applianceIdGet() const { return applianceId_; }
     const KyString& dtableGet() const { return dtable_; }
 
-    // Components.
+    // Components. The outline of the report's groups beside the preview,
+    // the two in a splitter.
+    static constexpr int outlineWidth = 100;
+    QSplitter* splPreview_ = nullptr;
+    KyReportOutline* outline_ = nullptr;
     KyReportPreview* preview_ = nullptr;
     QToolBar* tbCmds_ = nullptr;
     QToolButton* btnPrint_ = nullptr;

@@ -164,6 +164,7 @@ void KyReport::clear() {
     columns_.clear();
     std::vector<int64_t>().swap(keys_);
     std::vector<size_t>().swap(pageStarts_);
+    std::vector<OutlineEntry>().swap(outline_);
 }
 
 void KyReport::prepare() {
@@ -228,6 +229,10 @@ void KyReport::countingPass() {
             used = 0;
             need = rowHeight + groupH;
         }
+        // After the page break: a group that does not fit starts on the next page.
+        if (newGroup)
+            outline_.push_back({textExpand(tpl_.group.text, row, -1).qt().simplified(),
+                                int(pageStarts_.size()) - 1});
         used += need;
         pageTop = false;
         keys_.push_back(sqlite3_column_int64(row, keyIndex_));
@@ -235,6 +240,7 @@ void KyReport::countingPass() {
     }
     slotsPerPage_ = std::max(slotsPerPage_, int(keys_.size() - pageFirst));
     keys_.shrink_to_fit();
+    outline_.shrink_to_fit();
     progressStop(int(keys_.size()));
 }
 

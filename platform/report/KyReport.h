@@ -3,8 +3,10 @@
 // and the prepared report. Preparing runs the template's SELECT once, forward
 // only, and lays the pages out: it keeps each record's key in report order
 // (8 bytes a record) and each page's first position, so a page is drawn from
-// its keys alone and a huge selection never sits in memory. Printing and the
-// exports draw or stream from there; the tabular exports run the SELECT again.
+// its keys alone and a huge selection never sits in memory. The same pass
+// records the outline: each group header's text and the page it starts on,
+// one entry a group. Printing and the exports draw or stream from there; the
+// tabular exports run the SELECT again.
 //
 // The connection's thread (the GUI thread) only.
 #include <QMarginsF>
@@ -40,6 +42,13 @@ public:
         int decimals = -1;
         bool dateTime = false;
         bool numeric = false;  // kindNumber; kindAuto decides by each value
+    };
+
+    // A group of the prepared report: its header's text and the page (0-based)
+    // the group starts on.
+    struct OutlineEntry {
+        KyString text;
+        int page = 0;
     };
 
     // Layout in points (1/72 inch).
@@ -83,6 +92,8 @@ public:
     bool isPrepared() const { return prepared_; }
     int pageCountGet() const { return int(pageStarts_.size()); }
     int64_t recordCountGet() const { return int64_t(keys_.size()); }
+    // The group headers in report order (empty without a group).
+    const std::vector<OutlineEntry>& outlineGet() const { return outline_; }
     // The page's size in points, as the template sets it up.
     QSizeF pageSizePtGet() const;
 
@@ -144,4 +155,5 @@ private:
     int slotsPerPage_ = 1;
     std::vector<int64_t> keys_;       // every record's key, in report order
     std::vector<size_t> pageStarts_;  // each page's first position in keys_
+    std::vector<OutlineEntry> outline_;
 };

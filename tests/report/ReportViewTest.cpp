@@ -6,12 +6,15 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include "ReportFixture.h"
 #include "kycore/KyI18nManager.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
+#include "report/KyReportOutline.h"
 #include "tests/common/DlgResponder.h"
 #include "widgets/TSaveDialog.h"
 
@@ -306,6 +309,9 @@ TEST_F(ReportView, UnderRussianTheTemplateTextsAndButtonsFollowTheLanguage) {
     reportOpen(kSmallSession, kSmallAppliance);
     EXPECT_EQ(view->reportGet().titleGet(), "Отчёт по данным: Освещённость");
     EXPECT_EQ(view->actRptExpCsv_->text(), "Экспорт в CSV");
+    ASSERT_EQ(view->outlineGet()->entryCountGet(), 1);
+    EXPECT_TRUE(view->outlineGet()->entryTextGet(0).qt().startsWith("Сеанс: "));
+    EXPECT_TRUE(view->outlineGet()->entryTextGet(0).qt().endsWith("; Прибор: GRY-01;0044"));
     for (QToolButton* b :
          {view->btnExpExcel_, view->btnExpCsv_, view->btnExpPdf_, view->btnExpHtml_,
           view->btnFullPage_, view->btnPageWidth_, view->btnClose_}) {
@@ -315,9 +321,112 @@ TEST_F(ReportView, UnderRussianTheTemplateTextsAndButtonsFollowTheLanguage) {
     const QString file = exportRun(view->actRptExpPdf_, "ru.pdf");
     const QString text = run("pdftotext", {"-layout", file, "-"});
     EXPECT_TRUE(text.contains("Отчёт по данным: Освещённость"));
+    // The headers: the template's own and the described columns' names.
+    EXPECT_TRUE(text.contains("Время"));
+    EXPECT_GE(text.count("Освещённость"), 2) << text.left(1500).toStdString();  // title, header
     EXPECT_TRUE(text.contains(QString("1 из %1").arg(view->previewGet()->pageCountGet())));
     mgr->currentLocaleSet("");
     mgr->translationSearchPathSet(saved);
+}
+
+// A click on the outline entry's text, as the user makes it.
+void outlineClick(KyReportOutline* outline, int row) {
+    const QRect r = outline->visualRect(outline->model()->index(row, 0));
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {},
+                      QPoint(r.left() + 5, r.center().y()));
+}
+
+TEST_F(ReportView, TheOutlineListsEachGroupOnThePageItStartsAndAClickShowsThatPage) {
+    reportOpen(kSmallSession, "");
+    KyReportOutline* outline = view->outlineGet();
+    // The session's appliances in report order, each a group of its own.
+    const QStringList appliances =
+        core->conn_
+            ->ExecSQLScalar(
+                "SELECT group_concat(v, ',') FROM (SELECT DISTINCT t.tag_value AS v "
+                "FROM illuminance d JOIN tags2illuminance t ON t.owner_id=d.id AND "
+                "t.tag_id=1 WHERE d.session_id=14 ORDER BY v)")
+            .asString()
+            .qt()
+            .split(',');
+    const QString session =
+        core->conn_->ExecSQLScalar("SELECT datetime(ts) || ': ' || name FROM sessions WHERE id=14")
+            .asString()
+            .qt();
+    ASSERT_EQ(outline->entryCountGet(), appliances.size());
+    ASSERT_EQ(outline->entryCountGet(), int(view->reportGet().outlineGet().size()));
+    // Each group's header is on its page and not on the page before: the
+    // group starts there (a header is repeated only on the pages after).
+    const QString file = exportRun(view->actRptExpPdf_, "outline.pdf");
+    auto pageText = [&file](int page) {
+        const QString n = QString::number(page + 1);
+        return run("pdftotext", {"-f", n, "-l", n, "-layout", file, "-"});
+    };
+    int last = -1;
+    for (int i = 0; i < outline->entryCountGet(); ++i) {
+        const QString text = outline->entryTextGet(i).qt();
+        EXPECT_EQ(text, "Session: " + session + "; Appliance: " + appliances[i]);
+        const int page = outline->entryPageGet(i);
+        EXPECT_GE(page, std::max(last, 0)) << i;
+        EXPECT_LT(page, view->previewGet()->pageCountGet());
+        EXPECT_TRUE(pageText(page).contains("Appliance: " + appliances[i])) << i << " " << page;
+        if (page > 0) {
+            EXPECT_FALSE(pageText(page - 1).contains("Appliance: " + appliances[i])) << i;
+        }
+        last = page;
+    }
+    EXPECT_EQ(outline->entryPageGet(0), 0);
+    EXPECT_GT(outline->entryPageGet(outline->entryCountGet() - 1), 0);
+
+    // Left of the preview, 100 pixels wide; a click on an entry shows its page.
+    showInWindow(900, 700);
+    view->actRptPageWidth_->execute();
+    EXPECT_TRUE(outline->isVisible());
+    EXPECT_EQ(outline->width(), TFmeRptView::outlineWidth);
+    EXPECT_LT(outline->mapTo(view, QPoint(0, 0)).x(),
+              view->previewGet()->mapTo(view, QPoint(0, 0)).x());
+    for (int row : {outline->entryCountGet() - 1, 2, 0}) {
+        outlineClick(outline, row);
+        drain();
+        EXPECT_EQ(view->previewGet()->currentPageGet(), outline->entryPageGet(row)) << row;
+    }
+    // The page keeps the outline's width when the window grows.
+    window.resize(1200, 700);
+    view->resize(1200, 700);
+    drain();
+    EXPECT_EQ(outline->width(), TFmeRptView::outlineWidth);
+
+    // A report without these groups leaves none of them behind.
+    reportOpen(kSmallSession, kSmallAppliance);
+    EXPECT_EQ(outline->entryCountGet(), 1);
+    EXPECT_EQ(outline->entryPageGet(0), 0);
+}
+
+TEST_F(ReportView, ScreenshotOfTheOutlineBesideAPageOfTheReport) {
+    reportOpen(kSmallSession, "");
+    showInWindow(900, 700);
+    view->actRptPageWidth_->execute();
+    KyReportOutline* outline = view->outlineGet();
+    const int row = outline->entryCountGet() - 1;
+    outlineClick(outline, row);
+    const QImage img = testutil::screenshotSave(view, "report", "report_view_outline");
+    EXPECT_GT(testutil::pixelsUnlikeCorner(img), 10000);
+    // Every entry is in view, its text drawn in ink on the pane; the chosen one is current.
+    for (int i = 0; i < outline->entryCountGet(); ++i) {
+        const QRect r = outline->visualRect(outline->model()->index(i, 0));
+        EXPECT_TRUE(outline->viewport()->rect().contains(QPoint(5, r.center().y()))) << i;
+    }
+    EXPECT_EQ(outline->currentIndex().row(), row);
+    // Each entry's text wraps within the pane, the scroll bar's room left out.
+    EXPECT_LE(outline->columnWidth(0), outline->viewport()->width());
+    const QImage pane = outline->viewport()->grab().toImage();
+    EXPECT_GT(testutil::paperAndInkCount(pane).ink, 100);
+    // The preview beside it shows the chosen group's page: paper with text.
+    EXPECT_EQ(view->previewGet()->currentPageGet(), outline->entryPageGet(row));
+    const QImage page = view->previewGet()->viewport()->grab().toImage();
+    const auto [white, dark] = testutil::paperAndInkCount(page);
+    EXPECT_GT(white, page.width() * page.height() / 8);
+    EXPECT_GT(dark, 200);
 }
 
 TEST_F(ReportView, ScreenshotOfThePreviewShowsAPageOfTheReport) {

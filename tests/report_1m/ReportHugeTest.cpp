@@ -3,6 +3,7 @@
 // report's: the first and the last page show, the CSV and xlsx exports
 // complete, and the peak stays below 250 MB.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -31,6 +32,20 @@ TEST(ReportHuge, DISABLED_Child) {
     reporttest::ReportOnFile r(TROVIK_READINGS_DB, "illuminance", -1, "");
     r.report.prepare();
     ASSERT_GT(r.report.recordCountGet(), 700000);
+    // One outline entry a session and appliance, on pages in order.
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(r.db,
+                       "SELECT count(DISTINCT d.session_id || '|' || t.tag_value) FROM "
+                       "illuminance d JOIN tags2illuminance t ON t.owner_id=d.id AND t.tag_id=1",
+                       -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const size_t groups = size_t(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    const auto& outline = r.report.outlineGet();
+    ASSERT_EQ(outline.size(), groups);
+    EXPECT_EQ(outline.front().page, 0);
+    for (size_t i = 1; i < outline.size(); ++i) EXPECT_GT(outline[i].page, outline[i - 1].page);
+    EXPECT_LT(outline.back().page, r.report.pageCountGet());
     KyReportPreview preview;
     preview.resize(800, 1000);
     preview.reportSet(&r.report);

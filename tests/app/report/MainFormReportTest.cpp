@@ -4,6 +4,8 @@
 // the pages, menu bar and command bar back as they were; with pictures.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -16,11 +18,13 @@
 #include "kycore/KyEventDispatcher.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyCoreGui.h"
+#include "report/KyReportOutline.h"
 #include "report/KyReportPreview.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/persistent/PersistentFixture.h"
 #include "widgets/KyTabControl.h"
+#include "widgets/TSaveDialog.h"
 
 namespace {
 
@@ -122,8 +126,22 @@ TEST_F(MainFormReportTest, TheBrowsersReportCommandShowsTheReportAndCloseRestore
         reportModeCheck(kSessionRecords);
 
         if (round == 0) {
-            const QImage img = testutil::screenshotSave(form, "app", "main_report_mode_page");
+            // Under an X server (the xvfb run of this test) the picture is kept apart.
+            const QString shot = QGuiApplication::platformName() == "xcb"
+                                     ? "main_report_mode_page_xvfb"
+                                     : "main_report_mode_page";
+            const QImage img = testutil::screenshotSave(form, "app", shot);
             EXPECT_GT(testutil::pixelsUnlikeCorner(img), 10000);
+            // The outline left of the page names the selection's one group.
+            KyReportOutline* outline = form->rptView_->outlineGet();
+            EXPECT_TRUE(outline->isVisible());
+            EXPECT_EQ(outline->width(), TFmeRptView::outlineWidth);
+            EXPECT_LT(outline->mapTo(form, QPoint(0, 0)).x(),
+                      form->rptView_->previewGet()->mapTo(form, QPoint(0, 0)).x());
+            ASSERT_EQ(outline->entryCountGet(), 1);
+            EXPECT_TRUE(
+                outline->entryTextGet(0).qt().endsWith(QString("; Appliance: ") + kAppliance));
+            EXPECT_GT(testutil::paperAndInkCount(outline->viewport()->grab().toImage()).ink, 20);
             // The report's commands are there to use, and the preview shows
             // paper with text on it.
             for (QToolButton* b : {form->rptView_->btnPrint_, form->rptView_->btnExpPdf_,
@@ -143,6 +161,28 @@ TEST_F(MainFormReportTest, TheBrowsersReportCommandShowsTheReportAndCloseRestore
         normalModeCheck(cmdBarShown);
     }
     testutil::screenshotSave(form, "app", "main_after_report");
+}
+
+TEST_F(MainFormReportTest, TheBrowsersReportCommandExportsTheSelectionAsTheKeptCsv) {
+    // A quote inside a value is doubled inside its quoted field.
+    const char* const appliance = "GRY-01 \"0044\"";
+    exec(QString("UPDATE tags2illuminance SET tag_value='%1' WHERE tag_value='%2'")
+             .arg(appliance, kAppliance));
+    post(P::persistentDataBrowserDataView, P::dataViewPayload(kSession, appliance, "illuminance"));
+    form->dataBrowser_->actReport_->execute();
+    drain();
+    reportModeCheck(kSessionRecords);
+
+    const QString path = dir.filePath("browser-report.csv");
+    responder.answerSet("TSaveDialog", TDlgBase::mrOk,
+                        [&path](TDlgBase& d) { static_cast<TSaveDialog&>(d).fileNameSet(path); });
+    form->rptView_->actRptExpCsv_->execute();
+    drain();
+    ASSERT_EQ(responder.entries.size(), 1u);
+    QFile got(path), kept(TROVIK_REPORT_EXPECTED_DIR "/small_selection.csv");
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly)) << path.toStdString();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), kept.readAll());
 }
 
 TEST_F(MainFormReportTest, AFailedRequestKeepsTheWindowAndASecondRequestPreparesItsSelection) {
@@ -167,10 +207,9 @@ TEST_F(MainFormReportTest, AFailedRequestKeepsTheWindowAndASecondRequestPrepares
     // A request while the report shows (events reach the page from anywhere):
     // the report follows the new selection, not the old one.
     post(P::persistentDataBrowserReportRequest, P::reportRequestPayload("illuminance", -1, ""));
-    EXPECT_EQ(reportEventsTake(),
-              (std::vector<uint32_t>{P::persistentDataBrowserReportRequest,
-                                     P::persistentDataBrowserReportShown,
-                                     P::persistentDataBrowserReportPrepare}));
+    EXPECT_EQ(reportEventsTake(), (std::vector<uint32_t>{P::persistentDataBrowserReportRequest,
+                                                         P::persistentDataBrowserReportShown,
+                                                         P::persistentDataBrowserReportPrepare}));
     EXPECT_EQ(form->rptView_->sessionIdGet(), -1);
     const int64_t all = form->rptView_->reportGet().recordCountGet();
     EXPECT_GT(all, kSessionRecords);
