@@ -27,7 +27,8 @@ int KyFitLabel::textWidthOf(const QLabel* label) {
 }
 
 double KyFitLabel::scaleGet() const {
-    const int needed = textWidthOf(this);
+    // The label sets no minimum width: its cached size hint is its text's width.
+    const int needed = sizeHint().width();
     return needed > width() && needed > 0 ? std::max(0.0, double(width()) / needed) : 1.0;
 }
 

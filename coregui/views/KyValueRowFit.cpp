@@ -38,7 +38,7 @@ void KyValueRowFit::fit() {
     int room = row_->contentsRect().marginsRemoved(lay->contentsMargins()).width() - fixed;
     for (const Part& p : parts_)
         if (!p.box->isHidden()) room -= p.designWidth;
-    int lacking = KyFitLabel::textWidthOf(value_) - room;
+    int lacking = value_->sizeHint().width() - room;
     for (const Part& p : parts_) {
         if (p.box->isHidden()) continue;
         const int given = std::clamp(lacking, 0, std::max(0, p.designWidth - neededGet(p)));

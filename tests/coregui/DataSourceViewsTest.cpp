@@ -254,7 +254,7 @@ TEST(TFmeLabelledValueView, AReadingShowsWholeInANarrowCell) {
         EXPECT_EQ(lbl->width() == 57 && (!extra || extra->width() == 54), c.designWidths);
         EXPECT_EQ(val->scaleGet() < 1, c.scaled);
         // Whole: the value's text at its drawn size fits its part of the row.
-        EXPECT_LE(KyFitLabel::textWidthOf(val) * val->scaleGet(), val->width() + 0.5);
+        EXPECT_LE(val->sizeHint().width() * val->scaleGet(), val->width() + 0.5);
         if (c.scaled) EXPECT_GT(val->scaleGet(), 0.5) << "still readable " << val->width() << " " << val->sizeHint().width() << " " << lbl->width() << " " << (extra ? extra->width() : 0) << " " << view->width() << " lblhint " << lbl->sizeHint().width() << " min " << lbl->minimumSizeHint().width();
         view->setParent(nullptr);
     }
