@@ -6,6 +6,7 @@
 
 #include "kycore/KyString.h"
 
+class KyFitLabel;
 class QHBoxLayout;
 class QLabel;
 class QWidget;
@@ -14,13 +15,17 @@ namespace KyValueText {
 
 QLabel* create(QWidget* parent, const char* name, const KyString& styleName,
                Qt::Alignment horizontal);
+// Sets a text part up as create does.
+void setUp(QLabel* l, const char* name, const KyString& styleName, Qt::Alignment horizontal);
 
 // The row of a labelled value in area: the label, 57 wide and right-aligned,
-// then after 4 pixels the value, which takes the room left.
+// then after 4 pixels the value, which takes the room left and shows whole
+// (see KyValueRowFit).
+constexpr int labelWidth = 57;
 struct Row {
     QHBoxLayout* layout;
     QLabel* lbl;
-    QLabel* val;
+    KyFitLabel* val;
 };
 Row rowCreate(QWidget* area);
 

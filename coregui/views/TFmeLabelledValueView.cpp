@@ -4,8 +4,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "coregui/views/KyFitLabel.h"
+#include "coregui/views/KyValueRowFit.h"
 #include "coregui/views/KyValueText.h"
 #include "kycore_gui/KyControl.h"
+
+namespace {
+constexpr int kExtraWidth = 50 + 4;  // the unit's column and its left margin
+}  // namespace
 
 TFmeLabelledValueView::TFmeLabelledValueView(TComponent* owner) : TFmeDataSourceView(owner) {
     const KyValueText::Row row = KyValueText::rowCreate(rArea_);
@@ -14,7 +20,7 @@ TFmeLabelledValueView::TFmeLabelledValueView(TComponent* owner) : TFmeDataSource
 
     extra_ = new QWidget(rArea_);
     extra_->setObjectName("extra_");
-    extra_->setFixedWidth(50 + 4);
+    extra_->setFixedWidth(kExtraWidth);
     extra_->hide();
     auto* col = new QVBoxLayout(extra_);
     col->setContentsMargins(4, 0, 0, 0);
@@ -26,6 +32,9 @@ TFmeLabelledValueView::TFmeLabelledValueView(TComponent* owner) : TFmeDataSource
     unit_ = KyValueText::create(extra_, "unit_", "unit_txt", Qt::AlignLeft);
     col->addWidget(unit_, 1);
     row.layout->addWidget(extra_);
+    // In a narrow cell the label, then the unit, give up room to the value.
+    new KyValueRowFit(rArea_, row.val,
+                      {{lbl_, KyValueText::labelWidth, {lbl_}}, {extra_, kExtraWidth, {mul_, unit_}}});
 }
 
 void TFmeLabelledValueView::linksAutoCreate() {

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "coregui/views/KyFitLabel.h"
+#include "coregui/views/KyValueRowFit.h"
 #include "coregui/views/KyValueText.h"
 #include "kycore_gui/KyControl.h"
 
@@ -12,6 +14,7 @@ TFmeLabelledValueViewSimple::TFmeLabelledValueViewSimple(TComponent* owner)
     val_ = row.val;
     KyControl::hitTestSet(lbl_, false);
     KyControl::hitTestSet(val_, false);
+    new KyValueRowFit(rArea_, row.val, {{lbl_, KyValueText::labelWidth, {lbl_}}});
 }
 
 void TFmeLabelledValueViewSimple::linksAutoCreate() {

@@ -26,6 +26,11 @@ namespace {
 // selectors, the hint glyph): the hit-test list leaves them alone.
 constexpr const char* kPropOwnHitTest = "kyModeControl";
 constexpr qreal kDimOpacity = 0.7;
+// The status strip: its height, its top and bottom padding, and the size of
+// a command bar's buttons.
+constexpr int kStatusHeight = 57;
+constexpr int kStatusPadding = 4;
+constexpr int kCmdButtonSize = 24;
 
 QWidget* boxMake(QWidget* parent, const char* name) {
     auto* w = new QWidget(parent);
@@ -92,9 +97,9 @@ void TFmeModuleViewPane::formBuild() {
     areaLay->setSpacing(0);
 
     layStatus_ = boxMake(rArea_, "layStatus_");
-    layStatus_->setFixedHeight(57);
+    layStatus_->setFixedHeight(kStatusHeight);
     auto* statusLay = new QHBoxLayout(layStatus_);
-    statusLay->setContentsMargins(0, 4, 0, 4);
+    statusLay->setContentsMargins(0, kStatusPadding, 0, kStatusPadding);
     statusLay->setSpacing(4);
     layMenu_ = boxMake(layStatus_, "layMenu_");
     layMenu_->setFixedWidth(50);
@@ -489,6 +494,7 @@ void TFmeModuleViewPane::cmdShortCutsInit(const KyString& names) {
     bar->setObjectName("cmdBar");
     bar->setAttribute(Qt::WA_StyledBackground);
     KyControl::styleLookupSet(bar, "modulecmdbarstyle");
+    bar->setFixedHeight(kCmdButtonSize);
     auto* lay = new QHBoxLayout(bar);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(2);
@@ -498,19 +504,24 @@ void TFmeModuleViewPane::cmdShortCutsInit(const KyString& names) {
         auto* btn = new QToolButton(bar);
         btn->setObjectName("btn" + name.qt());
         btn->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        btn->setFixedSize(24, 24);
+        btn->setFixedSize(kCmdButtonSize, kCmdButtonSize);
         btn->setDefaultAction(action);
         btns_ApplyStyleLookup(btn);
         lay->addWidget(btn);
     }
     lay->addStretch(1);
     layInfo_->layout()->addWidget(bar);
+    // Tiles give the caption the strip's whole height; with a bar it keeps
+    // one line above the buttons, cut rather than wrapped under them.
+    txtId_->setFixedHeight(kStatusHeight - 2 * kStatusPadding - kCmdButtonSize);
+    txtId_->setWordWrap(false);
+    txtId_->setMinimumWidth(1);
     cmdBar_ = bar;
     shortCutsBuilt_ = true;
 }
 
 void TFmeModuleViewPane::btns_ApplyStyleLookup(QToolButton* btn) {
-    KyUtilities::buttonImgStyleTuneup(btn, false, 24, 24, Qt::AlignCenter);
+    KyUtilities::buttonImgStyleTuneup(btn, false, kCmdButtonSize, kCmdButtonSize, Qt::AlignCenter);
 }
 
 void TFmeModuleViewPane::layBtns_ApplyStyleLookup(QToolButton* btn) {

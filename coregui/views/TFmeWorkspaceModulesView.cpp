@@ -9,6 +9,7 @@
 #include "core/data/KyUtilities.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/TDmHyperModule.h"
+#include "coregui/views/KyFrameI18n.h"
 #include "coregui/views/KyHyperModuleViewFactory.h"
 #include "coregui/views/KyNodeDataViewFactory.h"
 #include "coregui/views/TDmCoreGui.h"
@@ -19,6 +20,7 @@
 #include "kycore/KyEventSubscriber.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
+#include "kycore/KyStringI18n.h"
 #include "kycore/TTimer.h"
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyImageList.h"
@@ -49,6 +51,7 @@ TFmeWorkspaceModulesView::TFmeWorkspaceModulesView(TComponent* owner, QWidget* p
     tileList_->cellSizeSet(defaultTileSizeGet());
     tileList_->modelGet()->reorderingSet(false);
     tileListSizesUpdate();
+    KyFrameI18n::bind(this, i18nScope_, [this](QObject*) { onI18nStringsUpdate(); });
 }
 
 TFmeWorkspaceModulesView::~TFmeWorkspaceModulesView() {
@@ -81,12 +84,10 @@ void TFmeWorkspaceModulesView::formBuild() {
     btnClose_->hide();
     edTileFilter_ = new QLineEdit(layCtls_);
     edTileFilter_->setObjectName("edTileFilter_");
-    edTileFilter_->setPlaceholderText("Enter filter string...");
     edTileFilter_->setMaximumWidth(320);
     btnTileFilterClear_ = new QToolButton(layCtls_);
     btnTileFilterClear_->setObjectName("btnTileFilterClear_");
     btnTileFilterClear_->setText("X");
-    btnTileFilterClear_->setToolTip("Clear module filter");
     ctls->addWidget(btnClose_);
     ctls->addWidget(edTileFilter_);
     ctls->addWidget(btnTileFilterClear_);
@@ -111,6 +112,11 @@ void TFmeWorkspaceModulesView::formBuild() {
     connect(edTileFilter_, &QLineEdit::textEdited, this, [this] { edTileFilter_ChangeTracking(); });
     connect(btnTileFilterClear_, &QToolButton::clicked, this,
             [this] { btnTileFilterClear_Click(); });
+}
+
+void TFmeWorkspaceModulesView::onI18nStringsUpdate() {
+    edTileFilter_->setPlaceholderText(KyStringI18n::translate("Enter filter string...").qt());
+    btnTileFilterClear_->setToolTip(KyStringI18n::translate("Clear module filter").qt());
 }
 
 void TFmeWorkspaceModulesView::layoutModeRequest(bool on) {

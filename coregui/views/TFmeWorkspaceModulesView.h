@@ -21,6 +21,7 @@
 #include "kycore_gui/TFrame.h"
 
 class KyEventIntf;
+class KyI18nManagerScope;
 class KyTileList;
 class QLineEdit;
 class QToolButton;
@@ -82,6 +83,8 @@ protected:
 private:
     class EventSubscriber;
     void formBuild();
+    // The filter box's prompt and hint in the current language.
+    void onI18nStringsUpdate();
     void onEvent(KyEventIntf& evt);
     void tileCreate(TFrame* view);
     void tileRemove(const KyString& moduleId);
@@ -109,6 +112,7 @@ private:
     };
 
     std::unique_ptr<EventSubscriber> subscriber_;
+    KyI18nManagerScope* i18nScope_ = nullptr;
     unsigned mode_ = 0;
     KyString linkSourceId_;
     std::set<uint64_t> linkable_;  // tile keys

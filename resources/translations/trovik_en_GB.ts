@@ -381,5 +381,13 @@ Download page: %s</translation>
         <source>Message</source>
         <translation>Message</translation>
     </message>
+    <message>
+        <source>Enter filter string...</source>
+        <translation>Enter filter string...</translation>
+    </message>
+    <message>
+        <source>Clear module filter</source>
+        <translation>Clear module filter</translation>
+    </message>
 </context>
 </TS>

@@ -381,5 +381,13 @@ Download page: %s</source>
         <source>Message</source>
         <translation>Сообщение</translation>
     </message>
+    <message>
+        <source>Enter filter string...</source>
+        <translation>Введите строку фильтра...</translation>
+    </message>
+    <message>
+        <source>Clear module filter</source>
+        <translation>Очистить фильтр модулей</translation>
+    </message>
 </context>
 </TS>

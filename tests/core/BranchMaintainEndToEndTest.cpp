@@ -2,6 +2,9 @@
 // workspace object, the real channels and masters, and simulated instruments
 // on pseudo-terminals. Only the serial enumeration is narrowed, to the ports
 // of the test, so that the machine's own ports stay out of it.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <mutex>
@@ -73,6 +76,7 @@ protected:
     void TearDown() override {
         core->branchesAutoCreatePause();
         CoreSimTest::TearDown();
+        for (int fd : held) ::close(fd);
     }
 
     KyString channelIdOf(const KyString& port) {
@@ -91,6 +95,19 @@ protected:
     int requestsOf(uint32_t id) { return requests.countOf(WorkspaceRequest::category, id); }
     // The pseudo-terminal that the port's published link points to.
     KyString terminalOf(const KyString& port) { return QFile::symLinkTarget(linkOf(port).qt()); }
+    // The same, held open until the test ends: a terminal the enumeration
+    // lists by its number must not pass, once its port is unplugged, to a
+    // port of another process (a test running beside this one), whose
+    // instrument would then rightly get a branch. Held, its number stays
+    // taken while its name goes with the port.
+    KyString terminalHeld(const KyString& port) {
+        const KyString terminal = terminalOf(port);
+        const int fd = ::open(terminal.qt().toLocal8Bit().constData(),
+                              O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(fd, 0) << terminal.toStdString();
+        if (fd >= 0) held.push_back(fd);
+        return terminal;
+    }
     // A user's branch on that name of a port, not started: its port is free.
     void userBranchAdd(const KyString& name, const KyString& portName) {
         auto master = masterOn("meter");
@@ -100,6 +117,7 @@ protected:
     }
 
     std::shared_ptr<TestPortsOnly> env;
+    std::vector<int> held;  // terminals held open
     EventRecorder requests{WorkspaceRequest::category};
     EventRecorder branchEvents{WorkspaceBranch::category};
 };
@@ -237,7 +255,7 @@ TEST_F(BranchMaintainEndToEndTest, AUsersBranchOnOneNameOfAPortKeepsOtherNamesFr
 TEST_F(BranchMaintainEndToEndTest, TwoNamesOfOnePortListedTogetherGetOneBranch) {
     const QString byId = dir.filePath("usb-Maker_Meter_4711-if00");
     ASSERT_TRUE(QFile::link(linkOf("meter").qt(), byId));
-    env->otherNamesSet({terminalOf("meter"), KyString(byId)});
+    env->otherNamesSet({terminalHeld("meter"), KyString(byId)});
 
     core->branchesActivateAll();
     ASSERT_TRUE(testutil::waitFor([&] { return branches().size() == 1; }, looksDeadlineMs(2)));

@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "CoreGuiTestUtil.h"
 #include "DataViewTestUtil.h"
 #include "core/app/TDmCore.h"
+#include "coregui/views/KyFitLabel.h"
 #include "coregui/views/KyMoveListBox.h"
 #include "coregui/views/TDlgLabelledValueViewConfig.h"
 #include "coregui/views/TFmeLabelledValueViewConfig.h"
@@ -193,6 +195,68 @@ TEST(TFmeLabelledValueView, TheUnitAreaShowsOnlyForBoundUnitOrMultiplier) {
         EXPECT_EQ(!v.extra_->isHidden(), c.extra);
         EXPECT_EQ(!v.mul_->isHidden(), c.mulShown);
         EXPECT_EQ(!v.unit_->isHidden(), c.unitShown);
+    }
+}
+
+// A cell as narrow as half a tile still shows its reading whole: the label
+// and the unit give up room first, then the value is drawn smaller; a cell
+// with room keeps the design widths.
+TEST(TFmeLabelledValueView, AReadingShowsWholeInANarrowCell) {
+    coreguitest::StyledGui gui;
+    struct Case {
+        const char* name;
+        int width;
+        const char* value;
+        const char* unit;  // null: the simple view, no unit column
+        bool designWidths, scaled;
+    } cases[] = {
+        {"full_short", 312, "5.771", "%", true, false},
+        {"half_short", 150, "5.771", "%", false, false},
+        {"half_long", 150, "-12345.678", "kV/m", false, true},
+        {"half_long_simple", 120, "-12345.678", nullptr, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.setFixedSize(c.width, 50);
+        auto* lay = new QVBoxLayout(&host);
+        lay->setContentsMargins(0, 0, 0, 0);
+        std::unique_ptr<TFrame> view;
+        QLabel *lbl, *unit = nullptr;
+        KyFitLabel* val;
+        QWidget* extra = nullptr;
+        if (c.unit) {
+            auto* v = new TFmeLabelledValueView();
+            v->extra_->show();
+            v->unit_->setText(c.unit);
+            lbl = v->lbl_, val = static_cast<KyFitLabel*>(v->val_), unit = v->unit_, extra = v->extra_;
+            view.reset(v);
+        } else {
+            auto* v = new TFmeLabelledValueViewSimple();
+            lbl = v->lbl_, val = static_cast<KyFitLabel*>(v->val_);
+            view.reset(v);
+        }
+        lbl->setText("K<sub>p</sub>:");
+        val->setText(c.value);
+        view->setParent(&host);
+        lay->addWidget(view.get());
+        host.show();
+        testutil::guiDrain();
+        const QImage shot =
+            testutil::screenshotSave(&host, "coregui", QString("labelled_value_") + c.name);
+        EXPECT_GT(testutil::pixelsUnlikeCorner(shot), 100);
+
+        const int right = (extra ? extra : val)->geometry().right();
+        EXPECT_LE(right, view->rect().right()) << "the row stays inside the cell";
+        EXPECT_GE(val->geometry().left(), lbl->geometry().right());
+        EXPECT_GE(lbl->width(), KyFitLabel::textWidthOf(lbl)) << "the label is never cut";
+        if (unit) EXPECT_GE(extra->width(), KyFitLabel::textWidthOf(unit) + 4) << "nor the unit";
+        EXPECT_EQ(lbl->width() == 57 && (!extra || extra->width() == 54), c.designWidths);
+        EXPECT_EQ(val->scaleGet() < 1, c.scaled);
+        // Whole: the value's text at its drawn size fits its part of the row.
+        EXPECT_LE(val->sizeHint().width() * val->scaleGet(), val->width() + 0.5);
+        if (c.scaled) EXPECT_GT(val->scaleGet(), 0.5) << "still readable " << val->width() << " " << val->sizeHint().width() << " " << lbl->width() << " " << (extra ? extra->width() : 0) << " " << view->width() << " lblhint " << lbl->sizeHint().width() << " min " << lbl->minimumSizeHint().width();
+        view->setParent(nullptr);
     }
 }
 

@@ -484,6 +484,36 @@ TEST_F(NodeAndHyperViewsTest, ARefusedDropShowsItsErrorAndChangesNothing) {
     EXPECT_EQ(v->viewModeGet(), Mode::modeLinking);
 }
 
+// A tile with a command bar keeps its caption above the buttons, inside the
+// status strip, whichever kind of tile it is.
+TEST_F(NodeAndHyperViewsTest, TheCaptionAndTheCommandBarShareTheStripWithoutOverlapping) {
+    TDmNodeData* on = node("RM-05-K #2", TDmNodeData::stateOnline);
+    TFmeModuleViewPane* views[] = {nodeView(on), hmView(hm("Active"))};
+    for (TFmeModuleViewPane* v : views) {
+        SCOPED_TRACE(v->metaObject()->className());
+        auto* save = new KyAction(v->acts_, "actSave_");
+        save->setText("Save");
+        v->cmdShortCutsInit("actSave_");
+        v->txtId_->setText("A caption far longer than the tile is wide, RM-05-K #4711");
+        QWidget window;
+        v->setParent(&window);
+        v->setGeometry(0, 0, 320, 240);
+        window.show();
+        testutil::guiDrain();
+        testutil::screenshotSave(&window, "coregui", QString("cmdbar_") + v->metaObject()->className());
+        ASSERT_NE(v->cmdBarGet(), nullptr);
+        const QRect caption = v->txtId_->geometry();
+        const QRect bar = v->cmdBarGet()->geometry();
+        EXPECT_FALSE(caption.intersects(bar)) << caption.bottom() << " " << bar.top();
+        EXPECT_GE(caption.height(), v->txtId_->fontMetrics().height());
+        EXPECT_EQ(bar.height(), 24);
+        for (const QRect& r : {caption, bar})
+            EXPECT_TRUE(v->layInfo_->rect().contains(r)) << r.top() << " " << r.bottom();
+        EXPECT_LE(v->layInfo_->geometry().right(), v->layStatus_->width());
+        v->setParent(nullptr);  // the window goes first; the owner frees the tile
+    }
+}
+
 TEST_F(NodeAndHyperViewsTest, Screens) {
     TDmNodeData* off = node("RM-05-K #1", TDmNodeData::stateOffline);
     TDmNodeData* on = node("RM-05-K #2", TDmNodeData::stateOnline);

@@ -6,6 +6,7 @@
 
 #include "core/events/TrovikEvents.h"
 #include "kycomm/KyRpcProtocol.h"
+#include "kycore/KyI18nManager.h"
 #include "kycore_gui/KyActionList.h"
 #include "plugins/vun01_plg/logic/TDmNodeDataVun.h"
 #include "plugins/vun01_plg/views/TFmeNodeDataViewVun.h"
@@ -366,4 +367,17 @@ TEST_F(VunListingTest, FiveThousandRecordingsGiveFiveThousandFilesAndOneRequestF
     EXPECT_EQ(paths.front(), "/rec/00000.vrd");
     EXPECT_EQ(paths.back(), "/rec/04999.vrd");
     EXPECT_EQ(m->downloadPathsGet().size(), 5000u);
+}
+
+TEST_F(VunListingTest, TheTileAndItsTreeSpeakThePluginsLanguage) {
+    KyI18nManager* i18n = core->i18nMgrGet();
+    i18n->currentLocaleSet("ru_RU");
+    tileMake();
+    tile->i18nInit();  // as the view factory does
+    EXPECT_EQ(fs()->cbxSelectAll_->text(), QStringLiteral("Выбрать все"));
+    EXPECT_EQ(tile->actDataFsRefresh_->text(), QStringLiteral("Обновить файлы"));
+    // Back to the language the texts are written in, on the tile that shows.
+    i18n->currentLocaleSet("");
+    EXPECT_EQ(fs()->cbxSelectAll_->text(), "Select all");
+    EXPECT_EQ(tile->actDataFsRefresh_->text(), "Refresh files");
 }

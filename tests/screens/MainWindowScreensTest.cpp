@@ -9,8 +9,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,7 +24,6 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QLabel>
 #include <QWindow>
 #include <functional>
 
@@ -274,6 +276,13 @@ TEST(MainWindowScreensTest, TheDemoAsAPersonSeesItFromSplashToExit) {
              const int widths[] = {140, 160, 160};
              for (int i = 0; i < 3; ++i)
                  EXPECT_EQ(FrmMain->tabs_->tabBar()->tabRect(i).width(), widths[i]) << i;
+             // The tiles and the filter box speak it too.
+             EXPECT_EQ(modulesOf(FrmMain)->edTileFilter_->placeholderText(),
+                       QString("Введите строку фильтра..."));
+             QStringList boxes;
+             for (auto* box : FrmMain->findChildren<QCheckBox*>("cbxSelectAll_"))
+                 boxes << box->text();
+             EXPECT_EQ(boxes, QStringList{"Выбрать все"});
              shoot(FrmMain, "workspace_ru_RU", barsOf(FrmMain));
              FrmMain->actFileExit_->execute();
          }},

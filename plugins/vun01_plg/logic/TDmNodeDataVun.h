@@ -16,6 +16,8 @@ class TDmNodeDataVun : public TDmNodeDataGui {
     Q_OBJECT
 public:
     static constexpr const char* dtableName = "sessions";
+    // The plug-in's translation domain.
+    static constexpr const char* i18nDomain = "vun01_plg";
 
     TDmNodeDataVun(TComponent* owner, const KyString& nodeId, unsigned long devType,
                    unsigned long onlineState, const KyIntfPtr<KyReflectedClassIntf>& node);

@@ -11,6 +11,7 @@
 using namespace TrovikEvents;
 
 TFmeNodeDataViewVun::TFmeNodeDataViewVun(TComponent* owner) : TFmeNodeDataViewMeter(owner) {
+    i18nDomainSet(TDmNodeDataVun::i18nDomain);
     fsView_ = new TFmeVunFileSystemStructView(this);
     fsView_->setObjectName("fsView_");
     auto* lay = static_cast<QVBoxLayout*>(layContents_->widget()->layout());
@@ -39,6 +40,11 @@ void TFmeNodeDataViewVun::actionsCreate() {
         });
     acts_->actionMove(actDataSave_, actionsPos);
     acts_->actionMove(actDataFsRefresh_, actionsPos + 1);
+}
+
+void TFmeNodeDataViewVun::onI18nStringsUpdate(QObject* sender) {
+    TFmeNodeDataViewMeter::onI18nStringsUpdate(sender);
+    fsView_->textsTranslate(i18nDomainGet());
 }
 
 TDmNodeDataVun* TFmeNodeDataViewVun::vunGet() const {

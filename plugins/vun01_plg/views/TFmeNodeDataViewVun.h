@@ -22,6 +22,8 @@ public:
     void onNodeDataStateChange(unsigned long state) override;
     // Response 12: the new file tree.
     void onDmResponse(unsigned long id, const std::vector<KyVariant>& payload) override;
+    // The tree's texts follow the locale too.
+    void onI18nStringsUpdate(QObject* sender) override;
 
     // Request 5 with the current selection.
     void selectionChanged();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/events/TrovikEvents.h"
+#include "coregui/meter/KyMeterI18n.h"
 #include "kycore/KyStringI18n.h"
 
 using TrovikEvents::itemOf;
@@ -22,9 +23,10 @@ TFmeVunFileSystemStructView::TFmeVunFileSystemStructView(TComponent* owner) : TF
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(4);
-    cbxSelectAll_ = new QCheckBox(KyStringI18n::translate("Select all").qt(), this);
+    cbxSelectAll_ = new QCheckBox(this);
     cbxSelectAll_->setObjectName("cbxSelectAll_");
     cbxSelectAll_->setEnabled(false);
+    textsTranslate(KyStringI18n::defaultDomain);
     lay->addWidget(cbxSelectAll_);
     tvFs_ = new QTreeWidget(this);
     tvFs_->setObjectName("tvFs_");
@@ -35,6 +37,10 @@ TFmeVunFileSystemStructView::TFmeVunFileSystemStructView(TComponent* owner) : TF
     connect(cbxSelectAll_, &QCheckBox::toggled, this, [this] { cbxSelectAll_Change(); });
     connect(tvFs_, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* item) { tvFs_ChangeCheck(item); });
+}
+
+void TFmeVunFileSystemStructView::textsTranslate(const KyString& domain) {
+    cbxSelectAll_->setText(KyMeterI18n::translate("Select all", domain).qt());
 }
 
 // ---- the tree -----------------------------------------------------------------

@@ -39,6 +39,8 @@ public:
     void selectionChangeNotify();
     // Called after every change of the selection.
     std::function<void()> onSelectionChange;
+    // The frame's own texts in the current language, from domain first.
+    void textsTranslate(const KyString& domain);
 
     // The user toggled an item, or "Select all".
     void tvFs_ChangeCheck(QTreeWidgetItem* item);
