@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "core/workspace/KyCreatorFilter.h"
 #include "kycore/KyString.h"
 
 class TDmHyperModule;
@@ -20,6 +21,8 @@ public:
     static KyHyperModuleFactory* instanceGet();
     // Ignored without notice when a type of the same hash is registered.
     static void moduleRegister(const KyString& type, KyHyperModuleCreator creator);
+    // Forgets every type whose creator `gone` picks (its plug-in closes).
+    static void creatorsUnregister(const KyCreatorFilter& gone);
     // The registered type names in the order of their first registration.
     static const std::vector<KyString>& knownTypesGet();
     // The same names, translated.
