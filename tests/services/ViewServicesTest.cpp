@@ -183,6 +183,11 @@ protected:
         return dynamic_cast<View*>(
             KyNodeDataViewFactory::instanceGet()->create(&owner, id, flavour));
     }
+    // The full view of a new online meter (null when either is missing).
+    SvcFullView* meterViewMake(TComponent& owner, const KyString& id) {
+        if (!meterAdd(id, TDmNodeData::stateOnline)) return nullptr;
+        return viewMake<SvcFullView>(owner, id, KyNodeDataViewFlavour::flavourFull);
+    }
     // The module's rows as "name=value;".
     static std::string tagsOf(TDataSet* t) {
         std::string out;
@@ -548,9 +553,8 @@ TEST_F(ViewServicesTest, EveryLineOfTheViewServices) {
         {"TFmeModuleViewPane::cmdShortCutsInit: once, for a non-empty list: a bar styled "
          "\"modulecmdbarstyle\" with a 24 by 24 button per listed action, with its image",
          [&] {
-             ASSERT_NE(meterAdd("w4", TDmNodeData::stateOnline), nullptr);
              TComponent owner;
-             auto* v = viewMake<SvcFullView>(owner, "w4", KyNodeDataViewFlavour::flavourFull);
+             SvcFullView* v = meterViewMake(owner, "w4");
              ASSERT_NE(v, nullptr);
              // The pictures of the two actions, as a plug-in's view sets them.
              for (KyAction* a : {v->actDataView_, v->actDataLink_})
@@ -636,9 +640,8 @@ TEST_F(ViewServicesTest, EveryLineOfTheViewServices) {
         {"TFmeNodeDataView::dmRequestPost: forwarded to the bound module (toDmNodeData, node id "
          "first); nothing unbound",
          [&] {
-             ASSERT_NE(meterAdd("w6", TDmNodeData::stateOnline), nullptr);
              TComponent owner;
-             auto* v = viewMake<SvcFullView>(owner, "w6", KyNodeDataViewFlavour::flavourFull);
+             SvcFullView* v = meterViewMake(owner, "w6");
              ASSERT_NE(v, nullptr);
              EventRecorder rec(ToDmNodeData::category);
              KyVariant params = KyVariant::collection({7u});
