@@ -21,6 +21,7 @@
 #include "coregui/browser/TFmePersistentDataView.h"
 #include "coregui/browser/TFmeRptView.h"
 #include "coregui/views/TDmCoreGui.h"
+#include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
@@ -637,11 +638,8 @@ void TFrmMain::showEvent(QShowEvent* e) {
     TForm::showEvent(e);
     if (!firstShow_) return;
     firstShow_ = false;
-    // The tiles are fitted to the shown window once: the modules view's
-    // resize handler runs as for a resize to its present size.
-    QWidget* modView = wsView_->modView_;
-    QResizeEvent resize(modView->size(), modView->size());
-    QCoreApplication::sendEvent(modView, &resize);
+    // The tiles are fitted to the shown window once.
+    wsView_->modView_->FrameResize();
 }
 
 void TFrmMain::closeEvent(QCloseEvent* e) {

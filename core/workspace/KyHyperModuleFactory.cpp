@@ -14,11 +14,12 @@ void KyHyperModuleFactory::moduleRegister(const KyString& type, KyHyperModuleCre
     f->types_.push_back(type);
 }
 
-void KyHyperModuleFactory::typesForget(const std::function<bool(KyHyperModuleCreator)>& gone) {
+void KyHyperModuleFactory::creatorsUnregister(const KyCreatorFilter& gone) {
     KyHyperModuleFactory* f = instanceGet();
     std::erase_if(f->types_, [&](const KyString& type) {
         const auto it = f->creators_.find(type.hashGet());
-        if (it == f->creators_.end() || !gone(it->second)) return false;
+        if (it == f->creators_.end() || !gone(reinterpret_cast<const void*>(it->second)))
+            return false;
         f->creators_.erase(it);
         return true;
     });

@@ -4,10 +4,10 @@
 // workspace) and the GUI (creating a new module) ask for a prepared module
 // of a type. Types are told apart by the hash of their name; the first
 // registration of a type wins. GUI thread only.
-#include <functional>
 #include <map>
 #include <vector>
 
+#include "core/workspace/KyCreatorFilter.h"
 #include "kycore/KyString.h"
 
 class TDmHyperModule;
@@ -21,10 +21,8 @@ public:
     static KyHyperModuleFactory* instanceGet();
     // Ignored without notice when a type of the same hash is registered.
     static void moduleRegister(const KyString& type, KyHyperModuleCreator creator);
-    // Forgets every type whose creator `gone` picks, as a plug-in that closes
-    // takes its types along: its creators would point into unmapped code. A
-    // later registration of such a type counts as a first one.
-    static void typesForget(const std::function<bool(KyHyperModuleCreator)>& gone);
+    // Forgets every type whose creator `gone` picks (its plug-in closes).
+    static void creatorsUnregister(const KyCreatorFilter& gone);
     // The registered type names in the order of their first registration.
     static const std::vector<KyString>& knownTypesGet();
     // The same names, translated.

@@ -21,6 +21,12 @@ void KyNodeDataFactory::registerDmNodeData(const KyVariant& devTypes, KyNodeData
         registerDmNodeData((unsigned long)devTypes.item(i).asUInt32(), creator);
 }
 
+void KyNodeDataFactory::creatorsUnregister(const KyCreatorFilter& gone) {
+    std::erase_if(instanceGet()->creators_, [&](const auto& entry) {
+        return gone(reinterpret_cast<const void*>(entry.second));
+    });
+}
+
 KyNodeDataCreator KyNodeDataFactory::creatorGet(unsigned long devType) {
     const auto& creators = instanceGet()->creators_;
     const auto it = creators.find(devType);

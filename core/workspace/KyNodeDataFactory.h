@@ -5,6 +5,7 @@
 // plain TDmNodeData. GUI thread only.
 #include <map>
 
+#include "core/workspace/KyCreatorFilter.h"
 #include "kycore/KyReflectedClassIntf.h"
 
 class TComponent;
@@ -23,6 +24,8 @@ public:
     static void registerDmNodeData(unsigned long devType, KyNodeDataCreator creator);
     // One type number, or a collection of them.
     static void registerDmNodeData(const KyVariant& devTypes, KyNodeDataCreator creator);
+    // Forgets every type whose creator `gone` picks (its plug-in closes).
+    static void creatorsUnregister(const KyCreatorFilter& gone);
     // The creator a device type gets: its registered one or TDmNodeData::create.
     static KyNodeDataCreator creatorGet(unsigned long devType);
     // A module for the node object held by `node` (its "devType" picks the

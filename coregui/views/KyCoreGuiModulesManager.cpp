@@ -5,7 +5,10 @@
 #include <QFileInfo>
 
 #include "core/workspace/KyHyperModuleFactory.h"
+#include "core/workspace/KyNodeDataFactory.h"
+#include "coregui/views/KyHyperModuleViewFactory.h"
 #include "coregui/views/KyModulePathsEnumerator.h"
+#include "coregui/views/KyNodeDataViewFactory.h"
 #include "coregui/views/TDmCoreGui.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
@@ -16,18 +19,30 @@ KyCoreGuiModulesManager::CloseHook& closeHook() {
     return hook;
 }
 
-// Whether the code at fn belongs to the loaded object of handle.
-bool isCodeOf(void* handle, void* fn) {
-    Dl_info info{};
-    if (!fn || !dladdr(fn, &info) || !info.dli_fname) return false;
-    void* owner = dlopen(info.dli_fname, RTLD_NOLOAD | RTLD_LAZY);
-    if (!owner) return false;
-    dlclose(owner);  // NOLOAD counted one more reference
-    return owner == handle;
-}
-
 void logSkipped(const KyString& path, const KyString& reason) {
     KyLog::warning(KyString::format("Plug-in %s not loaded: %s", path, reason));
+}
+
+// vun01_plg.so exports _vun01_plg_PlgRegister.
+QByteArray registerSymbol(const KyString& path) {
+    return "_" + QFileInfo(path.qt()).completeBaseName().toLatin1() + "_PlgRegister";
+}
+
+// The factories forget the creators that live in the plug-in's code, which
+// goes with the plug-in: a later dialog or view must not call into it.
+void creatorsOfUnregister(void* handle, const KyString& path) {
+    Dl_info plugin{};
+    void* reg = dlsym(handle, registerSymbol(path).constData());
+    if (!reg || !dladdr(reg, &plugin)) return;
+    const void* base = plugin.dli_fbase;
+    const KyCreatorFilter inPlugin = [base](const void* code) {
+        Dl_info info{};
+        return code && dladdr(code, &info) && info.dli_fbase == base;
+    };
+    KyHyperModuleFactory::creatorsUnregister(inPlugin);
+    KyNodeDataFactory::creatorsUnregister(inPlugin);
+    KyHyperModuleViewFactory::instanceGet()->creatorsUnregister(inPlugin);
+    KyNodeDataViewFactory::instanceGet()->creatorsUnregister(inPlugin);
 }
 }  // namespace
 
@@ -47,8 +62,7 @@ void KyCoreGuiModulesManager::load(const KyString& path) {
         logSkipped(path, dlerror());
         return;
     }
-    const QByteArray symbol =
-        "_" + QFileInfo(path.qt()).completeBaseName().toLatin1() + "_PlgRegister";
+    const QByteArray symbol = registerSymbol(path);
     dlerror();
     auto reg = reinterpret_cast<void (*)()>(dlsym(handle, symbol.constData()));
     if (!reg) {
@@ -71,9 +85,7 @@ void KyCoreGuiModulesManager::unload() {
         void* handle = reinterpret_cast<void*>(uintptr_t(valueAt(0).asUInt64()));
         itemDelete(path);
         if (closeHook()) closeHook()(path);
-        KyHyperModuleFactory::typesForget([handle](KyHyperModuleCreator creator) {
-            return isCodeOf(handle, reinterpret_cast<void*>(creator));
-        });
+        creatorsOfUnregister(handle, path);
         if (dlclose(handle) != 0)
             KyLog::warning(KyString::format("Plug-in %s not closed: %s", path, dlerror()));
     }

@@ -25,7 +25,8 @@ public:
     // Loads the plug-ins of `folder` (the modules folder when empty), in name
     // order; a missing folder loads nothing.
     void enumerateAndRegister(const KyString& folder = {});
-    // Closes every recorded plug-in, the first loaded first.
+    // Closes every recorded plug-in, the first loaded first; the factories
+    // forget the creators each one registered.
     void unload();
     KyStringArray modulesGet() const { return keysGet(); }
 

@@ -20,6 +20,14 @@ void KyHyperModuleViewFactory::configRegister(const KyString& type, KyFrameCreat
     panes_.insert_or_assign(type, creator);
 }
 
+void KyHyperModuleViewFactory::creatorsUnregister(const KyCreatorFilter& gone) {
+    const auto picked = [&](const auto& entry) {
+        return gone(reinterpret_cast<const void*>(entry.second));
+    };
+    std::erase_if(views_, picked);
+    std::erase_if(panes_, picked);
+}
+
 namespace {
 KyFrameCreator creatorFind(const auto& map, const KyString& type) {
     auto it = map.find(type);

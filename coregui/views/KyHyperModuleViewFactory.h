@@ -4,6 +4,7 @@
 // dialog ask for frames. GUI thread only.
 #include <map>
 
+#include "core/workspace/KyCreatorFilter.h"
 #include "coregui/views/KyNodeDataViewFactoryNode.h"
 #include "kycore/KyString.h"
 
@@ -14,6 +15,8 @@ public:
     // Inserts, or replaces the creator of a type.
     void viewRegister(const KyString& type, KyFrameCreator creator);
     void configRegister(const KyString& type, KyFrameCreator creator);
+    // Forgets every view and pane creator that `gone` picks (its plug-in closes).
+    void creatorsUnregister(const KyCreatorFilter& gone);
 
     // A new view of the hyper module, bound and translated, owned by `owner`;
     // null when the core holds no module of that id or its type has no view.

@@ -28,6 +28,18 @@ void KyNodeDataViewFactory::registerView(const KyVariant& devTypes, KyFrameCreat
         registerView((unsigned long)devTypes.item(i).asUInt32(), full, micro, reserved);
 }
 
+void KyNodeDataViewFactory::creatorsUnregister(const KyCreatorFilter& gone) {
+    const auto kept = [&](KyFrameCreator c) {
+        return c && !gone(reinterpret_cast<const void*>(c)) ? c : nullptr;
+    };
+    using F = KyNodeDataViewFlavour;
+    for (auto& [type, n] : nodes_)
+        n = KyNodeDataViewFactoryNode(kept(n.creatorGet(F::flavourFull)),
+                                      kept(n.creatorGet(F::flavourMicro)),
+                                      kept(n.creatorGet(F::flavourReserved)));
+    std::erase_if(nodes_, [](const auto& entry) { return entry.second.isEmpty(); });
+}
+
 const KyNodeDataViewFactoryNode* KyNodeDataViewFactory::nodeGet(unsigned long devType) const {
     auto it = nodes_.find(devType);
     return it == nodes_.end() ? nullptr : &it->second;

@@ -4,6 +4,7 @@
 // node. GUI thread only.
 #include <map>
 
+#include "core/workspace/KyCreatorFilter.h"
 #include "coregui/views/KyNodeDataViewFactoryNode.h"
 #include "kycore/KyString.h"
 
@@ -19,6 +20,9 @@ public:
     // One type number, or a collection of them.
     void registerView(const KyVariant& devTypes, KyFrameCreator full, KyFrameCreator micro,
                       KyFrameCreator reserved);
+    // Forgets every creator that `gone` picks (its plug-in closes), and a
+    // type left with none.
+    void creatorsUnregister(const KyCreatorFilter& gone);
     // The registered creators of a type, or null.
     const KyNodeDataViewFactoryNode* nodeGet(unsigned long devType) const;
 

@@ -22,6 +22,12 @@ public:
         return i >= 0 && i < int(creators_.size()) ? creators_[std::size_t(i)] : nullptr;
     }
 
+    bool isEmpty() const {
+        for (KyFrameCreator c : creators_)
+            if (c) return false;
+        return true;
+    }
+
 private:
     std::array<KyFrameCreator, 3> creators_;
 };

@@ -31,7 +31,10 @@ TDlgNodeDataSave::TDlgNodeDataSave(TComponent* owner)
 TDlgNodeDataSave* TDlgNodeDataSave::create(TComponent* owner, const KyString& dtable) {
     auto* dlg = dynamic_cast<TDlgNodeDataSave*>(
         owner ? owner->FindComponentByClassName("TDlgNodeDataSave") : nullptr);
-    return dlg ? dlg : new TDlgNodeDataSave(owner);
+    if (!dlg) dlg = new TDlgNodeDataSave(owner);
+    // An open dialog keeps the rows the user is editing.
+    if (!dlg->isVisible()) dlg->tagsEditor_->dataSet(dtable, nullptr);
+    return dlg;
 }
 
 void TDlgNodeDataSave::i18nInit() {

@@ -13,7 +13,8 @@ class TDlgNodeDataSave : public TDlgBase {
 public:
     explicit TDlgNodeDataSave(TComponent* owner = nullptr);
 
-    // The owner's dialog, made there once; dtable is not used here.
+    // The owner's dialog, made there once; unless it is open, its tags editor
+    // is emptied and set to the tags of dtable (the caller fills the rows).
     static TDlgNodeDataSave* create(TComponent* owner, const KyString& dtable);
 
     void i18nInit() override;

@@ -590,7 +590,8 @@ TEST_F(HyperModuleTest, AForgottenTypeGoesAndItsNextRegistrationCountsAsTheFirst
     // As a plug-in that closes takes its types along, while another stays.
     KyHyperModuleFactory::moduleRegister("TstGone", &Creators::old);
     KyHyperModuleFactory::moduleRegister("TstKept", &Creators::kept);
-    KyHyperModuleFactory::typesForget([](KyHyperModuleCreator c) { return c == &Creators::old; });
+    KyHyperModuleFactory::creatorsUnregister(
+        [](const void* code) { return code == reinterpret_cast<const void*>(&Creators::old); });
     const std::vector<KyString>& types = KyHyperModuleFactory::knownTypesGet();
     EXPECT_EQ(std::count(types.begin(), types.end(), KyString("TstGone")), 0);
     EXPECT_EQ(std::count(types.begin(), types.end(), KyString("TstKept")), 1);
