@@ -140,13 +140,16 @@ bool isIn(wchar_t c, const wchar_t* set) {
     return c && std::wcschr(set, c);
 }
 
-// Blanks and comments between tokens. A "/*" without its "*/" is no comment.
-struct Skip : sp::parser<Skip> {
-    using self_t = Skip;
+// Skips blanks and comments before every token. A "/*" without its "*/" is no comment.
+// A scanning policy, not a skip parser: the library calls a skip parser in a loop and
+// makes and drops a match for each call, at every token the grammar tries.
+struct Skipping : sp::skipper_iteration_policy<> {
+    Skipping() = default;
+    template <class PolicyT>
+    Skipping(const PolicyT& other) : sp::skipper_iteration_policy<>(other) {}
+
     template <class ScannerT>
-    typename sp::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
-        using result_t = typename sp::parser_result<self_t, ScannerT>::type;
-        const Iterator start = scan.first;
+    void skip(const ScannerT& scan) const {
         Iterator p = scan.first;
         const Iterator end = scan.last;
         while (p != end) {
@@ -166,9 +169,7 @@ struct Skip : sp::parser<Skip> {
                 break;
             }
         }
-        if (p == start) return scan.no_match();
         scan.first = p;
-        return result_t(size_t(p - start));  // no tree nodes for skipped text
     }
 };
 
@@ -236,7 +237,7 @@ Checked<SubjectT, SingleValueCheck> singleValued(const SubjectT& s) {
 }
 
 using Policies =
-    sp::scanner_policies<sp::skip_parser_iteration_policy<Skip>,
+    sp::scanner_policies<Skipping,
                          sp::ast_match_policy<Iterator, KySqlFilterParserGrammar::Factory>>;
 using Scanner = sp::scanner<Iterator, Policies>;
 template <int Kind>
@@ -357,6 +358,8 @@ struct Grammar {
 
 }  // namespace
 
+sp::tree_node<sp::node_iter_data<Iterator, KySqlFilterNodeValue>>::~tree_node() = default;
+
 KyString KySqlFilterParserBase::errorTextGet(int id) {
     switch (id) {
         case errParser:
@@ -392,9 +395,11 @@ KySqlFilterParserGrammar::Trees KySqlFilterParserGrammar::parse(const std::wstri
     t_depth = 0;
     t_operators = 0;
     try {
-        auto info = sp::ast_parse<Factory>(first, last, g.expression >> sp::end_p, Skip());
-        if (info.full) return std::move(info.trees);
-        errorRaise(errParser, info.stop - first);
+        Iterator at = first;
+        const Scanner scan(at, last);
+        auto hit = (g.expression >> sp::end_p).parse(scan);
+        if (hit && at == last) return std::move(hit.trees);
+        errorRaise(errParser, at - first);
     } catch (const sp::parser_error<ErrorIDs, Iterator>& e) {
         errorRaise(e.descriptor, e.where - first);
     }
