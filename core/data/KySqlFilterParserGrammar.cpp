@@ -8,6 +8,7 @@
 #include <boost/spirit/include/classic_symbols.hpp>
 #include <cwchar>
 #include <string_view>
+#include <utility>
 
 #include "kycore/KyException.h"
 #include "kycore/KyStringI18n.h"
@@ -359,6 +360,60 @@ struct Grammar {
 }  // namespace
 
 sp::tree_node<sp::node_iter_data<Iterator, KySqlFilterNodeValue>>::~tree_node() = default;
+
+namespace {
+// Blocks kept by this thread, by size in steps of kStep bytes (a node's size); a block
+// larger than the last step goes back to the heap, and so does one beyond kKept of a size.
+class NodeBlocks {
+public:
+    static constexpr std::size_t kStep = 64, kSizes = 8, kKept = 256;
+
+    ~NodeBlocks() {
+        for (Block* b : free_)
+            while (b) ::operator delete(std::exchange(b, b->next));
+    }
+    static std::size_t sizeIndex(std::size_t bytes) { return (bytes + kStep - 1) / kStep - 1; }
+
+    void* take(std::size_t i) {
+        Block* b = free_[i];
+        if (!b) return ::operator new((i + 1) * kStep);
+        free_[i] = b->next;
+        --counts_[i];
+        return b;
+    }
+    void keep(void* p, std::size_t i) {
+        if (counts_[i] == kKept) {
+            ::operator delete(p);
+            return;
+        }
+        free_[i] = new (p) Block{free_[i]};
+        ++counts_[i];
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    std::array<Block*, kSizes> free_{};
+    std::array<std::size_t, kSizes> counts_{};
+};
+
+thread_local NodeBlocks t_nodeBlocks;
+}  // namespace
+
+void* KySqlFilterNodeMemory::allocate(std::size_t bytes) {
+    const std::size_t i = NodeBlocks::sizeIndex(bytes);
+    if (i >= NodeBlocks::kSizes) return ::operator new(bytes);
+    return t_nodeBlocks.take(i);
+}
+
+void KySqlFilterNodeMemory::deallocate(void* p, std::size_t bytes) noexcept {
+    const std::size_t i = NodeBlocks::sizeIndex(bytes);
+    if (i >= NodeBlocks::kSizes)
+        ::operator delete(p);
+    else
+        t_nodeBlocks.keep(p, i);
+}
 
 KyString KySqlFilterParserBase::errorTextGet(int id) {
     switch (id) {

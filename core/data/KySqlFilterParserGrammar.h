@@ -18,15 +18,41 @@ struct KySqlFilterNodeValue {};
 struct KySqlFilterNodeFactory
     : boost::spirit::classic::node_iter_data_factory<KySqlFilterNodeValue> {};
 
+// Memory of syntax tree nodes. A parse makes and drops its trees' sibling lists in bursts
+// (hundreds, then all at once), which overflows the heap's own per-thread cache; these
+// blocks are kept for reuse by the thread that dropped them.
+struct KySqlFilterNodeMemory {
+    static void* allocate(std::size_t bytes);
+    static void deallocate(void* p, std::size_t bytes) noexcept;
+};
+
+template <class T>
+struct KySqlFilterNodeAllocator {
+    using value_type = T;
+    KySqlFilterNodeAllocator() = default;
+    template <class U>
+    KySqlFilterNodeAllocator(const KySqlFilterNodeAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        return static_cast<T*>(KySqlFilterNodeMemory::allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        KySqlFilterNodeMemory::deallocate(p, n * sizeof(T));
+    }
+    template <class U>
+    bool operator==(const KySqlFilterNodeAllocator<U>&) const {
+        return true;
+    }
+};
+
 namespace boost::spirit::classic {
-// The library's tree node, but destroyed out of line: the library's inline destructor
-// unrolls the recursion into every match it drops, and a parse drops thousands of
-// matches, nearly all of them without a node.
+// The library's tree node, but with the memory above, and destroyed out of line: the
+// library's inline destructor unrolls the recursion into every match it drops, and a
+// parse drops thousands of matches, nearly all of them without a node.
 template <>
 struct tree_node<node_iter_data<const wchar_t*, KySqlFilterNodeValue>> {
     using parse_node_t = node_iter_data<const wchar_t*, KySqlFilterNodeValue>;
-    using allocator_type = std::allocator<tree_node>;
-    using children_t = std::vector<tree_node>;
+    using allocator_type = KySqlFilterNodeAllocator<tree_node>;
+    using children_t = std::vector<tree_node, allocator_type>;
     using tree_iterator = children_t::iterator;
     using const_tree_iterator = children_t::const_iterator;
 
