@@ -162,21 +162,26 @@ void fieldNameAppend(QString& out, const Node& n) {
         fieldNameAppend(out, n.children.at(1));
         return;
     }
+    // Written in place: room for two UTF-16 units a code point, cut to what was written.
+    const qsizetype at = out.size();
+    out.resize(at + 2 * (n.value.end() - n.value.begin()));
+    QChar* d = out.data() + at;
     for (const wchar_t* p = n.value.begin(); p != n.value.end(); ++p) {
         const char32_t c = char32_t(*p);
         if (QChar::requiresSurrogates(c)) {
-            out += QChar(QChar::highSurrogate(c));
-            out += QChar(QChar::lowSurrogate(c));
+            *d++ = QChar(QChar::highSurrogate(c));
+            *d++ = QChar(QChar::lowSurrogate(c));
         } else {
-            out += QChar(char16_t(c));
+            *d++ = QChar(char16_t(c));
         }
     }
+    out.truncate(d - out.constData());
 }
 
 // The name as written, without brackets or backquotes; alias and name joined by ".".
 KyString fieldNameGet(const Node& n) {
     QString out;
-    out.reserve(32);
+    out.reserve(64);
     fieldNameAppend(out, n);
     return out;
 }

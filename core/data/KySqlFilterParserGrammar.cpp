@@ -6,7 +6,6 @@
 #include <boost/spirit/include/classic_escape_char.hpp>
 #include <boost/spirit/include/classic_exceptions.hpp>
 #include <boost/spirit/include/classic_symbols.hpp>
-#include <cwchar>
 #include <string_view>
 #include <utility>
 
@@ -138,7 +137,9 @@ Checked<SubjectT, FirstCharCheck> startingWith(bool (*test)(wchar_t), const Subj
 }
 
 bool isIn(wchar_t c, const wchar_t* set) {
-    return c && std::wcschr(set, c);
+    for (; *set; ++set)
+        if (*set == c) return true;
+    return false;
 }
 
 // Skips blanks and comments before every token. A "/*" without its "*/" is no comment.
