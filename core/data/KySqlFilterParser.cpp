@@ -187,11 +187,19 @@ KyString fieldNameGet(const Node& n) {
 }
 
 // The builder's name of a comparison written as a symbol or a word.
+// The builder's own string of a binary operator, which it recognises without comparing.
+KyString binaryOpGet(const char* name) {
+    const KyStringArray& known = KyDbFilterOperatorBinary::knownOpListGet();
+    return known[KyDbFilterOperatorBinary::knownOpIndexGet(name)];
+}
+
 const KyString& compareOpNameGet(const Node& n) {
     static const std::pair<const char*, KyString> names[] = {
-        {"=", "="},   {"<>", "<>"}, {"<", "<"},   {">", ">"},   {"<=", "<="},
-        {">=", ">="}, {"EQ", "="},  {"!=", "<>"}, {"NE", "<>"}, {"LE", "<="},
-        {"GE", ">="}, {"LT", "<"},  {"GT", ">"}};
+        {"=", binaryOpGet("=")},   {"<>", binaryOpGet("<>")}, {"<", binaryOpGet("<")},
+        {">", binaryOpGet(">")},   {"<=", binaryOpGet("<=")}, {">=", binaryOpGet(">=")},
+        {"EQ", binaryOpGet("=")},  {"!=", binaryOpGet("<>")}, {"NE", binaryOpGet("<>")},
+        {"LE", binaryOpGet("<=")}, {"GE", binaryOpGet(">=")}, {"LT", binaryOpGet("<")},
+        {"GT", binaryOpGet(">")}};
     for (const auto& [text, name] : names)
         if (textIs(n, text)) return name;
     fail("Filter expression is invalid");  // the grammar reads no other comparison
@@ -241,8 +249,10 @@ void nodeConvert(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* parent,
     // The words "not" (of IS, IN, LIKE), "and" and "or" as written, or nothing.
     const bool negated = n.value.begin() != n.value.end();
     const int rk = G::kindGet(n.children[1]);
-    static const KyString kAnd("AND"), kOr("OR"), kIs("IS"), kIsNot("IS NOT"), kIn("IN"),
-        kNotIn("NOT IN"), kLike("LIKE"), kNotLike("NOT LIKE");
+    static const KyString kAnd = binaryOpGet("AND"), kOr = binaryOpGet("OR"),
+                          kIs = binaryOpGet("IS"), kIsNot = binaryOpGet("IS NOT"),
+                          kIn = binaryOpGet("IN"), kNotIn = binaryOpGet("NOT IN"),
+                          kLike = binaryOpGet("LIKE"), kNotLike = binaryOpGet("NOT LIKE");
     const KyString* op = nullptr;
     switch (kind) {
         case G::kLogicalOp:
