@@ -6,6 +6,7 @@
 #include <boost/spirit/include/classic_escape_char.hpp>
 #include <boost/spirit/include/classic_exceptions.hpp>
 #include <boost/spirit/include/classic_symbols.hpp>
+#include <new>
 #include <string_view>
 #include <utility>
 

@@ -48,11 +48,12 @@ private:
     const bool async_;
     mutable std::mutex lock_;     // guards queue_, and the waits of detach on cv_
     std::condition_variable cv_;  // async: the queue grew; sync: a notify ended while dying
-    // A delivery reads these without the lock (one per event would cost more than the
-    // delivery); each is atomic and written under lock_. A delivery counts itself in
-    // inCalls_ before it reads subscriber_, and detach clears subscriber_ before it reads
-    // inCalls_ (both sequentially consistent), so either the delivery sees no subscriber
-    // or detach waits for its call.
+    // No lock: atomics, which a delivery reads without one (two lock rounds an event
+    // cost more than the delivery). subscriber_, active_ and dying_ change under lock_;
+    // inCalls_ is counted by the deliveries. A delivery counts itself in inCalls_ before
+    // it reads subscriber_, and detach clears subscriber_ before it reads inCalls_ (both
+    // sequentially consistent), so either the delivery sees no subscriber or detach waits
+    // for its call.
     std::atomic<KyEventSubscriber*> subscriber_;  // null once detached
     std::atomic<bool> active_{true};
     std::atomic<int> inCalls_{0};  // notify calls running, and deliveries checking
