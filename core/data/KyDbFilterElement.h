@@ -77,7 +77,7 @@ protected:
     virtual void textAppend(Text& out, bool i18n) const;
     void childTextAppend(Text& out, unsigned slot, bool i18n) const;
     static void stringAppend(Text& out, const KyString& s) {
-        out.append(reinterpret_cast<const char16_t*>(s.qt().utf16()), size_t(s.length()));
+        out.append(reinterpret_cast<const char16_t*>(s.qt().constData()), size_t(s.length()));
     }
 
 private:

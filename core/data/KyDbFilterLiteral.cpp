@@ -1,7 +1,10 @@
 #include "core/data/KyDbFilterLiteral.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "core/data/KyDbFilterOperatorBinary.h"
 #include "kycore/KyException.h"
@@ -62,39 +65,62 @@ const char* KyDbFilterLiteral::listMisplacedMessage() {
 }
 
 KyString KyDbFilterLiteral::valueTextGet(const KyVariant& value) {
+    Text out;
+    valueAppend(out, value);
+    return QString::fromUtf16(out.data(), qsizetype(out.size()));
+}
+
+void KyDbFilterLiteral::valueAppend(Text& out, const KyVariant& value) {
     using K = KyVariant::Kind;
-    if (value.isEmpty()) return "NULL";
+    if (value.isEmpty()) {
+        out += u"NULL";
+        return;
+    }
+    // Items are joined by "," once the list's text has begun (an item may write nothing).
+    const size_t listStart = out.size();
     switch (value.kind()) {
         case K::String:
-            return stringQuote(value.asString());
-        case K::Collection: {
-            QString out;
+            quoteAppend(out, value.asString());
+            return;
+        case K::Collection:
             for (const auto& item : value.items()) {
-                const KyString t = valueTextGet(item);
-                if (!out.isEmpty()) out += ',';
-                out += t.qt();
+                if (out.size() != listStart) out += u',';
+                valueAppend(out, item);
             }
-            return out;
-        }
-        case K::StringArray: {
-            QString out;
+            return;
+        case K::StringArray:
             for (const auto& item : value.asStringArray()) {
-                if (!out.isEmpty()) out += ',';
-                out += stringQuote(item).qt();
+                if (out.size() != listStart) out += u',';
+                quoteAppend(out, item);
             }
-            return out;
-        }
+            return;
         case K::DateTime:
-            return stringQuote(value.asDateTime().textGet());
+            quoteAppend(out, value.asDateTime().textGet());
+            return;
         case K::Bool:
-            return value.asBool() ? "TRUE" : "FALSE";
+            out += value.asBool() ? u"TRUE" : u"FALSE";
+            return;
         case K::Double:
-            return realTextGet(value.asDouble());
+            realAppend(out, value.asDouble());
+            return;
+        case K::Int32:
+        case K::Int64:
+            asciiAppend(out, std::to_string(value.asInt64()));
+            return;
+        case K::UInt32:
+        case K::UInt64:
+            asciiAppend(out, std::to_string(value.asUInt64()));
+            return;
         default:
-            // Numbers as they stand; anything else (buffers, objects) as a string, so
-            // that the text stays one the grammar reads.
-            return value.isNumeric() ? value.asString() : stringQuote(value.asString());
+            // Anything else (buffers, objects) as a string, so that the text stays one the
+            // grammar reads.
+            quoteAppend(out, value.asString());
+            return;
     }
+}
+
+void KyDbFilterLiteral::asciiAppend(Text& out, std::string_view text) {
+    out.append(text.begin(), text.end());
 }
 
 KyString KyDbFilterLiteral::stringQuote(const KyString& text) {
@@ -114,24 +140,30 @@ void KyDbFilterLiteral::quoteAppend(Text& out, const KyString& text) {
 }
 
 void KyDbFilterLiteral::textAppend(Text& out, bool) const {
-    // Strings, the most common values, are quoted straight into the text.
-    if (value_.kind() == KyVariant::Kind::String)
-        quoteAppend(out, value_.asString());
-    else
-        stringAppend(out, valueTextGet(value_));
+    valueAppend(out, value_);
 }
 
 KyString KyDbFilterLiteral::realTextGet(double value) {
+    Text out;
+    realAppend(out, value);
+    return QString::fromUtf16(out.data(), qsizetype(out.size()));
+}
+
+void KyDbFilterLiteral::realAppend(Text& out, double value) {
     // A value too large for a double reads back as infinity.
-    if (std::isinf(value)) return value > 0 ? "1.0e999" : "-1.0e999";
+    if (std::isinf(value)) {
+        out += value > 0 ? u"1.0e999" : u"-1.0e999";
+        return;
+    }
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    std::string t(buf, r.ptr);
-    if (t.find_first_of(".n") != std::string::npos) return QString::fromLatin1(t);  // n: nan
-    const size_t e = t.find('e');
-    if (e == std::string::npos)
-        t += ".0";
-    else
-        t.insert(e, ".0");
-    return QString::fromLatin1(t);
+    const std::string_view t(buf, size_t(r.ptr - buf));
+    if (t.find_first_of(".n") != std::string_view::npos) {  // n: nan
+        asciiAppend(out, t);
+        return;
+    }
+    const size_t e = std::min(t.find('e'), t.size());
+    asciiAppend(out, t.substr(0, e));
+    out += u".0";
+    asciiAppend(out, t.substr(e));
 }

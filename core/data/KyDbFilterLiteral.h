@@ -5,6 +5,8 @@
 // writes every value in a form the filter grammar reads back the same in any locale:
 // 'text' with ' and \ doubled, integers in full, reals in the C locale always with a
 // point (5.0, 1.0e-05), TRUE and FALSE, date-times as their quoted stored text.
+#include <string_view>
+
 #include "core/data/KyDbFilterElement.h"
 #include "kycore/KyVariant.h"
 
@@ -44,6 +46,9 @@ protected:
     void textAppend(Text& out, bool i18n) const override;
 
 private:
+    static void valueAppend(Text& out, const KyVariant& value);
     static void quoteAppend(Text& out, const KyString& text);
+    static void realAppend(Text& out, double value);
+    static void asciiAppend(Text& out, std::string_view text);
     KyVariant value_;
 };

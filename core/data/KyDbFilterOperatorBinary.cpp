@@ -19,7 +19,11 @@ enum : int {
 };
 
 int opIndex(const KyString& op) {
-    return KyDbFilterOperatorBinary::knownOpListGet().indexOf(op);
+    const KyStringArray& known = KyDbFilterOperatorBinary::knownOpListGet();
+    // The names the builder and the parser pass are copies of the list's own strings.
+    for (size_t i = 0; i < known.size(); ++i)
+        if (known[i].qt().constData() == op.qt().constData()) return int(i);
+    return known.indexOf(op);
 }
 
 // Like opIndex, but an unknown name throws.

@@ -162,31 +162,44 @@ void fieldNameAppend(QString& out, const Node& n) {
         fieldNameAppend(out, n.children.at(1));
         return;
     }
+    // Written in place: room for two UTF-16 units a code point, cut to what was written.
+    const qsizetype at = out.size();
+    out.resize(at + 2 * (n.value.end() - n.value.begin()));
+    QChar* d = out.data() + at;
     for (const wchar_t* p = n.value.begin(); p != n.value.end(); ++p) {
         const char32_t c = char32_t(*p);
         if (QChar::requiresSurrogates(c)) {
-            out += QChar(QChar::highSurrogate(c));
-            out += QChar(QChar::lowSurrogate(c));
+            *d++ = QChar(QChar::highSurrogate(c));
+            *d++ = QChar(QChar::lowSurrogate(c));
         } else {
-            out += QChar(char16_t(c));
+            *d++ = QChar(char16_t(c));
         }
     }
+    out.truncate(d - out.constData());
 }
 
 // The name as written, without brackets or backquotes; alias and name joined by ".".
 KyString fieldNameGet(const Node& n) {
     QString out;
-    out.reserve(32);
+    out.reserve(64);
     fieldNameAppend(out, n);
     return out;
 }
 
 // The builder's name of a comparison written as a symbol or a word.
+// The builder's own string of a binary operator, which it recognises without comparing.
+KyString binaryOpGet(const char* name) {
+    const KyStringArray& known = KyDbFilterOperatorBinary::knownOpListGet();
+    return known[KyDbFilterOperatorBinary::knownOpIndexGet(name)];
+}
+
 const KyString& compareOpNameGet(const Node& n) {
     static const std::pair<const char*, KyString> names[] = {
-        {"=", "="},   {"<>", "<>"}, {"<", "<"},   {">", ">"},   {"<=", "<="},
-        {">=", ">="}, {"EQ", "="},  {"!=", "<>"}, {"NE", "<>"}, {"LE", "<="},
-        {"GE", ">="}, {"LT", "<"},  {"GT", ">"}};
+        {"=", binaryOpGet("=")},   {"<>", binaryOpGet("<>")}, {"<", binaryOpGet("<")},
+        {">", binaryOpGet(">")},   {"<=", binaryOpGet("<=")}, {">=", binaryOpGet(">=")},
+        {"EQ", binaryOpGet("=")},  {"!=", binaryOpGet("<>")}, {"NE", binaryOpGet("<>")},
+        {"LE", binaryOpGet("<=")}, {"GE", binaryOpGet(">=")}, {"LT", binaryOpGet("<")},
+        {"GT", binaryOpGet(">")}};
     for (const auto& [text, name] : names)
         if (textIs(n, text)) return name;
     fail("Filter expression is invalid");  // the grammar reads no other comparison
@@ -236,8 +249,10 @@ void nodeConvert(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* parent,
     // The words "not" (of IS, IN, LIKE), "and" and "or" as written, or nothing.
     const bool negated = n.value.begin() != n.value.end();
     const int rk = G::kindGet(n.children[1]);
-    static const KyString kAnd("AND"), kOr("OR"), kIs("IS"), kIsNot("IS NOT"), kIn("IN"),
-        kNotIn("NOT IN"), kLike("LIKE"), kNotLike("NOT LIKE");
+    static const KyString kAnd = binaryOpGet("AND"), kOr = binaryOpGet("OR"),
+                          kIs = binaryOpGet("IS"), kIsNot = binaryOpGet("IS NOT"),
+                          kIn = binaryOpGet("IN"), kNotIn = binaryOpGet("NOT IN"),
+                          kLike = binaryOpGet("LIKE"), kNotLike = binaryOpGet("NOT LIKE");
     const KyString* op = nullptr;
     switch (kind) {
         case G::kLogicalOp:

@@ -6,8 +6,9 @@
 #include <boost/spirit/include/classic_escape_char.hpp>
 #include <boost/spirit/include/classic_exceptions.hpp>
 #include <boost/spirit/include/classic_symbols.hpp>
-#include <cwchar>
+#include <new>
 #include <string_view>
+#include <utility>
 
 #include "kycore/KyException.h"
 #include "kycore/KyStringI18n.h"
@@ -137,16 +138,21 @@ Checked<SubjectT, FirstCharCheck> startingWith(bool (*test)(wchar_t), const Subj
 }
 
 bool isIn(wchar_t c, const wchar_t* set) {
-    return c && std::wcschr(set, c);
+    for (; *set; ++set)
+        if (*set == c) return true;
+    return false;
 }
 
-// Blanks and comments between tokens. A "/*" without its "*/" is no comment.
-struct Skip : sp::parser<Skip> {
-    using self_t = Skip;
+// Skips blanks and comments before every token. A "/*" without its "*/" is no comment.
+// A scanning policy, not a skip parser: the library calls a skip parser in a loop and
+// makes and drops a match for each call, at every token the grammar tries.
+struct Skipping : sp::skipper_iteration_policy<> {
+    Skipping() = default;
+    template <class PolicyT>
+    Skipping(const PolicyT& other) : sp::skipper_iteration_policy<>(other) {}
+
     template <class ScannerT>
-    typename sp::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
-        using result_t = typename sp::parser_result<self_t, ScannerT>::type;
-        const Iterator start = scan.first;
+    void skip(const ScannerT& scan) const {
         Iterator p = scan.first;
         const Iterator end = scan.last;
         while (p != end) {
@@ -166,9 +172,7 @@ struct Skip : sp::parser<Skip> {
                 break;
             }
         }
-        if (p == start) return scan.no_match();
         scan.first = p;
-        return result_t(size_t(p - start));  // no tree nodes for skipped text
     }
 };
 
@@ -236,7 +240,7 @@ Checked<SubjectT, SingleValueCheck> singleValued(const SubjectT& s) {
 }
 
 using Policies =
-    sp::scanner_policies<sp::skip_parser_iteration_policy<Skip>,
+    sp::scanner_policies<Skipping,
                          sp::ast_match_policy<Iterator, KySqlFilterParserGrammar::Factory>>;
 using Scanner = sp::scanner<Iterator, Policies>;
 template <int Kind>
@@ -357,6 +361,62 @@ struct Grammar {
 
 }  // namespace
 
+sp::tree_node<sp::node_iter_data<Iterator, KySqlFilterNodeValue>>::~tree_node() = default;
+
+namespace {
+// Blocks kept by this thread, by size in steps of kStep bytes (a node's size); a block
+// larger than the last step goes back to the heap, and so does one beyond kKept of a size.
+class NodeBlocks {
+public:
+    static constexpr std::size_t kStep = 64, kSizes = 8, kKept = 256;
+
+    ~NodeBlocks() {
+        for (Block* b : free_)
+            while (b) ::operator delete(std::exchange(b, b->next));
+    }
+    static std::size_t sizeIndex(std::size_t bytes) { return (bytes + kStep - 1) / kStep - 1; }
+
+    void* take(std::size_t i) {
+        Block* b = free_[i];
+        if (!b) return ::operator new((i + 1) * kStep);
+        free_[i] = b->next;
+        --counts_[i];
+        return b;
+    }
+    void keep(void* p, std::size_t i) {
+        if (counts_[i] == kKept) {
+            ::operator delete(p);
+            return;
+        }
+        free_[i] = new (p) Block{free_[i]};
+        ++counts_[i];
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    std::array<Block*, kSizes> free_{};
+    std::array<std::size_t, kSizes> counts_{};
+};
+
+thread_local NodeBlocks t_nodeBlocks;
+}  // namespace
+
+void* KySqlFilterNodeMemory::allocate(std::size_t bytes) {
+    const std::size_t i = NodeBlocks::sizeIndex(bytes);
+    if (i >= NodeBlocks::kSizes) return ::operator new(bytes);
+    return t_nodeBlocks.take(i);
+}
+
+void KySqlFilterNodeMemory::deallocate(void* p, std::size_t bytes) noexcept {
+    const std::size_t i = NodeBlocks::sizeIndex(bytes);
+    if (i >= NodeBlocks::kSizes)
+        ::operator delete(p);
+    else
+        t_nodeBlocks.keep(p, i);
+}
+
 KyString KySqlFilterParserBase::errorTextGet(int id) {
     switch (id) {
         case errParser:
@@ -392,9 +452,11 @@ KySqlFilterParserGrammar::Trees KySqlFilterParserGrammar::parse(const std::wstri
     t_depth = 0;
     t_operators = 0;
     try {
-        auto info = sp::ast_parse<Factory>(first, last, g.expression >> sp::end_p, Skip());
-        if (info.full) return std::move(info.trees);
-        errorRaise(errParser, info.stop - first);
+        Iterator at = first;
+        const Scanner scan(at, last);
+        auto hit = (g.expression >> sp::end_p).parse(scan);
+        if (hit && at == last) return std::move(hit.trees);
+        errorRaise(errParser, at - first);
     } catch (const sp::parser_error<ErrorIDs, Iterator>& e) {
         errorRaise(e.descriptor, e.where - first);
     }

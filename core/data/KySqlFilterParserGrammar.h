@@ -6,13 +6,74 @@
 #include <iterator>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "kycore/KyString.h"
 
-// Syntax tree nodes of filter texts: a node holds its source range.
-struct KySqlFilterNodeFactory : boost::spirit::classic::node_iter_data_factory<> {};
+// The value syntax tree nodes of filter texts carry: nothing (a node holds its source
+// range), but a type of its own, for the tree node of its own below.
+struct KySqlFilterNodeValue {};
+
+// Syntax tree nodes of filter texts.
+struct KySqlFilterNodeFactory
+    : boost::spirit::classic::node_iter_data_factory<KySqlFilterNodeValue> {};
+
+// Memory of syntax tree nodes. A parse makes and drops its trees' sibling lists in bursts
+// (hundreds, then all at once), which overflows the heap's own per-thread cache; these
+// blocks are kept for reuse by the thread that dropped them.
+struct KySqlFilterNodeMemory {
+    static void* allocate(std::size_t bytes);
+    static void deallocate(void* p, std::size_t bytes) noexcept;
+};
+
+template <class T>
+struct KySqlFilterNodeAllocator {
+    using value_type = T;
+    KySqlFilterNodeAllocator() = default;
+    template <class U>
+    KySqlFilterNodeAllocator(const KySqlFilterNodeAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        return static_cast<T*>(KySqlFilterNodeMemory::allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        KySqlFilterNodeMemory::deallocate(p, n * sizeof(T));
+    }
+    template <class U>
+    bool operator==(const KySqlFilterNodeAllocator<U>&) const {
+        return true;
+    }
+};
 
 namespace boost::spirit::classic {
+// The library's tree node, but with the memory above, and destroyed out of line: the
+// library's inline destructor unrolls the recursion into every match it drops, and a
+// parse drops thousands of matches, nearly all of them without a node.
+template <>
+struct tree_node<node_iter_data<const wchar_t*, KySqlFilterNodeValue>> {
+    using parse_node_t = node_iter_data<const wchar_t*, KySqlFilterNodeValue>;
+    using allocator_type = KySqlFilterNodeAllocator<tree_node>;
+    using children_t = std::vector<tree_node, allocator_type>;
+    using tree_iterator = children_t::iterator;
+    using const_tree_iterator = children_t::const_iterator;
+
+    parse_node_t value;
+    children_t children;
+
+    tree_node() = default;
+    explicit tree_node(const parse_node_t& v) : value(v) {}
+    tree_node(const parse_node_t& v, const children_t& c) : value(v), children(c) {}
+    tree_node(const tree_node&) = default;
+    tree_node(tree_node&&) noexcept = default;
+    tree_node& operator=(const tree_node&) = default;
+    tree_node& operator=(tree_node&&) noexcept = default;
+    ~tree_node();
+
+    void swap(tree_node& x) {
+        impl::cp_swap(value, x.value);
+        impl::cp_swap(children, x.children);
+    }
+};
+
 // Matches of filter texts, as the library makes them, but without allocating for matches
 // that hold no node (an empty match carries no tree; joining drops empty matches anyway)
 // and without reserving room for ten siblings in every leaf.

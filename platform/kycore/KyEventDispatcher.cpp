@@ -40,6 +40,14 @@ public:
     }
 
 private:
+    // The next event was written on a posting thread's core: its lines, and the heap's
+    // header before it (read when it is freed), are fetched while this one is delivered.
+    static void prefetch(const KyEvent* evt) {
+        const char* p = reinterpret_cast<const char*>(evt);
+        __builtin_prefetch(p - sizeof(void*));
+        for (size_t at = 0; at < sizeof(KyEvent); at += 64) __builtin_prefetch(p + at);
+    }
+
     void linkPush(KyEventLink* l) {
         l->next.store(nullptr, std::memory_order_relaxed);
         KyEventLink* prev = head_.exchange(l, std::memory_order_acq_rel);
@@ -59,6 +67,7 @@ private:
         }
         if (next) {
             tail_ = next;
+            if (next != &stub_) prefetch(static_cast<const KyEvent*>(next));
             return tail;
         }
         // tail is the newest link it can see: only once the stub stands behind
@@ -109,16 +118,25 @@ DispatcherState& state() {
     return *s;
 }
 
-void asyncEnqueue(DispatcherState& s, const KyIntfPtr<KyEvent>& evt) {
+void asyncEnqueue(DispatcherState& s, KyEvent& evt) {
     std::shared_ptr<const SlotList> async;
     {
         std::lock_guard<std::mutex> l(s.asyncLock);
         async = s.async;
     }
-    const KyIntfPtr<KyEventIntf> forAsync(evt);
+    const KyIntfPtr<KyEventIntf> forAsync(&evt);
     for (const auto& slot : *async)
-        if (slot->matches(*evt)) slot->enqueue(forAsync);
+        if (slot->matches(evt)) slot->enqueue(forAsync);
 }
+
+// Holds the reference an event came with and gives it up at the end of the scope (a
+// counted pointer would add and drop one more, and take its own lock to adopt it).
+struct EventRef {
+    KyEvent* evt = nullptr;
+    ~EventRef() {
+        if (evt) evt->release();
+    }
+};
 }  // namespace
 
 // The kept category of this name. Each thread remembers the few it posts, so
@@ -148,25 +166,32 @@ const KyEventCategory& KyEventDispatcher::categoryGet(const KyString& name) {
 
 void KyEventDispatcher::eventPost(const KyString& category, uint32_t id, KyVariant payload) {
     auto& s = state();
-    const KyIntfPtr<KyEvent> evt(new KyEvent(categoryGet(category), id, std::move(payload)));
-    if (s.asyncCount.load(std::memory_order_acquire) > 0) asyncEnqueue(s, evt);
+    auto* evt = new KyEvent(categoryGet(category), id, std::move(payload));
     evt->addRef();  // the queue's reference
-    s.posted.push(evt.get());
+    if (s.asyncCount.load(std::memory_order_acquire) > 0) {
+        try {
+            asyncEnqueue(s, *evt);
+        } catch (...) {
+            evt->release();
+            throw;
+        }
+    }
+    s.posted.push(evt);
 }
 
 bool KyEventDispatcher::process() {
-    KyIntfPtr<KyEvent> evt;
+    EventRef taken;  // with the queue's reference
     std::shared_ptr<const SlotList> subscribers;
     auto& s = state();
     {
         std::lock_guard<std::mutex> t(s.takeLock);
-        KyEvent* taken = s.posted.pop();
-        if (!taken) return false;
-        evt.reset(taken, false);  // adopts the queue's reference
+        taken.evt = s.posted.pop();
+        if (!taken.evt) return false;
         subscribers = s.sync;
     }
+    KyEvent& evt = *taken.evt;
     for (const auto& slot : *subscribers)
-        if (slot->matches(*evt)) slot->deliver(*evt);
+        if (slot->matches(evt)) slot->deliver(evt);
     return true;
 }
 

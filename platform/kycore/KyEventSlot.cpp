@@ -41,33 +41,33 @@ void KyEventSlot::activeSet(bool on) {
 }
 
 bool KyEventSlot::isActive() const {
-    std::lock_guard<std::mutex> l(lock_);
     return active_;
 }
 
 void KyEventSlot::deliver(KyEventIntf& evt) {
-    KyEventSubscriber* s;
-    {
-        std::lock_guard<std::mutex> l(lock_);
-        s = subscriber_;
-        if (!s || !active_) return;
-        ++inCalls_;
+    ++inCalls_;
+    KyEventSubscriber* const s = subscriber_;
+    if (!s || !active_) {
+        callEnd();
+        return;
     }
     tDelivering.push_back(this);
     struct CallEnd {
         KyEventSlot* slot;
         ~CallEnd() {
             tDelivering.pop_back();
-            bool wake;
-            {
-                std::lock_guard<std::mutex> l(slot->lock_);
-                --slot->inCalls_;
-                wake = slot->dying_;
-            }
-            if (wake) slot->cv_.notify_all();
+            slot->callEnd();
         }
     } end{this};
     s->notify(evt);
+}
+
+void KyEventSlot::callEnd() {
+    --inCalls_;
+    if (!dying_) return;
+    // Taking the lock once detach waits (or has seen the count) makes the wake-up certain.
+    { std::lock_guard<std::mutex> l(lock_); }
+    cv_.notify_all();
 }
 
 void KyEventSlot::enqueue(const KyIntfPtr<KyEventIntf>& evt) {

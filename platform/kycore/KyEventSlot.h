@@ -4,6 +4,7 @@
 // under way when the subscriber dies still finds valid memory; it then finds
 // the subscriber pointer cleared and does nothing.
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -40,13 +41,22 @@ public:
     void detach();
 
 private:
+    // Ends a call counted in inCalls_, waking a detach that waits for it.
+    void callEnd();
+
     const std::vector<const KyEventCategory*> categories_;  // the dispatcher's kept ones
     const bool async_;
-    mutable std::mutex lock_;        // guards every member below
-    std::condition_variable cv_;     // async: the queue grew; sync: a notify ended while dying
-    KyEventSubscriber* subscriber_;  // guarded by lock_; null once detached
-    bool active_ = true;             // guarded by lock_
-    int inCalls_ = 0;                // guarded by lock_: notify calls running
-    bool dying_ = false;             // guarded by lock_
+    mutable std::mutex lock_;     // guards queue_, and the waits of detach on cv_
+    std::condition_variable cv_;  // async: the queue grew; sync: a notify ended while dying
+    // No lock: atomics, which a delivery reads without one (two lock rounds an event
+    // cost more than the delivery). subscriber_, active_ and dying_ change under lock_;
+    // inCalls_ is counted by the deliveries. A delivery counts itself in inCalls_ before
+    // it reads subscriber_, and detach clears subscriber_ before it reads inCalls_ (both
+    // sequentially consistent), so either the delivery sees no subscriber or detach waits
+    // for its call.
+    std::atomic<KyEventSubscriber*> subscriber_;  // null once detached
+    std::atomic<bool> active_{true};
+    std::atomic<int> inCalls_{0};  // notify calls running, and deliveries checking
+    std::atomic<bool> dying_{false};
     std::deque<KyIntfPtr<KyEventIntf>> queue_;  // guarded by lock_ (asynchronous only)
 };

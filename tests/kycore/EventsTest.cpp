@@ -297,6 +297,27 @@ TEST_F(Events, SubscribersComeAndGoWhileOtherThreadsPost) {
     EXPECT_GT(received, 0u);
 }
 
+// Deliveries on a pumping thread check a subscriber without its lock while the
+// subscriber is dropped on another thread: none is lost for the subscriber that stays.
+TEST_F(Events, SubscribersDroppedWhileAnotherThreadDelivers) {
+    constexpr int kEvents = 20000;
+    Recorder stays("drop");
+    std::atomic<bool> stop{false};
+    std::thread pump([&] {
+        while (!stop.load())
+            if (!KyEventDispatcher::process()) std::this_thread::yield();
+    });
+    for (int i = 0; i < kEvents; ++i) {
+        KyEventSubscriber passing("drop", 0);
+        KyEventDispatcher::eventPost("drop", uint32_t(i));
+    }
+    EXPECT_TRUE(testutil::waitFor([&] { return !KyEventDispatcher::hasPending(); }));
+    stop = true;
+    pump.join();
+    ASSERT_EQ(stays.got.size(), size_t(kEvents));
+    for (int i = 0; i < kEvents; ++i) ASSERT_EQ(stays.got[i].id, uint32_t(i));
+}
+
 TEST_F(Events, PostFromAModuleLoadedWithDlopenReachesTheProgramsSubscriber) {
     Recorder rec("fromModule");
     QString path = QCoreApplication::applicationDirPath() + "/testfixtures/test_kycore_poster.so";
