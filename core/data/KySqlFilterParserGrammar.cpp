@@ -366,6 +366,8 @@ sp::tree_node<sp::node_iter_data<Iterator, KySqlFilterNodeValue>>::~tree_node() 
 namespace {
 // Blocks kept by this thread, by size in steps of kStep bytes (a node's size); a block
 // larger than the last step goes back to the heap, and so does one beyond kKept of a size.
+// (std::pmr::unsynchronized_pool_resource parsed at about half this rate: its free
+// searches for the chunk a block came from.)
 class NodeBlocks {
 public:
     static constexpr std::size_t kStep = 64, kSizes = 8, kKept = 256;
@@ -403,15 +405,22 @@ private:
 thread_local NodeBlocks t_nodeBlocks;
 }  // namespace
 
+// A sanitizer must see each node freed, to report a use after the free.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+
 void* KySqlFilterNodeMemory::allocate(std::size_t bytes) {
     const std::size_t i = NodeBlocks::sizeIndex(bytes);
-    if (i >= NodeBlocks::kSizes) return ::operator new(bytes);
+    if (!kKeepBlocks || i >= NodeBlocks::kSizes) return ::operator new(bytes);
     return t_nodeBlocks.take(i);
 }
 
 void KySqlFilterNodeMemory::deallocate(void* p, std::size_t bytes) noexcept {
     const std::size_t i = NodeBlocks::sizeIndex(bytes);
-    if (i >= NodeBlocks::kSizes)
+    if (!kKeepBlocks || i >= NodeBlocks::kSizes)
         ::operator delete(p);
     else
         t_nodeBlocks.keep(p, i);
