@@ -15,6 +15,7 @@ class TFDMemTable;
 class TDmNodeDataVun : public TDmNodeDataGui {
     Q_OBJECT
 public:
+    static constexpr const char* imagesFolder = ":/vun01_plg";
     static constexpr const char* dtableName = "sessions";
 
     TDmNodeDataVun(TComponent* owner, const KyString& nodeId, unsigned long devType,
