@@ -51,7 +51,7 @@ void TDmNodeDataMeter::imagesAdd(const QString& folder,
         const bool own = QFile::exists(QStringLiteral("%1/%2.svg").arg(folder, name));
         TDmCoreGuiImages::listFill(imgsSmall_, {name}, {16, 24}, own ? folder : shared);
     }
-    TDmCoreGuiImages::listFill(imgsBig_, {"icon"}, {devicePicturePx}, folder);
+    devicePictureSet(folder);
 }
 
 void TDmNodeDataMeter::doSave(int64_t sessionId, TFDDataSet* tags) {

@@ -32,7 +32,6 @@ public:
         bool viewModes = false;     // a view mode of the program's own, requests 3 and 4
     };
     static constexpr uint32_t rpcFindMe = 20;
-    static constexpr int devicePicturePx = 50;
     static constexpr const char* hubId = "trovik";
 
     TDmNodeDataMeter(TComponent* owner, const KyString& nodeId, unsigned long devType,

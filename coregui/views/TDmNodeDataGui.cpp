@@ -6,6 +6,7 @@
 #include "coregui/views/KyModuleGui.h"
 #include "coregui/views/TDlgNodeDataSave.h"
 #include "coregui/views/TDmCoreGui.h"
+#include "coregui/views/TDmCoreGuiImages.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyException.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
@@ -23,6 +24,10 @@ TDmNodeDataGui::TDmNodeDataGui(TComponent* owner, const KyString& nodeId, unsign
     imgsSmall_ = imgs.small;
     imgsMed_ = imgs.med;
     imgsBig_ = imgs.big;
+}
+
+void TDmNodeDataGui::devicePictureSet(const QString& folder) {
+    TDmCoreGuiImages::listFill(imgsBig_, {"icon"}, {devicePicturePx}, folder);
 }
 
 void TDmNodeDataGui::saveWithPrompt() {

@@ -11,6 +11,9 @@ class TDlgBase;
 class TDmNodeDataGui : public TDmNodeData {
     Q_OBJECT
 public:
+    // The side of the device picture ("icon" of the big list) a view's round icon shows.
+    static constexpr int devicePicturePx = 50;
+
     TDmNodeDataGui(TComponent* owner, const KyString& nodeId, unsigned long devType,
                    unsigned long onlineState, const KyIntfPtr<KyReflectedClassIntf>& node);
 
@@ -36,6 +39,11 @@ public:
     KyImageList* imgsSmall_ = nullptr;
     KyImageList* imgsMed_ = nullptr;
     KyImageList* imgsBig_ = nullptr;
+
+protected:
+    // The folder's "icon" becomes the device picture in place of the generic
+    // placeholder every module starts with.
+    void devicePictureSet(const QString& folder);
 
 private:
     // The save dialog's rows replace the module's tag rows, and are kept.

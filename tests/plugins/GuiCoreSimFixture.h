@@ -3,6 +3,8 @@
 // modules folder, beside the simulator: the instruments a test's branches
 // find get the module and views of the plug-in that claims their type.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "coregui/views/TDmCoreGui.h"
 #include "kycore/KyPath.h"
@@ -25,6 +27,20 @@ protected:
         CoreSimTest::TearDown();
         gui.reset();
         TDmCoreGui::modulesPathOverride({});
+    }
+    // One instrument of each family and device type, each on a port of its own
+    // ("port<type>") with an active branch on it; serials count on from the one
+    // given. False when the core's events did not drain.
+    bool instrumentsStart(const std::vector<std::pair<const char*, unsigned long>>& familyTypes,
+                          uint32_t serial) {
+        for (const auto& [family, type] : familyTypes)
+            sim.deviceAdd(KyString::format("port%u", unsigned(type)), family, ++serial,
+                          uint32_t(type));
+        sim.plugAll();
+        for (const auto& [family, type] : familyTypes)
+            core->branchAdd(KyString::format("B%u", unsigned(type)), "",
+                            masterOn(KyString::format("port%u", unsigned(type))), true, true);
+        return testutil::pumpDrain(*core);
     }
     // The first module of that device type; null while there is none.
     TDmNodeData* moduleOfType(unsigned long type) {

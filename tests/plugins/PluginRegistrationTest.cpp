@@ -23,16 +23,9 @@ TEST_F(PluginRegistrationTest, EveryTypeOfAFamilyGetsItsModuleAndBothViews) {
         {"gry01", 1, "TDmNodeDataGry", "TFmeNodeDataViewGry", "TFmeNodeDataViewGryMicro"},
         {"gry01", 40001, "TDmNodeDataGry", "TFmeNodeDataViewGry", "TFmeNodeDataViewGryMicro"},
     };
-    uint32_t serial = 5000;
-    for (const Case& c : cases) {
-        const KyString port = KyString::format("port%u", unsigned(c.type));
-        sim.deviceAdd(port, c.family, ++serial, uint32_t(c.type));
-    }
-    sim.plugAll();
-    for (const Case& c : cases)
-        core->branchAdd(KyString::format("B%u", unsigned(c.type)), "",
-                        masterOn(KyString::format("port%u", unsigned(c.type))), true, true);
-    ASSERT_TRUE(testutil::pumpDrain(*core));
+    std::vector<std::pair<const char*, unsigned long>> familyTypes;
+    for (const Case& c : cases) familyTypes.emplace_back(c.family, c.type);
+    ASSERT_TRUE(instrumentsStart(familyTypes, 5000));
 
     auto* factory = KyNodeDataViewFactory::instanceGet();
     for (const Case& c : cases) {

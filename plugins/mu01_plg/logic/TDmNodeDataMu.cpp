@@ -7,6 +7,7 @@ TDmNodeDataMu::TDmNodeDataMu(TComponent* owner, const KyString& nodeId, unsigned
                              unsigned long onlineState, const KyIntfPtr<KyReflectedClassIntf>& node)
     : TDmNodeDataMeter(owner, nodeId, devType, onlineState, node,
                        {liveClassName, rpcOpmodeSet, rpcOpmodeGet, rpcLiveGet}) {
+    devicePictureSet(imagesFolder);
     // The pictures of the tile's own actions, found by the actions' names.
     TDmCoreGuiImages::listFill(
         imgsSmall_, {"actConfigLayout_", "actOpmodeBasicSet_", "actOpmodeFullSet_"}, {16, 24});

@@ -8,6 +8,7 @@
 class TDmNodeDataMu : public TDmNodeDataMeter {
     Q_OBJECT
 public:
+    static constexpr const char* imagesFolder = ":/mu01_plg";
     static constexpr uint32_t devType = 4;
     static constexpr uint32_t opmodeBasic = 2;
     static constexpr uint32_t opmodeFull = 3;

@@ -7,6 +7,7 @@ TDmNodeDataTQ470F::TDmNodeDataTQ470F(TComponent* owner, const KyString& nodeId,
                                      const KyIntfPtr<KyReflectedClassIntf>& node)
     : TDmNodeDataFieldMeter(owner, nodeId, devType, onlineState, node,
                             {liveClassName, 0, rpcOpmodeGet, rpcLiveGet}) {
+    devicePictureSet(imagesFolder);
     // The pictures of the tile's own actions, found by the actions' names.
     TDmCoreGuiImages::listFill(imgsSmall_, {"actActionReset_"}, {16, 24});
 }

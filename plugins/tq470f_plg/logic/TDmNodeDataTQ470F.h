@@ -8,6 +8,7 @@
 class TDmNodeDataTQ470F : public TDmNodeDataFieldMeter {
     Q_OBJECT
 public:
+    static constexpr const char* imagesFolder = ":/tq470f_plg";
     static constexpr uint32_t devType = 32001;
     // Device requests.
     static constexpr uint32_t rpcOpmodeGet = 2051;

@@ -7,6 +7,7 @@ TDmNodeDataTQ472Z::TDmNodeDataTQ472Z(TComponent* owner, const KyString& nodeId,
                                      const KyIntfPtr<KyReflectedClassIntf>& node)
     : TDmNodeDataFieldMeter(owner, nodeId, devType, onlineState, node,
                             {liveClassName, 0, rpcOpmodeGet, rpcLiveGet, true}) {
+    devicePictureSet(imagesFolder);
     // The pictures of the tile's own actions, found by the actions' names.
     TDmCoreGuiImages::listFill(imgsSmall_,
                                {"actModeConstGeo_", "actMode50Hz_", "actActionReset_",

@@ -10,6 +10,7 @@
 class TDmNodeDataTQ472Z : public TDmNodeDataFieldMeter {
     Q_OBJECT
 public:
+    static constexpr const char* imagesFolder = ":/tq472z_plg";
     static constexpr uint32_t devTypeA = 32002;
     static constexpr uint32_t devTypeB = 32003;
     // Device requests.

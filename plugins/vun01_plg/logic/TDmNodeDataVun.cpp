@@ -54,6 +54,7 @@ TDmNodeDataVun::TDmNodeDataVun(TComponent* owner, const KyString& nodeId, unsign
                                const KyIntfPtr<KyReflectedClassIntf>& node)
     : TDmNodeDataGui(owner, nodeId, devType, onlineState, node) {
     TDmCoreGuiImages::listFill(imgsSmall_, {"actDataFsRefresh_"}, {16, 24});
+    devicePictureSet(imagesFolder);
     tblRunTags_ = new TFDMemTable(this);
     tblRunTags_->nameSet("tblRunTags_");
     tblRunTags_->CopyDataSet(tblTags_, coStructure);

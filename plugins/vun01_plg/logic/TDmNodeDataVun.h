@@ -15,6 +15,7 @@ class TFDMemTable;
 class TDmNodeDataVun : public TDmNodeDataGui {
     Q_OBJECT
 public:
+    static constexpr const char* imagesFolder = ":/vun01_plg";
     static constexpr const char* dtableName = "sessions";
     // The plug-in's translation domain.
     static constexpr const char* i18nDomain = "vun01_plg";
