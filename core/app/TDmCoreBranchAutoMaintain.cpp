@@ -156,6 +156,8 @@ bool TDmCore::BranchAutoMaintain::channelTry(const ChannelKind& kind, const KySt
     }
     // The branch opens the master again when it starts.
     master->close();
+    // A branch that came while the port was checked (the user's) owns it.
+    if (env_->channelHasBranch(channelId)) return false;
     core_->branchAdd(core_->autoBranchNameGet(), KyString(), master, true, true);
     return true;
 }

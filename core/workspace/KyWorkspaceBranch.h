@@ -43,6 +43,10 @@ public:
         void onExitWorker() override;
 
     private:
+        // Opens the master; a port held by another user is tried again
+        // until kOpenBusyWaitMs have passed or a stop is requested.
+        void masterOpen(KyRpcMasterIntf& master);
+
         KyWorkspaceBranch* const branch_;  // owns this worker and outlives its thread
         // The enter step tried to open the master: the exit step announces
         // the end, with the log, also when the open failed. Worker thread only.
@@ -52,6 +56,12 @@ public:
     // How long an idle pass of the worker waits for a stop request, so that a
     // loop with nothing to do does not spin.
     static constexpr int kIdleWaitMs = 10;
+    // Another user may hold the port for a moment when the branch starts
+    // (the branch maintenance checking it for an instrument, a system
+    // service probing a port just plugged in): the start waits that long for
+    // it, trying again at that pace, before it counts as failed.
+    static constexpr int kOpenBusyWaitMs = 5000;
+    static constexpr int kOpenBusyRetryMs = 100;
     // Categories of the branch's event queue.
     static constexpr const char* kQueueCategories = "toDevice,workspaceNodeRequest";
 

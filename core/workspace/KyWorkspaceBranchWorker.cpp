@@ -9,8 +9,11 @@
 // was opened or announced. Every start is thus paired: either Activated and
 // Deactivated, or (a failed open) Deactivated with the error alone, or
 // nothing at all.
+#include <QDeadlineTimer>
+
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspaceBranch.h"
+#include "kycomm/KyCommException.h"
 #include "kycore/KyException.h"
 
 using TrovikEvents::ToDevice;
@@ -36,9 +39,24 @@ void KyWorkspaceBranch::Worker::onEnterWorker() {
     announceEnd_ = true;
     const KyIntfPtr<KyRpcMasterIntf> master = b.ioMaster_;
     if (!master) throw KyException("Branch '%s' has no I/O master", b.get_name());
-    master->open();
+    masterOpen(*master);
     b.active_ = true;
     b.evtPost(WorkspaceBranch::Activated, KyVariant::null);
+}
+
+void KyWorkspaceBranch::Worker::masterOpen(KyRpcMasterIntf& master) {
+    const QDeadlineTimer deadline(kOpenBusyWaitMs);
+    for (;;) {
+        try {
+            master.open();
+            return;
+        } catch (const KyCommException& e) {
+            // The last failure is the one reported; a stop ends the wait.
+            if (e.kindGet() != KyCommException::Busy || deadline.hasExpired() ||
+                checkForStopping(kOpenBusyRetryMs))
+                throw;
+        }
+    }
 }
 
 int KyWorkspaceBranch::Worker::worker() {

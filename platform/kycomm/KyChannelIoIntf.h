@@ -27,6 +27,9 @@ public:
     // A port or device is set, so open() can be tried.
     virtual bool isConfigured() const = 0;
     virtual KyString lastErrorGet() const = 0;
+    // The last open failed only because another user holds the channel: a
+    // later try may succeed.
+    virtual bool lastErrorIsBusy() const { return false; }
 
     // Drops unread input and unsent output.
     virtual void flush() = 0;

@@ -152,10 +152,16 @@ void KyChannelIoUart::speedSet(uint32_t baud) {
     speed_ = baud;
 }
 
-bool KyChannelIoUart::openFail(int fd, const KyString& reason) {
+bool KyChannelIoUart::lastErrorIsBusy() const {
+    std::lock_guard g(settingsLock_);
+    return busy_;
+}
+
+bool KyChannelIoUart::openFail(int fd, const KyString& reason, bool busy) {
     if (fd >= 0) ::close(fd);
     std::lock_guard g(settingsLock_);
     lastError_ = reason;
+    busy_ = busy;
     return false;
 }
 
@@ -167,13 +173,16 @@ bool KyChannelIoUart::open() {
     if (port.isEmpty()) return openFail(-1, KyStringI18n::translate("No serial port is set"));
     int fd = ::open(QFile::encodeName(port.qt()).constData(),
                     O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    auto fail = [&](const char* fmt, int err) {
-        return openFail(fd, KyString::format(KyStringI18n::translate(fmt), port, errText(err)));
+    auto fail = [&](const char* fmt, int err, bool busy = false) {
+        return openFail(fd, KyString::format(KyStringI18n::translate(fmt), port, errText(err)),
+                        busy);
     };
-    if (fd < 0) return fail("Port '%s' cannot be opened: %s", errno);
+    // EBUSY: another program holds the terminal exclusively (TIOCEXCL).
+    if (fd < 0) return fail("Port '%s' cannot be opened: %s", errno, errno == EBUSY);
     // flock holds against every process, root included; TIOCEXCL keeps out
     // programs that do not lock.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail("Port '%s' is in use: %s", errno);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return fail("Port '%s' is in use: %s", errno, errno == EWOULDBLOCK);
     ::ioctl(fd, TIOCEXCL);
     struct termios tio;
     if (::tcgetattr(fd, &tio) != 0) return fail("Port '%s' is not a serial port: %s", errno);
@@ -190,6 +199,7 @@ bool KyChannelIoUart::open() {
     fd_.store(fd);
     std::lock_guard g(settingsLock_);
     lastError_.qt().clear();
+    busy_ = false;
     return true;
 }
 

@@ -40,6 +40,7 @@ public:
     bool isOpen() const override { return fd_.load() >= 0; }
     bool isConfigured() const override;
     KyString lastErrorGet() const override;
+    bool lastErrorIsBusy() const override;
     void flush() override;
     void write(const KyBinBuffer& bytes) override;
     size_t read(char* buf, size_t max, int timeoutMs) override;
@@ -47,14 +48,15 @@ public:
     void speedSet(uint32_t baud) override;
 
 private:
-    bool openFail(int fd, const KyString& reason);
+    bool openFail(int fd, const KyString& reason, bool busy = false);
     [[noreturn]] void throwGone(const char* what, int err);
     void wakeDrain();
 
-    mutable std::mutex settingsLock_;  // guards port_, speed_, lastError_
+    mutable std::mutex settingsLock_;  // guards port_, speed_, lastError_, busy_
     KyString port_;
     uint32_t speed_;
     KyString lastError_;
+    bool busy_ = false;  // lastError_ says another user holds the port
 
     // Serialises open, close, read, write and flush on the descriptor. close()
     // first signals wakeFd_, so that a read waiting on another thread returns

@@ -1,12 +1,13 @@
 #pragma once
 // A fault on a communication channel or in a device exchange. The kind lets a
 // caller tell a silent device (Timeout) or a damaged answer (BadFrame) from a
-// port that is closed (NotOpen) or has vanished (Gone).
+// port that is closed (NotOpen), held by another user for now (Busy) or has
+// vanished (Gone).
 #include "kycore/KyException.h"
 
 class KyCommException : public KyException {
 public:
-    enum Kind { Timeout, BadFrame, NotOpen, Gone, Refused };
+    enum Kind { Timeout, BadFrame, NotOpen, Gone, Refused, Busy };
 
     template <class... A>
     KyCommException(Kind kind, const KyString& fmt, const A&... a)

@@ -75,7 +75,8 @@ KyIntfPtr<KyChannelIoIntf> KyRpcMaster::channelRequire() const {
 void KyRpcMaster::open() {
     auto ch = channelRequire();
     if (ch->open()) return;
-    throw KyCommException(KyCommException::NotOpen, "%s", ch->lastErrorGet());
+    throw KyCommException(ch->lastErrorIsBusy() ? KyCommException::Busy : KyCommException::NotOpen,
+                          "%s", ch->lastErrorGet());
 }
 
 void KyRpcMaster::close() {

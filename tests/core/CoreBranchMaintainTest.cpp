@@ -531,3 +531,29 @@ TEST_F(BranchMaintainTest, APauseReturnsWithinOneLookAndAContinueForgetsTheHandl
     ASSERT_TRUE(testutil::waitFor(
         [&] { return requestsOf(WorkspaceRequest::workspaceRequestBranchAdd).size() == 2; }, 5000));
 }
+
+TEST_F(BranchMaintainTest, ABranchThatComesWhileItsPortIsCheckedGetsNoSecondOne) {
+    Port a("a-port");
+    {
+        std::lock_guard l(obs_.lock);
+        obs_.checkHeldFor = a.idGet();
+        obs_.answering.insert(a.idGet());
+    }
+    maintainStart();
+    {
+        std::unique_lock l(obs_.lock);
+        ASSERT_TRUE(
+            obs_.changed.wait_for(l, std::chrono::seconds(5), [&] { return obs_.checkHeld; }));
+    }
+    ws_->branchSet(a.idGet(), "User");
+    {
+        std::lock_guard l(obs_.lock);
+        obs_.released = true;
+        obs_.changed.notify_all();
+    }
+    ASSERT_TRUE(looksWait(2));
+    ASSERT_TRUE(testutil::pumpDrain(*core_));
+    EXPECT_EQ(obs_.checksOf(a.idGet()), 1);
+    EXPECT_TRUE(requestsOf(WorkspaceRequest::workspaceRequestBranchAdd).empty());
+    EXPECT_EQ(ws_->branchNamesGet(), KyStringArray{"User"});
+}

@@ -96,17 +96,24 @@ TEST(ChannelUart, OpenFailsClearlyAndIsExclusive) {
     EXPECT_FALSE(missing->open());
     EXPECT_FALSE(missing->isOpen());
     EXPECT_TRUE(missing->lastErrorGet().contains("/dev/ttyDoesNotExist9"));
+    EXPECT_FALSE(missing->lastErrorIsBusy());
     EXPECT_FALSE(uartOn("")->open());
-    EXPECT_FALSE(uartOn("/dev/null")->open());  // not a serial port
+    auto notSerial = uartOn("/dev/null");
+    EXPECT_FALSE(notSerial->open());
+    EXPECT_FALSE(notSerial->lastErrorIsBusy());
 
+    // Held by another user: busy, which a later try may get past.
     PtyLine line("simExcl");
     auto first = uartOn(line.portGet());
     auto second = uartOn(line.portGet());
     ASSERT_TRUE(first->open());
     EXPECT_TRUE(first->open());  // already open
     EXPECT_FALSE(second->open());
+    EXPECT_TRUE(second->lastErrorGet().contains("is in use"));
+    EXPECT_TRUE(second->lastErrorIsBusy());
     first->close();
     EXPECT_TRUE(second->open());
+    EXPECT_FALSE(second->lastErrorIsBusy());
 }
 
 TEST(ChannelUart, CloseOnAnotherThreadEndsAWaitingRead) {

@@ -128,6 +128,22 @@ TEST(RpcMaster, OpenThrowsWithoutAUsablePort) {
     EXPECT_FALSE(missing->isActive());
     // A closed master is not probed into silence: it says so.
     EXPECT_THROW(missing->probe(), KyCommException);
+
+    // A port another user holds is busy, not missing.
+    PtyLine line("simHeld");
+    auto holder = masterOn(line.portGet());
+    holder->open();
+    auto second = masterOn(line.portGet());
+    try {
+        second->open();
+        FAIL() << "open of a held port returned";
+    } catch (const KyCommException& e) {
+        EXPECT_EQ(e.kindGet(), KyCommException::Busy);
+        EXPECT_TRUE(e.messageGet().contains("is in use"));
+    }
+    holder->close();
+    second->open();
+    EXPECT_TRUE(second->isActive());
 }
 
 TEST(RpcMaster, OpenedOnOneThreadWorksOnAnother) {

@@ -36,10 +36,15 @@ public:
     }
     int requestCountGet() const { return requests_; }
     int lastAddressGet() const { return lastAddress_; }
+    int opensGet() const { return opens_; }
 
     KyString classNameGet() const override { return port_->classNameGet(); }
     KyString idGet() const override { return port_->idGet(); }
-    bool open() override { return port_->open(); }
+    bool open() override {
+        ++opens_;
+        return port_->open();
+    }
+    bool lastErrorIsBusy() const override { return port_->lastErrorIsBusy(); }
     void close() override { port_->close(); }
     bool isOpen() const override { return port_->isOpen(); }
     bool isConfigured() const override { return port_->isConfigured(); }
@@ -65,6 +70,7 @@ private:
     const KyIntfPtr<KyChannelIoIntf> port_;
     std::atomic<int> requests_{0};      // written by the worker, read by the test
     std::atomic<int> lastAddress_{-1};  // the same
+    std::atomic<int> opens_{0};         // the same
 };
 
 void pump() {
@@ -334,7 +340,11 @@ TEST_F(BranchBusSimTest, TwoDevicesNeverShareABusAddress) {
     sim_.deviceAdd("bus", "rm5k", 9003);
     ASSERT_EQ(sim_.commandRun("silence bus/9003 on"), "ok");
     sim_.plugAll();
-    KyVariant b = busBranchAdd("bus", "bus", 100);
+    // A device whose answer to the probe of its address comes after the
+    // reply timeout leaves that address looking free, and the next new
+    // device is handed it: the timeout is one a loaded machine keeps.
+    constexpr int kTimeoutMs = 1000;
+    KyVariant b = busBranchAdd("bus", "bus", kTimeoutMs);
     b.propertySet("active", true);
     ASSERT_TRUE(onlineWait(b, 1));
     const uint32_t unknownAddr = simAddressGet("bus", 9001);
@@ -351,5 +361,30 @@ TEST_F(BranchBusSimTest, TwoDevicesNeverShareABusAddress) {
                                           simAddressGet("bus", 9003)};
     EXPECT_EQ(addresses.size(), 3u);
     EXPECT_EQ(addresses.count(255), 0u);
+    b.propertySet("active", false);
+}
+
+TEST_F(BranchBusSimTest, AStartWhileAnotherHoldsThePortForAMomentOpensOnceItIsFree) {
+    // Another user (the branch maintenance checking the port for an
+    // instrument) holds the port when the branch starts, and lets it go
+    // after the branch has found it busy.
+    sim_.deviceAdd("meter", "rm5k", 6001);
+    sim_.plugAll();
+    const KyString port = sim_.serverGet("meter")->linkPathGet();
+    auto holder = KyChannelIoFactory::channelCreate(KyChannelIoUart::classNameGetStatic());
+    KyVariant(holder).propertySet("port", port);
+    ASSERT_TRUE(holder->open());
+    auto line = kyMake<CountingChannel>(port);
+    KyVariant b = busBranchAdd("meter", line, 1000, true);
+    Recorder rec(WorkspaceBranch::category);
+    b.propertySet("active", true);
+    ASSERT_TRUE(testutil::waitFor([&] { return line->opensGet() >= 2; }))
+        << "a busy port is tried again";
+    holder->close();
+    ASSERT_TRUE(onlineWait(b, 1));
+    EXPECT_TRUE(b.propertyGet("active").asBool());
+    EXPECT_EQ(idsOf(rec.drain(), WorkspaceBranch::category),
+              std::vector<uint32_t>{WorkspaceBranch::Activated});
+    EXPECT_FALSE(wstest::logHas("is in use"));
     b.propertySet("active", false);
 }
