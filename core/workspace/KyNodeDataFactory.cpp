@@ -21,6 +21,10 @@ void KyNodeDataFactory::registerDmNodeData(const KyVariant& devTypes, KyNodeData
         registerDmNodeData((unsigned long)devTypes.item(i).asUInt32(), creator);
 }
 
+void KyNodeDataFactory::typesForget(const std::function<bool(KyNodeDataCreator)>& gone) {
+    std::erase_if(instanceGet()->creators_, [&](const auto& type) { return gone(type.second); });
+}
+
 KyNodeDataCreator KyNodeDataFactory::creatorGet(unsigned long devType) {
     const auto& creators = instanceGet()->creators_;
     const auto it = creators.find(devType);

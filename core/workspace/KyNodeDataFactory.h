@@ -3,6 +3,7 @@
 // plug-ins register the creators of their modules, and the core asks for a
 // prepared module whenever a node joins. Types nobody registered get the
 // plain TDmNodeData. GUI thread only.
+#include <functional>
 #include <map>
 
 #include "kycore/KyReflectedClassIntf.h"
@@ -23,6 +24,9 @@ public:
     static void registerDmNodeData(unsigned long devType, KyNodeDataCreator creator);
     // One type number, or a collection of them.
     static void registerDmNodeData(const KyVariant& devTypes, KyNodeDataCreator creator);
+    // Forgets every type whose creator `gone` picks, as a plug-in that closes
+    // takes its types along: its creators would point into unmapped code.
+    static void typesForget(const std::function<bool(KyNodeDataCreator)>& gone);
     // The creator a device type gets: its registered one or TDmNodeData::create.
     static KyNodeDataCreator creatorGet(unsigned long devType);
     // A module for the node object held by `node` (its "devType" picks the

@@ -5,7 +5,10 @@
 #include <QFileInfo>
 
 #include "core/workspace/KyHyperModuleFactory.h"
+#include "core/workspace/KyNodeDataFactory.h"
+#include "coregui/views/KyHyperModuleViewFactory.h"
 #include "coregui/views/KyModulePathsEnumerator.h"
+#include "coregui/views/KyNodeDataViewFactory.h"
 #include "coregui/views/TDmCoreGui.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
@@ -24,6 +27,18 @@ bool isCodeOf(void* handle, void* fn) {
     if (!owner) return false;
     dlclose(owner);  // NOLOAD counted one more reference
     return owner == handle;
+}
+
+// Every table forgets the creators of the plug-in behind handle: they would
+// point into unmapped code once it closes.
+void typesForget(void* handle) {
+    const auto gone = [handle](auto creator) {
+        return isCodeOf(handle, reinterpret_cast<void*>(creator));
+    };
+    KyHyperModuleFactory::typesForget(gone);
+    KyNodeDataFactory::typesForget(gone);
+    KyNodeDataViewFactory::instanceGet()->typesForget(gone);
+    KyHyperModuleViewFactory::instanceGet()->typesForget(gone);
 }
 
 void logSkipped(const KyString& path, const KyString& reason) {
@@ -71,9 +86,7 @@ void KyCoreGuiModulesManager::unload() {
         void* handle = reinterpret_cast<void*>(uintptr_t(valueAt(0).asUInt64()));
         itemDelete(path);
         if (closeHook()) closeHook()(path);
-        KyHyperModuleFactory::typesForget([handle](KyHyperModuleCreator creator) {
-            return isCodeOf(handle, reinterpret_cast<void*>(creator));
-        });
+        typesForget(handle);
         if (dlclose(handle) != 0)
             KyLog::warning(KyString::format("Plug-in %s not closed: %s", path, dlerror()));
     }

@@ -20,6 +20,12 @@ void KyHyperModuleViewFactory::configRegister(const KyString& type, KyFrameCreat
     panes_.insert_or_assign(type, creator);
 }
 
+void KyHyperModuleViewFactory::typesForget(const std::function<bool(KyFrameCreator)>& gone) {
+    const auto isGone = [&](const auto& type) { return gone(type.second); };
+    std::erase_if(views_, isGone);
+    std::erase_if(panes_, isGone);
+}
+
 namespace {
 KyFrameCreator creatorFind(const auto& map, const KyString& type) {
     auto it = map.find(type);

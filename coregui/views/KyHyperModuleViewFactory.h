@@ -2,6 +2,7 @@
 // The process-wide tables of hyper-module view and parameters-pane creators
 // by type name: plug-ins register them, the modules view and the hyper-module
 // dialog ask for frames. GUI thread only.
+#include <functional>
 #include <map>
 
 #include "coregui/views/KyNodeDataViewFactoryNode.h"
@@ -14,6 +15,8 @@ public:
     // Inserts, or replaces the creator of a type.
     void viewRegister(const KyString& type, KyFrameCreator creator);
     void configRegister(const KyString& type, KyFrameCreator creator);
+    // Forgets every view and pane whose creator `gone` picks (a closing plug-in's).
+    void typesForget(const std::function<bool(KyFrameCreator)>& gone);
 
     // A new view of the hyper module, bound and translated, owned by `owner`;
     // null when the core holds no module of that id or its type has no view.

@@ -28,6 +28,10 @@ void KyNodeDataViewFactory::registerView(const KyVariant& devTypes, KyFrameCreat
         registerView((unsigned long)devTypes.item(i).asUInt32(), full, micro, reserved);
 }
 
+void KyNodeDataViewFactory::typesForget(const std::function<bool(KyFrameCreator)>& gone) {
+    std::erase_if(nodes_, [&](const auto& type) { return type.second.hasCreator(gone); });
+}
+
 const KyNodeDataViewFactoryNode* KyNodeDataViewFactory::nodeGet(unsigned long devType) const {
     auto it = nodes_.find(devType);
     return it == nodes_.end() ? nullptr : &it->second;

@@ -2,6 +2,7 @@
 // The process-wide table of node-data view creators by device type: device
 // plug-ins register their views, and the modules view asks for a view of a
 // node. GUI thread only.
+#include <functional>
 #include <map>
 
 #include "coregui/views/KyNodeDataViewFactoryNode.h"
@@ -19,6 +20,8 @@ public:
     // One type number, or a collection of them.
     void registerView(const KyVariant& devTypes, KyFrameCreator full, KyFrameCreator micro,
                       KyFrameCreator reserved);
+    // Forgets every type with a creator `gone` picks (a closing plug-in's).
+    void typesForget(const std::function<bool(KyFrameCreator)>& gone);
     // The registered creators of a type, or null.
     const KyNodeDataViewFactoryNode* nodeGet(unsigned long devType) const;
 

@@ -1,7 +1,9 @@
 #pragma once
 // The view creators of one device type, one per view flavour (each may be null).
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 
 class TComponent;
 class TFrame;
@@ -20,6 +22,12 @@ public:
     KyFrameCreator creatorGet(KyNodeDataViewFlavour flavour) const {
         const int i = int(flavour);
         return i >= 0 && i < int(creators_.size()) ? creators_[std::size_t(i)] : nullptr;
+    }
+
+    // Whether `pick` picks one of the set creators.
+    bool hasCreator(const std::function<bool(KyFrameCreator)>& pick) const {
+        return std::any_of(creators_.begin(), creators_.end(),
+                           [&](KyFrameCreator c) { return c && pick(c); });
     }
 
 private:
