@@ -414,4 +414,21 @@ void TFmeRptView::onI18nStringsUpdate() {
     for (QToolButton* b : {btnExpExcel_, btnExpCsv_, btnExpPdf_, btnExpHtml_, btnFullPage_,
                            btnPageWidth_, btnClose_})
         cmdBtnWidthUpdate(b);
+    reportTranslate();
+}
+
+// Column labels, group headers and the outline are translated while the
+// report is prepared: the report on show is prepared again in the new
+// language, on the page the user was reading. A hidden one is prepared anew
+// when it is next asked for.
+void TFmeRptView::reportTranslate() {
+    if (!rpt_.isPrepared() || !isVisible()) return;
+    const int page = preview_->currentPageGet();
+    try {
+        reportPrepare();
+    } catch (const KyException& e) {
+        errorReport(e);
+        return;
+    }
+    preview_->pageShow(page);
 }

@@ -105,6 +105,7 @@ private:
     KyVariant rpt_UserFunction(const KyString& method, const std::vector<KyVariant>& params) const;
     std::vector<KyReportColumn> columnsDescribe();
     void onI18nStringsUpdate();
+    void reportTranslate();
     // Asks for the file, then runs the export on it; failures reach the user.
     void exportAsk(KyAction* action, const KyString& filter, const KyString& ext,
                    void (TFmeRptView::*exportRun)(const KyString&));

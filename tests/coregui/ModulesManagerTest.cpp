@@ -18,6 +18,15 @@ using coreguitest::fixtureModules;
 using coreguitest::logLinesWith;
 
 namespace {
+// Creators of the test program's own, outside every plug-in.
+TDmNodeData* ownNodeData(TComponent* owner, const KyString& nodeId, unsigned long devType,
+                         unsigned long onlineState, const KyIntfPtr<KyReflectedClassIntf>& node) {
+    return TDmNodeData::create(owner, nodeId, devType, onlineState, node);
+}
+TFrame* ownFrame(TComponent*) {
+    return nullptr;
+}
+
 // Whether the process has the shared object open (without opening it).
 bool isOpen(const KyString& path) {
     void* h = dlopen(path.qt().toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
@@ -49,8 +58,30 @@ TEST(KyCoreGuiModulesManager, RecordsOnlyPluginsWhoseRegisterFunctionRanAndLogsE
         EXPECT_EQ(logLinesWith(f).size(), 1) << f;
     EXPECT_TRUE(logLinesWith("good_plg").isEmpty());
     EXPECT_TRUE(logLinesWith("fixture refuses to register").size() == 1);
+
+    KyNodeDataFactory::registerDmNodeData(901, &ownNodeData);
+    KyNodeDataViewFactory::instanceGet()->registerView(901, &ownFrame, nullptr, nullptr);
     mgr.unload();
     EXPECT_TRUE(mgr.isEmpty());
+    // The closed plug-in's creators would point into unmapped code: every
+    // table forgot them, and only them.
+    for (unsigned long type : {900ul, 5ul}) {
+        EXPECT_EQ(KyNodeDataFactory::creatorGet(type), &TDmNodeData::create) << type;
+        EXPECT_EQ(KyNodeDataViewFactory::instanceGet()->nodeGet(type), nullptr) << type;
+    }
+    EXPECT_EQ(KyHyperModuleViewFactory::instanceGet()->configPaneCreate(nullptr, "Fixture"),
+              nullptr);
+    EXPECT_EQ(KyNodeDataFactory::creatorGet(901), &ownNodeData);
+    EXPECT_NE(KyNodeDataViewFactory::instanceGet()->nodeGet(901), nullptr);
+
+    // Loaded again, it registers afresh.
+    mgr.enumerateAndRegister(fixtureModules());
+    EXPECT_NE(KyNodeDataFactory::creatorGet(900), &TDmNodeData::create);
+    mgr.unload();
+    KyNodeDataFactory::creatorsUnregister(
+        [](const void* code) { return code == reinterpret_cast<const void*>(&ownNodeData); });
+    KyNodeDataViewFactory::instanceGet()->creatorsUnregister(
+        [](const void* code) { return code == reinterpret_cast<const void*>(&ownFrame); });
 }
 
 TEST(KyCoreGuiModulesManager, AMissingFolderLoadsNothing) {

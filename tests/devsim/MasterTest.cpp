@@ -145,7 +145,12 @@ TEST(Master, PortReopenedAfterAHalfWrittenRequestAnswers) {
         ::close(fd);
     }
     KySimPort& port = *b.sim.serverGet("half")->portGet();
-    ASSERT_TRUE(testutil::waitFor([&] { return port.isFrameBegun(); })) << "the simulator has it";
+    // The simulator has the bytes: still waiting for the rest, or, once the
+    // line has been silent for the frame gap, already dropped as a frame
+    // error. The first state lasts only that gap, so the test may see either,
+    // and the reopened port must answer in both.
+    ASSERT_TRUE(testutil::waitFor([&] { return port.isFrameBegun() || port.frameErrorsGet() > 0; }))
+        << "the simulator has it";
 
     b.open("half", kReplyTimeoutDefaultMs);
     b.master->addressSelect(kAddrNew);

@@ -91,10 +91,12 @@ class PluginsAppTest : public ::testing::Test {
 protected:
     // Runs the program; once its main form shows, the scenario, then the
     // close of the main form. The program's exit status. A first start has
-    // no workspace (its branches) and no database; otherwise the program
-    // starts again on what the last run left.
+    // no settings (an earlier test's database path among them), no workspace
+    // (its branches) and no database; otherwise the program starts again on
+    // what the last run left.
     int programRun(const std::function<void()>& scenario, bool firstStart = true) {
         if (firstStart) {
+            QFile::remove(TDmCore::basicSettingsPathGet().qt());
             QFile::remove(TDmCore::defaultWsPathGet().qt());
             QFile::remove(TDmCore::dataPathGet().qt());
         }

@@ -329,6 +329,59 @@ TEST_F(ReportView, UnderRussianTheTemplateTextsAndButtonsFollowTheLanguage) {
     mgr->translationSearchPathSet(saved);
 }
 
+TEST_F(ReportView, ALanguageChangePreparesTheShownReportAgainOnItsPage) {
+    KyI18nManager* mgr = core->i18nMgrGet();
+    const KyString saved = mgr->translationSearchPathGet();
+    mgr->translationSearchPathSet(
+        QDir(QCoreApplication::applicationDirPath()).filePath("testdata/report/locale/"));
+    reportOpen(kSmallSession, "");
+    showInWindow(900, 700);
+    KyReportOutline* outline = view->outlineGet();
+    ASSERT_GT(outline->entryCountGet(), 2);
+    const int page = outline->entryPageGet(outline->entryCountGet() - 1);
+    ASSERT_GT(page, 0);
+    view->previewGet()->pageShow(page);
+    drain();
+    // Columns named that (with or without their unit).
+    auto labelsWith = [this](const QString& name) {
+        int n = 0;
+        for (const KyReport::Column& c : view->reportGet().columnsGet())
+            n += c.label.qt() == name || c.label.qt().startsWith(name + " [");
+        return n;
+    };
+    ASSERT_EQ(labelsWith("Освещённость"), 0);
+
+    struct Case {
+        const char* locale;
+        const char* session;
+        const char* appliance;
+        const char* column;
+        const char* columnBefore;
+    };
+    for (const Case& c : {Case{"ru_RU", "Сеанс: ", "; Прибор: ", "Освещённость", "Illuminance"},
+                          Case{"", "Session: ", "; Appliance: ", "Illuminance", "Освещённость"}}) {
+        mgr->currentLocaleSet(c.locale);
+        drain();
+        ASSERT_TRUE(view->reportGet().isPrepared()) << c.locale;
+        for (int i = 0; i < outline->entryCountGet(); ++i) {
+            const QString text = outline->entryTextGet(i).qt();
+            EXPECT_TRUE(text.startsWith(c.session)) << c.locale << " " << text.toStdString();
+            EXPECT_TRUE(text.contains(c.appliance)) << c.locale << " " << text.toStdString();
+        }
+        EXPECT_EQ(labelsWith(c.column), 1) << c.locale;
+        EXPECT_EQ(labelsWith(c.columnBefore), 0) << c.locale;
+        EXPECT_EQ(view->previewGet()->currentPageGet(), page) << c.locale;
+    }
+
+    // A report not on show waits until it is asked for again.
+    view->hide();
+    mgr->currentLocaleSet("ru_RU");
+    drain();
+    EXPECT_TRUE(outline->entryTextGet(0).qt().startsWith("Session: "));
+    mgr->currentLocaleSet("");
+    mgr->translationSearchPathSet(saved);
+}
+
 // A click on the outline entry's text, as the user makes it.
 void outlineClick(KyReportOutline* outline, int row) {
     const QRect r = outline->visualRect(outline->model()->index(row, 0));
