@@ -175,10 +175,27 @@ double residentMb() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Heap in use, counting the large blocks malloc maps on their own.
+// Private writable memory mapped by the process (heap, malloc's own mappings
+// and any other), in bytes.
+double vmDataBytes() {
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmData: %lf", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb * 1024;
+}
+
+// Memory in use: malloc's blocks in use (the large ones it maps on their own
+// included) and whatever is mapped besides malloc (the data set's large row
+// blocks are).
 double heapMb() {
     const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+    const double mallocMapped = double(m.arena + m.hblkhd);
+    const double other = vmDataBytes() - mallocMapped;
+    return (double(m.uordblks + m.hblkhd) + other) / (1024.0 * 1024.0);
 }
 
 // Time to step through every row and read every column with the raw API.
