@@ -135,8 +135,15 @@ void insert100k(benchmark::State& state) {
         auto oursConn = connOpen(oursFile);
         rawConn->ExecSQL(kCreate);
         oursConn->ExecSQL(kCreate);
-        const double raw = insertRaw(rawConn->CliObj(), rows);
-        const double ours = insertOurs(*oursConn, rows, ts);
+        // Each side goes first in every other iteration.
+        double raw = 0, ours = 0;
+        if (round % 2) {
+            raw = insertRaw(rawConn->CliObj(), rows);
+            ours = insertOurs(*oursConn, rows, ts);
+        } else {
+            ours = insertOurs(*oursConn, rows, ts);
+            raw = insertRaw(rawConn->CliObj(), rows);
+        }
         if (oursConn->ExecSQLScalar("SELECT count(*) FROM rec").asInt64() != kInsertRows)
             state.SkipWithError("rows missing");
         rawTotal += raw;
