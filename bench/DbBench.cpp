@@ -135,8 +135,15 @@ void insert100k(benchmark::State& state) {
         auto oursConn = connOpen(oursFile);
         rawConn->ExecSQL(kCreate);
         oursConn->ExecSQL(kCreate);
-        const double raw = insertRaw(rawConn->CliObj(), rows);
-        const double ours = insertOurs(*oursConn, rows, ts);
+        // Each side goes first in every other iteration.
+        double raw = 0, ours = 0;
+        if (round % 2) {
+            raw = insertRaw(rawConn->CliObj(), rows);
+            ours = insertOurs(*oursConn, rows, ts);
+        } else {
+            ours = insertOurs(*oursConn, rows, ts);
+            raw = insertRaw(rawConn->CliObj(), rows);
+        }
         if (oursConn->ExecSQLScalar("SELECT count(*) FROM rec").asInt64() != kInsertRows)
             state.SkipWithError("rows missing");
         rawTotal += raw;
@@ -175,10 +182,27 @@ double residentMb() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Heap in use, counting the large blocks malloc maps on their own.
+// Private writable memory mapped by the process (heap, malloc's own mappings
+// and any other), in bytes.
+double vmDataBytes() {
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmData: %lf", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb * 1024;
+}
+
+// Memory in use: malloc's blocks in use (the large ones it maps on their own
+// included) and whatever is mapped besides malloc (the data set's large row
+// blocks are).
 double heapMb() {
     const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+    const double mallocMapped = double(m.arena + m.hblkhd);
+    const double other = vmDataBytes() - mallocMapped;
+    return (double(m.uordblks + m.hblkhd) + other) / (1024.0 * 1024.0);
 }
 
 // Time to step through every row and read every column with the raw API.

@@ -3,8 +3,9 @@
 // C API running the same statements on statements prepared once, side by
 // side in one run. Two places: a file on disk with the production synchronous
 // setting (the engine's default) and tmpfs (/dev/shm). Raw and ours alternate
-// in short rounds, each on its own file, so both meet the same machine; the
-// goal on tmpfs is ours at no less than 0.95 of the raw rate.
+// in short rounds, each on its own file and each first in every other round,
+// so both meet the same machine; the goal on tmpfs is ours at no less than
+// 0.95 of the raw rate.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -133,13 +134,21 @@ void saveReading(benchmark::State& state, const QString& folder) {
     Ours ours(dir.filePath("ours.dat"));
     double rawTime = 0, oursTime = 0;
     int n = 0;
+    bool rawFirst = true;
     for (auto _ : state) {
-        auto t = Clock::now();
-        for (int i = 0; i < kRound; ++i) raw.save(n + i);
-        rawTime += secondsSince(t);
-        t = Clock::now();
+        // Each side goes first in every other round: what one round leaves
+        // the system to do (the journals' freed pages) falls on both alike.
+        const auto rawRound = [&] {
+            const auto t = Clock::now();
+            for (int i = 0; i < kRound; ++i) raw.save(n + i);
+            rawTime += secondsSince(t);
+        };
+        if (rawFirst) rawRound();
+        const auto t = Clock::now();
         for (int i = 0; i < kRound; ++i) ours.save(n + i);
         const double o = secondsSince(t);
+        if (!rawFirst) rawRound();
+        rawFirst = !rawFirst;
         oursTime += o;
         state.SetIterationTime(o);
         n += kRound;

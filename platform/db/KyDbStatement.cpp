@@ -74,6 +74,7 @@ bool KyDbStatement::prepareNext(sqlite3* db, const QByteArray& text, int& pos, i
 void KyDbStatement::finalize() {
     if (stmt_) sqlite3_finalize(stmt_);
     stmt_ = nullptr;
+    textBufs_.clear();
 }
 
 int KyDbStatement::paramCountGet() const {
@@ -129,27 +130,36 @@ void KyDbStatement::bindDouble(int index, double value) {
 }
 
 void KyDbStatement::bindText(int index, const QString& text) {
-    const std::string_view t = utf8Get(text);
+    if (index < 1 || index > paramCountGet()) {
+        // Out of range: the engine's own error, with nothing of ours kept.
+        const int rc = sqlite3_bind_text64(stmt_, index, "", 0, SQLITE_STATIC, SQLITE_UTF8);
+        if (rc != SQLITE_OK) raise(db_, rc, sqlGet());
+        return;
+    }
+    const std::string_view t = utf8Get(index, text);
     const int rc = sqlite3_bind_text64(stmt_, index, t.data(), sqlite3_uint64(t.size()),
-                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+                                       SQLITE_STATIC, SQLITE_UTF8);
     if (rc != SQLITE_OK) raise(db_, rc, sqlGet());
 }
 
-std::string_view KyDbStatement::utf8Get(const QString& s) {
-    // Bound texts are mostly ASCII (time stamps, names): those are copied into
-    // one reused buffer, the engine copies them on; others take Qt's conversion.
+std::string_view KyDbStatement::utf8Get(int index, const QString& s) {
+    // Bound texts are mostly ASCII (time stamps, names): those are copied
+    // straight into the buffer; others take Qt's conversion.
+    // Sized once per statement: the buffers never move while bound.
+    if (textBufs_.empty()) textBufs_.resize(size_t(paramCountGet()) + 1);
+    std::string& buf = textBufs_[size_t(index)];
     const qsizetype n = s.size();
-    textBuf_.resize(size_t(n));
+    buf.resize(size_t(n));
     const ushort* from = s.utf16();
     for (qsizetype i = 0; i < n; ++i) {
         if (from[i] >= 0x80) {
             const QByteArray u = s.toUtf8();
-            textBuf_.assign(u.constData(), size_t(u.size()));
+            buf.assign(u.constData(), size_t(u.size()));
             break;
         }
-        textBuf_[size_t(i)] = char(from[i]);
+        buf[size_t(i)] = char(from[i]);
     }
-    return textBuf_;
+    return buf;
 }
 
 bool KyDbStatement::step() {

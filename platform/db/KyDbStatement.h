@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kycore/KyVariant.h"
 
@@ -59,9 +60,11 @@ public:
 
 private:
     KyString sqlGet() const;
-    // The text in UTF-8, in textBuf_ (valid until the next call).
-    std::string_view utf8Get(const QString& s);
-    std::string textBuf_;
+    // The text in UTF-8, in the buffer of parameter index, which stays as it
+    // is while the engine holds it bound (until that parameter is bound again
+    // or the statement is finalized): the engine binds it without a copy.
+    std::string_view utf8Get(int index, const QString& s);
+    std::vector<std::string> textBufs_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
 };

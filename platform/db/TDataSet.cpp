@@ -23,19 +23,6 @@ struct Restore {
     ~Restore() { ref = saved; }
 };
 
-// Integers are stored in as few bytes as they need: 7 bits a byte, the high
-// bit telling that another byte follows; signed ones zigzag-mapped first.
-void varintWrite(std::string& out, uint64_t v) {
-    char b[10];
-    int n = 0;
-    while (v >= 0x80) {
-        b[n++] = char(v | 0x80);
-        v >>= 7;
-    }
-    b[n++] = char(v);
-    out.append(b, size_t(n));
-}
-
 uint64_t varintRead(const char*& p) {
     uint64_t v = 0;
     for (int shift = 0;; shift += 7) {
@@ -45,12 +32,19 @@ uint64_t varintRead(const char*& p) {
     }
 }
 
-uint64_t zigzagEncode(int64_t v) {
-    return (uint64_t(v) << 1) ^ uint64_t(v >> 63);
-}
-
 int64_t zigzagDecode(uint64_t v) {
     return int64_t(v >> 1) ^ -int64_t(v & 1);
+}
+
+// Row blocks grow from small (a data set of a few rows stays small) to one
+// huge page each.
+constexpr size_t kFirstBlock = size_t(1) << 12;
+constexpr size_t kLargeBlock = KyDbLargeAlloc::kHugePage;
+
+std::shared_ptr<char[]> blockAlloc(size_t n) {
+    if (n < kLargeBlock) return std::make_shared_for_overwrite<char[]>(n);
+    return std::shared_ptr<char[]>(static_cast<char*>(KyDbLargeAlloc::allocate(n)),
+                                   [n](char* p) { KyDbLargeAlloc::deallocate(p, n); });
 }
 
 }  // namespace
@@ -68,7 +62,8 @@ void TDataSet::Open() {
     TFDGUIxWaitCursor::Scope busy;
     rowsClear();
     openCursor();
-    rowRefs_.shrink_to_fit();
+    // Worth a copy only where it gives back much (large lists are mapped in huge pages).
+    if (rowRefs_.capacity() - rowRefs_.size() > rowRefs_.size() / 4) rowRefs_.shrink_to_fit();
     state_ = dsBrowse;
     positionAfterOpen();
     dataEvent(deUpdateState);
@@ -316,24 +311,6 @@ KyVariant TDataSet::fieldValueAtRow(const TField* f, int row) const {
 
 // ---- storage ----------------------------------------------------------------
 
-void TDataSet::cellIntPut(int64_t v) {
-    rowBuf_.push_back(char(cellInt));
-    varintWrite(rowBuf_, zigzagEncode(v));
-}
-
-void TDataSet::cellRealPut(double v) {
-    char b[1 + sizeof v];
-    b[0] = char(cellReal);
-    std::memcpy(b + 1, &v, sizeof v);
-    rowBuf_.append(b, sizeof b);
-}
-
-void TDataSet::cellBytesPut(const char* p, size_t n, CellType type) {
-    rowBuf_.push_back(char(type));
-    varintWrite(rowBuf_, n);
-    rowBuf_.append(p, n);
-}
-
 void TDataSet::rowEnd() {
     rowInsert(rowCountGet(), nextRowId_++);
 }
@@ -409,12 +386,13 @@ const char* TDataSet::cellSkip(const char* p) {
 }
 
 uint32_t TDataSet::recordStore() {
-    const size_t n = rowBuf_.size();
+    const size_t n = rowLen_;
     if (blocks_.empty() || blockSize_ - blockUsed_ < n) {
         if (blocks_.size() > (UINT32_MAX >> kBlockOffsetBits))
             throw KyException("The data set is too large");
-        blockSize_ = std::max(n, size_t(1) << kBlockOffsetBits);
-        blocks_.push_back(std::make_shared_for_overwrite<char[]>(blockSize_));
+        const size_t next = std::min(blockSize_ ? 2 * blockSize_ : kFirstBlock, kLargeBlock);
+        blockSize_ = std::max(n, next);
+        blocks_.push_back(blockAlloc(blockSize_));
         blockUsed_ = 0;
     }
     std::memcpy(blocks_.back().get() + blockUsed_, rowBuf_.data(), n);
@@ -627,8 +605,8 @@ void TDataSet::rowsSortByIndex() {
         return false;
     });
     rowIdsMaterialize();
-    std::vector<uint32_t> refs;
-    std::vector<uint64_t> ids;
+    RowRefs refs;
+    RowIds ids;
     refs.reserve(order.size());
     ids.reserve(order.size());
     for (int r : order) {

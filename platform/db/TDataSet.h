@@ -4,12 +4,15 @@
 // that a disable/enable-controls counter can hold back. Rows are stored
 // compactly (one encoded record a row) so that large results stay cheap. A component: its owner
 // frees it. GUI thread only: a data set is never shared between threads.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "db/KyDbLargeAlloc.h"
 #include "db/TField.h"
 #include "db/TFieldType.h"
 #include "kycore/KyBinBuffer.h"
@@ -116,11 +119,26 @@ protected:
     int rowCountGet() const { return int(rowRefs_.size()); }
     // A new row at the end: rowBegin, one cell*Put per data field in order,
     // rowEnd.
-    void rowBegin() { rowBuf_.clear(); }
-    void cellNullPut() { rowBuf_.push_back(char(cellNull)); }
-    void cellIntPut(int64_t v);
-    void cellRealPut(double v);
-    void cellBytesPut(const char* p, size_t n, CellType type);
+    void rowBegin() { rowLen_ = 0; }
+    void cellNullPut() { *rowSpace(1) = char(cellNull); }
+    // Inline: a query's fetch calls them once per cell.
+    void cellIntPut(int64_t v) {
+        char* p = rowSpace(11);
+        *p = char(cellInt);
+        rowLen_ -= 10 - varintWrite(p + 1, zigzagEncode(v));
+    }
+    void cellRealPut(double v) {
+        char* p = rowSpace(1 + sizeof v);
+        *p = char(cellReal);
+        std::memcpy(p + 1, &v, sizeof v);
+    }
+    void cellBytesPut(const char* from, size_t n, CellType type) {
+        char* p = rowSpace(11 + n);
+        *p = char(type);
+        const size_t len = varintWrite(p + 1, n);
+        if (n) std::memcpy(p + 1 + len, from, n);
+        rowLen_ -= 10 - len;
+    }
     void rowEnd();
     void rowsClear();
 
@@ -141,9 +159,11 @@ protected:
 
     // A copy of the stored rows, for cached updates; it shares the blocks,
     // whose records never change.
+    using RowRefs = std::vector<uint32_t, KyDbLargeAllocator<uint32_t>>;
+    using RowIds = std::vector<uint64_t, KyDbLargeAllocator<uint64_t>>;
     struct Snapshot {
-        std::vector<uint32_t> refs;
-        std::vector<uint64_t> ids;
+        RowRefs refs;
+        RowIds ids;
         uint64_t idBase = 0;
         std::vector<std::shared_ptr<char[]>> blocks;
     };
@@ -176,6 +196,26 @@ private:
     int keyCompareRow(const IndexDef& ix, const std::vector<KyVariant>& key, int row) const;
     std::vector<KyVariant> keyOfBuffer(const IndexDef& ix) const;
     void cellPut(const KyVariant& v);
+    // n more bytes at the end of the record being built.
+    char* rowSpace(size_t n) {
+        if (rowLen_ + n > rowBuf_.size()) rowBuf_.resize(std::max(2 * rowBuf_.size(), rowLen_ + n));
+        char* p = rowBuf_.data() + rowLen_;
+        rowLen_ += n;
+        return p;
+    }
+    // Integers are stored in as few bytes as they need (at most 10): 7 bits a
+    // byte, the high bit telling that another byte follows; signed ones
+    // zigzag-mapped first. Gives the bytes written.
+    static size_t varintWrite(char* p, uint64_t v) {
+        size_t n = 0;
+        while (v >= 0x80) {
+            p[n++] = char(v | 0x80);
+            v >>= 7;
+        }
+        p[n++] = char(v);
+        return n;
+    }
+    static uint64_t zigzagEncode(int64_t v) { return (uint64_t(v) << 1) ^ uint64_t(v >> 63); }
     // The record of a row, and the start of its cell at position index.
     const char* rowRecordGet(int row) const;
     const char* cellFind(int row, int index) const;
@@ -203,15 +243,16 @@ private:
     int calcCount_ = 0;  // calculated fields
     // Row r's record starts at byte (ref & kBlockOffsetMask) of block
     // (ref >> kBlockOffsetBits); a record larger than a block has one to itself.
-    static constexpr int kBlockOffsetBits = 20;
+    static constexpr int kBlockOffsetBits = 21;
     static constexpr uint32_t kBlockOffsetMask = (1u << kBlockOffsetBits) - 1;
-    std::vector<uint32_t> rowRefs_;
+    RowRefs rowRefs_;
     std::vector<std::shared_ptr<char[]>> blocks_;
     size_t blockUsed_ = 0;  // bytes taken in the last block
     size_t blockSize_ = 0;  // size of the last block
-    std::string rowBuf_;    // the record being built
+    std::string rowBuf_;    // the record being built: its first rowLen_ bytes
+    size_t rowLen_ = 0;
     // Ids of the rows while they are not numbered idBase_, idBase_ + 1, ... in order.
-    std::vector<uint64_t> rowIds_;
+    RowIds rowIds_;
     uint64_t idBase_ = 1;
     uint64_t nextRowId_ = 1;
     uint64_t modCount_ = 0;

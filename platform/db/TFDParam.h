@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "db/KyDbLargeAlloc.h"
 #include "db/TFieldType.h"
 #include "kycore/KyVariant.h"
 
@@ -74,10 +75,12 @@ private:
     int size_ = 1;
     Typed typed_ = Typed::Unset;
     std::vector<KyVariant> values_;  // size_ of them unless typed
-    std::vector<int64_t> ints_;      // Int and Bool
-    std::vector<double> reals_;
-    std::vector<KyString> texts_;
-    std::vector<uint8_t> has_;
+    template <class T>
+    using Array = std::vector<T, KyDbLargeAllocator<T>>;
+    Array<int64_t> ints_;  // Int and Bool
+    Array<double> reals_;
+    Array<KyString> texts_;
+    Array<uint8_t> has_;
 };
 
 class TFDParams {

@@ -157,21 +157,23 @@ void TFDQuery::openCursor() {
     try {
         for (; row; row = stmt_.step()) {
             rowBegin();
+            // One look-up of each cell; the statement stays on this thread.
             for (int c = 0; c < cols; ++c) {
-                switch (sqlite3_column_type(h, c)) {
+                sqlite3_value* v = sqlite3_column_value(h, c);
+                switch (sqlite3_value_type(v)) {
                     case SQLITE_INTEGER:
-                        cellIntPut(sqlite3_column_int64(h, c));
+                        cellIntPut(sqlite3_value_int64(v));
                         break;
                     case SQLITE_FLOAT:
-                        cellRealPut(sqlite3_column_double(h, c));
+                        cellRealPut(sqlite3_value_double(v));
                         break;
                     case SQLITE_TEXT:
-                        cellBytesPut(reinterpret_cast<const char*>(sqlite3_column_text(h, c)),
-                                     size_t(sqlite3_column_bytes(h, c)), cellText);
+                        cellBytesPut(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                     size_t(sqlite3_value_bytes(v)), cellText);
                         break;
                     case SQLITE_BLOB:
-                        cellBytesPut(static_cast<const char*>(sqlite3_column_blob(h, c)),
-                                     size_t(sqlite3_column_bytes(h, c)), cellBlob);
+                        cellBytesPut(static_cast<const char*>(sqlite3_value_blob(v)),
+                                     size_t(sqlite3_value_bytes(v)), cellBlob);
                         break;
                     default:
                         cellNullPut();

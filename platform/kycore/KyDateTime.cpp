@@ -6,6 +6,43 @@
 namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86400000;
+
+bool digitsRead(const QChar* p, int n, int& out) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    out = v;
+    return true;
+}
+
+// The stored form "yyyy-MM-dd HH:mm:ss.zzz" (or its leading "yyyy-MM-dd",
+// "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss") read directly: Qt's format parser
+// converts to local time several times a value, and a chart reads a million.
+// Null for any other text, and for a local time the clock skips, which the
+// format parser decides on.
+QDateTime storedFormRead(const QString& t) {
+    const qsizetype n = t.size();
+    if (n != 10 && n != 16 && n != 19 && n != 23) return {};
+    const QChar* p = t.constData();
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+    if (!digitsRead(p, 4, y) || p[4] != '-' || !digitsRead(p + 5, 2, mo) || p[7] != '-' ||
+        !digitsRead(p + 8, 2, d))
+        return {};
+    if (n >= 16 &&
+        (p[10] != ' ' || !digitsRead(p + 11, 2, h) || p[13] != ':' || !digitsRead(p + 14, 2, mi)))
+        return {};
+    if (n >= 19 && (p[16] != ':' || !digitsRead(p + 17, 2, s))) return {};
+    if (n == 23 && (p[19] != '.' || !digitsRead(p + 20, 3, ms))) return {};
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, s, ms);
+    if (!date.isValid() || !time.isValid()) return {};
+    QDateTime dt(date, time);
+    if (!dt.isValid() || dt.date() != date || dt.time() != time) return {};
+    return dt;
+}
 }  // namespace
 
 KyDateTime::KyDateTime(int y, int mo, int d, int h, int mi, int s, int ms)
@@ -18,6 +55,8 @@ KyDateTime KyDateTime::now() { return KyDateTime(QDateTime::currentDateTime()); 
 KyDateTime KyDateTime::fromText(const KyString& text) {
     QString t = text.qt().trimmed();
     t.replace('T', ' ');
+    const QDateTime stored = storedFormRead(t);
+    if (stored.isValid()) return KyDateTime(stored);
     for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
                           "yyyy-MM-dd"}) {
         QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(f));

@@ -323,3 +323,43 @@ TEST_F(QueryTest, ArrayElementsKeepWhatEachSetterStored) {
     conn->Commit();
     EXPECT_EQ(rowsDump(*conn, "SELECT memo FROM rec WHERE id > 3 ORDER BY id"), "5.0|\n6.0|\n");
 }
+
+// Enough rows that the parameter arrays, the row list and the row storage each
+// take several huge pages: every value comes back where it was put.
+TEST_F(QueryTest, ManyRowsGoInByArrayAndComeBackWhole) {
+    constexpr int kRows = 150000;
+    TFDQuery ins(conn.get());
+    ins.SetSQL("INSERT INTO rec (id, name, v) VALUES (:id, :name, :v)");
+    ins.Params().SetArraySize(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        ins.ParamByName("id")->SetAsLargeInts(i, i + 1);
+        ins.ParamByName("name")->SetAsStrings(i, QString("row %1 ").arg(i).repeated(1 + i % 7));
+        ins.ParamByName("v")->SetAsFloats(i, i * 0.5);
+    }
+    conn->StartTransaction();
+    ins.Execute(kRows, 0);
+    conn->Commit();
+    ASSERT_EQ(count(), kRows);
+
+    TFDQuery q(conn.get());
+    q.SetSQL("SELECT id, name, v FROM rec ORDER BY id");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), kRows);
+    const TField* id = q.FieldByName("id");
+    const TField* name = q.FieldByName("name");
+    const TField* v = q.FieldByName("v");
+    int wrong = 0;
+    for (int r = 0; r < kRows; ++r) {
+        const QString text = QString("row %1 ").arg(r).repeated(1 + r % 7);
+        wrong += q.ValueAtRow(r, id).asInt64() != r + 1 ||
+                 q.ValueAtRow(r, name).asString().qt() != text ||
+                 q.ValueAtRow(r, v).asDouble() != r * 0.5;
+    }
+    EXPECT_EQ(wrong, 0);
+    q.Last();
+    const TBookmark last = q.GetBookmark();
+    q.First();
+    q.GotoBookmark(last);
+    EXPECT_EQ(q.FieldByName("id")->AsLargeInt(), kRows);
+    EXPECT_EQ(q.RecNo(), kRows);
+}

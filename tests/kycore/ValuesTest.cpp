@@ -125,6 +125,20 @@ TEST(KyDateTime, TextAndDays) {
     EXPECT_EQ(d.textGet(), "2024-03-05 07:08:09.123");
     EXPECT_EQ(KyDateTime::fromTDateTime(0).textGet(), "1899-12-30 00:00:00.000");
     EXPECT_EQ(KyDateTime::fromTDateTime(d.toTDateTime()).textGet(), d.textGet());
+    // Each accepted form reads as the format parser reads it; other texts are no date-time.
+    for (const char* text : {"2024-03-05", "2024-03-05 07:08", "2024-03-05T07:08:09",
+                             " 2024-12-31 23:59:59.999 ", "2000-02-29 00:00:00.000"}) {
+        const QString t = QString::fromLatin1(text).trimmed().replace('T', ' ');
+        QDateTime byQt;
+        for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
+                              "yyyy-MM-dd"})
+            if (!byQt.isValid()) byQt = QDateTime::fromString(t, QString::fromLatin1(f));
+        ASSERT_TRUE(byQt.isValid()) << text;
+        EXPECT_EQ(KyDateTime::fromText(text).textGet(), KyDateTime(byQt).textGet()) << text;
+    }
+    for (const char* text : {"2023-02-29", "2024-13-01 00:00", "2024-03-05 24:00:00",
+                             "2024-03-05 07:08:09.12x", "20240305", ""})
+        EXPECT_FALSE(KyDateTime::fromText(text).isValid()) << text;
     EXPECT_EQ(KyTimeSpan(90061).format("%D %H:%M:%S"), "1 1:1:1");
     EXPECT_EQ(KyTimeSpan(1209600).format("%E"), "2");
 }
