@@ -5,12 +5,8 @@
 namespace KyMeterI18n {
 
 KyString translate(const KyString& text, const KyString& domain) {
-    for (const KyString& d :
-         {domain, KyString(sharedDomain), KyString(KyStringI18n::defaultDomain)}) {
-        const KyString t = KyStringI18n::translate(text, d);
-        if (t != text) return t;
-    }
-    return text;
+    return KyStringI18n::translateFirstOf(
+        text, {domain, KyString(sharedDomain), KyString(KyStringI18n::defaultDomain)});
 }
 
 }  // namespace KyMeterI18n

@@ -8,3 +8,12 @@ KyString KyStringI18n::translate(const KyString& text, const KyString& domain) {
     const QByteArray src = text.qt().toUtf8();
     return QCoreApplication::translate(ctx.constData(), src.constData());
 }
+
+KyString KyStringI18n::translateFirstOf(const KyString& text,
+                                        std::initializer_list<KyString> domains) {
+    for (const KyString& d : domains) {
+        const KyString t = translate(text, d);
+        if (t != text) return t;
+    }
+    return text;
+}

@@ -73,8 +73,8 @@ TDmHyperModule* TDmHyperModuleLogger::create(const KyString& name) {
 }
 
 KyString TDmHyperModuleLogger::textI18n(const KyString& text) {
-    const KyString own = KyStringI18n::translate(text, i18nDomain);
-    return own != text ? own : KyStringI18n::translate(text);
+    return KyStringI18n::translateFirstOf(
+        text, {KyString(i18nDomain), KyString(KyStringI18n::defaultDomain)});
 }
 
 // ---- interval ---------------------------------------------------------------
