@@ -60,10 +60,7 @@ public:
         sqlite3_bind_double(insert_, 4, 3.5);
         for (int c = 5; c <= 7; ++c) sqlite3_bind_null(insert_, c);
         run(insert_);
-        sqlite3_bind_text(seq_, 1, "illuminance", -1, SQLITE_STATIC);
-        sqlite3_step(seq_);
-        const sqlite3_int64 id = sqlite3_column_int64(seq_, 0);
-        sqlite3_reset(seq_);
+        const sqlite3_int64 id = sqlite3_last_insert_rowid(db_);
         for (const Tag& t : tags) {
             sqlite3_bind_int64(tag_, 1, t.id);
             sqlite3_bind_int64(tag_, 2, id);
@@ -113,12 +110,11 @@ private:
         insert_ = prepare(
             "INSERT INTO [illuminance] ([session_id], [ts], [e], [kp], [e_org], [kp_org], "
             "[e_bgnd]) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        seq_ = prepare("SELECT [seq] FROM [sqlite_sequence] WHERE [name]=?");
         tag_ = prepare("INSERT INTO [tags2illuminance] VALUES (?, ?, ?, ?)");
     }
 
     std::vector<sqlite3_stmt*> statements_;
     sqlite3_stmt *check_ = nullptr, *link_ = nullptr, *tagId_ = nullptr, *preDelete_ = nullptr,
-                 *insert_ = nullptr, *seq_ = nullptr, *tag_ = nullptr;
+                 *insert_ = nullptr, *tag_ = nullptr;
     sqlite3_int64 illuminanceId_ = 0;
 };

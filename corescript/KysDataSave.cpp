@@ -79,18 +79,19 @@ KyIntfPtr<KyReflectedClassIntf> KysDataSave::objectGet(const KyVariant& v) {
     return obj;
 }
 
-KyStringArray KysDataSave::classNamesGet(const KyReflectedClassIntf& obj) {
-    KyStringArray names{obj.typeNameGet()};
-    for (const KyClassInfo* c = &obj.classInfoGet(); c; c = c->ancestorGet())
-        if (!names.contains(c->nameGet())) names.push_back(c->nameGet());
-    return names;
-}
-
 const KysDataSave::Shape* KysDataSave::shapeFind(const KyReflectedClassIntf& obj,
                                                  const KyString& table) {
-    for (const KyString& name : classNamesGet(obj))
+    // The object's own class name first, then its ancestors' (run on every save).
+    const auto shapeOf = [&](const KyString& name) -> const Shape* {
         for (const Shape& s : shapesGet())
-            if (name == s.className && (table.isEmpty() || table == s.table)) return &s;
+            if (name.qt() == QLatin1String(s.className) &&
+                (table.isEmpty() || table.qt() == QLatin1String(s.table)))
+                return &s;
+        return nullptr;
+    };
+    if (const Shape* s = shapeOf(obj.typeNameGet())) return s;
+    for (const KyClassInfo* c = &obj.classInfoGet(); c; c = c->ancestorGet())
+        if (const Shape* s = shapeOf(c->nameGet())) return s;
     return nullptr;
 }
 
@@ -104,6 +105,25 @@ KyVariant KysDataSave::dtableGuess(const KyVariantArray& args) {
     return KyVariant(s->table);
 }
 
+const KyString& KysDataSave::insertTextGet(const Shape& s) {
+    // Built once per shape: a reading is saved every second per device.
+    static const std::vector<KyString> texts = [] {
+        std::vector<KyString> out;
+        for (const Shape& shape : shapesGet()) {
+            QString columns = QStringLiteral("[session_id], [ts]");
+            QString marks = QStringLiteral("?, ?");
+            for (const Column& c : shape.columns) {
+                columns += QStringLiteral(", [%1]").arg(QLatin1String(c.column));
+                marks += QStringLiteral(", ?");
+            }
+            out.push_back(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                              .arg(QLatin1String(shape.table), columns, marks));
+        }
+        return out;
+    }();
+    return texts.at(size_t(&s - shapesGet().data()));
+}
+
 KyVariant KysDataSave::saveQryConstruct(const KyVariantArray& args) {
     const KyString table = args.at(0).asString();
     const auto obj = objectGet(args.at(1));
@@ -113,19 +133,13 @@ KyVariant KysDataSave::saveQryConstruct(const KyVariantArray& args) {
                           obj->typeNameGet(), table);
     const bool outdoors =
         !obj->hasProperty("hasOutdoors") || obj->propertyGet("hasOutdoors").asBool();
-    QString columns = QStringLiteral("[session_id], [ts]");
-    QString marks = QStringLiteral("?, ?");
     KyVariant values = KyVariant::collection();
     for (const Column& c : s->columns) {
-        columns += QStringLiteral(", [%1]").arg(QLatin1String(c.column));
-        marks += QStringLiteral(", ?");
         const bool has = obj->hasProperty(c.property) && (outdoors || !c.needsOutdoors);
         const KyVariant v = has ? obj->propertyGet(c.property) : KyVariant();
         values.append(v.isEmpty() ? KyVariant::null : v);
     }
-    const KyString sql = QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                             .arg(QLatin1String(s->table), columns, marks);
-    return KyVariant::collection({sql, values});
+    return KyVariant::collection({insertTextGet(*s), values});
 }
 
 }  // namespace corescript

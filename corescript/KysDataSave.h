@@ -44,9 +44,9 @@ public:
 
 private:
     static KyIntfPtr<KyReflectedClassIntf> objectGet(const KyVariant& v);
-    // The object's own class name first, then its ancestors'.
-    static KyStringArray classNamesGet(const KyReflectedClassIntf& obj);
     static const Shape* shapeFind(const KyReflectedClassIntf& obj, const KyString& table);
+    // The shape's INSERT statement (one of shapesGet()).
+    static const KyString& insertTextGet(const Shape& s);
 };
 
 }  // namespace corescript

@@ -283,7 +283,7 @@ int64_t TDmCoreSessions::objectSave(int64_t sessionId, const KyString& dtable,
     for (size_t i = 0; i < values.count(); ++i) q->Params()[int(i) + 2]->SetValue(values.item(i));
     q->ExecSQL();
 
-    const int64_t id = db_.recentAutoIdGet(dtable);
+    const int64_t id = core_.conn_->lastInsertIdGet();
     if (tags) tags_.tagsAppend(id, "tags2" + dtable, tags);
     return id;
 }
@@ -301,21 +301,22 @@ void TDmCoreSessions::dtableRegisterForSession(const KyString& dtable, int64_t s
 void TDmCoreSessions::existingNodePreDelete(const KyString& dtable, int64_t sessionId,
                                             const KyDateTime& ts, TDataSet* tags) {
     if (!tags) return;
-    const KyString appliance = TDmCoreTags::localTagValueGet(tags, kApplianceTag, false);
-    if (appliance.isEmpty()) return;
+    KyString appliance;
+    const int64_t applianceTag = TDmCoreTags::localTagFind(tags, kApplianceTag, appliance);
+    if (applianceTag == -1 || appliance.isEmpty()) return;
     db_.tableNameCheck(dtable);
     // Driven by the (session_id, ts) index: the appliance's tag rows, which
     // grow with every reading, are only looked up per candidate row.
-    TFDQuery* q = db_.lookupQuery(
-        "qryNodePreDelete2" + dtable,
-        KyString::format(
+    TFDQuery* q = db_.queryGet("qryNodePreDelete2" + dtable);
+    if (q->SQL().isEmpty())
+        q->SetSQL(KyString::format(
             "DELETE FROM [%1$s] WHERE [session_id]=:sid AND [ts]=:ts AND EXISTS (SELECT 1 FROM "
             "[tags2%1$s] AS [tt] WHERE [tt].[owner_id]=[%1$s].[id] AND [tt].[tag_id]=:tid AND "
             "[tt].[tag_value]=:tval)",
             dtable));
     q->ParamByName("sid")->SetAsLargeInt(sessionId);
     q->ParamByName("ts")->SetAsDateTime(ts);
-    q->ParamByName("tid")->SetAsLargeInt(tags_.tagIdByNameGet(kApplianceTag));
+    q->ParamByName("tid")->SetAsLargeInt(applianceTag);
     q->ParamByName("tval")->SetAsString(appliance);
     q->ExecSQL();
 }

@@ -104,6 +104,12 @@ KyString TDmCoreTags::localTagValueGet(TDataSet* tags, const KyString& tagName, 
                : KyString();
 }
 
+int64_t TDmCoreTags::localTagFind(TDataSet* tags, const KyString& tagName, KyString& value) {
+    const int64_t id = localTagRowFind(tags, tagName, false);
+    value = id != -1 ? tags->FieldByName("tag_value")->AsString() : KyString();
+    return id;
+}
+
 bool TDmCoreTags::localTagValueSet(TDataSet* tags, const KyString& tagName, const KyVariant& value,
                                    bool doThrow, bool locked) {
     const int64_t id = localTagRowFind(tags, tagName, doThrow);
@@ -150,27 +156,29 @@ KyString TDmCoreTags::localTagIdsGet(TDataSet* tags, int64_t excludeId) {
 void TDmCoreTags::tagsAppend(int64_t ownerId, const KyString& tagTable, TDataSet* tags) {
     tagTableCheck(tagTable);
     if (!tags || tags->IsEmpty()) return;
-    TFDQuery* q = db_.queryGet("qryTagsAppend");
-    q->SetSQL(
-        KyString::format("INSERT INTO [%s] VALUES (:tag_id,:ownerId,:locked,:value)", tagTable));
+    // The whole set in one statement, which the engine writes whole or not at
+    // all (also inside a caller's transaction) without the two statements of a
+    // savepoint; one query per table and set size stays prepared from save to save.
     const int n = tags->RecordCount();
+    TFDQuery* q = db_.queryGet("qryTagsAppend2" + tagTable + "x" + KyString::number(n));
+    if (q->SQL().isEmpty()) {
+        QStringList rows;
+        for (int i = 0; i < n; ++i) rows << QStringLiteral("(?, ?, ?, ?)");
+        q->SetSQL(KyString::format("INSERT INTO [%s] VALUES %s", tagTable,
+                                   KyString(rows.join(QStringLiteral(", ")))));
+    }
     TField* tagId = tags->FieldByName("tag_id");
     TField* locked = tags->FieldByName("locked");
     TField* value = tags->FieldByName("tag_value");
-    q->Params().SetArraySize(n);
-    TFDParam* pTagId = q->ParamByName("tag_id");
-    TFDParam* pOwner = q->ParamByName("ownerId");
-    TFDParam* pLocked = q->ParamByName("locked");
-    TFDParam* pValue = q->ParamByName("value");
+    TFDParams& p = q->Params();
     int i = 0;
-    for (tags->First(); !tags->Eof(); tags->Next(), ++i) {
-        pTagId->SetAsLargeInts(i, tagId->AsLargeInt());
-        pOwner->SetAsLargeInts(i, ownerId);
-        pLocked->SetAsBooleans(i, locked->AsBoolean());
-        pValue->SetAsStrings(i, value->AsString());
+    for (tags->First(); !tags->Eof(); tags->Next(), i += 4) {
+        p[i]->SetAsLargeInt(tagId->AsLargeInt());
+        p[i + 1]->SetAsLargeInt(ownerId);
+        p[i + 2]->SetAsBoolean(locked->AsBoolean());
+        p[i + 3]->SetAsString(value->AsString());
     }
-    // All rows or none, also inside a caller's transaction.
-    db_.writeAtomic([&] { q->Execute(n, 0); });
+    q->ExecSQL();
 }
 
 void TDmCoreTags::tagsReplace(int64_t ownerId, const KyString& tagTable, TDataSet* tags) {

@@ -27,6 +27,8 @@ public:
 
     // Local tag tables; the tag names are looked up in the running core.
     static KyString localTagValueGet(TDataSet* tags, const KyString& tagName, bool doThrow);
+    // The tag's id and, in value, its row's value; -1 and "" when the tag or its row is missing.
+    static int64_t localTagFind(TDataSet* tags, const KyString& tagName, KyString& value);
     static bool localTagValueSet(TDataSet* tags, const KyString& tagName, const KyVariant& value,
                                  bool doThrow, bool locked);
     static bool localTagAppend(TDataSet* tags, const KyString& tagName, const KyVariant& value,

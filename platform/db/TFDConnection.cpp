@@ -57,6 +57,27 @@ void TFDConnection::exec(const char* sql) {
     if (rc != SQLITE_OK) KyDbStatement::raise(db_, rc, QString::fromUtf8(sql));
 }
 
+void TFDConnection::controlRun(const QByteArray& sql) {
+    TFDGUIxWaitCursor::Scope busy;
+    auto it = std::find_if(control_.begin(), control_.end(),
+                           [&](const auto& c) { return c.first == sql; });
+    if (it == control_.end()) {
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr);
+        if (rc != SQLITE_OK) KyDbStatement::raise(db_, rc, QString::fromUtf8(sql));
+        it = control_.insert(control_.end(), {sql, st});
+    }
+    sqlite3_step(it->second);
+    // The reset gives the step's error, if any.
+    const int rc = sqlite3_reset(it->second);
+    if (rc != SQLITE_OK) KyDbStatement::raise(db_, rc, QString::fromUtf8(sql));
+}
+
+void TFDConnection::controlStatementsFinalize() {
+    for (const auto& c : control_) sqlite3_finalize(c.second);
+    control_.clear();
+}
+
 void TFDConnection::Open() {
     if (db_) return;
     TFDGUIxWaitCursor::Scope busy;
@@ -107,6 +128,7 @@ void TFDConnection::Close() {
     for (TFDSQLiteBackup* b : backups)
         if (std::find(backups_.begin(), backups_.end(), b) != backups_.end()) b->connectionClosing();
     for (TFDQuery* q : queries_) q->Close(), q->Unprepare();
+    controlStatementsFinalize();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     const bool wasOpen = depth_ > 0;
     depth_ = 0;
@@ -119,9 +141,9 @@ void TFDConnection::Close() {
 void TFDConnection::StartTransaction() {
     openedCheck();
     if (depth_ == 0)
-        exec("BEGIN IMMEDIATE");
+        controlRun(QByteArrayLiteral("BEGIN IMMEDIATE"));
     else
-        exec("SAVEPOINT " + savepointName(depth_));
+        controlRun("SAVEPOINT " + savepointName(depth_));
     ++depth_;
 }
 
@@ -129,9 +151,9 @@ void TFDConnection::Commit() {
     openedCheck();
     if (depth_ == 0) throw KyException("No transaction is active");
     if (depth_ == 1)
-        exec("COMMIT");
+        controlRun(QByteArrayLiteral("COMMIT"));
     else
-        exec("RELEASE " + savepointName(depth_ - 1));
+        controlRun("RELEASE " + savepointName(depth_ - 1));
     --depth_;
     if (transactionEnd_) transactionEnd_(true, depth_);
 }
@@ -151,6 +173,11 @@ void TFDConnection::Rollback() {
     const QByteArray sp = savepointName(depth_);
     exec("ROLLBACK TO " + sp);
     exec("RELEASE " + sp);
+}
+
+int64_t TFDConnection::lastInsertIdGet() const {
+    openedCheck();
+    return sqlite3_last_insert_rowid(db_);
 }
 
 void TFDConnection::transactionEndHandlerSet(TransactionEndHandler handler) {

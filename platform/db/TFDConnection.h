@@ -15,6 +15,7 @@
 #include "kycore/TComponent.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 class TFDQuery;
 class TFDSQLiteBackup;
 
@@ -57,6 +58,10 @@ public:
     // The first column of the first row, typed by the map rules; null without rows.
     KyVariant ExecSQLScalar(const KyString& sql, const std::vector<KyVariant>& params = {});
 
+    // The rowid of the row the last successful INSERT on this connection made
+    // (the triggers' own inserts aside); 0 before any.
+    int64_t lastInsertIdGet() const;
+
     // The live SQLite handle (for the online backup); null while closed.
     sqlite3* CliObj() const { return db_; }
 
@@ -74,6 +79,10 @@ private:
     void backupDetach(TFDSQLiteBackup* b);
     void openedCheck() const;
     void exec(const char* sql);
+    // Runs a transaction statement (BEGIN, COMMIT, SAVEPOINT, RELEASE) on a
+    // statement prepared at its first use: a save of one reading runs four.
+    void controlRun(const QByteArray& sql);
+    void controlStatementsFinalize();
 
     KyStringArray params_;
     sqlite3* db_ = nullptr;
@@ -82,4 +91,6 @@ private:
     uint64_t epoch_ = 0;
     std::vector<TFDQuery*> queries_;
     std::vector<TFDSQLiteBackup*> backups_;
+    // Prepared transaction statements by text; finalized on Close.
+    std::vector<std::pair<QByteArray, sqlite3_stmt*>> control_;
 };

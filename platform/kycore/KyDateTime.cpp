@@ -78,7 +78,23 @@ KyDateTime KyDateTime::fromTDateTime(TDateTime t) {
 
 KyString KyDateTime::textGet() const {
     if (!dt_.isValid()) return {};
-    return dt_.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    const QDate d = dt_.date();
+    const QTime t = dt_.time();
+    // Written directly: Qt's formatter parses its format on every call, and
+    // each saved reading writes its time stamp twice.
+    if (d.year() < 1 || d.year() > 9999) return dt_.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    char16_t text[] = u"0000-00-00 00:00:00.000";
+    const auto put = [&](int at, int width, int v) {
+        for (int i = at + width - 1; i >= at; --i, v /= 10) text[i] = char16_t(u'0' + v % 10);
+    };
+    put(0, 4, d.year());
+    put(5, 2, d.month());
+    put(8, 2, d.day());
+    put(11, 2, t.hour());
+    put(14, 2, t.minute());
+    put(17, 2, t.second());
+    put(20, 3, t.msec());
+    return QString(reinterpret_cast<const QChar*>(text), 23);
 }
 
 TDateTime KyDateTime::toTDateTime() const {

@@ -11,7 +11,8 @@
 
 namespace {
 bool sameName(const KyString& a, const KyString& b) {
-    return a.qt().compare(b.qt(), Qt::CaseInsensitive) == 0;
+    // Case folding keeps the length: most names differ in it (an owner holds dozens of queries).
+    return a.qt().size() == b.qt().size() && a.qt().compare(b.qt(), Qt::CaseInsensitive) == 0;
 }
 }  // namespace
 

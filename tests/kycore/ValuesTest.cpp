@@ -139,6 +139,15 @@ TEST(KyDateTime, TextAndDays) {
     for (const char* text : {"2023-02-29", "2024-13-01 00:00", "2024-03-05 24:00:00",
                              "2024-03-05 07:08:09.12x", "20240305", ""})
         EXPECT_FALSE(KyDateTime::fromText(text).isValid()) << text;
+    // The written form is Qt's, also at the ends of the years written directly and past them.
+    for (const QDateTime& dt :
+         {QDateTime(QDate(1, 1, 1), QTime(0, 0)), QDateTime(QDate(999, 7, 4), QTime(9, 5, 3, 7)),
+          QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)),
+          QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC),
+          QDateTime(QDate(10000, 1, 1), QTime(0, 0)), QDateTime(QDate(-5, 6, 7), QTime(8, 9))})
+        EXPECT_EQ(KyDateTime(dt).textGet().qt(), dt.toString("yyyy-MM-dd HH:mm:ss.zzz"))
+            << dt.toString().toStdString();
+    EXPECT_EQ(KyDateTime().textGet(), "");
     EXPECT_EQ(KyTimeSpan(90061).format("%D %H:%M:%S"), "1 1:1:1");
     EXPECT_EQ(KyTimeSpan(1209600).format("%E"), "2");
 }
