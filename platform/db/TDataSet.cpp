@@ -189,6 +189,8 @@ TField* TDataSet::FieldByName(const KyString& name) const {
 }
 
 std::vector<TField*> TDataSet::fieldListGet(const KyString& names) const {
+    // One field is the common case (every look-up of a tag by its id).
+    if (!names.qt().contains(u';') && !names.isEmpty()) return {FieldByName(names.qt().trimmed())};
     std::vector<TField*> out;
     for (const KyString& n : KyStringArray::split(names, ";"))
         out.push_back(FieldByName(n.trimmed()));

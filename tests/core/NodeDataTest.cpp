@@ -2,6 +2,7 @@
 // handlers are driven directly, so no test waits for a clock), device
 // answers into live data sources, view requests, local tags, saving in one
 // transaction, the factory table and the node-data registry.
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/events/TrovikEvents.h"
@@ -81,12 +82,20 @@ TEST_F(NodeDataTest, PollsRunOnlyWhileOnlineAndEachStateChangeIsPostedOnce) {
     EXPECT_TRUE(m->tmrRequestRare_->isEnabled());
     EXPECT_TRUE(m->tmrRequestRegular_->isEnabled());
     // The state answer comes before the core announces the module.
+    // (Other modules' events, such as an earlier test's module going away, may come between.)
     const auto& e = recorder_->entries;
-    ASSERT_GE(e.size(), 2u);
-    EXPECT_EQ(e[0].id, uint32_t(FromDmNodeData::fromDmNodeDataOnlineState));
-    EXPECT_EQ(e[0].payload, statePayload("n1", 2));
-    EXPECT_EQ(e[1].id, uint32_t(FromDmNodeData::fromDmNodeDataAdded));
-    EXPECT_EQ(e[1].payload, KyVariant::collection({"n1"}));
+    const auto firstOf = [&](uint32_t id) {
+        return std::find_if(e.begin(), e.end(), [&](const auto& x) {
+            return x.category == FromDmNodeData::category && x.id == id;
+        });
+    };
+    const auto state = firstOf(FromDmNodeData::fromDmNodeDataOnlineState);
+    const auto announced = firstOf(FromDmNodeData::fromDmNodeDataAdded);
+    ASSERT_NE(state, e.end());
+    ASSERT_NE(announced, e.end());
+    EXPECT_LT(state - e.begin(), announced - e.begin());
+    EXPECT_EQ(state->payload, statePayload("n1", 2));
+    EXPECT_EQ(announced->payload, KyVariant::collection({"n1"}));
 
     // One tick of each timer posts its request with the plain node id and the timer runs on.
     m->tmrRequestRegular_Timer(m->tmrRequestRegular_);
