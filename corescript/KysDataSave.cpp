@@ -135,8 +135,9 @@ KyVariant KysDataSave::saveQryConstruct(const KyVariantArray& args) {
         !obj->hasProperty("hasOutdoors") || obj->propertyGet("hasOutdoors").asBool();
     KyVariant values = KyVariant::collection();
     for (const Column& c : s->columns) {
-        const bool has = obj->hasProperty(c.property) && (outdoors || !c.needsOutdoors);
-        const KyVariant v = has ? obj->propertyGet(c.property) : KyVariant();
+        const KyString property(c.property);
+        const bool has = obj->hasProperty(property) && (outdoors || !c.needsOutdoors);
+        const KyVariant v = has ? obj->propertyGet(property) : KyVariant();
         values.append(v.isEmpty() ? KyVariant::null : v);
     }
     return KyVariant::collection({insertTextGet(*s), values});
