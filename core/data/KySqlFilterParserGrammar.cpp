@@ -121,9 +121,10 @@ private:
 };
 
 // Reads the subject only when the next character (after skipped text) can start it: a
-// quick refusal in the places the grammar tries most often.
+// quick refusal in the places the grammar tries most often. The test is inlined.
+template <class TestT>
 struct FirstCharCheck {
-    bool (*test)(wchar_t);
+    TestT test;
     template <class SubjectT, class ScannerT>
     typename sp::parser_result<SubjectT, ScannerT>::type parse(const SubjectT& subject,
                                                                const ScannerT& scan) const {
@@ -132,9 +133,9 @@ struct FirstCharCheck {
     }
 };
 
-template <class SubjectT>
-Checked<SubjectT, FirstCharCheck> startingWith(bool (*test)(wchar_t), const SubjectT& s) {
-    return {s, FirstCharCheck{test}};
+template <class TestT, class SubjectT>
+Checked<SubjectT, FirstCharCheck<TestT>> startingWith(TestT test, const SubjectT& s) {
+    return {s, FirstCharCheck<TestT>{test}};
 }
 
 bool isIn(wchar_t c, const wchar_t* set) {
@@ -143,9 +144,34 @@ bool isIn(wchar_t c, const wchar_t* set) {
     return false;
 }
 
-// Skips blanks and comments before every token. A "/*" without its "*/" is no comment.
+// Skips blanks and comments from p on; the position of the next token, or end.
+// A "/*" without its "*/" is no comment.
+Iterator blanksSkip(Iterator p, const Iterator end) {
+    while (p != end) {
+        const wchar_t c = *p;
+        if (c == ' ' || (c >= '\t' && c <= '\r') || (c > 127 && QChar::isSpace(char32_t(c)))) {
+            ++p;
+        } else if (c != '/' || p + 1 == end) {
+            break;
+        } else if (p[1] == '/') {
+            while (p != end && *p != '\n') ++p;
+        } else if (p[1] == '*') {
+            const std::wstring_view rest(p + 2, size_t(end - p - 2));
+            const size_t close = rest.find(L"*/");
+            if (close == std::wstring_view::npos) break;
+            p += 2 + close + 2;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
+// Skips blanks and comments before every token.
 // A scanning policy, not a skip parser: the library calls a skip parser in a loop and
-// makes and drops a match for each call, at every token the grammar tries.
+// makes and drops a match for each call, at every token the grammar tries. The library
+// skips after every character it reads and again before every token it tries, so the
+// common case (a printable ASCII character that starts no comment) is decided inline.
 struct Skipping : sp::skipper_iteration_policy<> {
     Skipping() = default;
     template <class PolicyT>
@@ -153,32 +179,20 @@ struct Skipping : sp::skipper_iteration_policy<> {
 
     template <class ScannerT>
     void skip(const ScannerT& scan) const {
-        Iterator p = scan.first;
-        const Iterator end = scan.last;
-        while (p != end) {
-            const wchar_t c = *p;
-            if (c == ' ' || (c >= '\t' && c <= '\r') || (c > 127 && QChar::isSpace(char32_t(c)))) {
-                ++p;
-            } else if (c != '/' || p + 1 == end) {
-                break;
-            } else if (p[1] == '/') {
-                while (p != end && *p != '\n') ++p;
-            } else if (p[1] == '*') {
-                const std::wstring_view rest(p + 2, size_t(end - p - 2));
-                const size_t close = rest.find(L"*/");
-                if (close == std::wstring_view::npos) break;
-                p += 2 + close + 2;
-            } else {
-                break;
-            }
+        if (scan.first != scan.last) {
+            const wchar_t c = *scan.first;
+            if (c > ' ' && c <= 127 && c != '/') return;
         }
-        scan.first = p;
+        scan.first = blanksSkip(scan.first, scan.last);
     }
 };
 
 // Nesting depth of the parentheses being read on this thread, and the operators read.
-thread_local int t_depth = 0;
-thread_local int t_operators = 0;
+// This library is loaded with the program, so its thread-locals may take the static
+// model: read at a fixed offset, instead of a call to find the library's block at every
+// token (a tenth of the parse time).
+[[gnu::tls_model("initial-exec")]] thread_local int t_depth = 0;
+[[gnu::tls_model("initial-exec")]] thread_local int t_operators = 0;
 
 // Counts one level of parentheses around the subject and refuses a "(" too deep.
 struct DepthCheck {
@@ -301,10 +315,19 @@ struct Grammar {
         const auto compareStart = [](wchar_t c) { return isIn(c, L"=!<>eEnNlLgGiI"); };
         const auto logicalStart = [](wchar_t c) { return isIn(c, L"oOaA"); };
         const auto inStart = [](wchar_t c) { return isIn(c, L"nNiI"); };
-        const auto notStart = [](wchar_t c) { return isIn(c, L"nN"); };
+        const auto notStart = [](wchar_t c) { return c == 'n' || c == 'N'; };
+        const auto quoteStart = [](wchar_t c) { return c == '\''; };
+        const auto boolStart = [](wchar_t c) { return isIn(c, L"tTfF"); };
+        const auto numberStart = [](wchar_t c) { return (c >= '0' && c <= '9') || isIn(c, L"+-."); };
+        const auto parenStart = [](wchar_t c) { return c == '('; };
 
-        value = startingWith(valueStart, stringLiteral | nullLiteral | boolLiteral | realNumber |
-                                             integer | valueList);
+        // Each kind of value is tried only where the next character can start it.
+        value = startingWith(valueStart,
+                             startingWith(quoteStart, stringLiteral) |
+                                 startingWith(notStart, nullLiteral) |
+                                 startingWith(boolStart, boolLiteral) |
+                                 startingWith(numberStart, realNumber | integer) |
+                                 startingWith(parenStart, valueList));
         // A '' inside the text stands for one apostrophe.
         stringLiteral = lexeme_d[token_node_d[ch_p(L'\'') >>
                                               *(str_p(L"''") | (sp::c_escape_ch_p - ch_p(L'\''))) >>
@@ -402,7 +425,7 @@ private:
     std::array<std::size_t, kSizes> counts_{};
 };
 
-thread_local NodeBlocks t_nodeBlocks;
+[[gnu::tls_model("initial-exec")]] thread_local NodeBlocks t_nodeBlocks;
 }  // namespace
 
 // A sanitizer must see each node freed, to report a use after the free.
