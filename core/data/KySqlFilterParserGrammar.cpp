@@ -318,16 +318,17 @@ struct Grammar {
         const auto notStart = [](wchar_t c) { return c == 'n' || c == 'N'; };
         const auto quoteStart = [](wchar_t c) { return c == '\''; };
         const auto boolStart = [](wchar_t c) { return isIn(c, L"tTfF"); };
-        const auto numberStart = [](wchar_t c) { return (c >= '0' && c <= '9') || isIn(c, L"+-."); };
+        const auto numberStart = [](wchar_t c) {
+            return (c >= '0' && c <= '9') || isIn(c, L"+-.");
+        };
         const auto parenStart = [](wchar_t c) { return c == '('; };
 
         // Each kind of value is tried only where the next character can start it.
-        value = startingWith(valueStart,
-                             startingWith(quoteStart, stringLiteral) |
-                                 startingWith(notStart, nullLiteral) |
-                                 startingWith(boolStart, boolLiteral) |
-                                 startingWith(numberStart, realNumber | integer) |
-                                 startingWith(parenStart, valueList));
+        value = startingWith(valueStart, startingWith(quoteStart, stringLiteral) |
+                                             startingWith(notStart, nullLiteral) |
+                                             startingWith(boolStart, boolLiteral) |
+                                             startingWith(numberStart, realNumber | integer) |
+                                             startingWith(parenStart, valueList));
         // A '' inside the text stands for one apostrophe.
         stringLiteral = lexeme_d[token_node_d[ch_p(L'\'') >>
                                               *(str_p(L"''") | (sp::c_escape_ch_p - ch_p(L'\''))) >>
