@@ -368,10 +368,18 @@ struct Grammar {
         isOp = no_node_d[Words{L"is"}] >> !Words{L"not"};
         inOp = !Words{L"not"} >> no_node_d[Words{L"in"}];
         likeOp = !Words{L"not"} >> no_node_d[Words{L"like"}];
+        // Each form is tried only where the next character can start it.
+        const auto symbolStart = [](wchar_t c) { return isIn(c, L"=!<>"); };
+        const auto wordStart = [](wchar_t c) { return isIn(c, L"eEnNlLgG"); };
+        const auto isStart = [](wchar_t c) { return c == 'i' || c == 'I'; };
+        const auto likeStart = [](wchar_t c) { return isIn(c, L"nNlL"); };
         compareOp = startingWith(
-            compareStart, Words({L"=", L"!=", L"<>", L"<", L">", L"<=", L">="}, Words::Longest) |
-                              Words{L"eq", L"ne", L"lt", L"gt", L"le", L"ge"} | isOp | inOp |
-                              likeOp);
+            compareStart,
+            startingWith(symbolStart,
+                         Words({L"=", L"!=", L"<>", L"<", L">", L"<=", L">="}, Words::Longest)) |
+                startingWith(wordStart, Words{L"eq", L"ne", L"lt", L"gt", L"le", L"ge"}) |
+                startingWith(isStart, isOp) | startingWith(inStart, inOp) |
+                startingWith(likeStart, likeOp));
         notOp = Words{L"not"};
 
         expression = comparison >> *(root_node_d[counted(logicalOp)] >> comparison);
@@ -391,15 +399,12 @@ namespace {
 // Blocks kept by this thread, by size in steps of kStep bytes (a node's size); a block
 // larger than the last step goes back to the heap, and so does one beyond kKept of a size.
 // (std::pmr::unsynchronized_pool_resource parsed at about half this rate: its free
-// searches for the chunk a block came from.)
+// searches for the chunk a block came from.) Trivially destructible, so that reaching the
+// thread's object checks no guard: a second object returns the blocks when the thread ends.
 class NodeBlocks {
 public:
     static constexpr std::size_t kStep = 64, kSizes = 8, kKept = 256;
 
-    ~NodeBlocks() {
-        for (Block* b : free_)
-            while (b) ::operator delete(std::exchange(b, b->next));
-    }
     static std::size_t sizeIndex(std::size_t bytes) { return (bytes + kStep - 1) / kStep - 1; }
 
     void* take(std::size_t i) {
@@ -410,23 +415,43 @@ public:
         return b;
     }
     void keep(void* p, std::size_t i) {
-        if (counts_[i] == kKept) {
+        if (counts_[i] == kKept || state_ == State::Closed) {
             ::operator delete(p);
             return;
         }
+        if (state_ == State::Fresh) open();
         free_[i] = new (p) Block{free_[i]};
         ++counts_[i];
+    }
+    // Returns the kept blocks to the heap; later ones go straight back.
+    void close() {
+        state_ = State::Closed;
+        for (Block*& b : free_)
+            while (b) ::operator delete(std::exchange(b, b->next));
+        counts_ = {};
     }
 
 private:
     struct Block {
         Block* next;
     };
+    enum class State : unsigned char { Fresh, Open, Closed };
+    void open();
+
     std::array<Block*, kSizes> free_{};
     std::array<std::size_t, kSizes> counts_{};
+    State state_ = State::Fresh;
 };
 
 [[gnu::tls_model("initial-exec")]] thread_local NodeBlocks t_nodeBlocks;
+
+void NodeBlocks::open() {
+    struct Closer {
+        ~Closer() { t_nodeBlocks.close(); }
+    };
+    static thread_local Closer closer;  // made here once a thread, destroyed at its end
+    state_ = State::Open;
+}
 }  // namespace
 
 // A sanitizer must see each node freed, to report a use after the free.
