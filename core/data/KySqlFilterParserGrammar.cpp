@@ -253,14 +253,114 @@ Checked<SubjectT, SingleValueCheck> singleValued(const SubjectT& s) {
     return {s, SingleValueCheck{}};
 }
 
+using K = KySqlFilterParserGrammar;
+
+// A column reference, read in one pass: a name, or an alias, "." and a name; each written
+// plain (no keyword), in brackets or in backquotes. It stands for these rules, with their
+// tree (the name nodes of their kinds, under a "." node), errors and positions:
+//   name = bracketName | backtickName | (plainName - keywords)
+//   field = (name >> root_node_d['.'] >> name) | name
+// where a bracketed name is '[' >> lexeme_d[token_node_d[nameStart >> *(namePart | ' ')]]
+// >> expect(']'), and a plain one lexeme_d[token_node_d[nameStart >> *namePart]]. The
+// library's rules spent a fifth of a parse on the names of a typical filter.
+class FieldName : public sp::parser<FieldName> {
+public:
+    using self_t = FieldName;
+    template <class ScannerT>
+    struct result {
+        using type = typename sp::match_result<ScannerT, sp::nil_t>::type;
+    };
+
+    template <class ScannerT>
+    typename sp::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+        using result_t = typename sp::parser_result<self_t, ScannerT>::type;
+        using Factory = KySqlFilterParserGrammar::Factory::factory<Iterator>;
+        scan.skip(scan);
+        const Iterator start = scan.first;
+        Name left;
+        if (!nameRead(start, scan.last, left)) return scan.no_match();
+        // An alias: "." and a name after it, each after skipped text.
+        const Iterator dot = blanksSkip(left.next, scan.last);
+        Name right;
+        if (dot == scan.last || *dot != '.' ||
+            !nameRead(blanksSkip(dot + 1, scan.last), scan.last, right)) {
+            scan.first = left.next;
+            result_t m(size_t(left.next - start));
+            m.trees.push_back(left.node());
+            return m;
+        }
+        KySqlFilterParserGrammar::Node root(Factory::create_node(dot, dot + 1, false));
+        root.value.id(sp::parser_id(K::kQualifiedName));
+        root.children.reserve(2);
+        root.children.push_back(left.node());
+        root.children.push_back(right.node());
+        scan.first = right.next;
+        result_t m(size_t(right.next - start));
+        m.trees.push_back(std::move(root));
+        return m;
+    }
+
+private:
+    struct Name {
+        Iterator begin, end;  // the name without brackets or backquotes
+        int kind;
+        Iterator next;  // where reading goes on
+        KySqlFilterParserGrammar::Node node() const {
+            KySqlFilterParserGrammar::Node n(
+                KySqlFilterParserGrammar::Factory::factory<Iterator>::create_node(begin, end,
+                                                                                  true));
+            n.value.id(sp::parser_id(kind));
+            return n;
+        }
+    };
+
+    // Whether the name is one of the operator words as the keyword table held them
+    // (lower case only: "AND" is a name, "and" is not).
+    static bool isKeyword(Iterator p, Iterator end) {
+        static const wchar_t* const words[] = {L"lt",  L"gt",   L"eq",   L"ne",   L"le", L"ge",
+                                               L"and", L"or",   L"not",  L"is",   L"in", L"like",
+                                               L"as",  L"null", L"true", L"false"};
+        const std::wstring_view name(p, size_t(end - p));
+        for (const wchar_t* w : words)
+            if (name == w) return true;
+        return false;
+    }
+
+    // Reads a name at p (after skipped text). A bracket or backquote without its closing
+    // one throws where the closing one should stand.
+    static bool nameRead(Iterator p, Iterator end, Name& out) {
+        if (p == end) return false;
+        const wchar_t open = *p;
+        if (open == '[' || open == '`') {
+            // Text is skipped after the opening character and before the closing one.
+            const Iterator begin = blanksSkip(p + 1, end);
+            if (begin == end || !NameStart().test(*begin)) return false;
+            Iterator q = begin + 1;
+            while (q != end && (NamePart().test(*q) || *q == ' ')) ++q;
+            const Iterator close = blanksSkip(q, end);
+            const bool bracket = open == '[';
+            if (close == end || *close != (bracket ? ']' : '`'))
+                sp::throw_(close, bracket ? KySqlFilterParserBase::errBracket
+                                          : KySqlFilterParserBase::errBacktick);
+            out = {begin, q, bracket ? K::kBracketName : K::kBacktickName,
+                   blanksSkip(close + 1, end)};
+            return true;
+        }
+        if (!NameStart().test(open)) return false;
+        Iterator q = p + 1;
+        while (q != end && NamePart().test(*q)) ++q;
+        if (isKeyword(p, q)) return false;
+        out = {p, q, K::kPlainName, q};
+        return true;
+    }
+};
+
 using Policies =
     sp::scanner_policies<Skipping,
                          sp::ast_match_policy<Iterator, KySqlFilterParserGrammar::Factory>>;
 using Scanner = sp::scanner<Iterator, Policies>;
 template <int Kind>
 using Rule = sp::rule<Scanner, sp::parser_context<>, sp::parser_tag<Kind>>;
-
-using K = KySqlFilterParserGrammar;
 
 // The rules, built on a thread's first parse and only read after that.
 struct Grammar {
@@ -273,10 +373,6 @@ struct Grammar {
     Rule<K::kReal> realNumber;
     Rule<K::kValueList> valueList;
     Rule<K::kValueList> inList;
-    Rule<K::kPlainName> plainIdentifier;
-    Rule<K::kBracketName> bracketIdentifier;
-    Rule<K::kBacktickName> backtickIdentifier;
-    Rule<K::kQualifiedName> qualifiedIdentifier;
     Rule<K::kLogicalOp> logicalOp;
     Rule<K::kIsOp> isOp;
     Rule<K::kInOp> inOp;
@@ -287,7 +383,6 @@ struct Grammar {
     Rule<K::kScope> scope;
     Rule<K::kComparison> comparison;
     Rule<K::kUnary> unary;
-    sp::symbols<int, wchar_t> keywords;
 
     Grammar() {
         using sp::ch_p;
@@ -296,22 +391,12 @@ struct Grammar {
         using sp::root_node_d;
         using sp::str_p;
         using sp::token_node_d;
-        const sp::assertion<ErrorIDs> expectBracket(KySqlFilterParserBase::errBracket);
         const sp::assertion<ErrorIDs> expectParen(KySqlFilterParserBase::errParen);
         const sp::assertion<ErrorIDs> expectQuote(KySqlFilterParserBase::errQuote);
-        const sp::assertion<ErrorIDs> expectBacktick(KySqlFilterParserBase::errBacktick);
-        const NameStart nameStart;
-        const NamePart namePart;
         const Digit digit;
-
-        keywords.add(L"lt")(L"gt")(L"eq")(L"ne")(L"le")(L"ge")(L"and")(L"or")(L"not")(L"is")(L"in")(
-            L"like")(L"as")(L"null")(L"true")(L"false");
 
         // The characters each kind of token can start with.
         const auto valueStart = [](wchar_t c) { return isIn(c, L"'nNtTfF0123456789+-.("); };
-        const auto fieldStart = [](wchar_t c) {
-            return c == '[' || c == '`' || NameStart().test(c);
-        };
         const auto compareStart = [](wchar_t c) { return isIn(c, L"=!<>eEnNlLgGiI"); };
         const auto logicalStart = [](wchar_t c) { return isIn(c, L"oOaA"); };
         const auto inStart = [](wchar_t c) { return isIn(c, L"nNiI"); };
@@ -350,19 +435,7 @@ struct Grammar {
             depthGuarded(root_node_d[ch_p(L'(')] >> value >> *(no_node_d[ch_p(L',')] >> value) >>
                          no_node_d[expectParen(ch_p(L')'))]);
 
-        plainIdentifier = lexeme_d[token_node_d[nameStart >> *namePart]];
-        bracketIdentifier = no_node_d[ch_p(L'[')] >>
-                            lexeme_d[token_node_d[nameStart >> *(namePart | L' ')]] >>
-                            no_node_d[expectBracket(ch_p(L']'))];
-        backtickIdentifier = no_node_d[ch_p(L'`')] >>
-                             lexeme_d[token_node_d[nameStart >> *(namePart | L' ')]] >>
-                             no_node_d[expectBacktick(ch_p(L'`'))];
-        // Rules that only pass their alternative's node on are written in place, which
-        // saves a rule call for every name and operand read.
-        const auto identifier =
-            bracketIdentifier | backtickIdentifier | (plainIdentifier - keywords);
-        qualifiedIdentifier = identifier >> root_node_d[ch_p(L'.')] >> identifier;
-        const auto field = startingWith(fieldStart, qualifiedIdentifier | identifier);
+        const FieldName field;
 
         logicalOp = startingWith(logicalStart, Words{L"or", L"and"});
         isOp = no_node_d[Words{L"is"}] >> !Words{L"not"};
