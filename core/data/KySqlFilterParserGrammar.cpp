@@ -146,7 +146,7 @@ bool isIn(wchar_t c, const wchar_t* set) {
 
 // Skips blanks and comments from p on; the position of the next token, or end.
 // A "/*" without its "*/" is no comment.
-Iterator blanksSkip(Iterator p, const Iterator end) {
+[[gnu::noinline]] Iterator blanksSkipFrom(Iterator p, const Iterator end) {
     while (p != end) {
         const wchar_t c = *p;
         if (c == ' ' || (c >= '\t' && c <= '\r') || (c > 127 && QChar::isSpace(char32_t(c)))) {
@@ -167,11 +167,22 @@ Iterator blanksSkip(Iterator p, const Iterator end) {
     return p;
 }
 
+// Whether the character at p surely starts no blank or comment: a printable ASCII one
+// but "/", the common case, decided inline.
+inline bool isTokenAt(Iterator p, Iterator end) {
+    return p != end && *p > ' ' && *p <= 127 && *p != '/';
+}
+
+inline Iterator blanksSkip(Iterator p, const Iterator end) {
+    return isTokenAt(p, end) ? p : blanksSkipFrom(p, end);
+}
+
 // Skips blanks and comments before every token.
 // A scanning policy, not a skip parser: the library calls a skip parser in a loop and
 // makes and drops a match for each call, at every token the grammar tries. The library
-// skips after every character it reads and again before every token it tries, so the
-// common case (a printable ASCII character that starts no comment) is decided inline.
+// skips after every character it reads and again before every token it tries, and goes
+// back before the blanks when a try fails: the last run of blanks skipped is remembered.
+// A scanner (and so this policy) lives for one parse of one text.
 struct Skipping : sp::skipper_iteration_policy<> {
     Skipping() = default;
     template <class PolicyT>
@@ -179,12 +190,18 @@ struct Skipping : sp::skipper_iteration_policy<> {
 
     template <class ScannerT>
     void skip(const ScannerT& scan) const {
-        if (scan.first != scan.last) {
-            const wchar_t c = *scan.first;
-            if (c > ' ' && c <= 127 && c != '/') return;
+        const Iterator p = scan.first;
+        if (isTokenAt(p, scan.last)) return;
+        if (p != skippedFrom_) {
+            skippedFrom_ = p;
+            skippedTo_ = blanksSkipFrom(p, scan.last);
         }
-        scan.first = blanksSkip(scan.first, scan.last);
+        scan.first = skippedTo_;
     }
+
+private:
+    mutable Iterator skippedFrom_ = nullptr;
+    mutable Iterator skippedTo_ = nullptr;
 };
 
 // Nesting depth of the parentheses being read on this thread, and the operators read.
