@@ -87,7 +87,7 @@ private:
     void ownerSet(KyDbFilterBuilder& owner);
 
     // The child slots, kept in the element: a parse creates and a reset destroys dozens
-    // of elements, and a heap block for each one's slots cost a tenth of the parse.
+    // of elements, and a heap block for each one's slots cost several percent of a parse.
     class Slots {
     public:
         static constexpr unsigned kMax = 2;

@@ -207,7 +207,7 @@ private:
 // Nesting depth of the parentheses being read on this thread, and the operators read.
 // This library is loaded with the program, so its thread-locals may take the static
 // model: read at a fixed offset, instead of a call to find the library's block at every
-// token (a tenth of the parse time).
+// token (several percent of a parse).
 [[gnu::tls_model("initial-exec")]] thread_local int t_depth = 0;
 [[gnu::tls_model("initial-exec")]] thread_local int t_operators = 0;
 
@@ -279,7 +279,7 @@ using K = KySqlFilterParserGrammar;
 //   field = (name >> root_node_d['.'] >> name) | name
 // where a bracketed name is '[' >> lexeme_d[token_node_d[nameStart >> *(namePart | ' ')]]
 // >> expect(']'), and a plain one lexeme_d[token_node_d[nameStart >> *namePart]]. The
-// library's rules spent a fifth of a parse on the names of a typical filter.
+// library's rules spent a seventh of a parse on the names of a typical filter.
 class FieldName : public sp::parser<FieldName> {
 public:
     using self_t = FieldName;
