@@ -22,6 +22,12 @@ KyDbFilterElement::~KyDbFilterElement() {
     if (parent_) parent_->childDetach(this);
 }
 
+void KyDbFilterElement::slotsAppend(unsigned count) {
+    if (children_.size() + count > Slots::kMax)
+        throw KyException("Filter element may have at most %d child elements", int(Slots::kMax));
+    children_.grow(count);
+}
+
 bool KyDbFilterElement::isOk() const {
     if (children_.empty()) return true;
     const KyDbFilterElement* first = children_[0];

@@ -68,7 +68,8 @@ public:
     static KyString typeNameGet(KyDbFilterElementType type);
 
 protected:
-    void slotsAppend(unsigned count) { children_.resize(children_.size() + count, nullptr); }
+    // Adds empty child slots; an element has at most two (a binary operator's).
+    void slotsAppend(unsigned count);
     // The criteria text is written into one plain UTF-16 buffer for the whole tree, so a
     // deep tree is not copied again at every level (and appends skip QString's checks).
     using Text = std::u16string;
@@ -85,7 +86,27 @@ private:
     // Moves the subtree to another builder (used when a parsed tree is adopted).
     void ownerSet(KyDbFilterBuilder& owner);
 
+    // The child slots, kept in the element: a parse creates and a reset destroys dozens
+    // of elements, and a heap block for each one's slots cost several percent of a parse.
+    class Slots {
+    public:
+        static constexpr unsigned kMax = 2;
+        size_t size() const { return count_; }
+        bool empty() const { return count_ == 0; }
+        KyDbFilterElement*& operator[](size_t i) { return items_[i]; }
+        KyDbFilterElement* operator[](size_t i) const { return items_[i]; }
+        KyDbFilterElement** begin() { return items_; }
+        KyDbFilterElement** end() { return items_ + count_; }
+        KyDbFilterElement* const* begin() const { return items_; }
+        KyDbFilterElement* const* end() const { return items_ + count_; }
+        void grow(unsigned count) { count_ += count; }
+
+    private:
+        KyDbFilterElement* items_[kMax] = {};
+        unsigned count_ = 0;
+    };
+
     KyDbFilterBuilder* owner_;
     KyDbFilterElement* parent_ = nullptr;
-    std::vector<KyDbFilterElement*> children_;
+    Slots children_;
 };

@@ -21,6 +21,12 @@ protected:
     void textAppend(Text& out, bool i18n) const override;
 
 private:
+    friend class KySqlFilterParser;
+    // Alias (null for none) and name as the parser reads them: no brackets, no dots.
+    void partsSet(KyString alias, KyString field) {
+        alias_ = std::move(alias);
+        field_ = std::move(field);
+    }
     // The reference as nameGet gives it.
     void refAppend(Text& out) const;
     KyString alias_;

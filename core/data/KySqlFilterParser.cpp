@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/data/KyDbFilterBuilder.h"
+#include "core/data/KyDbFilterField.h"
 #include "core/data/KyDbFilterOperatorBinary.h"
 #include "core/data/KyDbFilterOperatorUnary.h"
 #include "core/data/KyDbFilterScope.h"
@@ -155,17 +156,11 @@ KyVariant literalValueGet(const Node& n) {
     }
 }
 
-void fieldNameAppend(QString& out, const Node& n) {
-    if (G::kindGet(n) == G::kQualifiedName) {
-        fieldNameAppend(out, n.children.at(0));
-        out += '.';
-        fieldNameAppend(out, n.children.at(1));
-        return;
-    }
+// The name as written, without brackets or backquotes.
+KyString namePartGet(const Node& n) {
     // Written in place: room for two UTF-16 units a code point, cut to what was written.
-    const qsizetype at = out.size();
-    out.resize(at + 2 * (n.value.end() - n.value.begin()));
-    QChar* d = out.data() + at;
+    QString out(2 * (n.value.end() - n.value.begin()), Qt::Uninitialized);
+    QChar* d = out.data();
     for (const wchar_t* p = n.value.begin(); p != n.value.end(); ++p) {
         const char32_t c = char32_t(*p);
         if (QChar::requiresSurrogates(c)) {
@@ -176,13 +171,6 @@ void fieldNameAppend(QString& out, const Node& n) {
         }
     }
     out.truncate(d - out.constData());
-}
-
-// The name as written, without brackets or backquotes; alias and name joined by ".".
-KyString fieldNameGet(const Node& n) {
-    QString out;
-    out.reserve(64);
-    fieldNameAppend(out, n);
     return out;
 }
 
@@ -205,10 +193,26 @@ const KyString& compareOpNameGet(const Node& n) {
     fail("Filter expression is invalid");  // the grammar reads no other comparison
 }
 
-void nodeConvert(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* parent, unsigned slot);
+}  // namespace
 
-// Creates the two operands of the operator element e.
-void operandsConvert(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* e) {
+struct KySqlFilterParser::Conversion {
+    static void nodeConvert(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* parent,
+                            unsigned slot);
+    // Creates the two operands of the operator element e.
+    static void operandsConvert(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* e);
+    // The field of a name node: alias and name as written, without brackets or backquotes.
+    static void fieldCreate(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* parent,
+                            unsigned slot) {
+        KyDbFilterField* f = b.fieldCreate(KyString(), parent, slot);
+        if (G::kindGet(n) == G::kQualifiedName)
+            f->partsSet(namePartGet(n.children.at(0)), namePartGet(n.children.at(1)));
+        else
+            f->partsSet(KyString(), namePartGet(n));
+    }
+};
+
+void KySqlFilterParser::Conversion::operandsConvert(const Node& n, KyDbFilterBuilder& b,
+                                                    KyDbFilterElement* e) {
     const Node& left = n.children.at(0);
     const Node& right = n.children.at(1);
     const int lk = G::kindGet(left);
@@ -216,7 +220,7 @@ void operandsConvert(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* e) 
     // NOT binds tighter than a comparison: NOT a = 1 negates the field, not the condition.
     if (lk == G::kNotOp && G::kindGet(n) != G::kLogicalOp) fail("Filter expression is invalid");
     if (isNameKind(lk))
-        b.fieldCreate(fieldNameGet(left), e, 0);
+        fieldCreate(left, b, e, 0);
     else
         nodeConvert(left, b, e, 0);
 
@@ -224,13 +228,14 @@ void operandsConvert(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* e) 
     if (isValueKind(rk)) {
         b.literalCreate(literalValueGet(right), e, 1);
     } else if (isNameKind(rk)) {
-        b.fieldCreate(fieldNameGet(right), e, 1);
+        fieldCreate(right, b, e, 1);
     } else {
         nodeConvert(right, b, e, 1);
     }
 }
 
-void nodeConvert(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* parent, unsigned slot) {
+void KySqlFilterParser::Conversion::nodeConvert(const Node& n, KyDbFilterBuilder& b,
+                                                KyDbFilterElement* parent, unsigned slot) {
     const int kind = G::kindGet(n);
     // NOT over a condition, wherever a condition may stand.
     if (kind == G::kNotOp) {
@@ -280,8 +285,6 @@ void nodeConvert(const Node& n, KyDbFilterBuilder& b, KyDbFilterElement* parent,
     operandsConvert(n, b, e);
 }
 
-}  // namespace
-
 bool KySqlFilterParser::parse(const KyString& criteria, KyDbFilterBuilder& builder) {
     const std::wstring text = criteria.toStdWString();
     const G::Trees trees = G::parse(text);
@@ -290,7 +293,7 @@ bool KySqlFilterParser::parse(const KyString& criteria, KyDbFilterBuilder& build
     // exactly as the builder itself would.
     KyDbFilterBuilder made;
     if (!builder.isEmpty()) made.literalCreate(KyVariant(), nullptr, 0);
-    for (const auto& t : trees) nodeConvert(t, made, nullptr, 0);
+    for (const auto& t : trees) Conversion::nodeConvert(t, made, nullptr, 0);
     builder.treeTake(made);
     return true;
 }

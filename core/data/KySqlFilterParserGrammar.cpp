@@ -121,9 +121,10 @@ private:
 };
 
 // Reads the subject only when the next character (after skipped text) can start it: a
-// quick refusal in the places the grammar tries most often.
+// quick refusal in the places the grammar tries most often. The test is inlined.
+template <class TestT>
 struct FirstCharCheck {
-    bool (*test)(wchar_t);
+    TestT test;
     template <class SubjectT, class ScannerT>
     typename sp::parser_result<SubjectT, ScannerT>::type parse(const SubjectT& subject,
                                                                const ScannerT& scan) const {
@@ -132,9 +133,9 @@ struct FirstCharCheck {
     }
 };
 
-template <class SubjectT>
-Checked<SubjectT, FirstCharCheck> startingWith(bool (*test)(wchar_t), const SubjectT& s) {
-    return {s, FirstCharCheck{test}};
+template <class TestT, class SubjectT>
+Checked<SubjectT, FirstCharCheck<TestT>> startingWith(TestT test, const SubjectT& s) {
+    return {s, FirstCharCheck<TestT>{test}};
 }
 
 bool isIn(wchar_t c, const wchar_t* set) {
@@ -143,9 +144,45 @@ bool isIn(wchar_t c, const wchar_t* set) {
     return false;
 }
 
-// Skips blanks and comments before every token. A "/*" without its "*/" is no comment.
+// Skips blanks and comments from p on; the position of the next token, or end.
+// A "/*" without its "*/" is no comment.
+[[gnu::noinline]] Iterator blanksSkipFrom(Iterator p, const Iterator end) {
+    while (p != end) {
+        const wchar_t c = *p;
+        if (c == ' ' || (c >= '\t' && c <= '\r') || (c > 127 && QChar::isSpace(char32_t(c)))) {
+            ++p;
+        } else if (c != '/' || p + 1 == end) {
+            break;
+        } else if (p[1] == '/') {
+            while (p != end && *p != '\n') ++p;
+        } else if (p[1] == '*') {
+            const std::wstring_view rest(p + 2, size_t(end - p - 2));
+            const size_t close = rest.find(L"*/");
+            if (close == std::wstring_view::npos) break;
+            p += 2 + close + 2;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
+// Whether the character at p surely starts no blank or comment: a printable ASCII one
+// but "/", the common case, decided inline.
+inline bool isTokenAt(Iterator p, Iterator end) {
+    return p != end && *p > ' ' && *p <= 127 && *p != '/';
+}
+
+inline Iterator blanksSkip(Iterator p, const Iterator end) {
+    return isTokenAt(p, end) ? p : blanksSkipFrom(p, end);
+}
+
+// Skips blanks and comments before every token.
 // A scanning policy, not a skip parser: the library calls a skip parser in a loop and
-// makes and drops a match for each call, at every token the grammar tries.
+// makes and drops a match for each call, at every token the grammar tries. The library
+// skips after every character it reads and again before every token it tries, and goes
+// back before the blanks when a try fails: the last run of blanks skipped is remembered.
+// A scanner (and so this policy) lives for one parse of one text.
 struct Skipping : sp::skipper_iteration_policy<> {
     Skipping() = default;
     template <class PolicyT>
@@ -153,32 +190,26 @@ struct Skipping : sp::skipper_iteration_policy<> {
 
     template <class ScannerT>
     void skip(const ScannerT& scan) const {
-        Iterator p = scan.first;
-        const Iterator end = scan.last;
-        while (p != end) {
-            const wchar_t c = *p;
-            if (c == ' ' || (c >= '\t' && c <= '\r') || (c > 127 && QChar::isSpace(char32_t(c)))) {
-                ++p;
-            } else if (c != '/' || p + 1 == end) {
-                break;
-            } else if (p[1] == '/') {
-                while (p != end && *p != '\n') ++p;
-            } else if (p[1] == '*') {
-                const std::wstring_view rest(p + 2, size_t(end - p - 2));
-                const size_t close = rest.find(L"*/");
-                if (close == std::wstring_view::npos) break;
-                p += 2 + close + 2;
-            } else {
-                break;
-            }
+        const Iterator p = scan.first;
+        if (isTokenAt(p, scan.last)) return;
+        if (p != skippedFrom_) {
+            skippedFrom_ = p;
+            skippedTo_ = blanksSkipFrom(p, scan.last);
         }
-        scan.first = p;
+        scan.first = skippedTo_;
     }
+
+private:
+    mutable Iterator skippedFrom_ = nullptr;
+    mutable Iterator skippedTo_ = nullptr;
 };
 
 // Nesting depth of the parentheses being read on this thread, and the operators read.
-thread_local int t_depth = 0;
-thread_local int t_operators = 0;
+// This library is loaded with the program, so its thread-locals may take the static
+// model: read at a fixed offset, instead of a call to find the library's block at every
+// token (several percent of a parse).
+[[gnu::tls_model("initial-exec")]] thread_local int t_depth = 0;
+[[gnu::tls_model("initial-exec")]] thread_local int t_operators = 0;
 
 // Counts one level of parentheses around the subject and refuses a "(" too deep.
 struct DepthCheck {
@@ -239,14 +270,114 @@ Checked<SubjectT, SingleValueCheck> singleValued(const SubjectT& s) {
     return {s, SingleValueCheck{}};
 }
 
+using K = KySqlFilterParserGrammar;
+
+// A column reference, read in one pass: a name, or an alias, "." and a name; each written
+// plain (no keyword), in brackets or in backquotes. It stands for these rules, with their
+// tree (the name nodes of their kinds, under a "." node), errors and positions:
+//   name = bracketName | backtickName | (plainName - keywords)
+//   field = (name >> root_node_d['.'] >> name) | name
+// where a bracketed name is '[' >> lexeme_d[token_node_d[nameStart >> *(namePart | ' ')]]
+// >> expect(']'), and a plain one lexeme_d[token_node_d[nameStart >> *namePart]]. The
+// library's rules spent a seventh of a parse on the names of a typical filter.
+class FieldName : public sp::parser<FieldName> {
+public:
+    using self_t = FieldName;
+    template <class ScannerT>
+    struct result {
+        using type = typename sp::match_result<ScannerT, sp::nil_t>::type;
+    };
+
+    template <class ScannerT>
+    typename sp::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+        using result_t = typename sp::parser_result<self_t, ScannerT>::type;
+        using Factory = KySqlFilterParserGrammar::Factory::factory<Iterator>;
+        scan.skip(scan);
+        const Iterator start = scan.first;
+        Name left;
+        if (!nameRead(start, scan.last, left)) return scan.no_match();
+        // An alias: "." and a name after it, each after skipped text.
+        const Iterator dot = blanksSkip(left.next, scan.last);
+        Name right;
+        if (dot == scan.last || *dot != '.' ||
+            !nameRead(blanksSkip(dot + 1, scan.last), scan.last, right)) {
+            scan.first = left.next;
+            result_t m(size_t(left.next - start));
+            m.trees.push_back(left.node());
+            return m;
+        }
+        KySqlFilterParserGrammar::Node root(Factory::create_node(dot, dot + 1, false));
+        root.value.id(sp::parser_id(K::kQualifiedName));
+        root.children.reserve(2);
+        root.children.push_back(left.node());
+        root.children.push_back(right.node());
+        scan.first = right.next;
+        result_t m(size_t(right.next - start));
+        m.trees.push_back(std::move(root));
+        return m;
+    }
+
+private:
+    struct Name {
+        Iterator begin, end;  // the name without brackets or backquotes
+        int kind;
+        Iterator next;  // where reading goes on
+        KySqlFilterParserGrammar::Node node() const {
+            KySqlFilterParserGrammar::Node n(
+                KySqlFilterParserGrammar::Factory::factory<Iterator>::create_node(begin, end,
+                                                                                  true));
+            n.value.id(sp::parser_id(kind));
+            return n;
+        }
+    };
+
+    // Whether the name is one of the operator words as the keyword table held them
+    // (lower case only: "AND" is a name, "and" is not).
+    static bool isKeyword(Iterator p, Iterator end) {
+        static const wchar_t* const words[] = {L"lt",  L"gt",   L"eq",   L"ne",   L"le", L"ge",
+                                               L"and", L"or",   L"not",  L"is",   L"in", L"like",
+                                               L"as",  L"null", L"true", L"false"};
+        const std::wstring_view name(p, size_t(end - p));
+        for (const wchar_t* w : words)
+            if (name == w) return true;
+        return false;
+    }
+
+    // Reads a name at p (after skipped text). A bracket or backquote without its closing
+    // one throws where the closing one should stand.
+    static bool nameRead(Iterator p, Iterator end, Name& out) {
+        if (p == end) return false;
+        const wchar_t open = *p;
+        if (open == '[' || open == '`') {
+            // Text is skipped after the opening character and before the closing one.
+            const Iterator begin = blanksSkip(p + 1, end);
+            if (begin == end || !NameStart().test(*begin)) return false;
+            Iterator q = begin + 1;
+            while (q != end && (NamePart().test(*q) || *q == ' ')) ++q;
+            const Iterator close = blanksSkip(q, end);
+            const bool bracket = open == '[';
+            if (close == end || *close != (bracket ? ']' : '`'))
+                sp::throw_(close, bracket ? KySqlFilterParserBase::errBracket
+                                          : KySqlFilterParserBase::errBacktick);
+            out = {begin, q, bracket ? K::kBracketName : K::kBacktickName,
+                   blanksSkip(close + 1, end)};
+            return true;
+        }
+        if (!NameStart().test(open)) return false;
+        Iterator q = p + 1;
+        while (q != end && NamePart().test(*q)) ++q;
+        if (isKeyword(p, q)) return false;
+        out = {p, q, K::kPlainName, q};
+        return true;
+    }
+};
+
 using Policies =
     sp::scanner_policies<Skipping,
                          sp::ast_match_policy<Iterator, KySqlFilterParserGrammar::Factory>>;
 using Scanner = sp::scanner<Iterator, Policies>;
 template <int Kind>
 using Rule = sp::rule<Scanner, sp::parser_context<>, sp::parser_tag<Kind>>;
-
-using K = KySqlFilterParserGrammar;
 
 // The rules, built on a thread's first parse and only read after that.
 struct Grammar {
@@ -259,10 +390,6 @@ struct Grammar {
     Rule<K::kReal> realNumber;
     Rule<K::kValueList> valueList;
     Rule<K::kValueList> inList;
-    Rule<K::kPlainName> plainIdentifier;
-    Rule<K::kBracketName> bracketIdentifier;
-    Rule<K::kBacktickName> backtickIdentifier;
-    Rule<K::kQualifiedName> qualifiedIdentifier;
     Rule<K::kLogicalOp> logicalOp;
     Rule<K::kIsOp> isOp;
     Rule<K::kInOp> inOp;
@@ -273,7 +400,6 @@ struct Grammar {
     Rule<K::kScope> scope;
     Rule<K::kComparison> comparison;
     Rule<K::kUnary> unary;
-    sp::symbols<int, wchar_t> keywords;
 
     Grammar() {
         using sp::ch_p;
@@ -282,29 +408,29 @@ struct Grammar {
         using sp::root_node_d;
         using sp::str_p;
         using sp::token_node_d;
-        const sp::assertion<ErrorIDs> expectBracket(KySqlFilterParserBase::errBracket);
         const sp::assertion<ErrorIDs> expectParen(KySqlFilterParserBase::errParen);
         const sp::assertion<ErrorIDs> expectQuote(KySqlFilterParserBase::errQuote);
-        const sp::assertion<ErrorIDs> expectBacktick(KySqlFilterParserBase::errBacktick);
-        const NameStart nameStart;
-        const NamePart namePart;
         const Digit digit;
-
-        keywords.add(L"lt")(L"gt")(L"eq")(L"ne")(L"le")(L"ge")(L"and")(L"or")(L"not")(L"is")(L"in")(
-            L"like")(L"as")(L"null")(L"true")(L"false");
 
         // The characters each kind of token can start with.
         const auto valueStart = [](wchar_t c) { return isIn(c, L"'nNtTfF0123456789+-.("); };
-        const auto fieldStart = [](wchar_t c) {
-            return c == '[' || c == '`' || NameStart().test(c);
-        };
         const auto compareStart = [](wchar_t c) { return isIn(c, L"=!<>eEnNlLgGiI"); };
         const auto logicalStart = [](wchar_t c) { return isIn(c, L"oOaA"); };
         const auto inStart = [](wchar_t c) { return isIn(c, L"nNiI"); };
-        const auto notStart = [](wchar_t c) { return isIn(c, L"nN"); };
+        const auto notStart = [](wchar_t c) { return c == 'n' || c == 'N'; };
+        const auto quoteStart = [](wchar_t c) { return c == '\''; };
+        const auto boolStart = [](wchar_t c) { return isIn(c, L"tTfF"); };
+        const auto numberStart = [](wchar_t c) {
+            return (c >= '0' && c <= '9') || isIn(c, L"+-.");
+        };
+        const auto parenStart = [](wchar_t c) { return c == '('; };
 
-        value = startingWith(valueStart, stringLiteral | nullLiteral | boolLiteral | realNumber |
-                                             integer | valueList);
+        // Each kind of value is tried only where the next character can start it.
+        value = startingWith(valueStart, startingWith(quoteStart, stringLiteral) |
+                                             startingWith(notStart, nullLiteral) |
+                                             startingWith(boolStart, boolLiteral) |
+                                             startingWith(numberStart, realNumber | integer) |
+                                             startingWith(parenStart, valueList));
         // A '' inside the text stands for one apostrophe.
         stringLiteral = lexeme_d[token_node_d[ch_p(L'\'') >>
                                               *(str_p(L"''") | (sp::c_escape_ch_p - ch_p(L'\''))) >>
@@ -326,28 +452,24 @@ struct Grammar {
             depthGuarded(root_node_d[ch_p(L'(')] >> value >> *(no_node_d[ch_p(L',')] >> value) >>
                          no_node_d[expectParen(ch_p(L')'))]);
 
-        plainIdentifier = lexeme_d[token_node_d[nameStart >> *namePart]];
-        bracketIdentifier = no_node_d[ch_p(L'[')] >>
-                            lexeme_d[token_node_d[nameStart >> *(namePart | L' ')]] >>
-                            no_node_d[expectBracket(ch_p(L']'))];
-        backtickIdentifier = no_node_d[ch_p(L'`')] >>
-                             lexeme_d[token_node_d[nameStart >> *(namePart | L' ')]] >>
-                             no_node_d[expectBacktick(ch_p(L'`'))];
-        // Rules that only pass their alternative's node on are written in place, which
-        // saves a rule call for every name and operand read.
-        const auto identifier =
-            bracketIdentifier | backtickIdentifier | (plainIdentifier - keywords);
-        qualifiedIdentifier = identifier >> root_node_d[ch_p(L'.')] >> identifier;
-        const auto field = startingWith(fieldStart, qualifiedIdentifier | identifier);
+        const FieldName field;
 
         logicalOp = startingWith(logicalStart, Words{L"or", L"and"});
         isOp = no_node_d[Words{L"is"}] >> !Words{L"not"};
         inOp = !Words{L"not"} >> no_node_d[Words{L"in"}];
         likeOp = !Words{L"not"} >> no_node_d[Words{L"like"}];
+        // Each form is tried only where the next character can start it.
+        const auto symbolStart = [](wchar_t c) { return isIn(c, L"=!<>"); };
+        const auto wordStart = [](wchar_t c) { return isIn(c, L"eEnNlLgG"); };
+        const auto isStart = [](wchar_t c) { return c == 'i' || c == 'I'; };
+        const auto likeStart = [](wchar_t c) { return isIn(c, L"nNlL"); };
         compareOp = startingWith(
-            compareStart, Words({L"=", L"!=", L"<>", L"<", L">", L"<=", L">="}, Words::Longest) |
-                              Words{L"eq", L"ne", L"lt", L"gt", L"le", L"ge"} | isOp | inOp |
-                              likeOp);
+            compareStart,
+            startingWith(symbolStart,
+                         Words({L"=", L"!=", L"<>", L"<", L">", L"<=", L">="}, Words::Longest)) |
+                startingWith(wordStart, Words{L"eq", L"ne", L"lt", L"gt", L"le", L"ge"}) |
+                startingWith(isStart, isOp) | startingWith(inStart, inOp) |
+                startingWith(likeStart, likeOp));
         notOp = Words{L"not"};
 
         expression = comparison >> *(root_node_d[counted(logicalOp)] >> comparison);
@@ -367,15 +489,12 @@ namespace {
 // Blocks kept by this thread, by size in steps of kStep bytes (a node's size); a block
 // larger than the last step goes back to the heap, and so does one beyond kKept of a size.
 // (std::pmr::unsynchronized_pool_resource parsed at about half this rate: its free
-// searches for the chunk a block came from.)
+// searches for the chunk a block came from.) Trivially destructible, so that reaching the
+// thread's object checks no guard: a second object returns the blocks when the thread ends.
 class NodeBlocks {
 public:
     static constexpr std::size_t kStep = 64, kSizes = 8, kKept = 256;
 
-    ~NodeBlocks() {
-        for (Block* b : free_)
-            while (b) ::operator delete(std::exchange(b, b->next));
-    }
     static std::size_t sizeIndex(std::size_t bytes) { return (bytes + kStep - 1) / kStep - 1; }
 
     void* take(std::size_t i) {
@@ -386,23 +505,43 @@ public:
         return b;
     }
     void keep(void* p, std::size_t i) {
-        if (counts_[i] == kKept) {
+        if (counts_[i] == kKept || state_ == State::Closed) {
             ::operator delete(p);
             return;
         }
+        if (state_ == State::Fresh) open();
         free_[i] = new (p) Block{free_[i]};
         ++counts_[i];
+    }
+    // Returns the kept blocks to the heap; later ones go straight back.
+    void close() {
+        state_ = State::Closed;
+        for (Block*& b : free_)
+            while (b) ::operator delete(std::exchange(b, b->next));
+        counts_ = {};
     }
 
 private:
     struct Block {
         Block* next;
     };
+    enum class State : unsigned char { Fresh, Open, Closed };
+    void open();
+
     std::array<Block*, kSizes> free_{};
     std::array<std::size_t, kSizes> counts_{};
+    State state_ = State::Fresh;
 };
 
-thread_local NodeBlocks t_nodeBlocks;
+[[gnu::tls_model("initial-exec")]] thread_local NodeBlocks t_nodeBlocks;
+
+void NodeBlocks::open() {
+    struct Closer {
+        ~Closer() { t_nodeBlocks.close(); }
+    };
+    static thread_local Closer closer;  // made here once a thread, destroyed at its end
+    state_ = State::Open;
+}
 }  // namespace
 
 // A sanitizer must see each node freed, to report a use after the free.
