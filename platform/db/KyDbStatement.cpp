@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include "db/EFDDBEngineException.h"
 
 namespace {
@@ -130,7 +132,9 @@ void KyDbStatement::bindDouble(int index, double value) {
 }
 
 void KyDbStatement::bindText(int index, const QString& text) {
-    if (index < 1 || index > paramCountGet()) {
+    // Sized once per statement: the buffers never move while bound.
+    if (textBufs_.empty()) textBufs_.resize(size_t(paramCountGet()) + 1);
+    if (index < 1 || size_t(index) >= textBufs_.size()) {
         // Out of range: the engine's own error, with nothing of ours kept.
         const int rc = sqlite3_bind_text64(stmt_, index, "", 0, SQLITE_STATIC, SQLITE_UTF8);
         if (rc != SQLITE_OK) raise(db_, rc, sqlGet());
@@ -143,21 +147,33 @@ void KyDbStatement::bindText(int index, const QString& text) {
 }
 
 std::string_view KyDbStatement::utf8Get(int index, const QString& s) {
-    // Bound texts are mostly ASCII (time stamps, names): those are copied
-    // straight into the buffer; others take Qt's conversion.
-    // Sized once per statement: the buffers never move while bound.
-    if (textBufs_.empty()) textBufs_.resize(size_t(paramCountGet()) + 1);
+    // Bound texts are mostly ASCII (time stamps, names): those are narrowed
+    // straight into the buffer, four characters a step; others take Qt's
+    // conversion.
     std::string& buf = textBufs_[size_t(index)];
     const qsizetype n = s.size();
     buf.resize(size_t(n));
     const ushort* from = s.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (from[i] >= 0x80) {
-            const QByteArray u = s.toUtf8();
-            buf.assign(u.constData(), size_t(u.size()));
-            break;
-        }
-        buf[size_t(i)] = char(from[i]);
+    char* to = buf.data();
+    constexpr uint64_t kHigh = 0xff80ff80ff80ff80ULL;  // bits beyond ASCII in four UTF-16 units
+    uint64_t high = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t w;
+        std::memcpy(&w, from + i, sizeof w);
+        high |= w;
+        to[i] = char(w);
+        to[i + 1] = char(w >> 16);
+        to[i + 2] = char(w >> 32);
+        to[i + 3] = char(w >> 48);
+    }
+    for (; i < n; ++i) {
+        high |= from[i];
+        to[i] = char(from[i]);
+    }
+    if (high & kHigh) {
+        const QByteArray u = s.toUtf8();
+        buf.assign(u.constData(), size_t(u.size()));
     }
     return buf;
 }

@@ -90,33 +90,27 @@ KyVariant TFDParam::Values(int i) const {
     return {};
 }
 
-bool TFDParam::typedBind(KyDbStatement& st, int index, int i) const {
-    if (typed_ <= Typed::Unset || i < 0 || i >= size_) return false;
-    const auto at = size_t(i);
-    if (!has_[at]) return false;
-    switch (typed_) {
-        case Typed::Int:
-            if (type_ != ftLargeint) return false;
-            st.bindInt64(index, ints_[at]);
-            return true;
-        case Typed::Real:
-            if (type_ != ftFloat) return false;
-            st.bindDouble(index, reals_[at]);
-            return true;
-        case Typed::Text:
-            if (type_ != ftWideString) return false;
-            st.bindText(index, texts_[at].qt());
-            return true;
-        default:
-            return false;
-    }
+TFDParam::Binder TFDParam::binderGet() const {
+    Binder b;
+    const bool asTyped = (typed_ == Typed::Int && type_ == ftLargeint) ||
+                         (typed_ == Typed::Bool && type_ == ftBoolean) ||
+                         (typed_ == Typed::Real && type_ == ftFloat) ||
+                         (typed_ == Typed::Text && type_ == ftWideString);
+    if (!asTyped) return b;
+    b.kind = typed_;
+    b.size = size_;
+    b.has = has_.data();
+    b.ints = ints_.data();
+    b.reals = reals_.data();
+    b.texts = texts_.data();
+    return b;
 }
 
 void TFDParam::SetValues(int i, const KyVariant& v) {
     slot(i) = v;
 }
 
-void TFDParam::SetAsStrings(int i, const KyString& v) {
+void TFDParam::stringsSet(int i, const KyString& v) {
     type_ = ftWideString;
     if (typedSlot(Typed::Text, i))
         texts_[size_t(i)] = v;
@@ -124,7 +118,7 @@ void TFDParam::SetAsStrings(int i, const KyString& v) {
         slot(i) = KyVariant(v);
 }
 
-void TFDParam::SetAsLargeInts(int i, int64_t v) {
+void TFDParam::largeIntsSet(int i, int64_t v) {
     type_ = ftLargeint;
     if (typedSlot(Typed::Int, i))
         ints_[size_t(i)] = v;
@@ -140,7 +134,7 @@ void TFDParam::SetAsBooleans(int i, bool v) {
         slot(i) = KyVariant(v);
 }
 
-void TFDParam::SetAsFloats(int i, double v) {
+void TFDParam::floatsSet(int i, double v) {
     type_ = ftFloat;
     if (typedSlot(Typed::Real, i))
         reals_[size_t(i)] = v;

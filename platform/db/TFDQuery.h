@@ -41,6 +41,8 @@ protected:
 
 private:
     friend class TFDConnection;
+    // Where each engine parameter is bound from, for the executions to come.
+    void bindersMake();
     void paramsBind(int element);
     // Fields from the result columns; a first row (when there is one) types
     // the columns that declare no type.
@@ -50,5 +52,6 @@ private:
     TFDParams params_;
     KyDbStatement stmt_;
     std::vector<int> bindMap_;  // engine parameter index - 1 -> our parameter, -1 for none
+    std::vector<TFDParam::Binder> binders_;  // by engine parameter index - 1
     int rowsAffected_ = 0;
 };
