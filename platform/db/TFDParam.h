@@ -43,9 +43,8 @@ public:
     // Inline while the element goes straight into its typed vector: arrays
     // of many thousand rows are filled one element at a time.
     void SetAsStrings(int i, const KyString& v) {
-        if (!typedHas(Typed::Text, i)) return stringsSet(i, v);
+        if (!typedHas(Typed::Text, i) || !textPut(i, v.qt())) return stringsSet(i, v);
         type_ = ftWideString;
-        texts_[size_t(i)] = v;
     }
     void SetAsLargeInts(int i, int64_t v) {
         if (!typedHas(Typed::Int, i)) return largeIntsSet(i, v);
@@ -76,6 +75,12 @@ private:
     // array of many thousand rows then makes no variant per element. Any other
     // store turns them into variants.
     enum class Typed : uint8_t { None, Unset, Int, Bool, Real, Text };
+    // Texts are kept in UTF-8, as they are bound, one after the other in
+    // bytes_; an element's text is its span there.
+    struct TextSpan {
+        uint32_t at = 0;
+        uint32_t len = 0;
+    };
     // Where an execution binds this parameter's elements from: the plain
     // vector of kind (Int, Bool, Real or Text) while its elements are kept in
     // the kind of the parameter type; None binds through boundValueGet. Good
@@ -86,7 +91,8 @@ private:
         const uint8_t* has = nullptr;
         const int64_t* ints = nullptr;
         const double* reals = nullptr;
-        const KyString* texts = nullptr;
+        const TextSpan* spans = nullptr;
+        const char* bytes = nullptr;
         // Whether element i is bound from the vector.
         bool typed(int i) const { return unsigned(i) < unsigned(size) && has[i]; }
     };
@@ -98,6 +104,14 @@ private:
         return true;
     }
     void stringsSet(int i, const KyString& v);
+    // Stores the text of element i in UTF-8; false for a text that would not
+    // read back the same (invalid UTF-16) or would not fit.
+    bool textPut(int i, const QString& v);
+    // Makes element i's span n bytes long: in place when it was that long,
+    // else new bytes at the end; false when they would not fit.
+    bool textRoom(int i, size_t n);
+    void textsCompact();
+    KyString textGet(const TextSpan& span) const;
     void largeIntsSet(int i, int64_t v);
     void floatsSet(int i, double v);
     KyVariant& slot(int i);
@@ -114,7 +128,10 @@ private:
     using Array = std::vector<T, KyDbLargeAllocator<T>>;
     Array<int64_t> ints_;  // Int and Bool
     Array<double> reals_;
-    Array<KyString> texts_;
+    Array<TextSpan> spans_;
+    Array<char> bytes_;  // the first bytesUsed_ in use
+    size_t bytesUsed_ = 0;
+    size_t bytesDead_ = 0;  // of those, no longer any element's
     Array<uint8_t> has_;
 };
 

@@ -125,7 +125,7 @@ void TFDQuery::paramsBind(int element) {
                     stmt_.bindDouble(index, b.reals[at]);
                     continue;
                 case Typed::Text:
-                    stmt_.bindText(index, b.texts[at].qt());
+                    stmt_.bindUtf8(index, b.bytes + b.spans[at].at, b.spans[at].len);
                     continue;
                 default:
                     break;
@@ -143,6 +143,7 @@ void TFDQuery::Execute(int times, int offset) {
     if (times <= 0) times = params_.ArraySize();
     rowsAffected_ = 0;
     bindersMake();
+    const Unbind unbind{stmt_};
     for (int i = std::max(offset, 0); i < times; ++i) {
         stmt_.reset();
         paramsBind(i);
@@ -150,7 +151,6 @@ void TFDQuery::Execute(int times, int offset) {
         }
         rowsAffected_ += stmt_.changesGet();
     }
-    stmt_.reset();
 }
 
 void TFDQuery::fieldsSync(bool hasRow) {
@@ -174,6 +174,7 @@ void TFDQuery::openCursor() {
     Prepare();
     stmt_.reset();
     bindersMake();
+    const Unbind unbind{stmt_};
     paramsBind(0);
     if (stmt_.columnCountGet() == 0) throw KyException("The statement returns no rows");
     sqlite3_stmt* h = stmt_.handleGet();
@@ -209,11 +210,9 @@ void TFDQuery::openCursor() {
             rowEnd();
         }
     } catch (...) {
-        stmt_.reset();
         rowsClear();
         throw;
     }
-    stmt_.reset();
 }
 
 void TFDQuery::closeCursor() {}

@@ -44,6 +44,15 @@ private:
     // Where each engine parameter is bound from, for the executions to come.
     void bindersMake();
     void paramsBind(int element);
+    // Rewinds the statement and lets go of its bindings when a run ends:
+    // texts are bound in place from the parameters, which may change after.
+    struct Unbind {
+        KyDbStatement& st;
+        ~Unbind() {
+            st.reset();
+            st.bindingsClear();
+        }
+    };
     // Fields from the result columns; a first row (when there is one) types
     // the columns that declare no type.
     void fieldsSync(bool hasRow);
