@@ -125,7 +125,7 @@ private:
     Typed typed_ = Typed::Unset;
     std::vector<KyVariant> values_;  // size_ of them unless typed
     template <class T>
-    using Array = std::vector<T, KyDbLargeAllocator<T>>;
+    using Array = std::vector<T, KyDbLargeAllocator<T, true>>;
     Array<int64_t> ints_;  // Int and Bool
     Array<double> reals_;
     Array<TextSpan> spans_;
