@@ -15,19 +15,39 @@ constexpr size_t kLargeMin = size_t(1) << 19;
 void* allocate(size_t bytes);
 void deallocate(void* p, size_t bytes) noexcept;
 
+// The same for buffers that are filled anew each time (parameter arrays): a
+// few freed ones (kKeptMax bytes in all) are kept, as they are, for the next
+// request of their size, which then neither maps nor clears fresh pages.
+constexpr size_t kKeptMax = size_t(16) << 20;
+void* reusableAllocate(size_t bytes);
+void reusableDeallocate(void* p, size_t bytes) noexcept;
+
 }  // namespace KyDbLargeAlloc
 
-// The allocator for standard containers.
-template <class T>
+// The allocator for standard containers; Reusable takes the reusable buffers.
+template <class T, bool Reusable = false>
 struct KyDbLargeAllocator {
     using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = KyDbLargeAllocator<U, Reusable>;
+    };
     KyDbLargeAllocator() noexcept = default;
     template <class U>
-    KyDbLargeAllocator(const KyDbLargeAllocator<U>&) noexcept {}
-    T* allocate(size_t n) { return static_cast<T*>(KyDbLargeAlloc::allocate(n * sizeof(T))); }
-    void deallocate(T* p, size_t n) noexcept { KyDbLargeAlloc::deallocate(p, n * sizeof(T)); }
+    KyDbLargeAllocator(const KyDbLargeAllocator<U, Reusable>&) noexcept {}
+    T* allocate(size_t n) {
+        const size_t bytes = n * sizeof(T);
+        return static_cast<T*>(Reusable ? KyDbLargeAlloc::reusableAllocate(bytes)
+                                        : KyDbLargeAlloc::allocate(bytes));
+    }
+    void deallocate(T* p, size_t n) noexcept {
+        if (Reusable)
+            KyDbLargeAlloc::reusableDeallocate(p, n * sizeof(T));
+        else
+            KyDbLargeAlloc::deallocate(p, n * sizeof(T));
+    }
     template <class U>
-    bool operator==(const KyDbLargeAllocator<U>&) const noexcept {
+    bool operator==(const KyDbLargeAllocator<U, Reusable>&) const noexcept {
         return true;
     }
 };

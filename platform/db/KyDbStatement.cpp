@@ -2,6 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "db/EFDDBEngineException.h"
 
 namespace {
@@ -130,7 +135,9 @@ void KyDbStatement::bindDouble(int index, double value) {
 }
 
 void KyDbStatement::bindText(int index, const QString& text) {
-    if (index < 1 || index > paramCountGet()) {
+    // Sized once per statement: the buffers never move while bound.
+    if (textBufs_.empty()) textBufs_.resize(size_t(paramCountGet()) + 1);
+    if (index < 1 || size_t(index) >= textBufs_.size()) {
         // Out of range: the engine's own error, with nothing of ours kept.
         const int rc = sqlite3_bind_text64(stmt_, index, "", 0, SQLITE_STATIC, SQLITE_UTF8);
         if (rc != SQLITE_OK) raise(db_, rc, sqlGet());
@@ -142,22 +149,47 @@ void KyDbStatement::bindText(int index, const QString& text) {
     if (rc != SQLITE_OK) raise(db_, rc, sqlGet());
 }
 
-std::string_view KyDbStatement::utf8Get(int index, const QString& s) {
-    // Bound texts are mostly ASCII (time stamps, names): those are copied
-    // straight into the buffer; others take Qt's conversion.
-    // Sized once per statement: the buffers never move while bound.
-    if (textBufs_.empty()) textBufs_.resize(size_t(paramCountGet()) + 1);
-    std::string& buf = textBufs_[size_t(index)];
-    const qsizetype n = s.size();
-    buf.resize(size_t(n));
+void KyDbStatement::bindUtf8(int index, const char* text, size_t bytes) {
+    // Never a null pointer: the engine would bind NULL for an empty text.
+    const int rc = sqlite3_bind_text64(stmt_, index, text ? text : "", sqlite3_uint64(bytes),
+                                       SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK) raise(db_, rc, sqlGet());
+}
+
+void KyDbStatement::bindingsClear() {
+    if (stmt_) sqlite3_clear_bindings(stmt_);
+}
+
+bool KyDbStatement::asciiCopy(const QString& s, char* to) {
+    // Eight characters a step: bound texts are mostly ASCII (time stamps, names).
     const ushort* from = s.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (from[i] >= 0x80) {
-            const QByteArray u = s.toUtf8();
-            buf.assign(u.constData(), size_t(u.size()));
-            break;
-        }
-        buf[size_t(i)] = char(from[i]);
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    bool ascii = true;
+#ifdef __SSE2__
+    __m128i high = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        high = _mm_or_si128(high, w);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(w, w));
+    }
+    const __m128i beyond = _mm_and_si128(high, _mm_set1_epi16(short(0xff80)));
+    ascii = _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) == 0xffff;
+#endif
+    ushort rest = 0;
+    for (; i < n; ++i) {
+        rest |= from[i];
+        to[i] = char(from[i]);
+    }
+    return ascii && rest < 0x80;
+}
+
+std::string_view KyDbStatement::utf8Get(int index, const QString& s) {
+    std::string& buf = textBufs_[size_t(index)];
+    buf.resize(size_t(s.size()));
+    if (!asciiCopy(s, buf.data())) {
+        const QByteArray u = s.toUtf8();
+        buf.assign(u.constData(), size_t(u.size()));
     }
     return buf;
 }

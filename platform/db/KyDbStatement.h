@@ -38,6 +38,15 @@ public:
     void bindInt64(int index, int64_t value);
     void bindDouble(int index, double value);
     void bindText(int index, const QString& text);
+    // Binds UTF-8 text in place: it must stay where it is, unchanged, until
+    // the parameter is bound again, the bindings are cleared or the statement
+    // is finalized.
+    void bindUtf8(int index, const char* text, size_t bytes);
+    // Every parameter back to NULL; nothing bound in place is used any more.
+    void bindingsClear();
+    // Copies s as UTF-8 to `to` (s.size() bytes) when it is all ASCII; false
+    // (with `to` overwritten) when it is not.
+    static bool asciiCopy(const QString& s, char* to);
     // Runs to the next row: true when a row is there, false when done.
     bool step();
     // Rewinds, ready for the next execution; the bindings stay until rebound.

@@ -1,10 +1,22 @@
 #include "db/TFDParam.h"
 
+#include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "db/KyDbStatement.h"
 #include "db/KyDbValue.h"
 #include "kycore/KyException.h"
+
+namespace {
+
+// Text store bounds: spans are 32-bit; a reservation ahead of the texts stays small.
+constexpr size_t kTextMax = UINT32_MAX;
+constexpr size_t kCompactMin = 4096;
+constexpr size_t kFirstMax = size_t(16) << 20;
+
+}  // namespace
 
 TDateTime TFDParam::AsDateTime() const {
     const KyVariant v = KyDbValue::coerce(Value(), ftDateTime);
@@ -42,7 +54,10 @@ void TFDParam::variantsUse() {
     values_ = std::move(values);
     ints_ = {};
     reals_ = {};
-    texts_ = {};
+    spans_ = {};
+    bytes_ = {};
+    bytesUsed_ = 0;
+    bytesDead_ = 0;
     has_ = {};
 }
 
@@ -63,7 +78,7 @@ void TFDParam::SetArraySize(int n) {
             reals_.resize(size);
             break;
         case Typed::Text:
-            texts_.resize(size);
+            spans_.resize(size);
             break;
     }
     has_.resize(size);
@@ -85,46 +100,99 @@ KyVariant TFDParam::Values(int i) const {
         case Typed::Real:
             return KyVariant(reals_[at]);
         case Typed::Text:
-            return KyVariant(texts_[at]);
+            return KyVariant(textGet(spans_[at]));
     }
     return {};
 }
 
-bool TFDParam::typedBind(KyDbStatement& st, int index, int i) const {
-    if (typed_ <= Typed::Unset || i < 0 || i >= size_) return false;
-    const auto at = size_t(i);
-    if (!has_[at]) return false;
-    switch (typed_) {
-        case Typed::Int:
-            if (type_ != ftLargeint) return false;
-            st.bindInt64(index, ints_[at]);
-            return true;
-        case Typed::Real:
-            if (type_ != ftFloat) return false;
-            st.bindDouble(index, reals_[at]);
-            return true;
-        case Typed::Text:
-            if (type_ != ftWideString) return false;
-            st.bindText(index, texts_[at].qt());
-            return true;
-        default:
-            return false;
-    }
+TFDParam::Binder TFDParam::binderGet() const {
+    Binder b;
+    const bool asTyped = (typed_ == Typed::Int && type_ == ftLargeint) ||
+                         (typed_ == Typed::Bool && type_ == ftBoolean) ||
+                         (typed_ == Typed::Real && type_ == ftFloat) ||
+                         (typed_ == Typed::Text && type_ == ftWideString);
+    if (!asTyped) return b;
+    b.kind = typed_;
+    b.size = size_;
+    b.has = has_.data();
+    b.ints = ints_.data();
+    b.reals = reals_.data();
+    b.spans = spans_.data();
+    b.bytes = bytes_.data();
+    return b;
 }
 
 void TFDParam::SetValues(int i, const KyVariant& v) {
     slot(i) = v;
 }
 
-void TFDParam::SetAsStrings(int i, const KyString& v) {
+void TFDParam::stringsSet(int i, const KyString& v) {
     type_ = ftWideString;
-    if (typedSlot(Typed::Text, i))
-        texts_[size_t(i)] = v;
-    else
-        slot(i) = KyVariant(v);
+    if (!typedSlot(Typed::Text, i) || !textPut(i, v.qt())) slot(i) = KyVariant(v);
 }
 
-void TFDParam::SetAsLargeInts(int i, int64_t v) {
+bool TFDParam::textPut(int i, const QString& v) {
+    if (!textRoom(i, size_t(v.size()))) return false;
+    TextSpan& span = spans_[size_t(i)];
+    if (KyDbStatement::asciiCopy(v, bytes_.data() + span.at)) return true;
+    // Not ASCII: the room goes back when it was taken at the end.
+    if (span.at + span.len == bytesUsed_) {
+        bytesUsed_ = span.at;
+        span = {};
+    }
+    if (!v.isValidUtf16()) return false;
+    const QByteArray u = v.toUtf8();
+    if (!textRoom(i, size_t(u.size()))) return false;
+    std::memcpy(bytes_.data() + spans_[size_t(i)].at, u.constData(), size_t(u.size()));
+    return true;
+}
+
+bool TFDParam::textRoom(int i, size_t n) {
+    TextSpan& span = spans_[size_t(i)];
+    if (n <= span.len) {
+        bytesDead_ += span.len - n;
+        span.len = uint32_t(n);
+        return true;
+    }
+    bytesDead_ += span.len;
+    span = {};
+    if (bytesDead_ > kCompactMin && bytesDead_ > bytesUsed_ / 2) textsCompact();
+    const size_t at = bytesUsed_;
+    if (n > kTextMax - at) return false;
+    if (at + n > bytes_.size()) {
+        // Arrays are mostly filled with texts of one length (time stamps):
+        // the first one sizes the store for all, which then does not move.
+        const size_t first = std::min(size_t(size_) * std::max(n, size_t(8)), kFirstMax);
+        bytes_.resize(std::max({at + n, 2 * bytes_.size(), first}));
+    }
+    bytesUsed_ = at + n;
+    span = {uint32_t(at), uint32_t(n)};
+    return true;
+}
+
+void TFDParam::textsCompact() {
+    size_t live = 0;
+    for (const TextSpan& span : spans_) live += span.len;
+    Array<char> kept(live);
+    size_t used = 0;
+    for (TextSpan& span : spans_) {
+        if (span.len) std::memcpy(kept.data() + used, bytes_.data() + span.at, span.len);
+        span.at = uint32_t(used);
+        used += span.len;
+    }
+    bytes_ = std::move(kept);
+    bytesUsed_ = used;
+    bytesDead_ = 0;
+}
+
+KyString TFDParam::textGet(const TextSpan& span) const {
+    // Kept as they are: a leading byte order mark is text like any other.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                    QStringConverter::Flag::Stateless);
+    return QString(utf8(QByteArrayView(bytes_.data() + span.at, qsizetype(span.len))));
+}
+
+void TFDParam::largeIntsSet(int i, int64_t v) {
     type_ = ftLargeint;
     if (typedSlot(Typed::Int, i))
         ints_[size_t(i)] = v;
@@ -140,7 +208,7 @@ void TFDParam::SetAsBooleans(int i, bool v) {
         slot(i) = KyVariant(v);
 }
 
-void TFDParam::SetAsFloats(int i, double v) {
+void TFDParam::floatsSet(int i, double v) {
     type_ = ftFloat;
     if (typedSlot(Typed::Real, i))
         reals_[size_t(i)] = v;

@@ -40,10 +40,23 @@ public:
     // Array elements; an index beyond the array size grows it.
     KyVariant Values(int i) const;
     void SetValues(int i, const KyVariant& v);
-    void SetAsStrings(int i, const KyString& v);
-    void SetAsLargeInts(int i, int64_t v);
+    // Inline while the element goes straight into its typed vector: arrays
+    // of many thousand rows are filled one element at a time.
+    void SetAsStrings(int i, const KyString& v) {
+        if (!typedHas(Typed::Text, i) || !textPut(i, v.qt())) return stringsSet(i, v);
+        type_ = ftWideString;
+    }
+    void SetAsLargeInts(int i, int64_t v) {
+        if (!typedHas(Typed::Int, i)) return largeIntsSet(i, v);
+        type_ = ftLargeint;
+        ints_[size_t(i)] = v;
+    }
     void SetAsBooleans(int i, bool v);
-    void SetAsFloats(int i, double v);
+    void SetAsFloats(int i, double v) {
+        if (!typedHas(Typed::Real, i)) return floatsSet(i, v);
+        type_ = ftFloat;
+        reals_[size_t(i)] = v;
+    }
     void SetAsDateTimes(int i, TDateTime v);
     void SetAsDateTimes(int i, const KyDateTime& v);
 
@@ -56,15 +69,51 @@ public:
 
 private:
     friend class TFDQuery;
-    // Binds element i as the statement's parameter index straight from its
-    // plain vector; false when it is not kept typed (or is bound converted).
-    bool typedBind(KyDbStatement& st, int index, int i) const;
     // Elements are kept as variants, or, while every element stored so far
     // came from one typed setter, in that type's plain vector (has_ telling
     // which elements were set), or not at all while none was set: filling an
     // array of many thousand rows then makes no variant per element. Any other
     // store turns them into variants.
     enum class Typed : uint8_t { None, Unset, Int, Bool, Real, Text };
+    // Texts are kept in UTF-8, as they are bound, one after the other in
+    // bytes_; an element's text is its span there.
+    struct TextSpan {
+        uint32_t at = 0;
+        uint32_t len = 0;
+    };
+    // Where an execution binds this parameter's elements from: the plain
+    // vector of kind (Int, Bool, Real or Text) while its elements are kept in
+    // the kind of the parameter type; None binds through boundValueGet. Good
+    // while the parameter is not changed.
+    struct Binder {
+        Typed kind = Typed::None;
+        int size = 0;
+        const uint8_t* has = nullptr;
+        const int64_t* ints = nullptr;
+        const double* reals = nullptr;
+        const TextSpan* spans = nullptr;
+        const char* bytes = nullptr;
+        // Whether element i is bound from the vector.
+        bool typed(int i) const { return unsigned(i) < unsigned(size) && has[i]; }
+    };
+    Binder binderGet() const;
+    // Marks element i set when it is kept in kind's vector already.
+    bool typedHas(Typed kind, int i) {
+        if (typed_ != kind || unsigned(i) >= unsigned(size_)) return false;
+        has_[size_t(i)] = 1;
+        return true;
+    }
+    void stringsSet(int i, const KyString& v);
+    // Stores the text of element i in UTF-8; false for a text that would not
+    // read back the same (invalid UTF-16) or would not fit.
+    bool textPut(int i, const QString& v);
+    // Makes element i's span n bytes long: in place when it was that long,
+    // else new bytes at the end; false when they would not fit.
+    bool textRoom(int i, size_t n);
+    void textsCompact();
+    KyString textGet(const TextSpan& span) const;
+    void largeIntsSet(int i, int64_t v);
+    void floatsSet(int i, double v);
     KyVariant& slot(int i);
     // Whether element i may be stored typed as kind; grows the array to hold i.
     bool typedSlot(Typed kind, int i);
@@ -76,10 +125,13 @@ private:
     Typed typed_ = Typed::Unset;
     std::vector<KyVariant> values_;  // size_ of them unless typed
     template <class T>
-    using Array = std::vector<T, KyDbLargeAllocator<T>>;
+    using Array = std::vector<T, KyDbLargeAllocator<T, true>>;
     Array<int64_t> ints_;  // Int and Bool
     Array<double> reals_;
-    Array<KyString> texts_;
+    Array<TextSpan> spans_;
+    Array<char> bytes_;  // the first bytesUsed_ in use
+    size_t bytesUsed_ = 0;
+    size_t bytesDead_ = 0;  // of those, no longer any element's
     Array<uint8_t> has_;
 };
 

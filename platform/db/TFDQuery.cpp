@@ -103,13 +103,37 @@ void TFDQuery::Prepare() {
     }
 }
 
+void TFDQuery::bindersMake() {
+    binders_.resize(bindMap_.size());
+    for (size_t i = 0; i < bindMap_.size(); ++i)
+        binders_[i] = bindMap_[i] < 0 ? TFDParam::Binder() : params_[bindMap_[i]]->binderGet();
+}
+
 void TFDQuery::paramsBind(int element) {
-    KyVariant scratch;
-    for (size_t i = 0; i < bindMap_.size(); ++i) {
+    using Typed = TFDParam::Typed;
+    for (size_t i = 0; i < binders_.size(); ++i) {
+        const TFDParam::Binder& b = binders_[i];
+        const int index = int(i) + 1;
+        if (b.kind != Typed::None && b.typed(element)) {
+            const auto at = size_t(element);
+            switch (b.kind) {
+                case Typed::Int:
+                case Typed::Bool:
+                    stmt_.bindInt64(index, b.ints[at]);
+                    continue;
+                case Typed::Real:
+                    stmt_.bindDouble(index, b.reals[at]);
+                    continue;
+                case Typed::Text:
+                    stmt_.bindUtf8(index, b.bytes + b.spans[at].at, b.spans[at].len);
+                    continue;
+                default:
+                    break;
+            }
+        }
         const int k = bindMap_[i];
-        if (k >= 0 && params_[k]->typedBind(stmt_, int(i) + 1, element)) continue;
-        stmt_.bind(int(i) + 1,
-                   k < 0 ? KyVariant::null : params_[k]->boundValueGet(element, scratch));
+        KyVariant scratch;
+        stmt_.bind(index, k < 0 ? KyVariant::null : params_[k]->boundValueGet(element, scratch));
     }
 }
 
@@ -118,6 +142,8 @@ void TFDQuery::Execute(int times, int offset) {
     Prepare();
     if (times <= 0) times = params_.ArraySize();
     rowsAffected_ = 0;
+    bindersMake();
+    const Unbind unbind{stmt_};
     for (int i = std::max(offset, 0); i < times; ++i) {
         stmt_.reset();
         paramsBind(i);
@@ -125,7 +151,6 @@ void TFDQuery::Execute(int times, int offset) {
         }
         rowsAffected_ += stmt_.changesGet();
     }
-    stmt_.reset();
 }
 
 void TFDQuery::fieldsSync(bool hasRow) {
@@ -148,6 +173,8 @@ void TFDQuery::fieldsSync(bool hasRow) {
 void TFDQuery::openCursor() {
     Prepare();
     stmt_.reset();
+    bindersMake();
+    const Unbind unbind{stmt_};
     paramsBind(0);
     if (stmt_.columnCountGet() == 0) throw KyException("The statement returns no rows");
     sqlite3_stmt* h = stmt_.handleGet();
@@ -183,11 +210,9 @@ void TFDQuery::openCursor() {
             rowEnd();
         }
     } catch (...) {
-        stmt_.reset();
         rowsClear();
         throw;
     }
-    stmt_.reset();
 }
 
 void TFDQuery::closeCursor() {}

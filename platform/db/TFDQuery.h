@@ -41,7 +41,18 @@ protected:
 
 private:
     friend class TFDConnection;
+    // Where each engine parameter is bound from, for the executions to come.
+    void bindersMake();
     void paramsBind(int element);
+    // Rewinds the statement and lets go of its bindings when a run ends:
+    // texts are bound in place from the parameters, which may change after.
+    struct Unbind {
+        KyDbStatement& st;
+        ~Unbind() {
+            st.reset();
+            st.bindingsClear();
+        }
+    };
     // Fields from the result columns; a first row (when there is one) types
     // the columns that declare no type.
     void fieldsSync(bool hasRow);
@@ -50,5 +61,6 @@ private:
     TFDParams params_;
     KyDbStatement stmt_;
     std::vector<int> bindMap_;  // engine parameter index - 1 -> our parameter, -1 for none
+    std::vector<TFDParam::Binder> binders_;  // by engine parameter index - 1
     int rowsAffected_ = 0;
 };

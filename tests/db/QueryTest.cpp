@@ -324,6 +324,50 @@ TEST_F(QueryTest, ArrayElementsKeepWhatEachSetterStored) {
     EXPECT_EQ(rowsDump(*conn, "SELECT memo FROM rec WHERE id > 3 ORDER BY id"), "5.0|\n6.0|\n");
 }
 
+// Texts of every shape, rewritten over and over in a changing order (longer,
+// shorter, empty): each element reads back and is stored as last set, an
+// empty text as an empty text, a leading byte order mark kept. A text that
+// is no valid UTF-16 still reads back as it was given, beside the others.
+TEST_F(QueryTest, ArrayTextsReadBackAndStoreAsLastSet) {
+    const QString texts[] = {"",
+                             "a",
+                             "Grüße",
+                             QString(QChar(0xFEFF)) + "bom",
+                             "2024-03-05 07:08:00.005",
+                             QString(3000, 'z') + "é",
+                             QString(700, 'y')};
+    constexpr int kTexts = int(std::size(texts));
+    constexpr int kRows = 9;
+    TFDQuery q(conn.get());
+    q.SetSQL("INSERT INTO rec (id, name) VALUES (:id, :name)");
+    q.Params().SetArraySize(kRows);
+    TFDParam* name = q.ParamByName("name");
+    auto textOf = [&](int round, int row) { return texts[(round * 5 + row * 3) % kTexts]; };
+    constexpr int kRounds = 12;
+    for (int round = 0; round < kRounds; ++round)
+        for (int row = 0; row < kRows; ++row) {
+            const int r = round % 2 ? kRows - 1 - row : row;
+            name->SetAsStrings(r, textOf(round, r));
+        }
+    for (int row = 0; row < kRows; ++row) {
+        q.ParamByName("id")->SetAsLargeInts(row, row + 1);
+        EXPECT_EQ(name->Values(row).asString().qt(), textOf(kRounds - 1, row)) << row;
+    }
+    conn->StartTransaction();
+    q.Execute(kRows, 0);
+    conn->Commit();
+    // As stored, byte for byte.
+    std::string stored;
+    for (int row = 0; row < kRows; ++row)
+        stored += textOf(kRounds - 1, row).toUtf8().toHex().toUpper().toStdString() + "|text|\n";
+    EXPECT_EQ(rowsDump(*conn, "SELECT hex(name), typeof(name) FROM rec ORDER BY id"), stored);
+
+    const QString lone = QString("x") + QChar(0xD800);
+    name->SetAsStrings(1, lone);
+    EXPECT_EQ(name->Values(1).asString().qt(), lone);
+    EXPECT_EQ(name->Values(2).asString().qt(), textOf(kRounds - 1, 2));
+}
+
 // Enough rows that the parameter arrays, the row list and the row storage each
 // take several huge pages: every value comes back where it was put.
 TEST_F(QueryTest, ManyRowsGoInByArrayAndComeBackWhole) {
