@@ -257,8 +257,9 @@ int64_t TDmCoreSessions::dataObjectSave(int64_t sessionId,
 int64_t TDmCoreSessions::objectSave(int64_t sessionId, const KyString& dtable,
                                     const KyIntfPtr<KyReflectedClassIntf>& obj, TDataSet* tags) {
     db_.tableNameCheck(dtable);
+    const KyString tsProperty = QStringLiteral("ts");  // no conversion on every save
     const KyDateTime ts =
-        obj->hasProperty("ts") ? obj->propertyGet("ts").asDateTime() : KyDateTime();
+        obj->hasProperty(tsProperty) ? obj->propertyGet(tsProperty).asDateTime() : KyDateTime();
     if (!ts.isValid()) {
         KyLog::warning(
             KyString::format("A data object of class '%s' without a valid time stamp "

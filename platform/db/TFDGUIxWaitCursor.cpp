@@ -36,11 +36,20 @@ void TFDGUIxWaitCursor::hookSet(Hook hook) {
 }
 
 void TFDGUIxWaitCursor::begin() {
-    if (!isGuiThread()) return;
-    if (g_depth++ == 0) hookCall(true);
+    beginCounted();
 }
 
 void TFDGUIxWaitCursor::end() {
-    if (!isGuiThread() || g_depth == 0) return;
+    if (isGuiThread()) endCounted();
+}
+
+bool TFDGUIxWaitCursor::beginCounted() {
+    if (!isGuiThread()) return false;
+    if (g_depth++ == 0) hookCall(true);
+    return true;
+}
+
+void TFDGUIxWaitCursor::endCounted() {
+    if (g_depth == 0) return;
     if (--g_depth == 0) hookCall(false);
 }

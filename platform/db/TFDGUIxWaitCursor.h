@@ -18,9 +18,19 @@ public:
     // begin and end around a block, also when it throws.
     class Scope {
     public:
-        Scope() { begin(); }
-        ~Scope() { end(); }
+        Scope() : counted_(beginCounted()) {}
+        ~Scope() {
+            if (counted_) endCounted();
+        }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
+
+    private:
+        bool counted_;  // begun on the GUI thread: the end needs no second look at the thread
     };
+
+private:
+    // begin, telling whether it counted; the end of a begin that counted.
+    static bool beginCounted();
+    static void endCounted();
 };

@@ -240,8 +240,11 @@ const KyVariant& TFDParam::boundValueGet(int i, KyVariant& scratch) const {
 }
 
 TFDParam* TFDParams::FindParam(const KyString& name) const {
+    // Case folding keeps the length, and most names differ in it.
     for (const auto& p : items_)
-        if (p->Name().qt().compare(name.qt(), Qt::CaseInsensitive) == 0) return p.get();
+        if (p->Name().qt().size() == name.qt().size() &&
+            p->Name().qt().compare(name.qt(), Qt::CaseInsensitive) == 0)
+            return p.get();
     return nullptr;
 }
 

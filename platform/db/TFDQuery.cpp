@@ -157,10 +157,12 @@ void TFDQuery::fieldsSync(bool hasRow) {
     // Fields survive a re-open with the same columns, so pointers to them stay good.
     const int cols = stmt_.columnCountGet();
     bool same = FieldCount() == cols;
-    for (int c = 0; same && c < cols; ++c) same = Fields(c)->FieldName() == stmt_.columnNameGet(c);
+    for (int c = 0; same && c < cols; ++c)
+        same = QAnyStringView::equal(Fields(c)->FieldName().qt(),
+                                     QUtf8StringView(sqlite3_column_name(stmt_.handleGet(), c)));
     if (!same) fieldsClear();
     for (int c = 0; c < cols; ++c) {
-        const KyString name = stmt_.columnNameGet(c);
+        const KyString name = same ? Fields(c)->FieldName() : stmt_.columnNameGet(c);
         const TFieldType type = TFDConnection::fieldTypeGet(name, stmt_.columnDeclTypeGet(c),
                                                             hasRow ? stmt_.columnStorageGet(c) : 0);
         if (same)
