@@ -224,6 +224,14 @@ int KyDbStatement::columnStorageGet(int col) const {
     return sqlite3_column_type(stmt_, col);
 }
 
+QString KyDbStatement::textFromUtf8(const char* p, qsizetype bytes) {
+    static constexpr char kBom[] = "\xEF\xBB\xBF";
+    qsizetype boms = 0;
+    while (bytes - 3 * boms >= 3 && std::memcmp(p + 3 * boms, kBom, 3) == 0) ++boms;
+    if (boms == 0) return QString::fromUtf8(p, bytes);
+    return QString(boms, QChar(0xFEFF)) + QString::fromUtf8(p + 3 * boms, bytes - 3 * boms);
+}
+
 KyVariant KyDbStatement::columnValueGet(int col) const {
     switch (sqlite3_column_type(stmt_, col)) {
         case SQLITE_INTEGER:
@@ -232,7 +240,7 @@ KyVariant KyDbStatement::columnValueGet(int col) const {
             return KyVariant(sqlite3_column_double(stmt_, col));
         case SQLITE_TEXT: {
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-            return KyVariant(KyString(QString::fromUtf8(p, sqlite3_column_bytes(stmt_, col))));
+            return KyVariant(KyString(textFromUtf8(p, sqlite3_column_bytes(stmt_, col))));
         }
         case SQLITE_BLOB: {
             const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, col));

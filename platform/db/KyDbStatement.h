@@ -47,6 +47,9 @@ public:
     // Copies s as UTF-8 to `to` (s.size() bytes) when it is all ASCII; false
     // (with `to` overwritten) when it is not.
     static bool asciiCopy(const QString& s, char* to);
+    // A stored text as it was written: Qt's UTF-8 decoding would drop a
+    // leading byte order mark, which is part of the text here.
+    static QString textFromUtf8(const char* p, qsizetype bytes);
     // Runs to the next row: true when a row is there, false when done.
     bool step();
     // Rewinds, ready for the next execution; the bindings stay until rebound.

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "db/EFDDBEngineException.h"
+#include "db/KyDbStatement.h"
 #include "db/KyDbValue.h"
 #include "db/TDataSource.h"
 #include "db/TFDGUIxWaitCursor.h"
@@ -217,7 +218,7 @@ KyVariant TDataSet::cellValueGet(int row, const TField* f) const {
         }
         case cellText: {
             const size_t n = varintRead(p);
-            raw = KyVariant(KyString(QString::fromUtf8(p, qsizetype(n))));
+            raw = KyVariant(KyString(KyDbStatement::textFromUtf8(p, qsizetype(n))));
             break;
         }
         case cellBlob: {

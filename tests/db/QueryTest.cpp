@@ -85,7 +85,9 @@ TEST_F(QueryTest, DateTimesAreBoundAndStoredInTheOneTextForm) {
 
 TEST_F(QueryTest, ValuesWithQuotesAndBracketsRoundTripThroughEveryPath) {
     const KyString nasty[] = {
-        "it's", "]", "a'] OR 1=1 --", "[x].[y]", "''", "'; DROP TABLE rec; --", "naïve ✓"};
+        "it's", "]", "a'] OR 1=1 --", "[x].[y]", "''", "'; DROP TABLE rec; --", "naïve ✓",
+        // Leading byte order marks are characters of the text too.
+        QString(QChar(0xFEFF)) + "bom", QString(2, QChar(0xFEFF))};
     for (const KyString& v : nasty) {
         SCOPED_TRACE(v.toStdString());
         conn->ExecSQL("DELETE FROM rec");
