@@ -281,9 +281,5 @@ TFDQuery* TDmCoreDb::miscExecQuery(const KyString& sql) {
 }
 
 KyVariant TDmCoreDb::firstValueGet(TFDQuery* q) {
-    q->Close();
-    q->Open();
-    const KyVariant v = q->IsEmpty() ? KyVariant() : q->Fields(0)->Value();
-    q->Close();
-    return v;
+    return q->firstValueFetch();
 }

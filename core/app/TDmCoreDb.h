@@ -79,8 +79,8 @@ public:
     TFDQuery* lookupQuery(const KyString& name, const KyString& sql);
     // The shared query that takes each statement's text.
     TFDQuery* miscExecQuery(const KyString& sql);
-    // Opens the bound query and gives the first value of its first row (empty
-    // without rows, as for a null value); the query is closed again.
+    // Runs the bound query for the first value of its first row (empty
+    // without rows, as for a null value); the query is left closed.
     static KyVariant firstValueGet(TFDQuery* q);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "db/KyDbValue.h"
 #include "db/TFDConnection.h"
 #include "db/TFDGUIxWaitCursor.h"
 #include "kycore/KyException.h"
@@ -170,6 +171,23 @@ void TFDQuery::fieldsSync(bool hasRow) {
         else
             fieldAdd(name, type, 0, fkData);
     }
+}
+
+KyVariant TFDQuery::firstValueFetch() {
+    Close();
+    TFDGUIxWaitCursor::Scope busy;
+    Prepare();
+    stmt_.reset();
+    bindersMake();
+    const Unbind unbind{stmt_};
+    paramsBind(0);
+    if (stmt_.columnCountGet() == 0) throw KyException("The statement returns no rows");
+    if (!stmt_.step()) return {};
+    const int storage = stmt_.columnStorageGet(0);
+    if (storage == SQLITE_NULL) return KyVariant::null;
+    return KyDbValue::coerce(
+        stmt_.columnValueGet(0),
+        TFDConnection::fieldTypeGet(stmt_.columnNameGet(0), stmt_.columnDeclTypeGet(0), storage));
 }
 
 void TFDQuery::openCursor() {

@@ -30,6 +30,10 @@ public:
     // Runs elements offset .. times-1.
     void Execute(int times, int offset = 0);
     int RowsAffected() const { return rowsAffected_; }
+    // The first column of the first row, typed as Open would type it; empty
+    // without rows. Keeps no rows and leaves the query closed: a look-up of
+    // one value needs no data set.
+    KyVariant firstValueFetch();
 
     void Prepare();
     void Unprepare() { stmt_.finalize(); }

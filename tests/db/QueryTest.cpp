@@ -70,6 +70,34 @@ TEST_F(QueryTest, MapRulesTypeColumnsByNameAndDeclaredType) {
     EXPECT_EQ(q.FindField("missing"), nullptr);
 }
 
+// A first value fetched without a data set is the value Open gives, typed the
+// same way, for every kind of column; empty without rows; the query stays closed.
+TEST_F(QueryTest, FirstValueFetchGivesWhatOpenGives) {
+    conn->ExecSQL(
+        "INSERT INTO rec (session_id, ts, locked, name, memo, v, n, flag, raw) VALUES "
+        "(7, '2024-03-05 07:08:09.123', 1, 'x', NULL, 2.5, 3, 0, x'00ff')");
+    for (const char* column : {"id", "session_id", "ts", "locked", "name", "memo", "v", "n",
+                               "flag", "raw", "n AS appliance_id", "'2024-01-02' AS ts",
+                               "upper(name)", "v * 2"}) {
+        SCOPED_TRACE(column);
+        TFDQuery q(conn.get());
+        q.SetSQL(KyString("SELECT ") + column + " FROM rec WHERE id = :id");
+        q.ParamByName("id")->SetAsLargeInt(1);
+        const KyVariant fetched = q.firstValueFetch();
+        EXPECT_FALSE(q.Active());
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(fetched.kind(), q.Fields(0)->Value().kind());
+        EXPECT_EQ(fetched, q.Fields(0)->Value());
+        q.Close();
+        q.ParamByName("id")->SetAsLargeInt(2);
+        EXPECT_TRUE(q.firstValueFetch().isEmpty());
+    }
+    TFDQuery none(conn.get());
+    none.SetSQL("DELETE FROM rec WHERE id = 0");
+    EXPECT_THROW(none.firstValueFetch(), KyException);
+}
+
 TEST_F(QueryTest, DateTimesAreBoundAndStoredInTheOneTextForm) {
     TFDQuery q(conn.get());
     q.SetSQL("INSERT INTO rec (ts) VALUES (:ts)");
