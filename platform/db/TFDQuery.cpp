@@ -176,12 +176,8 @@ void TFDQuery::fieldsSync(bool hasRow) {
 KyVariant TFDQuery::firstValueFetch() {
     Close();
     TFDGUIxWaitCursor::Scope busy;
-    Prepare();
-    stmt_.reset();
-    bindersMake();
     const Unbind unbind{stmt_};
-    paramsBind(0);
-    if (stmt_.columnCountGet() == 0) throw KyException("The statement returns no rows");
+    queryStart();
     if (!stmt_.step()) return {};
     const int storage = stmt_.columnStorageGet(0);
     if (storage == SQLITE_NULL) return KyVariant::null;
@@ -190,13 +186,17 @@ KyVariant TFDQuery::firstValueFetch() {
         TFDConnection::fieldTypeGet(stmt_.columnNameGet(0), stmt_.columnDeclTypeGet(0), storage));
 }
 
-void TFDQuery::openCursor() {
+void TFDQuery::queryStart() {
     Prepare();
     stmt_.reset();
     bindersMake();
-    const Unbind unbind{stmt_};
     paramsBind(0);
     if (stmt_.columnCountGet() == 0) throw KyException("The statement returns no rows");
+}
+
+void TFDQuery::openCursor() {
+    const Unbind unbind{stmt_};
+    queryStart();
     sqlite3_stmt* h = stmt_.handleGet();
     bool row = stmt_.step();
     fieldsSync(row);
