@@ -179,7 +179,7 @@ void TDataSet::fieldsActiveCheck(bool mustBeInactive) const {
 
 TField* TDataSet::FindField(const KyString& name) const {
     for (const auto& f : fields_)
-        if (f->name_.qt().compare(name.qt(), Qt::CaseInsensitive) == 0) return f.get();
+        if (f->name_.sameText(name)) return f.get();
     return nullptr;
 }
 
@@ -545,8 +545,7 @@ void TDataSet::indexDefAdd(const KyString& name, const KyString& fields, unsigne
 void TDataSet::indexActiveSet(const KyString& name) {
     activeIndex_ = -1;
     for (size_t i = 0; i < indexes_.size(); ++i)
-        if (indexes_[i].name.qt().compare(name.qt(), Qt::CaseInsensitive) == 0)
-            activeIndex_ = int(i);
+        if (indexes_[i].name.sameText(name)) activeIndex_ = int(i);
     if (!name.isEmpty() && activeIndex_ < 0) throw KyException("Index '%s' not found", name);
     if (Active()) {
         browseModeCheck();

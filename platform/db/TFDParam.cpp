@@ -240,11 +240,8 @@ const KyVariant& TFDParam::boundValueGet(int i, KyVariant& scratch) const {
 }
 
 TFDParam* TFDParams::FindParam(const KyString& name) const {
-    // Case folding keeps the length, and most names differ in it.
     for (const auto& p : items_)
-        if (p->Name().qt().size() == name.qt().size() &&
-            p->Name().qt().compare(name.qt(), Qt::CaseInsensitive) == 0)
-            return p.get();
+        if (p->Name().sameText(name)) return p.get();
     return nullptr;
 }
 
@@ -264,7 +261,7 @@ void TFDParams::namesSet(const KyStringArray& names) {
     for (const KyString& n : names) {
         std::unique_ptr<TFDParam> p;
         for (auto& old : items_)
-            if (old && !n.isEmpty() && old->Name().qt().compare(n.qt(), Qt::CaseInsensitive) == 0)
+            if (old && !n.isEmpty() && old->Name().sameText(n))
                 p = std::move(old);
         if (!p) p = std::make_unique<TFDParam>(n);
         p->SetArraySize(arraySize_);

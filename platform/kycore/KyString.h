@@ -52,6 +52,11 @@ public:
 
     // 0 when equal; locale-aware order otherwise.
     int compare(const KyString& other, bool ignoreCase = false) const;
+    // Equal but for case: how names of components, fields and parameters
+    // match. Case folding keeps the length, so most names differ at once.
+    bool sameText(const KyString& other) const {
+        return s_.size() == other.s_.size() && s_.compare(other.s_, Qt::CaseInsensitive) == 0;
+    }
     // FNV-1a 64-bit over the UTF-16LE bytes.
     uint64_t hashGet() const;
 

@@ -9,13 +9,6 @@
 
 #include "kycore/KyException.h"
 
-namespace {
-bool sameName(const KyString& a, const KyString& b) {
-    // Case folding keeps the length: most names differ in it (an owner holds dozens of queries).
-    return a.qt().size() == b.qt().size() && a.qt().compare(b.qt(), Qt::CaseInsensitive) == 0;
-}
-}  // namespace
-
 TComponent::TComponent(TComponent* owner) {
     if (owner) owner->InsertComponent(this);
 }
@@ -49,7 +42,7 @@ TComponent* TComponent::Components(int i) const {
 TComponent* TComponent::FindComponent(const KyString& name) const {
     if (name.isEmpty()) return nullptr;
     for (TComponent* c : components_)
-        if (sameName(c->name_, name)) return c;
+        if (c->name_.sameText(name)) return c;
     return nullptr;
 }
 
