@@ -282,6 +282,24 @@ protected:
         core_->autoCreateBranchesSet(true);
         ASSERT_NE(core_->branchAutoMaintainGet().stateGet(), KyThread::Idle);
     }
+    // Starts the maintenance with an instrument answering on `port`, whose check
+    // waits for checkRelease(); returns once that check is held.
+    void maintainStartHoldingCheckOf(const KyString& port) {
+        {
+            std::lock_guard l(obs_.lock);
+            obs_.checkHeldFor = port;
+            obs_.answering.insert(port);
+        }
+        maintainStart();
+        std::unique_lock l(obs_.lock);
+        ASSERT_TRUE(
+            obs_.changed.wait_for(l, std::chrono::seconds(5), [&] { return obs_.checkHeld; }));
+    }
+    void checkRelease() {
+        std::lock_guard l(obs_.lock);
+        obs_.released = true;
+        obs_.changed.notify_all();
+    }
     // Waits until the thread has finished n more looks (the device pass ends a look).
     bool looksWait(int n) {
         const int target = obs_.countOf("devices") + n;
@@ -499,26 +517,12 @@ TEST_F(BranchMaintainTest, AThrowInTheSerialPassSkipsOnlyThatLook) {
 TEST_F(BranchMaintainTest, APauseReturnsWithinOneLookAndAContinueForgetsTheHandledPorts) {
     Port a("a-port");
     Port b("b-port");
-    {
-        std::lock_guard l(obs_.lock);
-        obs_.checkHeldFor = a.idGet();
-        obs_.answering.insert(a.idGet());
-    }
-    maintainStart();
-    {
-        std::unique_lock l(obs_.lock);
-        ASSERT_TRUE(
-            obs_.changed.wait_for(l, std::chrono::seconds(5), [&] { return obs_.checkHeld; }));
-    }
+    ASSERT_NO_FATAL_FAILURE(maintainStartHoldingCheckOf(a.idGet()));
     // The pause waits for the port being checked, then tries no other one.
     auto paused = std::async(std::launch::async, [&] { core_->branchesAutoCreatePause(); });
     EXPECT_TRUE(testutil::waitFor(
         [&] { return core_->branchAutoMaintainGet().stateGet() == KyThread::Stopping; }));
-    {
-        std::lock_guard l(obs_.lock);
-        obs_.released = true;
-        obs_.changed.notify_all();
-    }
+    checkRelease();
     ASSERT_EQ(paused.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_EQ(obs_.checksOf(b.idGet()), 0);
     ASSERT_TRUE(testutil::pumpDrain(*core_));
@@ -534,23 +538,9 @@ TEST_F(BranchMaintainTest, APauseReturnsWithinOneLookAndAContinueForgetsTheHandl
 
 TEST_F(BranchMaintainTest, ABranchThatComesWhileItsPortIsCheckedGetsNoSecondOne) {
     Port a("a-port");
-    {
-        std::lock_guard l(obs_.lock);
-        obs_.checkHeldFor = a.idGet();
-        obs_.answering.insert(a.idGet());
-    }
-    maintainStart();
-    {
-        std::unique_lock l(obs_.lock);
-        ASSERT_TRUE(
-            obs_.changed.wait_for(l, std::chrono::seconds(5), [&] { return obs_.checkHeld; }));
-    }
+    ASSERT_NO_FATAL_FAILURE(maintainStartHoldingCheckOf(a.idGet()));
     ws_->branchSet(a.idGet(), "User");
-    {
-        std::lock_guard l(obs_.lock);
-        obs_.released = true;
-        obs_.changed.notify_all();
-    }
+    checkRelease();
     ASSERT_TRUE(looksWait(2));
     ASSERT_TRUE(testutil::pumpDrain(*core_));
     EXPECT_EQ(obs_.checksOf(a.idGet()), 1);
