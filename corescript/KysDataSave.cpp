@@ -124,6 +124,19 @@ const KyString& KysDataSave::insertTextGet(const Shape& s) {
     return texts.at(size_t(&s - shapesGet().data()));
 }
 
+const std::vector<KyString>& KysDataSave::propertyNamesGet(const Shape& s) {
+    // Converted once: every save asks the object for each of them.
+    static const std::vector<std::vector<KyString>> names = [] {
+        std::vector<std::vector<KyString>> out;
+        for (const Shape& shape : shapesGet()) {
+            std::vector<KyString>& n = out.emplace_back();
+            for (const Column& c : shape.columns) n.push_back(QString(QLatin1String(c.property)));
+        }
+        return out;
+    }();
+    return names.at(size_t(&s - shapesGet().data()));
+}
+
 KyVariant KysDataSave::saveQryConstruct(const KyVariantArray& args) {
     const KyString table = args.at(0).asString();
     const auto obj = objectGet(args.at(1));
@@ -131,16 +144,22 @@ KyVariant KysDataSave::saveQryConstruct(const KyVariantArray& args) {
     if (!s)
         throw KyException("Data objects of class '%s' cannot be stored in the table '%s'",
                           obj->typeNameGet(), table);
-    const bool outdoors =
-        !obj->hasProperty("hasOutdoors") || obj->propertyGet("hasOutdoors").asBool();
-    KyVariant values = KyVariant::collection();
-    for (const Column& c : s->columns) {
-        const KyString property(c.property);
-        const bool has = obj->hasProperty(property) && (outdoors || !c.needsOutdoors);
-        const KyVariant v = has ? obj->propertyGet(property) : KyVariant();
-        values.append(v.isEmpty() ? KyVariant::null : v);
+    static const KyString hasOutdoors = QStringLiteral("hasOutdoors");
+    const bool outdoors = !obj->hasProperty(hasOutdoors) || obj->propertyGet(hasOutdoors).asBool();
+    const std::vector<KyString>& properties = propertyNamesGet(*s);
+    std::vector<KyVariant> values;
+    values.reserve(s->columns.size());
+    for (size_t i = 0; i < s->columns.size(); ++i) {
+        const KyString& property = properties[i];
+        const bool has = obj->hasProperty(property) && (outdoors || !s->columns[i].needsOutdoors);
+        KyVariant v = has ? obj->propertyGet(property) : KyVariant();
+        values.push_back(v.isEmpty() ? KyVariant::null : std::move(v));
     }
-    return KyVariant::collection({insertTextGet(*s), values});
+    std::vector<KyVariant> insert;
+    insert.reserve(2);
+    insert.emplace_back(insertTextGet(*s));
+    insert.emplace_back(std::move(values));
+    return KyVariant(std::move(insert));
 }
 
 }  // namespace corescript

@@ -47,6 +47,8 @@ private:
     static const Shape* shapeFind(const KyReflectedClassIntf& obj, const KyString& table);
     // The shape's INSERT statement (one of shapesGet()).
     static const KyString& insertTextGet(const Shape& s);
+    // The names of the shape's properties, in the order of its columns.
+    static const std::vector<KyString>& propertyNamesGet(const Shape& s);
 };
 
 }  // namespace corescript

@@ -1,5 +1,7 @@
 #include "core/app/TDmCoreSessions.h"
 
+#include <algorithm>
+
 #include "core/app/TDmCore.h"
 #include "core/app/TDmCoreDb.h"
 #include "core/app/TDmCoreTags.h"
@@ -141,7 +143,7 @@ void TDmCoreSessions::sessionDelete(int64_t id) {
 void TDmCoreSessions::sessionExistsCheck(int64_t id) {
     TFDQuery* q = core_.qryExistingSessionCheck_;
     if (q->SQL().isEmpty()) q->SetSQL("SELECT 1 FROM [sessions] AS [s] WHERE [s].[id]=:sid");
-    q->ParamByName("sid")->SetAsLargeInt(id);
+    q->Params()[0]->SetAsLargeInt(id);  // :sid
     if (TDmCoreDb::firstValueGet(q).isEmpty())
         throw KyException("Could not find session with id=%s", idText(id));
 }
@@ -246,18 +248,64 @@ int64_t TDmCoreSessions::dataObjectSave(int64_t sessionId,
                                         const KyString& dtable) {
     if (!obj || sessionId == -1) return -1;
     sessionExistsCheck(sessionId);
-    const KyString table =
+    const TableSave& t = tableSaveGet(
         dtable.isEmpty() ? scriptCall("tvdbDtableGuessFromDataObject", {KyVariant(obj)}).asString()
-                         : dtable;
-    db_.tableNameCheck(table);
-    dtableRegisterForSession(table, sessionId);
-    return objectSave(sessionId, table, obj, tags);
+                         : dtable);
+    dtableRegister(t, sessionId);
+    return objectInsert(t, sessionId, obj, tags);
 }
 
 int64_t TDmCoreSessions::objectSave(int64_t sessionId, const KyString& dtable,
                                     const KyIntfPtr<KyReflectedClassIntf>& obj, TDataSet* tags) {
+    return objectInsert(tableSaveGet(dtable), sessionId, obj, tags);
+}
+
+void TDmCoreSessions::dtableRegisterForSession(const KyString& dtable, int64_t sessionId) {
+    dtableRegister(tableSaveGet(dtable), sessionId);
+}
+
+void TDmCoreSessions::existingNodePreDelete(const KyString& dtable, int64_t sessionId,
+                                            const KyDateTime& ts, TDataSet* tags) {
+    nodePreDelete(tableSaveGet(dtable), sessionId, ts, tags);
+}
+
+const TDmCoreSessions::TableSave& TDmCoreSessions::tableSaveGet(const KyString& dtable) {
+    const uint64_t epoch = core_.conn_->epochGet();
+    auto it = std::find_if(tableSaves_.begin(), tableSaves_.end(),
+                           [&](const TableSave& t) { return t.dtable == dtable; });
+    if (it != tableSaves_.end() && it->epoch == epoch) return *it;
     db_.tableNameCheck(dtable);
-    const KyString tsProperty = QStringLiteral("ts");  // no conversion on every save
+    TableSave& t = it != tableSaves_.end() ? *it : tableSaves_.emplace_back();
+    t.dtable = dtable;
+    t.dtableId = db_.dtableIdByNameGet(dtable);
+    t.tagTable = "tags2" + dtable;
+    t.link = db_.lookupQuery("qryDtableRegister",
+                             "INSERT OR IGNORE INTO [dtables2session] ([session_id], [dtable_id]) "
+                             "VALUES (:session_id, :dtable_id)");
+    // Driven by the (session_id, ts) index: the appliance's tag rows, which
+    // grow with every reading, are only looked up per candidate row.
+    t.preDelete = db_.lookupQuery(
+        "qryNodePreDelete2" + dtable,
+        KyString::format(
+            "DELETE FROM [%1$s] WHERE [session_id]=:sid AND [ts]=:ts AND EXISTS (SELECT 1 FROM "
+            "[tags2%1$s] AS [tt] WHERE [tt].[owner_id]=[%1$s].[id] AND [tt].[tag_id]=:tid AND "
+            "[tt].[tag_value]=:tval)",
+            dtable));
+    // One query per table, so that its statement stays prepared from save to save.
+    t.insert = db_.queryGet("qryDataInsert2" + dtable);
+    t.epoch = epoch;
+    return t;
+}
+
+void TDmCoreSessions::dtableRegister(const TableSave& t, int64_t sessionId) {
+    t.link->Params()[0]->SetAsLargeInt(sessionId);
+    t.link->Params()[1]->SetAsLargeInt(t.dtableId);
+    t.link->ExecSQL();
+}
+
+int64_t TDmCoreSessions::objectInsert(const TableSave& t, int64_t sessionId,
+                                      const KyIntfPtr<KyReflectedClassIntf>& obj, TDataSet* tags) {
+    static const KyString tsProperty = QStringLiteral("ts");
     const KyDateTime ts =
         obj->hasProperty(tsProperty) ? obj->propertyGet(tsProperty).asDateTime() : KyDateTime();
     if (!ts.isValid()) {
@@ -267,57 +315,41 @@ int64_t TDmCoreSessions::objectSave(int64_t sessionId, const KyString& dtable,
                              obj->typeNameGet()));
         return -1;
     }
-    existingNodePreDelete(dtable, sessionId, ts, tags);
+    nodePreDelete(t, sessionId, ts, tags);
 
     // [statement, values]: "?" for the session id, the time stamp, then each value.
-    const KyVariant insert =
-        scriptCall("tvdbDataSaveQryConstruct", {KyVariant(dtable), KyVariant(obj)});
-    const KyVariant values = insert.count() > 1 ? insert.item(1) : KyVariant();
-    // One query per table, so that its statement stays prepared from save to save.
-    TFDQuery* q = db_.queryGet("qryDataInsert2" + dtable);
-    q->SetSQL(insert.count() > 0 ? insert.item(0).asString() : KyString());
-    if (q->Params().Count() != int(values.count()) + 2)
-        throw KyException("The insert into '%s' takes %s values", dtable,
+    static const KyString construct = QStringLiteral("tvdbDataSaveQryConstruct");
+    const KyVariant insert = scriptCall(construct, {KyVariant(t.dtable), KyVariant(obj)});
+    const std::vector<KyVariant>& parts = insert.items();
+    const std::vector<KyVariant> noValues;
+    const std::vector<KyVariant>& values = parts.size() > 1 ? parts[1].items() : noValues;
+    TFDQuery* q = t.insert;
+    q->SetSQL(parts.empty() ? KyString() : parts[0].asString());
+    if (q->Params().Count() != int(values.size()) + 2)
+        throw KyException("The insert into '%s' takes %s values", t.dtable,
                           KyString::number(q->Params().Count()));
     q->Params()[0]->SetAsLargeInt(sessionId);
     q->Params()[1]->SetAsDateTime(ts);
-    for (size_t i = 0; i < values.count(); ++i) q->Params()[int(i) + 2]->SetValue(values.item(i));
+    for (size_t i = 0; i < values.size(); ++i) q->Params()[int(i) + 2]->SetValue(values[i]);
     q->ExecSQL();
 
     const int64_t id = core_.conn_->lastInsertIdGet();
-    if (tags) tags_.tagsAppend(id, "tags2" + dtable, tags);
+    if (tags) tags_.tagsAppend(id, t.tagTable, tags);
     return id;
 }
 
-void TDmCoreSessions::dtableRegisterForSession(const KyString& dtable, int64_t sessionId) {
-    TFDQuery* q =
-        db_.lookupQuery("qryDtableRegister",
-                        "INSERT OR IGNORE INTO [dtables2session] ([session_id], [dtable_id]) "
-                        "VALUES (:session_id, :dtable_id)");
-    q->ParamByName("session_id")->SetAsLargeInt(sessionId);
-    q->ParamByName("dtable_id")->SetAsLargeInt(db_.dtableIdByNameGet(dtable));
-    q->ExecSQL();
-}
-
-void TDmCoreSessions::existingNodePreDelete(const KyString& dtable, int64_t sessionId,
-                                            const KyDateTime& ts, TDataSet* tags) {
+void TDmCoreSessions::nodePreDelete(const TableSave& t, int64_t sessionId, const KyDateTime& ts,
+                                    TDataSet* tags) {
     if (!tags) return;
+    static const KyString applianceTag = QString::fromLatin1(kApplianceTag);
     KyString appliance;
-    const int64_t applianceTag = TDmCoreTags::localTagFind(tags, kApplianceTag, appliance);
-    if (applianceTag == -1 || appliance.isEmpty()) return;
-    db_.tableNameCheck(dtable);
-    // Driven by the (session_id, ts) index: the appliance's tag rows, which
-    // grow with every reading, are only looked up per candidate row.
-    TFDQuery* q = db_.queryGet("qryNodePreDelete2" + dtable);
-    if (q->SQL().isEmpty())
-        q->SetSQL(KyString::format(
-            "DELETE FROM [%1$s] WHERE [session_id]=:sid AND [ts]=:ts AND EXISTS (SELECT 1 FROM "
-            "[tags2%1$s] AS [tt] WHERE [tt].[owner_id]=[%1$s].[id] AND [tt].[tag_id]=:tid AND "
-            "[tt].[tag_value]=:tval)",
-            dtable));
-    q->ParamByName("sid")->SetAsLargeInt(sessionId);
-    q->ParamByName("ts")->SetAsDateTime(ts);
-    q->ParamByName("tid")->SetAsLargeInt(applianceTag);
-    q->ParamByName("tval")->SetAsString(appliance);
+    const int64_t applianceId = TDmCoreTags::localTagFind(tags, applianceTag, appliance);
+    if (applianceId == -1 || appliance.isEmpty()) return;
+    // :sid, :ts, :tid, :tval in that order.
+    TFDQuery* q = t.preDelete;
+    q->Params()[0]->SetAsLargeInt(sessionId);
+    q->Params()[1]->SetAsDateTime(ts);
+    q->Params()[2]->SetAsLargeInt(applianceId);
+    q->Params()[3]->SetAsString(appliance);
     q->ExecSQL();
 }

@@ -9,6 +9,7 @@
 // GUI thread only; no lock. The recent-session cache is tied to the
 // connection's epoch, so a rollback (ours or a caller's) is noticed.
 #include <cstdint>
+#include <deque>
 
 #include "core/events/TrovikEvents.h"
 #include "kycore/KyDateTime.h"
@@ -17,6 +18,7 @@
 class KyReflectedClassIntf;
 class TDataSet;
 class TDmCore;
+class TFDQuery;
 class TDmCoreDb;
 class TDmCoreTags;
 
@@ -63,9 +65,30 @@ private:
     void sessionEvtPostAfterCommit(KyWorkspaceEvent::Id evt, int64_t id, bool dedicated);
     KyVariant scriptCall(const KyString& function, const KyVariantArray& args);
 
+    // What saving into one data table needs, found once per table and
+    // connection epoch (another file or a rollback may change it): the
+    // table's id, whose finding proves the name, and its statements. The
+    // queries are the core's own components and live as long as it does.
+    struct TableSave {
+        KyString dtable;
+        uint64_t epoch = 0;
+        int64_t dtableId = -1;
+        KyString tagTable;         // "tags2" + dtable
+        TFDQuery* link = nullptr;  // into dtables2session (one for every table)
+        TFDQuery* preDelete = nullptr;
+        TFDQuery* insert = nullptr;
+    };
+    // Throws KyException for a name that is no data table.
+    const TableSave& tableSaveGet(const KyString& dtable);
+    void dtableRegister(const TableSave& t, int64_t sessionId);
+    void nodePreDelete(const TableSave& t, int64_t sessionId, const KyDateTime& ts, TDataSet* tags);
+    int64_t objectInsert(const TableSave& t, int64_t sessionId,
+                         const KyIntfPtr<KyReflectedClassIntf>& obj, TDataSet* tags);
+
     TDmCore& core_;
     TDmCoreDb& db_;
     TDmCoreTags& tags_;
     int64_t recentSessionId_ = -1;
-    uint64_t recentSessionEpoch_ = 0;  // the connection's epoch when it was read
+    uint64_t recentSessionEpoch_ = 0;   // the connection's epoch when it was read
+    std::deque<TableSave> tableSaves_;  // a deque: references stay valid as it grows
 };

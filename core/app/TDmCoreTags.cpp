@@ -1,5 +1,7 @@
 #include "core/app/TDmCoreTags.h"
 
+#include <algorithm>
+
 #include "core/app/TDmCore.h"
 #include "core/app/TDmCoreDb.h"
 #include "core/data/KyUtilities.h"
@@ -11,6 +13,10 @@
 namespace {
 
 constexpr const char* kTagTablePrefix = "tags2";
+// The columns of a local tag table, converted once: every save looks them up.
+const KyString kTagIdColumn = QStringLiteral("tag_id");
+const KyString kTagValueColumn = QStringLiteral("tag_value");
+const KyString kLockedColumn = QStringLiteral("locked");
 
 TDmCore& core() {
     if (!DmCore) throw KyException("The application core is not running");
@@ -23,17 +29,17 @@ KyString idText(int64_t id) {
 
 // The row of tagId in a local tag table becomes current; false when it has none.
 bool localTagLocate(TDataSet* tags, int64_t tagId) {
-    return tags && tags->Locate("tag_id", KyVariant((long long)tagId));
+    return tags && tags->Locate(kTagIdColumn, KyVariant((long long)tagId));
 }
 
 // Writes the row being edited or appended; a refused row (a duplicate tag)
 // is dropped so that the local table stays usable.
 void localTagPost(TDataSet* tags, int64_t tagId, const KyVariant& value, bool locked) {
     try {
-        tags->FieldByName("tag_id")->SetAsLargeInt(tagId);
-        tags->FieldByName("tag_value")
+        tags->FieldByName(kTagIdColumn)->SetAsLargeInt(tagId);
+        tags->FieldByName(kTagValueColumn)
             ->SetAsString(value.isEmpty() ? KyString() : value.asString());
-        tags->FieldByName("locked")->SetAsBoolean(locked);
+        tags->FieldByName(kLockedColumn)->SetAsBoolean(locked);
         tags->Post();
     } catch (...) {
         tags->Cancel();
@@ -82,7 +88,7 @@ int64_t TDmCoreTags::tagIdByNameGet(const KyString& name) {
     TFDQuery* q = core_.qryTagIdByName_;
     if (q->SQL().isEmpty())
         q->SetSQL("SELECT [id]\nFROM [tags]\nWHERE [name]=:tag_name OR [full_name]=:tag_name");
-    q->ParamByName("tag_name")->SetAsString(name);
+    q->Params()[0]->SetAsString(name);  // :tag_name
     const KyVariant id = TDmCoreDb::firstValueGet(q);
     return id.isEmpty() ? -1 : id.asInt64();
 }
@@ -100,13 +106,13 @@ KyString TDmCoreTags::tagFullNameById(int64_t id) {
 
 KyString TDmCoreTags::localTagValueGet(TDataSet* tags, const KyString& tagName, bool doThrow) {
     return localTagRowFind(tags, tagName, doThrow) != -1
-               ? tags->FieldByName("tag_value")->AsString()
+               ? tags->FieldByName(kTagValueColumn)->AsString()
                : KyString();
 }
 
 int64_t TDmCoreTags::localTagFind(TDataSet* tags, const KyString& tagName, KyString& value) {
     const int64_t id = localTagRowFind(tags, tagName, false);
-    value = id != -1 ? tags->FieldByName("tag_value")->AsString() : KyString();
+    value = id != -1 ? tags->FieldByName(kTagValueColumn)->AsString() : KyString();
     return id;
 }
 
@@ -154,22 +160,14 @@ KyString TDmCoreTags::localTagIdsGet(TDataSet* tags, int64_t excludeId) {
 // ---- tag rows of sessions and records ------------------------------------------
 
 void TDmCoreTags::tagsAppend(int64_t ownerId, const KyString& tagTable, TDataSet* tags) {
-    tagTableCheck(tagTable);
-    if (!tags || tags->IsEmpty()) return;
-    // The whole set in one statement, which the engine writes whole or not at
-    // all (also inside a caller's transaction) without the two statements of a
-    // savepoint; one query per table and set size stays prepared from save to save.
-    const int n = tags->RecordCount();
-    TFDQuery* q = db_.queryGet("qryTagsAppend2" + tagTable + "x" + KyString::number(n));
-    if (q->SQL().isEmpty()) {
-        QStringList rows;
-        for (int i = 0; i < n; ++i) rows << QStringLiteral("(?, ?, ?, ?)");
-        q->SetSQL(KyString::format("INSERT INTO [%s] VALUES %s", tagTable,
-                                   KyString(rows.join(QStringLiteral(", ")))));
+    if (!tags || tags->IsEmpty()) {
+        tagTableCheck(tagTable);
+        return;
     }
-    TField* tagId = tags->FieldByName("tag_id");
-    TField* locked = tags->FieldByName("locked");
-    TField* value = tags->FieldByName("tag_value");
+    TFDQuery* q = tagsInsertGet(tagTable, tags->RecordCount());
+    TField* tagId = tags->FieldByName(kTagIdColumn);
+    TField* locked = tags->FieldByName(kLockedColumn);
+    TField* value = tags->FieldByName(kTagValueColumn);
     TFDParams& p = q->Params();
     int i = 0;
     for (tags->First(); !tags->Eof(); tags->Next(), i += 4) {
@@ -179,6 +177,29 @@ void TDmCoreTags::tagsAppend(int64_t ownerId, const KyString& tagTable, TDataSet
         p[i + 3]->SetAsString(value->AsString());
     }
     q->ExecSQL();
+}
+
+TFDQuery* TDmCoreTags::tagsInsertGet(const KyString& tagTable, int rows) {
+    const uint64_t epoch = core_.conn_->epochGet();
+    auto it = std::find_if(tagsInserts_.begin(), tagsInserts_.end(), [&](const TagsInsert& t) {
+        return t.rows == rows && t.tagTable == tagTable;
+    });
+    if (it != tagsInserts_.end() && it->epoch == epoch) return it->query;
+    tagTableCheck(tagTable);
+    // The whole set in one statement, which the engine writes whole or not at
+    // all (also inside a caller's transaction) without the two statements of a
+    // savepoint; one query per table and set size stays prepared from save to save.
+    TFDQuery* q = db_.queryGet("qryTagsAppend2" + tagTable + "x" + KyString::number(rows));
+    if (q->SQL().isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < rows; ++i) marks << QStringLiteral("(?, ?, ?, ?)");
+        q->SetSQL(KyString::format("INSERT INTO [%s] VALUES %s", tagTable,
+                                   KyString(marks.join(QStringLiteral(", ")))));
+    }
+    if (it == tagsInserts_.end()) it = tagsInserts_.insert(it, TagsInsert{tagTable, rows});
+    it->epoch = epoch;
+    it->query = q;
+    return q;
 }
 
 void TDmCoreTags::tagsReplace(int64_t ownerId, const KyString& tagTable, TDataSet* tags) {

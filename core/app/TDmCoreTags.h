@@ -7,6 +7,7 @@
 //
 // GUI thread only; no lock.
 #include <cstdint>
+#include <vector>
 
 #include "kycore/KyStringIndexedMap.h"
 #include "kycore/KyVariant.h"
@@ -14,6 +15,7 @@
 class TDataSet;
 class TDmCore;
 class TDmCoreDb;
+class TFDQuery;
 
 class TDmCoreTags {
 public:
@@ -50,7 +52,17 @@ public:
 private:
     // Throws KyException unless tagTable is "tags2" and a checked table name.
     void tagTableCheck(const KyString& tagTable);
+    // The INSERT of `rows` tag rows into tagTable, checked and found once per
+    // table, size and connection epoch; the queries are the core's own.
+    TFDQuery* tagsInsertGet(const KyString& tagTable, int rows);
 
+    struct TagsInsert {
+        KyString tagTable;
+        int rows = 0;
+        uint64_t epoch = 0;
+        TFDQuery* query = nullptr;
+    };
     TDmCore& core_;
     TDmCoreDb& db_;
+    std::vector<TagsInsert> tagsInserts_;
 };

@@ -86,6 +86,7 @@ void TFDQuery::Prepare() {
     if (!conn_) throw KyException("The query has no connection");
     conn_->openedCheck();
     stmt_.prepare(conn_->CliObj(), sql_);
+    firstValueTypesPrepares_ = -1;
     // Engine parameters to ours: named ones by name, bare "?" in turn.
     bindMap_.assign(size_t(stmt_.paramCountGet()), -1);
     int unnamed = 0;
@@ -181,9 +182,16 @@ KyVariant TFDQuery::firstValueFetch() {
     if (!stmt_.step()) return {};
     const int storage = stmt_.columnStorageGet(0);
     if (storage == SQLITE_NULL) return KyVariant::null;
-    return KyDbValue::coerce(
-        stmt_.columnValueGet(0),
-        TFDConnection::fieldTypeGet(stmt_.columnNameGet(0), stmt_.columnDeclTypeGet(0), storage));
+    const int prepares = sqlite3_stmt_status(stmt_.handleGet(), SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (prepares != firstValueTypesPrepares_) {
+        firstValueTypes_.fill(0);
+        firstValueTypesPrepares_ = prepares;
+    }
+    int& type = firstValueTypes_.at(size_t(storage));
+    if (type == 0)
+        type = 1 + int(TFDConnection::fieldTypeGet(stmt_.columnNameGet(0),
+                                                   stmt_.columnDeclTypeGet(0), storage));
+    return KyDbValue::coerce(stmt_.columnValueGet(0), TFieldType(type - 1));
 }
 
 void TFDQuery::queryStart() {

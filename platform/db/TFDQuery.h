@@ -3,6 +3,8 @@
 // a statement once per parameter array element, on one prepared statement
 // that is kept while the text stays the same. Values reach the engine only as
 // bound parameters (":name", case-insensitive, or "?"). The rows are read-only.
+#include <array>
+
 #include "db/KyDbStatement.h"
 #include "db/TFDDataSet.h"
 #include "db/TFDParam.h"
@@ -69,5 +71,9 @@ private:
     KyDbStatement stmt_;
     std::vector<int> bindMap_;  // engine parameter index - 1 -> our parameter, -1 for none
     std::vector<TFDParam::Binder> binders_;  // by engine parameter index - 1
+    // firstValueFetch's column type by storage class, found once per prepared
+    // statement: kept while the engine has not re-prepared it (a schema change).
+    std::array<int, 6> firstValueTypes_{};  // TFieldType + 1; 0: not found yet
+    int firstValueTypesPrepares_ = -1;
     int rowsAffected_ = 0;
 };

@@ -53,9 +53,11 @@ public:
     // 0 when equal; locale-aware order otherwise.
     int compare(const KyString& other, bool ignoreCase = false) const;
     // Equal but for case: how names of components, fields and parameters
-    // match. Case folding keeps the length, so most names differ at once.
+    // match. Case folding keeps the length, so most names differ at once, and
+    // a name is mostly written as it was given, which a plain compare sees.
     bool sameText(const KyString& other) const {
-        return s_.size() == other.s_.size() && s_.compare(other.s_, Qt::CaseInsensitive) == 0;
+        return s_.size() == other.s_.size() &&
+               (s_ == other.s_ || s_.compare(other.s_, Qt::CaseInsensitive) == 0);
     }
     // FNV-1a 64-bit over the UTF-16LE bytes.
     uint64_t hashGet() const;

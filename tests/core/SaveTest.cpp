@@ -139,3 +139,44 @@ TEST_F(SaveTest, DeviceTextIsStoredLiterallyAndTableNamesAreChecked) {
                   KyString::format("Unknown data table '%s'", table));
     EXPECT_EQ(changes(), before);
 }
+
+// What a save looks up once (the table's id, its statements, the tag insert
+// of each set size) is found again for another tag set, after a rollback and
+// in the next data file.
+TEST_F(SaveTest, SavesFollowTheTagSetARollbackAndTheNextDataFile) {
+    auto two = meterTags("RM-05-K;00012");
+    auto three = localTagsMake(
+        {{"appliance_id", "RM-05-K;00012"}, {"hub_id", "trovik"}, {"hyper_module", "b"}});
+    core->dataObjectSave(session, reading(1, t0), two.get(), "illuminance");
+    const int64_t id3 = core->dataObjectSave(session, reading(2, t0), three.get(), "illuminance");
+    EXPECT_EQ(tagsOf("illuminance", id3),
+              "appliance_id=RM-05-K;00012;hub_id=trovik;hyper_module=b;");
+    EXPECT_EQ(rowsOf(), "2.0@2024-03-05 07:08:09.250");
+
+    core->conn_->StartTransaction();
+    core->dataObjectSave(session, reading(3, KyDateTime(2024, 3, 5, 7, 9)), two.get(),
+                         "illuminance");
+    core->conn_->Rollback();
+    const int64_t after = core->dataObjectSave(session, reading(4, KyDateTime(2024, 3, 5, 7, 10)),
+                                               two.get(), "illuminance");
+    EXPECT_EQ(tagsOf("illuminance", after), "appliance_id=RM-05-K;00012;hub_id=trovik;");
+    EXPECT_EQ(rowsOf(), "2.0@2024-03-05 07:08:09.250;4.0@2024-03-05 07:10:00.000");
+
+    // The next file has the table at another id.
+    const int64_t firstId = core->dtableIdByNameGet("illuminance");
+    const KyString first = dir.filePath("trovik.dat");
+    core->dbUninit();
+    core->dbInit(dir.filePath("next.dat"));
+    core->conn_->ExecSQL("UPDATE dtables SET id = id + 100 WHERE name = 'illuminance'");
+    core->dbUninit();
+    core->dbInit(first);
+    core->dbUninit();
+    core->dbInit(dir.filePath("next.dat"));
+    ASSERT_TRUE(core->conn_->Connected());
+    const int64_t next = core->sessionCreate("n", "", nullptr, false, "2024-03-05 09:00");
+    const int64_t row = core->dataObjectSave(next, reading(5, t0), three.get(), "illuminance");
+    EXPECT_EQ(tagsOf("illuminance", row),
+              "appliance_id=RM-05-K;00012;hub_id=trovik;hyper_module=b;");
+    EXPECT_EQ(scalar("SELECT dtable_id FROM dtables2session").asInt64(), firstId + 100);
+    EXPECT_EQ(count("illuminance"), 1);
+}

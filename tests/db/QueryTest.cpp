@@ -76,9 +76,9 @@ TEST_F(QueryTest, FirstValueFetchGivesWhatOpenGives) {
     conn->ExecSQL(
         "INSERT INTO rec (session_id, ts, locked, name, memo, v, n, flag, raw) VALUES "
         "(7, '2024-03-05 07:08:09.123', 1, 'x', NULL, 2.5, 3, 0, x'00ff')");
-    for (const char* column : {"id", "session_id", "ts", "locked", "name", "memo", "v", "n",
-                               "flag", "raw", "n AS appliance_id", "'2024-01-02' AS ts",
-                               "upper(name)", "v * 2"}) {
+    for (const char* column :
+         {"id", "session_id", "ts", "locked", "name", "memo", "v", "n", "flag", "raw",
+          "n AS appliance_id", "'2024-01-02' AS ts", "upper(name)", "v * 2"}) {
         SCOPED_TRACE(column);
         TFDQuery q(conn.get());
         q.SetSQL(KyString("SELECT ") + column + " FROM rec WHERE id = :id");
@@ -98,6 +98,30 @@ TEST_F(QueryTest, FirstValueFetchGivesWhatOpenGives) {
     EXPECT_THROW(none.firstValueFetch(), KyException);
 }
 
+// A kept query types each value again when what it reads changes under it:
+// another storage class in an untyped column, or a table made anew with
+// another declared type (the engine re-prepares the statement).
+TEST_F(QueryTest, AKeptFirstValueFetchFollowsTheValuesAndTheSchema) {
+    conn->ExecSQL("CREATE TABLE kv (k INTEGER PRIMARY KEY, x DATETIME, y)");
+    conn->ExecSQL("INSERT INTO kv VALUES (1, '2024-01-02 03:04:05.000', 5), (2, NULL, 'five')");
+    TFDQuery y(conn.get());
+    y.SetSQL("SELECT y FROM kv WHERE k = :k");
+    TFDQuery x(conn.get());
+    x.SetSQL("SELECT x FROM kv WHERE k = 1");
+    y.ParamByName("k")->SetAsLargeInt(1);
+    EXPECT_EQ(y.firstValueFetch(), KyVariant(5LL));
+    y.ParamByName("k")->SetAsLargeInt(2);
+    EXPECT_EQ(y.firstValueFetch(), KyVariant("five"));
+    EXPECT_EQ(x.firstValueFetch().kind(), KyVariant::Kind::DateTime);
+
+    conn->ExecSQL("DROP TABLE kv");
+    conn->ExecSQL("CREATE TABLE kv (k INTEGER PRIMARY KEY, x TEXT, y)");
+    conn->ExecSQL("INSERT INTO kv VALUES (1, '2024-01-02 03:04:05.000', NULL)");
+    const KyVariant text = x.firstValueFetch();
+    EXPECT_EQ(text.kind(), KyVariant::Kind::String);
+    EXPECT_EQ(text, KyVariant("2024-01-02 03:04:05.000"));
+}
+
 TEST_F(QueryTest, DateTimesAreBoundAndStoredInTheOneTextForm) {
     TFDQuery q(conn.get());
     q.SetSQL("INSERT INTO rec (ts) VALUES (:ts)");
@@ -112,10 +136,10 @@ TEST_F(QueryTest, DateTimesAreBoundAndStoredInTheOneTextForm) {
 }
 
 TEST_F(QueryTest, ValuesWithQuotesAndBracketsRoundTripThroughEveryPath) {
-    const KyString nasty[] = {
-        "it's", "]", "a'] OR 1=1 --", "[x].[y]", "''", "'; DROP TABLE rec; --", "naïve ✓",
-        // Leading byte order marks are characters of the text too.
-        QString(QChar(0xFEFF)) + "bom", QString(2, QChar(0xFEFF))};
+    const KyString nasty[] = {"it's", "]", "a'] OR 1=1 --", "[x].[y]", "''",
+                              "'; DROP TABLE rec; --", "naïve ✓",
+                              // Leading byte order marks are characters of the text too.
+                              QString(QChar(0xFEFF)) + "bom", QString(2, QChar(0xFEFF))};
     for (const KyString& v : nasty) {
         SCOPED_TRACE(v.toStdString());
         conn->ExecSQL("DELETE FROM rec");
