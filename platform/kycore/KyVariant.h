@@ -1,7 +1,12 @@
 #pragma once
 // The framework's universal value: event payloads, reflected calls and stream
 // values. Empty and null are distinct kinds; null is also distinct from an
-// empty collection.
+// empty collection. Copies of a collection share its items until one of them
+// is changed: a payload copied into every event costs one count, not a copy
+// of each item. A value is used by one thread at a time; copies may go to
+// other threads.
+#include <boost/intrusive_ptr.hpp>
+#include <boost/smart_ptr/intrusive_ref_counter.hpp>
 #include <cstdint>
 #include <initializer_list>
 #include <variant>
@@ -51,12 +56,14 @@ public:
     KyVariant(const KyBinBuffer& b) : v_(b) {}
     KyVariant(const KyStringArray& a) : v_(a) {}
     KyVariant(const KyDateTime& d) : v_(d) {}
-    KyVariant(const std::vector<KyVariant>& c) : v_(c) {}
-    KyVariant(std::vector<KyVariant>&& c) : v_(std::move(c)) {}
+    KyVariant(const std::vector<KyVariant>& c);
+    KyVariant(std::vector<KyVariant>&& c);
     template <class T>
     KyVariant(const KyIntfPtr<T>& p) {
-        if (p) v_ = KyIntfPtr<KyBaseIntf>(static_cast<KyBaseIntf*>(p.get()));
-        else v_ = NullTag{};
+        if (p)
+            v_ = KyIntfPtr<KyBaseIntf>(static_cast<KyBaseIntf*>(p.get()));
+        else
+            v_ = NullTag{};
     }
     // A non-owning reference to obj.
     KyVariant(WeakTag, const KyBaseIntf* obj) : v_(KyWeakRef(obj)) {}
@@ -132,8 +139,18 @@ public:
     }
 
 private:
+    // A collection's items with the count of the values sharing them (atomic:
+    // the sharing values may live on several threads).
+    struct Items : boost::intrusive_ref_counter<Items, boost::thread_safe_counter> {
+        std::vector<KyVariant> list;
+    };
+    using SharedItems = boost::intrusive_ptr<Items>;
+    static SharedItems itemsMake(std::vector<KyVariant>&& list);
+    // The items of this collection for changing, copied first while shared.
+    std::vector<KyVariant>& itemsOwn();
+
     std::variant<std::monostate, NullTag, bool, int32_t, uint32_t, int64_t, uint64_t, double,
-                 KyString, KyBinBuffer, KyStringArray, std::vector<KyVariant>, KyDateTime,
+                 KyString, KyBinBuffer, KyStringArray, SharedItems, KyDateTime,
                  KyIntfPtr<KyBaseIntf>, KyWeakRef>
         v_;
 };

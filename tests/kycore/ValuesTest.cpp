@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "kycore/KyDateTime.h"
 #include "kycore/KyException.h"
 #include "kycore/KyString.h"
@@ -80,6 +83,41 @@ TEST(KyVariant, EmptyNullAndCollections) {
     EXPECT_EQ((KyVariant(uint32_t(1)) | KyVariant(uint32_t(4))).asUInt32(), 5u);
 }
 
+// Copies of a collection share their items, yet each change stays with the
+// copy it was made to: appending, inserting, taking the items, and a
+// collection appended to itself; also with copies changed on other threads.
+TEST(KyVariant, CopiesOfACollectionChangeApart) {
+    const KyVariant base = KyVariant::collection({1, "two"});
+    KyVariant appended = base, inserted = base, taken = base;
+    appended.append(3);
+    inserted.insert(0, 0);
+    const std::vector<KyVariant> items = std::move(taken).items();
+    EXPECT_EQ(base, KyVariant::collection({1, "two"}));
+    EXPECT_EQ(appended, KyVariant::collection({1, "two", 3}));
+    EXPECT_EQ(inserted, KyVariant::collection({0, 1, "two"}));
+    EXPECT_EQ(items.size(), 2u);
+    EXPECT_EQ(base.count(), 2u);
+
+    KyVariant self = base;
+    self.append(self);
+    self.append(self.item(0));
+    EXPECT_EQ(self, KyVariant::collection({1, "two", base, 1}));
+
+    // Each thread changes its own copy while the others read theirs.
+    constexpr int kThreads = 4, kAppends = 2000;
+    std::vector<std::thread> threads;
+    std::vector<size_t> counts(kThreads);
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&counts, t, copy = base]() mutable {
+            for (int i = 0; i < kAppends; ++i) copy.append(i);
+            counts[size_t(t)] = copy.count();
+        });
+    for (int i = 0; i < kAppends; ++i) EXPECT_EQ(base.item(1).asString(), "two");
+    for (auto& th : threads) th.join();
+    for (size_t n : counts) EXPECT_EQ(n, size_t(2 + kAppends));
+    EXPECT_EQ(base.count(), 2u);
+}
+
 TEST(KyVariant, Conversions) {
     EXPECT_EQ(KyVariant().asString(), "");
     EXPECT_EQ(KyVariant::null.asString(), "");
@@ -130,8 +168,8 @@ TEST(KyDateTime, TextAndDays) {
                              " 2024-12-31 23:59:59.999 ", "2000-02-29 00:00:00.000"}) {
         const QString t = QString::fromLatin1(text).trimmed().replace('T', ' ');
         QDateTime byQt;
-        for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
-                              "yyyy-MM-dd"})
+        for (const char* f :
+             {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"})
             if (!byQt.isValid()) byQt = QDateTime::fromString(t, QString::fromLatin1(f));
         ASSERT_TRUE(byQt.isValid()) << text;
         EXPECT_EQ(KyDateTime::fromText(text).textGet(), KyDateTime(byQt).textGet()) << text;
