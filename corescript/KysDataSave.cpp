@@ -105,36 +105,25 @@ KyVariant KysDataSave::dtableGuess(const KyVariantArray& args) {
     return KyVariant(s->table);
 }
 
-const KyString& KysDataSave::insertTextGet(const Shape& s) {
-    // Built once per shape: a reading is saved every second per device.
-    static const std::vector<KyString> texts = [] {
-        std::vector<KyString> out;
+const KysDataSave::Prepared& KysDataSave::preparedGet(const Shape& s) {
+    // Made once per shape: a reading is saved every second per device.
+    static const std::vector<Prepared> prepared = [] {
+        std::vector<Prepared> out;
         for (const Shape& shape : shapesGet()) {
+            Prepared& p = out.emplace_back();
             QString columns = QStringLiteral("[session_id], [ts]");
             QString marks = QStringLiteral("?, ?");
             for (const Column& c : shape.columns) {
                 columns += QStringLiteral(", [%1]").arg(QLatin1String(c.column));
                 marks += QStringLiteral(", ?");
+                p.properties.push_back(QString(QLatin1String(c.property)));
             }
-            out.push_back(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                              .arg(QLatin1String(shape.table), columns, marks));
+            p.insert = QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                           .arg(QLatin1String(shape.table), columns, marks);
         }
         return out;
     }();
-    return texts.at(size_t(&s - shapesGet().data()));
-}
-
-const std::vector<KyString>& KysDataSave::propertyNamesGet(const Shape& s) {
-    // Converted once: every save asks the object for each of them.
-    static const std::vector<std::vector<KyString>> names = [] {
-        std::vector<std::vector<KyString>> out;
-        for (const Shape& shape : shapesGet()) {
-            std::vector<KyString>& n = out.emplace_back();
-            for (const Column& c : shape.columns) n.push_back(QString(QLatin1String(c.property)));
-        }
-        return out;
-    }();
-    return names.at(size_t(&s - shapesGet().data()));
+    return prepared.at(size_t(&s - shapesGet().data()));
 }
 
 KyVariant KysDataSave::saveQryConstruct(const KyVariantArray& args) {
@@ -146,18 +135,18 @@ KyVariant KysDataSave::saveQryConstruct(const KyVariantArray& args) {
                           obj->typeNameGet(), table);
     static const KyString hasOutdoors = QStringLiteral("hasOutdoors");
     const bool outdoors = !obj->hasProperty(hasOutdoors) || obj->propertyGet(hasOutdoors).asBool();
-    const std::vector<KyString>& properties = propertyNamesGet(*s);
+    const Prepared& prepared = preparedGet(*s);
     std::vector<KyVariant> values;
     values.reserve(s->columns.size());
     for (size_t i = 0; i < s->columns.size(); ++i) {
-        const KyString& property = properties[i];
+        const KyString& property = prepared.properties[i];
         const bool has = obj->hasProperty(property) && (outdoors || !s->columns[i].needsOutdoors);
         KyVariant v = has ? obj->propertyGet(property) : KyVariant();
         values.push_back(v.isEmpty() ? KyVariant::null : std::move(v));
     }
     std::vector<KyVariant> insert;
     insert.reserve(2);
-    insert.emplace_back(insertTextGet(*s));
+    insert.emplace_back(prepared.insert);
     insert.emplace_back(std::move(values));
     return KyVariant(std::move(insert));
 }

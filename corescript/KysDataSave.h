@@ -45,10 +45,14 @@ public:
 private:
     static KyIntfPtr<KyReflectedClassIntf> objectGet(const KyVariant& v);
     static const Shape* shapeFind(const KyReflectedClassIntf& obj, const KyString& table);
-    // The shape's INSERT statement (one of shapesGet()).
-    static const KyString& insertTextGet(const Shape& s);
-    // The names of the shape's properties, in the order of its columns.
-    static const std::vector<KyString>& propertyNamesGet(const Shape& s);
+    // What each save into a shape needs, made once: its INSERT statement and
+    // the names of its properties, in the order of its columns.
+    struct Prepared {
+        KyString insert;
+        std::vector<KyString> properties;
+    };
+    // For a shape of shapesGet().
+    static const Prepared& preparedGet(const Shape& s);
 };
 
 }  // namespace corescript

@@ -99,7 +99,7 @@ void TFDQuery::Prepare() {
             ++unnamed;
         } else {
             for (int k = 0; k < params_.Count(); ++k)
-                if (params_[k]->Name().qt().compare(name.qt(), Qt::CaseInsensitive) == 0) ours = k;
+                if (params_[k]->Name().sameText(name)) ours = k;
         }
         bindMap_[size_t(i - 1)] = ours;
     }
@@ -184,14 +184,14 @@ KyVariant TFDQuery::firstValueFetch() {
     if (storage == SQLITE_NULL) return KyVariant::null;
     const int prepares = sqlite3_stmt_status(stmt_.handleGet(), SQLITE_STMTSTATUS_REPREPARE, 0);
     if (prepares != firstValueTypesPrepares_) {
-        firstValueTypes_.fill(0);
+        firstValueTypes_.fill(std::nullopt);
         firstValueTypesPrepares_ = prepares;
     }
-    int& type = firstValueTypes_.at(size_t(storage));
-    if (type == 0)
-        type = 1 + int(TFDConnection::fieldTypeGet(stmt_.columnNameGet(0),
-                                                   stmt_.columnDeclTypeGet(0), storage));
-    return KyDbValue::coerce(stmt_.columnValueGet(0), TFieldType(type - 1));
+    std::optional<TFieldType>& type = firstValueTypes_.at(size_t(storage));
+    if (!type)
+        type = TFDConnection::fieldTypeGet(stmt_.columnNameGet(0), stmt_.columnDeclTypeGet(0),
+                                           storage);
+    return KyDbValue::coerce(stmt_.columnValueGet(0), *type);
 }
 
 void TFDQuery::queryStart() {

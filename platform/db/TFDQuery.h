@@ -4,6 +4,7 @@
 // that is kept while the text stays the same. Values reach the engine only as
 // bound parameters (":name", case-insensitive, or "?"). The rows are read-only.
 #include <array>
+#include <optional>
 
 #include "db/KyDbStatement.h"
 #include "db/TFDDataSet.h"
@@ -73,7 +74,7 @@ private:
     std::vector<TFDParam::Binder> binders_;  // by engine parameter index - 1
     // firstValueFetch's column type by storage class, found once per prepared
     // statement: kept while the engine has not re-prepared it (a schema change).
-    std::array<int, 6> firstValueTypes_{};  // TFieldType + 1; 0: not found yet
+    std::array<std::optional<TFieldType>, 6> firstValueTypes_;
     int firstValueTypesPrepares_ = -1;
     int rowsAffected_ = 0;
 };

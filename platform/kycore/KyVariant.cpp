@@ -26,6 +26,11 @@ KyVariant::SharedItems KyVariant::itemsMake(std::vector<KyVariant>&& list) {
     return items;
 }
 
+void KyVariant::collectionMake() {
+    if (kind() == Kind::Empty) v_ = itemsMake({});
+    if (!isCollection()) v_ = itemsMake({KyVariant(*this)});
+}
+
 std::vector<KyVariant>& KyVariant::itemsOwn() {
     SharedItems& items = std::get<SharedItems>(v_);
     // The count is read with acquire: the last other sharer's reads are done.
@@ -66,27 +71,19 @@ bool KyVariant::isNumeric() const {
 }
 
 KyVariant& KyVariant::append(const KyVariant& item) {
-    if (kind() == Kind::Empty) v_ = itemsMake({});
     if (kind() == Kind::StringArray) {
         std::get<KyStringArray>(v_).push_back(item.asString());
         return *this;
     }
-    if (!isCollection()) {
-        KyVariant self = *this;
-        v_ = itemsMake({self});
-    }
-    // Copied first: item may be one of the items.
+    collectionMake();
+    // Copied first: item may be one of the items, or this value.
     KyVariant copy = item;
     itemsOwn().push_back(std::move(copy));
     return *this;
 }
 
 KyVariant& KyVariant::insert(size_t pos, const KyVariant& item) {
-    if (kind() == Kind::Empty) v_ = itemsMake({});
-    if (!isCollection()) {
-        KyVariant self = *this;
-        v_ = itemsMake({self});
-    }
+    collectionMake();
     KyVariant copy = item;
     auto& c = itemsOwn();
     c.insert(c.begin() + std::min(pos, c.size()), std::move(copy));

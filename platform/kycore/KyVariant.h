@@ -146,6 +146,9 @@ private:
     };
     using SharedItems = boost::intrusive_ptr<Items>;
     static SharedItems itemsMake(std::vector<KyVariant>&& list);
+    // An empty value becomes an empty collection, any other non-collection
+    // its only item.
+    void collectionMake();
     // The items of this collection for changing, copied first while shared.
     std::vector<KyVariant>& itemsOwn();
 
