@@ -1,15 +1,11 @@
 #include "plugins/tq470f_plg/logic/TDmNodeDataTQ470F.h"
 
-#include "coregui/views/TDmCoreGuiImages.h"
-
 TDmNodeDataTQ470F::TDmNodeDataTQ470F(TComponent* owner, const KyString& nodeId,
                                      unsigned long devType, unsigned long onlineState,
                                      const KyIntfPtr<KyReflectedClassIntf>& node)
     : TDmNodeDataFieldMeter(owner, nodeId, devType, onlineState, node,
                             {liveClassName, 0, rpcOpmodeGet, rpcLiveGet}) {
-    devicePictureSet(imagesFolder);
-    // The pictures of the tile's own actions, found by the actions' names.
-    TDmCoreGuiImages::listFill(imgsSmall_, {"actActionReset_"}, {16, 24});
+    imagesAdd(imagesFolder, {"actDataSave_", "actActionReset_"});
 }
 
 TDmNodeData* TDmNodeDataTQ470F::create(TComponent* owner, const KyString& nodeId,

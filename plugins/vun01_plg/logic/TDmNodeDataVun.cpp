@@ -53,7 +53,8 @@ TDmNodeDataVun::TDmNodeDataVun(TComponent* owner, const KyString& nodeId, unsign
                                unsigned long onlineState,
                                const KyIntfPtr<KyReflectedClassIntf>& node)
     : TDmNodeDataGui(owner, nodeId, devType, onlineState, node) {
-    TDmCoreGuiImages::listFill(imgsSmall_, {"actDataFsRefresh_"}, {16, 24});
+    TDmCoreGuiImages::listFill(imgsSmall_, {"actDataFsRefresh_", "actDataSave_"}, {16, 24},
+                               imagesFolder);
     devicePictureSet(imagesFolder);
     tblRunTags_ = new TFDMemTable(this);
     tblRunTags_->nameSet("tblRunTags_");
