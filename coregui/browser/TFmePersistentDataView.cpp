@@ -232,7 +232,7 @@ void TFmePersistentDataView::actionsCreate() {
     actView_ = make("actView_", "View", nullptr);
     actRefresh_ = make("actRefresh_", "View", "refresh");
     actRefresh_->onExecuteSet([this](KyAction*) { guarded([this] { refresh(); }); });
-    actResetAll_ = make("actResetAll_", "View", nullptr);
+    actResetAll_ = make("actResetAll_", "View", "close");
     actResetAll_->onExecuteSet([this](KyAction*) { guarded([this] { allSelectionsReset(); }); });
     actResetAll_->onUpdateSet([this](KyAction* a) {
         a->setEnabled(data_->sessionSelected() || data_->applianceSelected() ||
@@ -799,6 +799,7 @@ void TFmePersistentDataView::gridLayoutAuto() {
     KyUpdateScope bracket(gridData_);
     if (gridData_->modelGet()->columnsGet().empty()) return;
     gridData_->setColumnWidth(0, 2 * gridData_->header()->defaultSectionSize());
+    gridData_->columnsWidthFit(gridColumnWidthMaxGet());
     gridHeaderHeightFit();
 }
 

@@ -93,8 +93,9 @@ public:
                     break;
             }
         } catch (const KyException& e) {
-            // The request ends here: no report is announced.
-            KyLog::error(e.messageGet());
+            // The request ends here: no report is announced, and the user
+            // learns why nothing happened.
+            errorReport(e);
         }
     }
 

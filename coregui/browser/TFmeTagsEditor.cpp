@@ -29,6 +29,8 @@ constexpr int kI18nSize = 128;
 constexpr int kBarHeight = 34;
 constexpr int kListWidth = 250;
 constexpr int kButtonSize = 30;
+// The small list's larger picture, drawn as it is: a smaller one would be unreadable.
+constexpr int kIconSize = 24;
 
 KyImageList* smallImages() {
     return DmCoreGui ? DmCoreGui->imgsSmall_ : nullptr;
@@ -151,7 +153,7 @@ QToolButton* TFmeTagsEditor::buttonAdd(KyAction* action, const char* name) {
     b->setDefaultAction(action);
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b->setFixedSize(kButtonSize, kButtonSize);
-    b->setIconSize(QSize(16, 16));
+    b->setIconSize(QSize(kIconSize, kIconSize));
     KyControl::styleLookupSet(b, "speedButtonImgOnly");
     layCtlBar_->layout()->addWidget(b);
     return b;

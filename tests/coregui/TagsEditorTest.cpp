@@ -96,6 +96,14 @@ TEST_F(TagsEditorTest, ButtonsFollowTheRowAndWhatIsLeftToChoose) {
     EXPECT_EQ(buttons().add, false) << "every tag listed";
 }
 
+TEST_F(TagsEditorTest, TheButtonsDrawTheirPicturesAtTheSizeTheListRenders) {
+    for (QToolButton* b : {editor->btnTagAdd_, editor->btnTagEdit_, editor->btnTagDelete_}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_GE(b->iconSize().width(), 24) << "a 16 pixel picture on a 30 pixel button";
+        EXPECT_TRUE(b->icon().availableSizes().contains(b->iconSize())) << "never scaled";
+    }
+}
+
 TEST_F(TagsEditorTest, ALockedRowOpensNothingAndShowsTheLock) {
     fill({{"appliance_id!", "RM-05-K #1"}, {"hub_id", "trovik"}});
     rowSelect("appliance_id");
