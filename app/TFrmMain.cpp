@@ -40,6 +40,7 @@
 #include "kycore_gui/KyMenuItem.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/TDlgBase.h"
 #include "kycore_gui/TFmeAppLog.h"
 #include "kycore_gui/TFmeProgressMonitorView.h"
 #include "widgets/KyTabControl.h"
@@ -164,6 +165,7 @@ TFrmMain::TFrmMain(TComponent* owner)
     dbBakFolder_ = KyPath::stdDocsGet();
     updaterMake();
     FrmMain = this;
+    TDlgBase::mainFormSet(this);
     updaterStart();
     actionsMake();
     menuMake();
@@ -307,11 +309,16 @@ void TFrmMain::pagesMake() {
     cmdBar_ = new QFrame(this);
     cmdBar_->setObjectName("cmdBar_");
     cmdBar_->setFixedHeight(cmdBarHeight);
-    auto* bar = new QHBoxLayout(cmdBar_);
+    // The bar never widens the window: its row of buttons, outside any layout
+    // of the bar, keeps its own width and is cut at the bar's right edge (each
+    // command is in the menu bar too).
+    cmdRow_ = new QWidget(cmdBar_);
+    cmdRow_->setObjectName("cmdRow_");
+    auto* bar = new QHBoxLayout(cmdRow_);
+    bar->setSizeConstraint(QLayout::SetFixedSize);
     const int vMargin = (cmdBarHeight - (cmdBarHeight - 6)) / 2;
     bar->setContentsMargins(kCmdButtonMargin, vMargin, 0, vMargin);
     bar->setSpacing(kCmdButtonMargin);
-    bar->addStretch(1);
     cmdBar_->hide();
     layRoot_->addWidget(cmdBar_);
 
@@ -577,7 +584,7 @@ void TFrmMain::cmdBarBuild(QMenu* pageMenu) {
 }
 
 void TFrmMain::cmdButtonAdd(QAction* item) {
-    auto* btn = new QToolButton(cmdBar_);
+    auto* btn = new QToolButton(cmdRow_);
     btn->setObjectName(KyUtilities::menuItemNameGet(item).qt());
     btn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btn->setAutoRaise(true);
@@ -586,15 +593,14 @@ void TFrmMain::cmdButtonAdd(QAction* item) {
     btn->setDefaultAction(action);
     btn->installEventFilter(new CmdButtonStyleWatch(btn));
     connect(action, &QAction::changed, btn, [btn] { KyUtilities::cmdBtnWidthUpdate(btn); });
-    auto* lay = static_cast<QHBoxLayout*>(cmdBar_->layout());
-    lay->insertWidget(lay->count() - 1, btn);
+    cmdRow_->layout()->addWidget(btn);
     cmdButtons_.push_back(btn);
 }
 
 void TFrmMain::cmdButtonsClear() {
     for (QToolButton* btn : cmdButtons_) {
         btn->hide();
-        cmdBar_->layout()->removeWidget(btn);
+        cmdRow_->layout()->removeWidget(btn);
         btn->removeAction(btn->defaultAction());
         // Later: the button may be the one whose click brought us here.
         btn->deleteLater();
