@@ -15,6 +15,7 @@
 
 namespace {
 TDlgBase::Responder g_responder;  // GUI thread only
+QPointer<QWidget> g_mainForm;     // GUI thread only
 
 void responderAnswer(TDlgBase* dlg) {
     if (!dlg->isVisible() || !g_responder) return;
@@ -73,13 +74,26 @@ void TDlgBase::showModal(TDlgBase* dlg, QObject* context, CloseHandler handler) 
     dlg->handler_ = std::move(handler);
     dlg->context_ = context;
     dlg->hasContext_ = context != nullptr;
-    QWidget* active = QApplication::activeWindow();
+    QWidget* over = QApplication::activeWindow();
     // A window that never takes the focus (a splash) owns no prompts: it
     // may go while the prompt is open, and it should never have been active.
-    if (active && active->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) active = nullptr;
-    if (active && active != dlg) KyControl::parentSet(dlg, active);
-    dlg->open();
+    if (over && over->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) over = nullptr;
+    // With no window active (at start-up), the prompt still stands in front of
+    // the main form and holds it; before there is one, it holds every window.
+    if (!over) over = g_mainForm;
+    if (over == dlg) over = nullptr;
+    if (over) {
+        KyControl::parentSet(dlg, over);
+        dlg->open();
+    } else {
+        dlg->setWindowModality(Qt::ApplicationModal);
+        dlg->show();
+    }
     if (g_responder) QTimer::singleShot(0, dlg, [dlg] { responderAnswer(dlg); });
+}
+
+void TDlgBase::mainFormSet(QWidget* form) {
+    g_mainForm = form;
 }
 
 void TDlgBase::responderSet(Responder responder) {

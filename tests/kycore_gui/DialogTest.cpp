@@ -85,6 +85,42 @@ TEST_F(DialogTest, OpensWindowModalOverTheActiveWindowAndOkCallsTheHandlerOnce) 
     EXPECT_EQ(closes.calls.size(), 1u);
 }
 
+TEST_F(DialogTest, WithNoWindowActiveItStandsOverTheMainFormOrHoldsTheWholeProgram) {
+    struct Case {
+        const char* what;
+        bool splashActive;  // else no window is active
+        bool mainForm;      // made already (hidden, as while the program starts)
+    };
+    const Case cases[] = {
+        {"start-up, main form made", false, true},
+        {"splash active, main form made", true, true},
+        {"start-up, no main form yet", false, false},
+        {"splash active, no main form yet", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget splash(nullptr, Qt::SplashScreen | Qt::WindowDoesNotAcceptFocus);
+        auto form = std::make_unique<QWidget>();
+        TDlgBase::mainFormSet(c.mainForm ? form.get() : nullptr);
+        if (c.splashActive) splash.show();
+        QApplication::setActiveWindow(c.splashActive ? &splash : nullptr);
+        auto* dlg = new TDlgUserPrompt(&owner);
+        TDlgBase::showModal(dlg, &owner, closes.handler());
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), dlg);
+        EXPECT_NE(dlg->parentWidget(), &splash) << "no prompt stands over the splash";
+        if (c.mainForm) {
+            EXPECT_EQ(dlg->parentWidget(), form.get());
+            EXPECT_EQ(dlg->windowModality(), Qt::WindowModal);
+        } else {
+            EXPECT_EQ(dlg->windowModality(), Qt::ApplicationModal);
+        }
+        dlg->done(TDlgBase::mrCancel);
+        delete dlg;
+    }
+    TDlgBase::mainFormSet(nullptr);
+}
+
 TEST_F(DialogTest, ResultsOfTheButtonsAndTheCloseButton) {
     struct Case {
         const char* what;
