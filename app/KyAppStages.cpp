@@ -20,6 +20,26 @@ const char* const kUnInitNames[] = {
     "appUnInitViewsSave", "appUnInitCore",   "appUnInitModulesWait", "appUnInitViewsWait",
     "appUnInitMainForm",  "appUnInitSplash", "appUnInitGuiCore",     "appUnInitTerminate"};
 
+// What a person reads of a failed start-up stage: what failed and what to do
+// (the reason between them names a damaged file and its folder).
+struct StageAdvice {
+    const char* failed;
+    const char* todo;
+};
+const StageAdvice kInitAdvice[] = {
+    {"The program could not read its settings or open its database.",
+     "If the reason names a file, that file is damaged: move it out of its folder and start "
+     "the program again; it then makes a new one."},
+    {"The program could not load its modules, styles or pictures.", "Install the program again."},
+    {"The program could not make its main window.",
+     "If the reason names a file, that file is damaged: move it out of its folder and start "
+     "the program again."},
+    {"The program could not load the workspace.",
+     "If the reason names a file, that file is damaged: move it out of its folder and start "
+     "the program again; it then starts with an empty workspace."},
+    {"The program could not finish starting.", "Start the program again."},
+};
+
 uint32_t initStageOf(uint32_t id) {
     return std::min<uint32_t>(id, AppInit::appInitReady);
 }
@@ -50,8 +70,9 @@ void KyAppStages::appInitRun(uint32_t id) {
     try {
         appInitWork(stage);
     } catch (...) {
-        failureRecord(KyString::format("Start-up stage %s failed: %s", kInitNames[stage],
-                                       KyException::currentMessageGet()));
+        const KyString reason = KyException::currentMessageGet();
+        failureRecord(KyString::format("Start-up stage %s failed: %s", kInitNames[stage], reason),
+                      startFailureMessageMake(stage, reason));
         KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
         return;
     }
@@ -94,8 +115,10 @@ void KyAppStages::appUnInitRun(uint32_t id) {
         if (appUnInitWork(stage)) return;
     } catch (...) {
         // The shut-down goes on: a process left hidden would never end.
-        failureRecord(KyString::format("Shut-down stage %s failed: %s", kUnInitNames[stage],
-                                       KyException::currentMessageGet()));
+        const KyString reason = KyException::currentMessageGet();
+        failureRecord(
+            KyString::format("Shut-down stage %s failed: %s", kUnInitNames[stage], reason),
+            shutDownFailureMessageMake(reason));
     }
     if (stage < AppUnInit::appUnInitTerminate)
         KyEventDispatcher::eventPost(AppUnInit::category, stage + 1);
@@ -147,11 +170,25 @@ bool KyAppStages::waitGoesOn(uint32_t stage, const KyStringArray& left) {
     // What is left may still run plug-in code: the plug-ins must stay loaded.
     keepPlugins_ = true;
     failureRecord(KyString::format("Shut-down stage %s gave up waiting for: %s",
-                                   kUnInitNames[stage], left.join(", ")));
+                                   kUnInitNames[stage], left.join(", ")),
+                  shutDownFailureMessageMake(KyStringI18n::translate("It gave up waiting for: ") +
+                                             left.join(", ")));
     return false;
 }
 
-void KyAppStages::failureRecord(const KyString& what) {
+KyString KyAppStages::startFailureMessageMake(uint32_t stage, const KyString& reason) {
+    const StageAdvice& a = kInitAdvice[initStageOf(stage)];
+    return KyStringI18n::translate(a.failed) + "\n\n" + reason + "\n\n" +
+           KyStringI18n::translate(a.todo);
+}
+
+KyString KyAppStages::shutDownFailureMessageMake(const KyString& reason) {
+    return KyStringI18n::translate("The program did not close in order.") + "\n\n" + reason;
+}
+
+void KyAppStages::failureRecord(const KyString& what, const KyString& message) {
     KyLog::error(what);
-    if (error_.isEmpty()) error_ = what;
+    if (!error_.isEmpty()) return;
+    error_ = what;
+    message_ = message;
 }

@@ -29,8 +29,14 @@ public:
 
     // 0 while nothing failed, else 1.
     int statusGet() const { return error_.isEmpty() ? 0 : 1; }
-    // The first failure: the stage and the reason; empty while none.
+    // The first failure: the stage and the reason, for the log; empty while none.
     const KyString& errorGet() const { return error_; }
+    // The first failure as the user reads it, translated: what failed, why,
+    // and what to do; empty while none.
+    const KyString& messageGet() const { return message_; }
+    // That message for a start-up stage (appInitDatabase also for the core
+    // and its settings, made before the stages) failed for the reason.
+    static KyString startFailureMessageMake(uint32_t stage, const KyString& reason);
 
     // How long a wait stage waits before it gives up (tests shorten it).
     void waitLimitSet(int ms) { waitLimit_ = std::chrono::milliseconds(ms); }
@@ -44,10 +50,13 @@ private:
     // True while the wait of the stage goes on; false once what it waits for
     // is gone, or when the limit has passed (logged with what is left).
     bool waitGoesOn(uint32_t stage, const KyStringArray& left);
-    void failureRecord(const KyString& what);
+    // Logs what failed; the first failure is kept, with its message for the user.
+    void failureRecord(const KyString& what, const KyString& message);
+    static KyString shutDownFailureMessageMake(const KyString& reason);
 
     KyAppStagesHostIntf& host_;
     KyString error_;
+    KyString message_;
     bool keepPlugins_ = false;
     std::chrono::milliseconds waitLimit_{waitLimitMsDefault};
     std::optional<Clock::time_point> waitStart_;  // set while a wait stage waits

@@ -23,6 +23,7 @@ public:
     // 0 while no stage failed, else 1; the first failure's text.
     int statusGet() const { return stages_.statusGet(); }
     const KyString& errorGet() const { return stages_.errorGet(); }
+    const KyString& messageGet() const { return stages_.messageGet(); }
     KyAppStages& stagesGet() { return stages_; }
 
 private:

@@ -280,6 +280,58 @@
         <translation>Почти готово...</translation>
     </message>
     <message>
+        <source>The program could not read its settings or open its database.</source>
+        <translation>Программа не смогла прочитать свои настройки или открыть базу данных.</translation>
+    </message>
+    <message>
+        <source>If the reason names a file, that file is damaged: move it out of its folder and start the program again; it then makes a new one.</source>
+        <translation>Если в причине назван файл, этот файл повреждён: перенесите его из его папки и запустите программу снова; она создаст новый.</translation>
+    </message>
+    <message>
+        <source>The program could not load its modules, styles or pictures.</source>
+        <translation>Программа не смогла загрузить свои модули, стили или изображения.</translation>
+    </message>
+    <message>
+        <source>Install the program again.</source>
+        <translation>Установите программу заново.</translation>
+    </message>
+    <message>
+        <source>The program could not make its main window.</source>
+        <translation>Программа не смогла создать главное окно.</translation>
+    </message>
+    <message>
+        <source>If the reason names a file, that file is damaged: move it out of its folder and start the program again.</source>
+        <translation>Если в причине назван файл, этот файл повреждён: перенесите его из его папки и запустите программу снова.</translation>
+    </message>
+    <message>
+        <source>The program could not load the workspace.</source>
+        <translation>Программа не смогла загрузить рабочую область.</translation>
+    </message>
+    <message>
+        <source>If the reason names a file, that file is damaged: move it out of its folder and start the program again; it then starts with an empty workspace.</source>
+        <translation>Если в причине назван файл, этот файл повреждён: перенесите его из его папки и запустите программу снова; она начнёт с пустой рабочей областью.</translation>
+    </message>
+    <message>
+        <source>The program could not finish starting.</source>
+        <translation>Программа не смогла завершить запуск.</translation>
+    </message>
+    <message>
+        <source>Start the program again.</source>
+        <translation>Запустите программу снова.</translation>
+    </message>
+    <message>
+        <source>The program did not close in order.</source>
+        <translation>Программа завершилась с ошибкой.</translation>
+    </message>
+    <message>
+        <source>It gave up waiting for: </source>
+        <translation>Не дождалась завершения: </translation>
+    </message>
+    <message>
+        <source>The program failed and had to end.</source>
+        <translation>В программе произошёл сбой, и она была закрыта.</translation>
+    </message>
+    <message>
         <source>Select local data backup folder</source>
         <translation>Выберите папку для локальной резервной копии данных</translation>
     </message>

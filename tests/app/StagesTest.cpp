@@ -11,6 +11,8 @@
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
 #include "kycore/KyException.h"
+#include "kycore/KyI18nManager.h"
+#include "kycore/KyPath.h"
 
 using namespace TrovikEvents;
 
@@ -174,8 +176,13 @@ TEST(StagesFailureTest, AFailedStartUpStageShutsDownThroughEveryStageWithStatusO
     struct Case {
         const char* failing;
         uint32_t stage;
+        const char* said;  // what the user reads first
     };
-    const Case cases[] = {{"dbInit", 0}, {"guiCore", 1}, {"mainForm", 2}, {"workspace", 3}};
+    const Case cases[] = {
+        {"dbInit", 0, "The program could not read its settings or open its database."},
+        {"guiCore", 1, "The program could not load its modules, styles or pictures."},
+        {"mainForm", 2, "The program could not make its main window."},
+        {"workspace", 3, "The program could not load the workspace."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
         Rig rig;
@@ -197,8 +204,32 @@ TEST(StagesFailureTest, AFailedStartUpStageShutsDownThroughEveryStageWithStatusO
                   std::string::npos)
             << rig.stages.errorGet().toStdString();
         EXPECT_EQ(rig.stages.statusGet(), 1);
+        // The user reads what failed, why and what to do, never the stage's name.
+        const std::string message = rig.stages.messageGet().toStdString();
+        EXPECT_EQ(message.find("appInit"), std::string::npos) << message;
+        EXPECT_EQ(message.find(c.said), 0u) << message;
+        EXPECT_NE(message.find("\n\nbroken " + std::string(c.failing) + "\n\n"), std::string::npos)
+            << message;
         deliverAll();
     }
+}
+
+TEST(StagesFailureTest, TheMessageOfAFailedStartIsInTheUsersLanguage) {
+    KyI18nManager mgr(nullptr, "trovik");
+    mgr.translationSearchPathSet(KyPath::stdAppPathGet() + "testdata/app/locale/");
+    mgr.currentLocaleSet("ru_RU");
+    Rig rig;
+    rig.host.throwIn = {"workspace"};
+    KyEventDispatcher::eventPost(AppInit::category, AppInit::appInitDatabase);
+    ASSERT_TRUE(rig.runUntilTerminated());
+    EXPECT_EQ(rig.stages.messageGet(),
+              "Программа не смогла загрузить рабочую область.\n\nbroken workspace\n\nЕсли в "
+              "причине назван файл, этот файл повреждён: перенесите его из его папки и запустите "
+              "программу снова; она начнёт с пустой рабочей областью.");
+    EXPECT_NE(rig.stages.errorGet().toStdString().find("appInitWorkspace"), std::string::npos)
+        << "the log keeps the stage";
+    mgr.currentLocaleSet("");
+    deliverAll();
 }
 
 TEST_F(StagesTest, AShutDownStageThatThrowsIsLoggedAndTheNextStagesStillRun) {
