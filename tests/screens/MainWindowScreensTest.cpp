@@ -106,10 +106,11 @@ RegionMatch regionMatch(const QImage& shot, QWidget* window, QWidget* w) {
     return m;
 }
 
-// Grabs the window from the screen, saves it as <name>.png and checks it
-// against the window and the named regions.
+// Grabs the window from the screen once the event loop went idle, saves it as
+// <name>.png and checks it against the window and the named regions.
 void shoot(QWidget* window, const QString& name, const std::vector<QWidget*>& regions) {
     testutil::guiDrain();
+    EXPECT_TRUE(testutil::idleWait()) << "the commands are updated when the loop goes idle";
     const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
     shot.save(testutil::screenshotFolder("main") + "/" + name + ".png");
     SCOPED_TRACE(name.toStdString());
