@@ -47,6 +47,7 @@
 #include "kycore_gui/KyUpdateBracket.h"
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/TDlgUserPrompt.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "widgets/KyDataSetGroupModel.h"
 #include "widgets/KyExpander.h"
 #include "widgets/KyGridFilterHeader.h"
@@ -257,7 +258,7 @@ void TFmePersistentDataView::actionsCreate() {
 KyAction* TFmePersistentDataView::actionMake(const char* name, const char* category,
                                              const char* image) {
     auto* a = new KyAction(acts_, name);
-    a->categorySet(category);
+    KyI18nTreeTranslator::textSet(a, "category", category);
     if (image) a->imageIndexSet(KyUtilities::imageIndexFindByName(acts_->imagesGet(), image));
     return a;
 }

@@ -25,6 +25,7 @@
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "widgets/KyTreeView.h"
 
 using TrovikEvents::PersistentDataBrowser;
@@ -173,7 +174,7 @@ void TFmePersistentSessionsView::actionsCreate() {
     acts_->imagesSet(smallImages());
     auto make = [this](const char* name, const char* category, const char* image) {
         auto* a = new KyAction(acts_, name);
-        a->categorySet(category);
+        KyI18nTreeTranslator::textSet(a, "category", category);
         if (image) a->imageIndexSet(KyUtilities::imageIndexFindByName(acts_->imagesGet(), image));
         return a;
     };

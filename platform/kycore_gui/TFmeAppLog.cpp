@@ -18,6 +18,7 @@
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/TDlgBrowseForFolder.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 
 // The shown lines, newest last, at most kLinesKept.
 class TFmeAppLog::LinesModel : public QAbstractListModel {
@@ -88,10 +89,10 @@ TFmeAppLog::~TFmeAppLog() {
 void TFmeAppLog::init() {
     actions_ = new KyActionList(this);
     actClear_ = new KyAction(actions_, "actLogClear");
-    actClear_->setText("Clear log");
+    KyI18nTreeTranslator::textSet(actClear_, "text", "Clear log");
     actClear_->onExecuteSet([this](KyAction*) { clear(); });
     actSave_ = new KyAction(actions_, "actLogSave");
-    actSave_->setText("Save log...");
+    KyI18nTreeTranslator::textSet(actSave_, "text", "Save log...");
     actSave_->onExecuteSet([this](KyAction*) {
         try {
             save();
@@ -100,7 +101,7 @@ void TFmeAppLog::init() {
         }
     });
     actFolder_ = new KyAction(actions_, "actLogFolder");
-    actFolder_->setText("Log folder...");
+    KyI18nTreeTranslator::textSet(actFolder_, "text", "Log folder...");
     actFolder_->onExecuteSet([this](KyAction*) { folderChoose(); });
 
     mnu_ = new KyPopupMenu(this, this);
