@@ -12,6 +12,7 @@
 #include "kycore/KyLog.h"
 #include "kycore/KyPath.h"
 #include "kycore/KyStreamIntf.h"
+#include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyGuiRelay.h"
@@ -177,7 +178,7 @@ KyString TFmeAppLog::save() {
 void TFmeAppLog::folderChoose() {
     auto* dlg = new TDlgBrowseForFolder(this);
     dlg->releaseOnCloseSet(true);
-    dlg->captionSet("Log folder");
+    dlg->captionSet(KyStringI18n::translate("Log folder"));
     dlg->rootFoldersSet(KyPath::stdDriveNamesGet());
     dlg->currentFolderSet(logFolder_);
     TDlgBase::showModal(dlg, this, [this](TDlgBase* d, int result, const KyVariant&) {

@@ -391,7 +391,7 @@ Download page: %s</source>
     </message>
     <message>
         <source>Enter filter string...</source>
-        <translation>Введите строку фильтра...</translation>
+        <translation>Фильтр модулей...</translation>
     </message>
     <message>
         <source>Clear module filter</source>
@@ -2302,6 +2302,28 @@ No database is open: nothing can be recorded.</source>
     <message>
         <source>Logger</source>
         <translation>Регистратор</translation>
+    </message>
+    <message>
+        <source>Data report</source>
+        <translation>Отчёт по данным</translation>
+    </message>
+    <message>
+        <source>of</source>
+        <translation>из</translation>
+    </message>
+    <message>
+        <source>Session and appliance</source>
+        <translation>Сеанс и прибор</translation>
+    </message>
+    <message>
+        <source>Appliance</source>
+        <translation>Прибор</translation>
+    </message>
+    <message>
+        <source>Do you want to delete %d data records?
+Deleting many records at once may take considerable time.</source>
+        <translation>Удалить записи данных (%d)?
+Удаление большого числа записей может занять много времени.</translation>
     </message>
 </context>
 </TS>

@@ -69,6 +69,11 @@ public:
     bool accepts(const QString& shown) const {
         const QString text = normalized(shown);
         if (text.isEmpty() || translations_.contains(text)) return true;
+        // A column header: its title and its unit in brackets, each in order.
+        static const QRegularExpression titleAndUnit("^(.+) \\[(.+)\\]$");
+        if (const auto m = titleAndUnit.match(text);
+            m.hasMatch() && accepts(m.captured(1)) && accepts(m.captured(2)))
+            return true;
         for (const auto& re : patterns_)
             if (re.match(text).hasMatch()) return true;
         for (const auto& re : allowed_)

@@ -8,10 +8,13 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolButton>
@@ -84,9 +87,15 @@ inline void tabsFit(QTabBar* t, const MisfitSink& sink) {
         if (!t->isTabVisible(i)) continue;
         const QString text = shownText(t->tabText(i));
         if (text.isEmpty()) continue;
-        int room = t->tabRect(i).width() -
-                   2 * t->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, t) / 2;
-        if (!t->tabIcon(i).isNull()) room -= t->iconSize().width() + 4;
+        // Where the style draws the tab's text, its icon and padding left out.
+        QStyleOptionTab opt;
+        opt.initFrom(t);
+        opt.rect = t->tabRect(i);
+        opt.text = t->tabText(i);
+        opt.icon = t->tabIcon(i);
+        opt.iconSize = t->iconSize();
+        opt.shape = t->shape();
+        const int room = t->style()->subElementRect(QStyle::SE_TabBarTabText, &opt, t).width();
         const int needed = textWidth(text, t->font(), false);
         if (needed > room) sink({text, pathOf(t) + " tab " + QString::number(i), needed, room});
     }
@@ -106,7 +115,23 @@ inline void headerFit(QHeaderView* h, const MisfitSink& sink) {
     }
 }
 
-// Every visible button, label, tab and header of the window.
+// A line edit's placeholder (the filter box's hint) shows whole.
+inline void placeholderFit(QLineEdit* e, const MisfitSink& sink) {
+    const QString text = e->placeholderText();
+    if (text.isEmpty() || !e->text().isEmpty()) return;
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->contentsRect();
+    opt.lineWidth =
+        e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+    // QLineEdit keeps two pixels free on either side of its text.
+    const int room = r.width() - e->textMargins().left() - e->textMargins().right() - 4;
+    const int needed = textWidth(text, e->font(), false);
+    if (needed > room) sink({text, pathOf(e) + " placeholder", needed, room});
+}
+
+// Every visible button, label, tab, header and placeholder of the window.
 inline void windowFit(QWidget* window, const MisfitSink& sink) {
     QList<QWidget*> all = window->findChildren<QWidget*>();
     all.prepend(window);
@@ -116,6 +141,7 @@ inline void windowFit(QWidget* window, const MisfitSink& sink) {
         if (auto* l = qobject_cast<QLabel*>(w)) labelFit(l, sink);
         if (auto* t = qobject_cast<QTabBar*>(w)) tabsFit(t, sink);
         if (auto* h = qobject_cast<QHeaderView*>(w)) headerFit(h, sink);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) placeholderFit(e, sink);
     }
 }
 

@@ -73,6 +73,25 @@ inline void headerWalk(QHeaderView* h, const Sink& sink) {
     }
 }
 
+// The texts an item view shows: its rows (the first 200) and their children,
+// every column. Left out: the folder dialog's tree (the names of the user's
+// folders) and the log page's lines.
+inline void itemsWalk(QAbstractItemView* v, const Sink& sink) {
+    QAbstractItemModel* m = v->model();
+    if (!m || v->objectName() == "tvFolders_" || v->objectName() == "lvLog_") return;
+    std::function<void(const QModelIndex&, int)> rows = [&](const QModelIndex& parent, int depth) {
+        const int n = std::min(m->rowCount(parent), 200);
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < m->columnCount(parent); ++c) {
+                const QModelIndex i = m->index(r, c, parent);
+                emitText(sink, i.data(Qt::DisplayRole).toString(), v, "item");
+                emitText(sink, i.data(Qt::ToolTipRole).toString(), v, "item tip");
+                if (c == 0 && depth < 3 && m->hasChildren(i)) rows(i, depth + 1);
+            }
+    };
+    rows(v->rootIndex(), 0);
+}
+
 // One widget's own texts.
 inline void widgetTexts(QWidget* w, const Sink& sink) {
     if (w->isWindow()) emitText(sink, w->windowTitle(), w, "window title");
@@ -93,7 +112,10 @@ inline void widgetTexts(QWidget* w, const Sink& sink) {
             emitText(sink, t->tabText(i), w, "tab");
             emitText(sink, t->tabToolTip(i), w, "tab tip");
         }
-    if (auto* h = qobject_cast<QHeaderView*>(w)) headerWalk(h, sink);
+    if (auto* h = qobject_cast<QHeaderView*>(w))
+        headerWalk(h, sink);
+    else if (auto* v = qobject_cast<QAbstractItemView*>(w))
+        itemsWalk(v, sink);
 }
 
 // The window's visible widgets, and the menus that hang from it (popup

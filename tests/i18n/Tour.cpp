@@ -8,7 +8,10 @@
 #include "coregui/views/KyWorkspaceViewBranchItem.h"
 
 #include "core/workspace/KyHyperModuleFactory.h"
+#include "coregui/browser/TFmePersistentDataView.h"
 #include "coregui/views/TFmeNodeDataView.h"
+#include "kycore_gui/KyPopupMenu.h"
+#include "kycore_gui/TFmeAppLog.h"
 
 namespace i18ncheck {
 
@@ -52,11 +55,11 @@ bool isLanguageItem(const QAction* a) {
 
 int Tour::answer(TDlgBase& dlg) {
     windowVisit(&dlg, "dialog " + QString(dlg.metaObject()->className()));
-    // One save goes through, so that the data browser has records to show.
-    if (!saveLetThrough_ && QString(dlg.metaObject()->className()) == "TDlgNodeDataSave") {
-        saveLetThrough_ = true;
+    // One new session and the saves of the meters go through, so that the
+    // data browser and the sessions browser have records to show.
+    const QString cls = dlg.metaObject()->className();
+    if (cls == "TDlgNodeDataSave" || (cls == "TDlgSessionEdit" && letThrough_.insert(cls).second))
         return TDlgBase::mrOk;
-    }
     return TDlgBase::mrCancel;
 }
 
@@ -91,6 +94,24 @@ void Tour::tilesVisit() {
             testutil::waitFor([] { return false; }, 1500);
             settle();
             windowVisit(FrmMain, "tile " + name + " in " + a->nameGet().qt());
+        }
+    }
+}
+
+void Tour::tileCommandsRun() {
+    TFmeWorkspaceModulesView* mods = modulesOf();
+    std::vector<QPointer<TFmeModuleViewPane>> tiles;
+    for (int i = 0; i < mods->tileList_->modelGet()->countGet(); ++i)
+        tiles.emplace_back(mods->tileViewGet(i));
+    for (const QPointer<TFmeModuleViewPane>& tile : tiles) {
+        if (!tile) continue;
+        tile->acts_->update();
+        std::vector<QPointer<QAction>> acts;
+        for (KyAction* a : tile->acts_->actionsGet()) acts.emplace_back(a);
+        for (const QPointer<QAction>& a : acts) {
+            if (!tile) break;
+            tile->acts_->update();
+            commandRun(a, "tile " + tile->objectName(), tile->objectName());
         }
     }
 }
@@ -186,12 +207,26 @@ bool Tour::run(QString* failure) {
          },
          [this] {
              barCommandsRun("workspace");
+             tileCommandsRun();
              FrmMain->actViewPersistent_->execute();
          }},
         {"the data browser page",
          [] { return FrmMain->tabs_->currentWidget() == FrmMain->tabData_; },
          [this] {
              windowVisit(FrmMain, "data browser");
+             // The records the tour saved: a session, an appliance, a data type.
+             // (a meter whose data was not saved has none to show: the next is tried).
+             for (const auto& [hash, nd] : DmCore->nodeDataRegistryGet()) try {
+                     if (nd->dtableNameGet().isEmpty()) continue;
+                     FrmMain->dataBrowser_->onDataView(DmCore->recentSessionIdGet(true),
+                                                       nd->idEssentialGet(), nd->dtableNameGet());
+                     if (FrmMain->dataBrowser_->dataShownGet()) break;
+                 } catch (...) {
+                 }
+             settle();
+             // The grid sizes its columns a moment after it is filled.
+             testutil::waitFor([] { return false; }, 1000);
+             windowVisit(FrmMain, "data browser with records");
              barCommandsRun("data browser");
              if (FrmMain->reportModeGet()) windowVisit(FrmMain, "report view");
              FrmMain->reportModeSet(false);
@@ -202,6 +237,8 @@ bool Tour::run(QString* failure) {
          [this] {
              windowVisit(FrmMain, "application log");
              barCommandsRun("application log");
+             for (QAction* a : FrmMain->logView_->popupMenuGet()->actions())
+                 commandRun(a, "application log");
              FrmMain->actViewWorkspace_->execute();
              FrmMain->actHelpAbout_->execute();
          }},

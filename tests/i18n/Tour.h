@@ -105,12 +105,13 @@ private:
     }
 
     // Runs the command; each window it opens is visited and closed again.
-    void commandRun(QPointer<QAction> a, const QString& where) {
+    // owner: whose command it is when commands of several owners share names (tiles).
+    void commandRun(QPointer<QAction> a, const QString& where, const QString& owner = {}) {
         if (!a || !a->isEnabled() || !a->isVisible()) return;
         // A menu bar's copy is named after its own place; the command is its target's.
         const QAction* target = KyUtilities::menuItemTargetGet(a);
         const QString name = target->objectName().isEmpty() ? a->text() : target->objectName();
-        if (!ran_.insert(name).second || skipped(name)) return;
+        if (skipped(name) || !ran_.insert(owner + "/" + name).second) return;
         if (qEnvironmentVariableIsSet("TROVIK_I18N_TRACE"))
             std::fprintf(stderr, "i18n-check runs: %s\n", qPrintable(name));
         a->trigger();
@@ -131,7 +132,7 @@ private:
         static const QStringList kSkipped{
             "actFileExit_",       "actActionsBranchesDeactivateAll_", "actHelpUpdate_",
             "actHelpAutoUpdate_", "actViewWorkspace_",                "actViewPersistent_",
-            "actViewAppLog_"};
+            "actViewAppLog_",     "actModuleRemove_",                 "actModuleActivate_"};
         return kSkipped.contains(name);
     }
 
@@ -149,13 +150,14 @@ private:
 
     void barCommandsRun(const QString& page);
     void tilesVisit();
+    void tileCommandsRun();
     void microViewsVisit();
     int answer(TDlgBase& dlg);
 
     QString locale_;
     Visitor visitor_;
     std::set<QString> ran_;
-    bool saveLetThrough_ = false;
+    std::set<QString> letThrough_;
 };
 
 }  // namespace i18ncheck
