@@ -8,6 +8,8 @@
 class TDmNodeDataMu : public TDmNodeDataMeter {
     Q_OBJECT
 public:
+    // The translation domain of the plug-in's own texts.
+    static constexpr const char* i18nDomain = "mu01_plg";
     static constexpr const char* imagesFolder = ":/mu01_plg";
     static constexpr uint32_t devType = 4;
     static constexpr uint32_t opmodeBasic = 2;

@@ -8,6 +8,8 @@
 class TDmNodeDataTQ470F : public TDmNodeDataFieldMeter {
     Q_OBJECT
 public:
+    // The translation domain of the plug-in's own texts.
+    static constexpr const char* i18nDomain = "tq470f_plg";
     static constexpr const char* imagesFolder = ":/tq470f_plg";
     static constexpr uint32_t devType = 32001;
     // Device requests.

@@ -10,6 +10,8 @@
 class TDmNodeDataTQ472Z : public TDmNodeDataFieldMeter {
     Q_OBJECT
 public:
+    // The translation domain of the plug-in's own texts.
+    static constexpr const char* i18nDomain = "tq472z_plg";
     static constexpr const char* imagesFolder = ":/tq472z_plg";
     static constexpr uint32_t devTypeA = 32002;
     static constexpr uint32_t devTypeB = 32003;
