@@ -38,8 +38,8 @@ int run(KyString& error, KyString& message) {
     } catch (...) {
         const KyString reason = KyException::currentMessageGet();
         error = KyString::format("Start-up failed: %s", reason);
-        message = KyAppStages::startFailureMessageMake(TrovikEvents::AppInit::appInitDatabase,
-                                                       reason);
+        message =
+            KyAppStages::startFailureMessageMake(TrovikEvents::AppInit::appInitDatabase, reason);
         KyLog::error(error);
         return 1;
     }

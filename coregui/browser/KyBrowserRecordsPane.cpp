@@ -136,7 +136,10 @@ QWidget* KyBrowserRecordsPane::gridHeaderCreate(QWidget* parent) {
         b->setDefaultAction(action);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setFixedHeight(38);
-        b->setMinimumWidth(105);
+        // As wide as its text, whatever room the pane has (a narrow pane cuts
+        // the row; a squeezed button would elide its text).
+        connect(action, &QAction::changed, b, [b] { KyUtilities::cmdBtnWidthUpdate(b); });
+        KyUtilities::cmdBtnWidthUpdate(b);
         lay->addWidget(b);
         return b;
     };
@@ -337,7 +340,6 @@ void KyBrowserRecordsPane::recsDeletionTextUpdate() {
             : KyString::format(tr_("Delete (%d) records"), int(gridData_->selectedIdsGet().size()))
                   .qt());
     actEditDataDelete_->setEnabled(rows > 0);
-    KyUtilities::cmdBtnWidthUpdate(btnDataDelete_);
 }
 
 void KyBrowserRecordsPane::dataTagsEdit() {

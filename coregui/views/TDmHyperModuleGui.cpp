@@ -6,8 +6,9 @@
 #include "kycore_gui/TDlgUserPrompt.h"
 
 TDmHyperModuleGui::TDmHyperModuleGui(const KyString& name) : TDmHyperModule(name) {
-    const KyModuleGui::Images imgs =
-        KyModuleGui::imagesCreate(this, {"stateActive", "stateInactive"});
+    const KyModuleGui::Images imgs = KyModuleGui::imagesCreate(
+        this, {"stateActive", "stateInactive", "actModuleRemove_", "actModuleActivate_",
+               "actModuleDeactivate_", "actDataView_", "actModuleLayout_", "actModuleConfigure_"});
     imgsSmall_ = imgs.small;
     imgsMed_ = imgs.med;
     imgsBig_ = imgs.big;

@@ -18,9 +18,9 @@ TDmNodeDataGui::TDmNodeDataGui(TComponent* owner, const KyString& nodeId, unsign
                                const KyIntfPtr<KyReflectedClassIntf>& node)
     : TDmNodeData(owner, nodeId, devType, onlineState, node) {
     const KyModuleGui::Images imgs = KyModuleGui::imagesCreate(
-        this,
-        {"stateNotConnected", "stateConnectionStalled", "stateConnected", "linked", "actDataLink_",
-         "actDataUnlink_", "actDataView_", "actModuleRemove_", "actModuleConfigure_"});
+        this, {"stateNotConnected", "stateConnectionStalled", "stateConnected", "linked",
+               "actDataLink_", "actDataUnlink_", "actDataView_", "actModuleRemove_",
+               "actModuleConfigure_", "actModuleLayout_"});
     imgsSmall_ = imgs.small;
     imgsMed_ = imgs.med;
     imgsBig_ = imgs.big;

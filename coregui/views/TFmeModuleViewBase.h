@@ -56,6 +56,8 @@ public:
     KyString idSafeGet() const;
     // Builds the popup menu once (until menuCleanup).
     void menuBuild();
+    // Each action shows the picture named after it in the module's small list.
+    void actionImagesSet();
     bool isMenuBuilt() const { return menuBuilt_; }
     // One item in parent (null: menu_) bound to the action.
     KyMenuItem* menuItemAdd(QMenu* parent, QAction* action);

@@ -5,12 +5,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
 
 #include "BrowserFixture.h"
 #include "core/data/TDmPersistentData.h"
+#include "coregui/views/TDmCoreGui.h"
 #include "db/TFDQuery.h"
 #include "kycore/KyI18nManager.h"
 #include "kycore/KyStreamXml.h"
@@ -100,8 +105,8 @@ TEST_F(BrowserOneSessionTest, PickingASessionWithOneApplianceAndTypeSelectsAllTh
     // The page with the popup (a window of its own) drawn where it opened: under the box.
     QImage pageShot = testutil::screenshotSave(host.get(), "browser", "page_session_popup");
     const QPoint popAt = host->mapFromGlobal(page->pop_->mapToGlobal(QPoint(0, 0)));
-    EXPECT_EQ(popAt, page->pbxSessions_->mapTo(host.get(), page->pbxSessions_->rect().bottomLeft() +
-                                                            QPoint(0, 1)));
+    EXPECT_EQ(popAt, page->pbxSessions_->mapTo(
+                         host.get(), page->pbxSessions_->rect().bottomLeft() + QPoint(0, 1)));
     QPainter(&pageShot).drawImage(popAt, popShot);
     pageShot.save(testutil::screenshotFolder("browser") + "/page_session_popup.png");
     // The newest session leads the list.
@@ -247,21 +252,29 @@ TEST_F(BrowserTest, RecordRowsSelectTheirRecordAndShowItsTags) {
 }
 
 TEST_F(BrowserTest, TimeStampsAndEachWordOfTheTitlesFitTheirColumns) {
+    // Under the program's style and its font, with two-digit days and months.
+    TDmCoreGui::platformStyleLoad("winTabletBlue");
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     for (const char* dtable : {"illuminance", "luminance"}) {
         SCOPED_TRACE(dtable);
         dataView(-1, kApplMain, dtable);
         const QModelIndex group = gm()->index(0, 0);
         // Fitted a moment after the fill.
         ASSERT_TRUE(testutil::waitFor([this] { return !page->tmrGridResize_->isActive(); }));
-        // The time stamp's whole text: a cell that cuts it shows no time of day.
+        // The time stamp's whole text on one line: a cell that wraps or cuts it shows no
+        // time of day.
         const int ts = columnOf("ts");
         ASSERT_GE(ts, 0);
         const QModelIndex cell = gm()->index(0, ts, group);
-        const QRect r = grid()->visualRect(cell);
-        const int textWidth = grid()->fontMetrics().horizontalAdvance(cell.data().toString());
-        EXPECT_GE(grid()->columnWidth(ts) - (r.left() - grid()->header()->sectionViewportPosition(ts)),
-                  textWidth + 4)
+        EXPECT_TRUE(cell.data().toString().contains(QRegularExpression("^\\d\\d/\\d\\d/")))
             << cell.data().toString().toStdString();
+        const QString text = cell.data().toString();
+        const int margins =
+            2 * (grid()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid()) + 1);
+        EXPECT_LE(QFontMetricsF(grid()->font()).horizontalAdvance(text) + margins,
+                  grid()->visualRect(cell).width())
+            << text.toStdString();
         // A title's words are whole, or end in an ellipsis at the widest a column gets.
         auto* header = grid()->filterHeaderGet();
         for (int c = 0; c < header->count(); ++c) {
@@ -276,6 +289,24 @@ TEST_F(BrowserTest, TimeStampsAndEachWordOfTheTitlesFitTheirColumns) {
     }
     const QImage shot = testutil::screenshotSave(host.get(), "browser", "grid_columns_fit");
     EXPECT_GT(testutil::pixelsUnlikeCorner(shot), 10000);
+    TDmCoreGui::platformStyleReset();
+    QLocale::setDefault(locale);
+}
+
+TEST_F(BrowserTest, TheRecordButtonsShowTheirWholeTextsAlsoWithTheDrawerOpen) {
+    host->resize(926, 470);  // the main form's own size
+    dataView(-1, kApplMain, "illuminance");
+    for (bool drawer : {false, true}) {
+        SCOPED_TRACE(drawer ? "drawer open" : "drawer closed");
+        if (drawer) page->configToggle();
+        ASSERT_TRUE(testutil::waitFor([&] { return page->config_->isVisible() == drawer; }));
+        testutil::guiDrain();
+        for (QToolButton* b : {page->btnDataTagsEdit_, page->btnDataDelete_}) {
+            SCOPED_TRACE(b->text().toStdString());
+            EXPECT_GE(b->width(), b->sizeHint().width()) << "a narrower button elides its text";
+        }
+    }
+    testutil::screenshotSave(host.get(), "browser", "records_buttons_drawer_open");
 }
 
 class BrowserDeleteTest : public BrowserTest {

@@ -59,12 +59,11 @@ bool guiDrain(Core& core, int maxRounds = 1000) {
 inline bool idleWait(int timeoutMs = 5000) {
     QEventLoop loop;
     bool idle = false;
-    const auto blocked =
-        QObject::connect(QAbstractEventDispatcher::instance(),
-                         &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
-                             idle = true;
-                             loop.quit();
-                         });
+    const auto blocked = QObject::connect(QAbstractEventDispatcher::instance(),
+                                          &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+                                              idle = true;
+                                              loop.quit();
+                                          });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     QObject::disconnect(blocked);

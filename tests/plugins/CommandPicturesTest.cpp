@@ -56,8 +56,8 @@ using CommandPicturesTest = pluginstest::GuiCoreSimTest;
 
 TEST_F(CommandPicturesTest, EveryNameHasADrawingOfItsOwnAtEverySizeItsListRenders) {
     const std::vector<std::pair<const char*, unsigned long>> families = {
-        {"rm5k", 10},       {"gry01", 1},       {"mu01", 4},
-        {"tq470f", 32001},  {"tq472z", 32002},  {"vun01", 0}};
+        {"rm5k", 10},      {"gry01", 1},      {"mu01", 4},
+        {"tq470f", 32001}, {"tq472z", 32002}, {"vun01", 0}};
     ASSERT_TRUE(instrumentsStart(families, 8000));
     std::vector<KyImageList*> lists = {gui->imgsSmall_, gui->imgsMed_, gui->imgsBig_};
     for (const auto& [family, type] : families) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTest>
 
@@ -18,10 +19,10 @@
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyPopupMenu.h"
-#include "widgets/KyTileList.h"
-#include "widgets/KyTileListModel.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/plugins/GuiCoreSimFixture.h"
+#include "widgets/KyTileList.h"
+#include "widgets/KyTileListModel.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ protected:
         const int in = std::min(r.width(), r.height()) / 2 - 3;
         const QPoint c = r.center();
         std::vector<QPoint> points;
-        for (QPoint d : {QPoint(0, 0), QPoint(0, -in), QPoint(in, 0), QPoint(0, in), QPoint(-in, 0)})
+        for (QPoint d :
+             {QPoint(0, 0), QPoint(0, -in), QPoint(in, 0), QPoint(0, in), QPoint(-in, 0)})
             points.push_back(icon->mapTo(&window, c + d));
         return points;
     }
@@ -65,9 +67,20 @@ protected:
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
         testutil::guiDrain();
         const bool open = view->menu_->isVisible();
+        if (open) commandsWithoutPictures(view->menu_);
         view->menu_->close();
         testutil::guiDrain();
         return open;
+    }
+    // Every command of the menu shows its picture.
+    static void commandsWithoutPictures(const QMenu* menu) {
+        for (const QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            if (a->menu())
+                commandsWithoutPictures(a->menu());
+            else
+                EXPECT_FALSE(a->icon().isNull()) << "no picture: " << a->text().toStdString();
+        }
     }
     int selectedTile() { return modules->tileList_->modelGet()->selectedGet(); }
     int tileOf(TFmeModuleViewPane* view) {
@@ -79,7 +92,8 @@ protected:
     template <class View>
     void viewClick(View* view, TFmeModuleViewPane* tile) {
         SCOPED_TRACE(view->ClassName().toStdString());
-        for (QPoint at : iconPoints(view)) EXPECT_TRUE(menuOpensAt(view, at)) << at.x() << "," << at.y();
+        for (QPoint at : iconPoints(view))
+            EXPECT_TRUE(menuOpensAt(view, at)) << at.x() << "," << at.y();
         modules->tileList_->modelGet()->selectedSet(-1);
         EXPECT_FALSE(menuOpensAt(view, captionPoint(view)));
         EXPECT_EQ(selectedTile(), tileOf(tile));
@@ -105,8 +119,7 @@ TEST_F(TileClickTest, TheRoundIconOpensTheMenuAndTheCaptionSelectsTheTile) {
     ASSERT_TRUE(testutil::guiDrain(*core));
 
     auto tileOfModule = [&](const KyString& id) -> TFmeModuleViewPane* {
-        return modules->tileViewGet(
-            modules->tileFindByDataString(KyUtilities::safeStringMake(id)));
+        return modules->tileViewGet(modules->tileFindByDataString(KyUtilities::safeStringMake(id)));
     };
     auto* loggerTile = dynamic_cast<TFmeHyperModuleView*>(tileOfModule(logger->idGet()));
     ASSERT_NE(loggerTile, nullptr);

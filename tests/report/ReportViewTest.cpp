@@ -43,8 +43,8 @@ TEST_F(ReportView, MissingTemplateOrUnlistedDataTableIsLoggedShownOnceAndAnnounc
     // The one error box of the request just made: its message.
     auto boxShown = [&responder]() -> KyString {
         EXPECT_EQ(responder.entries.size(), 1u);
-        const KyString message = responder.entries.empty() ? KyString()
-                                                           : responder.entries[0].message;
+        const KyString message =
+            responder.entries.empty() ? KyString() : responder.entries[0].message;
         if (!responder.entries.empty()) EXPECT_EQ(responder.entries[0].className, "TDlgUserPrompt");
         responder.entries.clear();
         return message;

@@ -5,9 +5,9 @@ TDmNodeDataRM5K::TDmNodeDataRM5K(TComponent* owner, const KyString& nodeId, unsi
                                  const KyIntfPtr<KyReflectedClassIntf>& node)
     : TDmNodeDataMeter(owner, nodeId, devType, onlineState, node,
                        {liveClassName, rpcOpmodeSet, rpcOpmodeGet, rpcLiveGet}) {
-    imagesAdd(imagesFolder, {"actDataSave_", "actModuleLayout_", "actOpmodeIlluminanceSet_",
-                             "actOpmodeLuminanceSet_", "actOpmodeNormalSet_",
-                             "actOpmodeBgndTrimSet_", "actOpmodeAutonomous_", "actNodeFindme_"});
+    imagesAdd(imagesFolder, {"actDataSave_", "actOpmodeIlluminanceSet_", "actOpmodeLuminanceSet_",
+                             "actOpmodeNormalSet_", "actOpmodeBgndTrimSet_", "actOpmodeAutonomous_",
+                             "actNodeFindme_"});
 }
 
 TDmNodeData* TDmNodeDataRM5K::create(TComponent* owner, const KyString& nodeId,
