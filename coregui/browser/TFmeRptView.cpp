@@ -53,11 +53,6 @@ TFmeRptView::SaveFileAsk& saveFileAsk() {
     return ask;
 }
 
-// The button as wide as its text and image need.
-void cmdBtnWidthUpdate(QToolButton* btn) {
-    btn->setFixedWidth(btn->sizeHint().width());
-}
-
 void errorReport(const KyException& e) {
     KyLog::error(e.messageGet());
     KyUtilities::errorShow(e.messageGet());
@@ -413,7 +408,7 @@ void TFmeRptView::printAsk() {
 void TFmeRptView::onI18nStringsUpdate() {
     for (QToolButton* b : {btnExpExcel_, btnExpCsv_, btnExpPdf_, btnExpHtml_, btnFullPage_,
                            btnPageWidth_, btnClose_})
-        cmdBtnWidthUpdate(b);
+        KyUtilities::cmdBtnWidthUpdate(b);
     reportTranslate();
 }
 

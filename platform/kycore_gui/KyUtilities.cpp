@@ -109,6 +109,16 @@ void KyUtilities::messageShow(const KyString& text, const KyString& caption) {
     promptShow(text, caption, "Message", "", KyLog::Info);
 }
 
+void KyUtilities::guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (...) {
+        const KyString msg = KyException::currentMessageGet();
+        KyLog::error(msg);
+        errorShow(msg);
+    }
+}
+
 void KyUtilities::defaultImagesSet(KyImageList* images) {
     g_defaultImages = images;
 }
@@ -162,6 +172,21 @@ void KyUtilities::actionListUpdate(KyActionList* list) {
 
 KyAction* KyUtilities::actionListFind(const KyActionList* list, const KyString& name) {
     return list ? list->actionFind(name) : nullptr;
+}
+
+KyAction* KyUtilities::actionMake(KyActionList* list, const char* name, const char* category,
+                                  const char* image) {
+    auto* a = new KyAction(list, name);
+    a->categorySet(category);
+    if (image) a->imageIndexSet(imageIndexFindByName(list->imagesGet(), image));
+    return a;
+}
+
+void KyUtilities::actionTextsTranslate(std::initializer_list<ActionText> texts) {
+    for (const ActionText& t : texts) {
+        t.action->setText(*t.text ? KyStringI18n::translate(t.text).qt() : QString());
+        if (t.hint) t.action->hintSet(KyStringI18n::translate(t.hint).qt());
+    }
 }
 
 void KyUtilities::styleApply(QWidget* control, QWidget* styledParent, bool all) {

@@ -8,7 +8,6 @@
 #include "kycore/FmeReflectedClassConfigPane.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyException.h"
-#include "kycore/KyLog.h"
 #include "kycore_gui/KyUtilities.h"
 
 TFmeReflectedClassConfigPane::TFmeReflectedClassConfigPane(TComponent* owner, QWidget* parent)
@@ -111,11 +110,5 @@ void TFmeReflectedClassConfigPane::cbxClass_Change(int index) {
     const KyString className = cbxClass_->itemData(index).toString();
     if (className == classNameGet()) return;
     // A signal handler: the failure is shown, never thrown into Qt.
-    try {
-        classSet(className);
-    } catch (...) {
-        const KyString msg = KyException::currentMessageGet();
-        KyLog::error(msg);
-        KyUtilities::errorShow(msg);
-    }
+    KyUtilities::guarded([this, &className] { classSet(className); });
 }
