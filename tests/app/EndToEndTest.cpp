@@ -46,6 +46,7 @@
 #include "tests/common/DlgResponder.h"
 #include "tests/common/TestUtil.h"
 #include "tests/core/CoreTestUtil.h"
+#include "tests/coregui/GuiStateKept.h"
 #include "tools/devsim/lib/KySimulator.h"
 #include "widgets/KyTileList.h"
 

@@ -21,6 +21,7 @@
 #include "kycore/KyClassInfo.h"
 #include "kycore/KyException.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
+#include "tests/coregui/GuiStateKept.h"
 
 namespace coreguitest {
 
@@ -124,18 +125,15 @@ public:
     QLineEdit* ed_;
 };
 
-// Once per process: the factories are process-wide.
+// For the test that calls it: the test main gives the factories back as they
+// were (GuiStateKept.h).
 inline void tstTypesRegister() {
-    static const bool done = [] {
-        KyNodeDataFactory::registerDmNodeData(kTstDevType, &TstNodeDataGui::create);
-        KyNodeDataFactory::registerDmNodeData(kRm5kDevType, &TstNodeDataGui::create);
-        KyHyperModuleFactory::moduleRegister("T", &TstHyperModuleGui::createT);
-        KyHyperModuleFactory::moduleRegister("U", &TstHyperModuleGui::createU);
-        KyHyperModuleViewFactory::instanceGet()->configRegister("T", &TstConfigPane::create);
-        KyHyperModuleViewFactory::instanceGet()->configRegister("U", &TstConfigPane::create);
-        return true;
-    }();
-    (void)done;
+    KyNodeDataFactory::registerDmNodeData(kTstDevType, &TstNodeDataGui::create);
+    KyNodeDataFactory::registerDmNodeData(kRm5kDevType, &TstNodeDataGui::create);
+    KyHyperModuleFactory::moduleRegister("T", &TstHyperModuleGui::createT);
+    KyHyperModuleFactory::moduleRegister("U", &TstHyperModuleGui::createU);
+    KyHyperModuleViewFactory::instanceGet()->configRegister("T", &TstConfigPane::create);
+    KyHyperModuleViewFactory::instanceGet()->configRegister("U", &TstConfigPane::create);
 }
 
 }  // namespace coreguitest
