@@ -6,6 +6,7 @@
 #include "db/TFDDataSet.h"
 #include "kycore/KyException.h"
 #include "kycore/KyPath.h"
+#include "kycore/KyStringI18n.h"
 
 namespace KyUtilities {
 
@@ -51,6 +52,16 @@ void colInfosApply(TDataSet* colInfos, TDataSet* data, bool raise, bool hide) {
         const KyString format = alt.isEmpty() ? fmt->AsString() : alt;
         if (!format.isEmpty() && f->hasDisplayFormat()) f->SetDisplayFormat(format);
     }
+}
+
+KyString colLabelTranslate(const KyString& label) {
+    const QString text = label.qt();
+    if (!text.contains(QLatin1String("##"))) return KyStringI18n::translate(label);
+    const QStringList parts = text.split(QLatin1String("##"));
+    QString out;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        out += i % 2 ? KyStringI18n::translate(parts[i]).qt() : parts[i];
+    return out;
 }
 
 KyString essentialIdFromFullId(const KyString& fullId) {

@@ -28,6 +28,9 @@ void dataSetToStringMap(KyStringIndexedMap& map, TDataSet* ds, const KyString& k
 // date-time fields only). With hide, and descriptions to apply, every field is hidden
 // first. A description whose field data lacks is skipped, or with raise throws.
 void colInfosApply(TDataSet* colInfos, TDataSet* data, bool raise, bool hide);
+// Such a label in the current language: the pieces between the markers translated one by
+// one and the markers dropped; a text without markers is translated whole.
+KyString colLabelTranslate(const KyString& label);
 
 // "a;b" of a full id "a;b;...": its first two parts; empty with fewer than two.
 KyString essentialIdFromFullId(const KyString& fullId);

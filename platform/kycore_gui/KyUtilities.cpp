@@ -18,6 +18,7 @@
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyGlyph.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUpdateBracket.h"
 #include "kycore_gui/TDlgUserPrompt.h"
@@ -109,6 +110,16 @@ void KyUtilities::messageShow(const KyString& text, const KyString& caption) {
     promptShow(text, caption, "Message", "", KyLog::Info);
 }
 
+void KyUtilities::guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (...) {
+        const KyString msg = KyException::currentMessageGet();
+        KyLog::error(msg);
+        errorShow(msg);
+    }
+}
+
 void KyUtilities::defaultImagesSet(KyImageList* images) {
     g_defaultImages = images;
 }
@@ -162,6 +173,21 @@ void KyUtilities::actionListUpdate(KyActionList* list) {
 
 KyAction* KyUtilities::actionListFind(const KyActionList* list, const KyString& name) {
     return list ? list->actionFind(name) : nullptr;
+}
+
+KyAction* KyUtilities::actionMake(KyActionList* list, const char* name, const char* category,
+                                  const char* image) {
+    auto* a = new KyAction(list, name);
+    KyI18nTreeTranslator::textSet(a, "category", category);
+    if (image) a->imageIndexSet(imageIndexFindByName(list->imagesGet(), image));
+    return a;
+}
+
+void KyUtilities::actionTextsTranslate(std::initializer_list<ActionText> texts) {
+    for (const ActionText& t : texts) {
+        t.action->setText(*t.text ? KyStringI18n::translate(t.text).qt() : QString());
+        if (t.hint) t.action->hintSet(KyStringI18n::translate(t.hint).qt());
+    }
 }
 
 void KyUtilities::styleApply(QWidget* control, QWidget* styledParent, bool all) {

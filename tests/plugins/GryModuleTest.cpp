@@ -391,11 +391,11 @@ TEST_F(GryModuleTest, TheModuleHoldsTheTilesPicturesAndTheTileSpeaksThePluginsLa
         EXPECT_GE(m->imgsSmall_->indexOf(name), 0) << name;
     EXPECT_EQ(m->imgsBig_->sizeGet(m->imgsBig_->indexOf("icon")), QSize(50, 50));
 
-    core->i18nMgrGet()->currentLocaleSet("de_DE");
+    core->i18nMgrGet()->currentLocaleSet("ru_RU");
     {
         TFmeNodeDataViewGry tile;
-        EXPECT_EQ(tile.actOpmodeNormalSet_->hintGet(), "Normalbetrieb fortsetzen");
-        EXPECT_EQ(tile.actVopmodeLum_->text(), "Leuchtdichte");
+        EXPECT_EQ(tile.actOpmodeNormalSet_->hintGet(), "Вернуться в обычный режим работы");
+        EXPECT_EQ(tile.actVopmodeLum_->text(), "Яркость");
     }
     core->i18nMgrGet()->currentLocaleSet("");
 }

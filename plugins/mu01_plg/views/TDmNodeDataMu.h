@@ -10,6 +10,8 @@ class TDmNodeDataMu : public TDmNodeDataMeter {
     Q_OBJECT
 public:
     using L = KyMeterLogicMu;
+    // The translation domain of the plug-in's own texts.
+    static constexpr const char* i18nDomain = "mu01_plg";
     static inline const uint32_t devType = TrovikFamilies::mu01().devTypes.at(0);
     static constexpr uint32_t opmodeBasic = L::opmodeBasic;
     static constexpr uint32_t opmodeFull = L::opmodeFull;

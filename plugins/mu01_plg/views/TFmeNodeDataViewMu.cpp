@@ -11,6 +11,7 @@ using namespace TrovikEvents;
 
 TFmeNodeDataViewMu::TFmeNodeDataViewMu(TComponent* owner)
     : TFmeNodeDataViewMeter(owner, Power::none) {
+    i18nDomainSet(TDmNodeDataMu::i18nDomain);
     actDataSaveMake("Save data");
     actOpmodeBasicSet_ = opmodeActionMake("actOpmodeBasicSet_", "Basic mode",
                                           "Enter basic working mode", TDmNodeDataMu::opmodeBasic);

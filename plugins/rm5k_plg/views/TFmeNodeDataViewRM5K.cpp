@@ -38,7 +38,7 @@ KyAction::Handler TFmeNodeDataViewRM5K::enabledBy(bool (*rule)(uint32_t mode)) {
 
 void TFmeNodeDataViewRM5K::actionsCreate() {
     actOpmodeIlluminanceSet_ = actionMake(
-        "actOpmodeIlluminanceSet_", "Working mode", "Illuminance", "Illuminance measurments",
+        "actOpmodeIlluminanceSet_", "Working mode", "Illuminance", "Illuminance measurements",
         [this](KyAction*) { kindRequest(M::kindIlluminance); },
         enabledBy([](uint32_t m) { return kindOf(m) > 2; }));
     actOpmodeLuminanceSet_ = actionMake(

@@ -10,6 +10,8 @@ class TDmNodeDataTQ470F : public TDmNodeDataFieldMeter {
     Q_OBJECT
 public:
     using L = KyMeterLogicTQ470F;
+    // The translation domain of the plug-in's own texts.
+    static constexpr const char* i18nDomain = "tq470f_plg";
     static inline const uint32_t devType = TrovikFamilies::tq470f().devTypes.at(0);
     // Device requests.
     static constexpr uint32_t rpcOpmodeGet = TrovikFamilies::kReqQ47ModeGet;

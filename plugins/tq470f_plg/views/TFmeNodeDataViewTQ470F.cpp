@@ -19,6 +19,7 @@ using M = TDmNodeDataTQ470F;
 
 TFmeNodeDataViewTQ470F::TFmeNodeDataViewTQ470F(TComponent* owner)
     : TFmeNodeDataViewMeter(owner, Power::shown) {
+    i18nDomainSet(TDmNodeDataTQ470F::i18nDomain);
     contentsCreate();
     actionsCreate();
 }

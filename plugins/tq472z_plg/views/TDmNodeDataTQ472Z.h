@@ -11,6 +11,8 @@ class TDmNodeDataTQ472Z : public TDmNodeDataFieldMeter {
     Q_OBJECT
 public:
     using L = KyMeterLogicTQ472Z;
+    // The translation domain of the plug-in's own texts.
+    static constexpr const char* i18nDomain = "tq472z_plg";
     using ViewMode = L::ViewMode;
     static constexpr ViewMode viewModeConst = L::viewModeConst;
     static constexpr ViewMode viewMode50Hz = L::viewMode50Hz;

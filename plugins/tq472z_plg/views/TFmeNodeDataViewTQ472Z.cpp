@@ -11,6 +11,7 @@ using M = TDmNodeDataTQ472Z;
 
 TFmeNodeDataViewTQ472Z::TFmeNodeDataViewTQ472Z(TComponent* owner)
     : TFmeNodeDataViewMeter(owner, Power::hidden) {
+    i18nDomainSet(TDmNodeDataTQ472Z::i18nDomain);
     actionsCreate();
 }
 
@@ -33,7 +34,7 @@ void TFmeNodeDataViewTQ472Z::actionsCreate() {
         },
         modeUpdate);
     actActionReset_ = actionMake(
-        "actActionReset_", "Action", "Reset", "Reset measutements",
+        "actActionReset_", "Action", "Reset", "Reset measurements",
         [this](KyAction*) {
             if (M* m = meterTQ472ZonlineGet()) m->measurementsReset();
         },
