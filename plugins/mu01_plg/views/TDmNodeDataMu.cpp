@@ -1,12 +1,11 @@
-#include "plugins/mu01_plg/logic/TDmNodeDataMu.h"
+#include "plugins/mu01_plg/views/TDmNodeDataMu.h"
 
 #include "kycore/TTimer.h"
 
 TDmNodeDataMu::TDmNodeDataMu(TComponent* owner, const KyString& nodeId, unsigned long devType,
                              unsigned long onlineState, const KyIntfPtr<KyReflectedClassIntf>& node)
-    : TDmNodeDataMeter(owner, nodeId, devType, onlineState, node,
-                       {liveClassName, rpcOpmodeSet, rpcOpmodeGet, rpcLiveGet}) {
-    imagesAdd(imagesFolder,
+    : TDmNodeDataMeter(owner, nodeId, devType, onlineState, node, &L::create) {
+    imagesAdd(familyGet().imagesFolder,
               {"actDataSave_", "actConfigLayout_", "actOpmodeBasicSet_", "actOpmodeFullSet_"});
 }
 
