@@ -13,10 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "db/TFDConnection.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyReflectedObject.h"
@@ -24,7 +25,6 @@
 #include "kycore_gui/TDlgBase.h"
 #include "plugins/logging_plg/logic/TDmHyperModuleLogger.h"
 #include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
-#include "bench/BenchMain.h"
 
 using namespace TrovikEvents;
 

@@ -1,6 +1,6 @@
 // The GRY-01 plug-in: device types 1 and 40001 get the GRY-01 module and its views.
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "plugins/gry01_plg/TFmeNodeDataViewGryMicro.h"
 #include "plugins/gry01_plg/logic/TDmNodeDataGry.h"
 #include "plugins/gry01_plg/views/TFmeNodeDataViewGry.h"

@@ -1,6 +1,6 @@
 // The logger plug-in: the hyper-module type "Logger", its tile and its pane.
 #include "core/workspace/KyHyperModuleFactory.h"
-#include "coregui/views/KyHyperModuleViewFactory.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
 #include "plugins/logging_plg/TFmeLoggerConfig.h"
 #include "plugins/logging_plg/logic/TDmHyperModuleLogger.h"
 #include "plugins/logging_plg/views/TFmeHyperModuleViewLogger.h"

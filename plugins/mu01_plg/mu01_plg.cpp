@@ -1,6 +1,6 @@
 // The MU-01 plug-in: device type 4 gets the MU-01 module and its views.
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "plugins/mu01_plg/TFmeNodeDataViewMuMicro.h"
 #include "plugins/mu01_plg/logic/TDmNodeDataMu.h"
 #include "plugins/mu01_plg/views/TFmeNodeDataViewMu.h"

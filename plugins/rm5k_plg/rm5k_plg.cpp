@@ -1,6 +1,6 @@
 // The RM-05-K plug-in: device type 10 gets the RM-05-K module and its views.
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "plugins/rm5k_plg/TFmeNodeDataViewRM5Kmicro.h"
 #include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
 #include "plugins/rm5k_plg/views/TFmeNodeDataViewRM5K.h"

@@ -1,6 +1,6 @@
 // The TQ-470F plug-in: device type 32001 gets the TQ-470F module and its views.
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "plugins/tq470f_plg/TFmeNodeDataViewTQ470F_Micro.h"
 #include "plugins/tq470f_plg/logic/TDmNodeDataTQ470F.h"
 #include "plugins/tq470f_plg/views/TFmeNodeDataViewTQ470F.h"

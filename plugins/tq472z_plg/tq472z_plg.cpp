@@ -1,6 +1,6 @@
 // The TQ-472Z plug-in: device types 32002 and 32003 get the TQ-472Z module and its views.
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "plugins/tq472z_plg/TFmeNodeDataViewTQ472Z_Micro.h"
 #include "plugins/tq472z_plg/logic/TDmNodeDataTQ472Z.h"
 #include "plugins/tq472z_plg/views/TFmeNodeDataViewTQ472Z.h"

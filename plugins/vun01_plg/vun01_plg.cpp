@@ -1,7 +1,7 @@
 // The VUN-01 plug-in: device types 0 and 40002 get the recording hub's
 // module and its tile; the hub has no micro view.
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "plugins/vun01_plg/logic/TDmNodeDataVun.h"
 #include "plugins/vun01_plg/views/TFmeNodeDataViewVun.h"
 

@@ -7,13 +7,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "app/TDmMain.h"
@@ -24,7 +23,7 @@
 #include "core/app/TrovikCoreReflection.h"
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/TDmNodeData.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
 #include "kycomm/KyChannelIoFactory.h"

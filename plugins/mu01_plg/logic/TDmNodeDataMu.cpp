@@ -1,6 +1,6 @@
 #include "plugins/mu01_plg/logic/TDmNodeDataMu.h"
 
-#include "coregui/views/TDmCoreGuiImages.h"
+#include "coregui/common/TDmCoreGuiImages.h"
 #include "kycore/TTimer.h"
 
 TDmNodeDataMu::TDmNodeDataMu(TComponent* owner, const KyString& nodeId, unsigned long devType,

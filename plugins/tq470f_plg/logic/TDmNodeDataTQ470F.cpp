@@ -1,6 +1,6 @@
 #include "plugins/tq470f_plg/logic/TDmNodeDataTQ470F.h"
 
-#include "coregui/views/TDmCoreGuiImages.h"
+#include "coregui/common/TDmCoreGuiImages.h"
 
 TDmNodeDataTQ470F::TDmNodeDataTQ470F(TComponent* owner, const KyString& nodeId,
                                      unsigned long devType, unsigned long onlineState,

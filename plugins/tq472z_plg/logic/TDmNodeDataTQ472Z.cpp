@@ -1,6 +1,6 @@
 #include "plugins/tq472z_plg/logic/TDmNodeDataTQ472Z.h"
 
-#include "coregui/views/TDmCoreGuiImages.h"
+#include "coregui/common/TDmCoreGuiImages.h"
 
 TDmNodeDataTQ472Z::TDmNodeDataTQ472Z(TComponent* owner, const KyString& nodeId,
                                      unsigned long devType, unsigned long onlineState,
