@@ -42,6 +42,7 @@
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/TFmeAppLog.h"
 #include "kycore_gui/TFmeProgressMonitorView.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "widgets/KyTabControl.h"
 
 using TrovikEvents::PersistentDataBrowser;
@@ -195,9 +196,9 @@ TFrmMain::~TFrmMain() {
 KyAction* TFrmMain::actionMake(const char* name, const char* category, const char* text,
                                const char* hint, const char* image, int group) {
     auto* a = new KyAction(acts_, name);
-    a->categorySet(category);
-    a->setText(text);
-    if (hint) a->hintSet(hint);
+    KyI18nTreeTranslator::textSet(a, "category", category);
+    KyI18nTreeTranslator::textSet(a, "text", text);
+    if (hint) KyI18nTreeTranslator::textSet(a, "hint", hint);
     if (image) a->imageIndexSet(KyUtilities::imageIndexFindByName(smallImages(), image));
     if (group) a->groupIndexSet(group);
     return a;

@@ -24,6 +24,7 @@
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "report/KyReportExportCsv.h"
 #include "report/KyReportExportHtml.h"
 #include "report/KyReportExportPdf.h"
@@ -193,8 +194,8 @@ void TFmeRptView::actionsCreate() {
     };
     for (const Def& d : defs) {
         d.action = new KyAction(acts_, d.name);
-        d.action->setText(d.text);
-        d.action->hintSet(d.hint);
+        KyI18nTreeTranslator::textSet(d.action, "text", d.text);
+        KyI18nTreeTranslator::textSet(d.action, "hint", d.hint);
         d.action->imageIndexSet(KyUtilities::imageIndexFindByName(acts_->imagesGet(), d.image));
         d.button = new QToolButton(tbCmds_);
         d.button->setObjectName(QString(d.name).replace("actRpt", "btn"));

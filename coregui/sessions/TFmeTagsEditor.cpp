@@ -21,6 +21,7 @@
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/TDlgUserPrompt.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "widgets/KyDataSetModel.h"
 
 namespace {
@@ -129,8 +130,8 @@ void TFmeTagsEditor::actionsCreate() {
     };
     for (const Def& d : defs) {
         auto* a = new KyAction(acts_, d.name);
-        a->setText(d.text);
-        a->hintSet(d.hint);
+        KyI18nTreeTranslator::textSet(a, "text", d.text);
+        KyI18nTreeTranslator::textSet(a, "hint", d.hint);
         a->imageIndexSet(KyUtilities::imageIndexFindByName(TDmCoreGuiImages::smallGet(), d.image));
         a->setEnabled(false);
         a->onUpdateSet([this](KyAction* s) { actsTag_Update(s); });

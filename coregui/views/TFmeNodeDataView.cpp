@@ -20,6 +20,7 @@
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 
 using TrovikEvents::FromDmNodeData;
 using ModuleViewEvents = TrovikEvents::ModuleView;
@@ -67,7 +68,7 @@ void TFmeNodeDataView::formAdd() {
     layContents_->hide();
     txtNoDataPrompt_ = new QLabel(rArea_);
     txtNoDataPrompt_->setObjectName("txtNoDataPrompt_");
-    txtNoDataPrompt_->setText("No data available");
+    KyI18nTreeTranslator::textSet(txtNoDataPrompt_, "text", "No data available");
     txtNoDataPrompt_->setAlignment(Qt::AlignCenter);
     txtNoDataPrompt_->setWordWrap(true);
     KyControl::styleNameSet(txtNoDataPrompt_, "nodata_text");
@@ -100,9 +101,9 @@ void TFmeNodeDataView::actionsMake() {
     };
     for (const Def& d : defs) {
         auto* a = new KyAction(acts_, d.name);
-        a->categorySet(d.category);
-        a->setText(d.text);
-        a->hintSet(d.hint);
+        KyI18nTreeTranslator::textSet(a, "category", d.category);
+        KyI18nTreeTranslator::textSet(a, "text", d.text);
+        KyI18nTreeTranslator::textSet(a, "hint", d.hint);
         a->onExecuteSet([this, f = d.execute](KyAction* s) { (this->*f)(s); });
         if (d.update) {
             a->setEnabled(false);

@@ -18,6 +18,7 @@
 #include "kycore/KyEventIntf.h"
 #include "kycore/KyEventSubscriber.h"
 #include "kycore/KyException.h"
+#include "kycore/KyLocale.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore/KyUtilities.h"
@@ -26,6 +27,7 @@
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
 #include "widgets/KyTileList.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 
 using namespace TrovikEvents;
 using Events = TrovikEvents::ModuleView;
@@ -75,7 +77,7 @@ void TFmeWorkspaceModulesView::formBuild() {
     ctls->setSpacing(4);
     btnClose_ = new QToolButton(layCtls_);
     btnClose_->setObjectName("btnClose_");
-    btnClose_->setText("Close");
+    KyI18nTreeTranslator::textSet(btnClose_, "text", "Close");
     btnClose_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     if (DmCoreGui) {
         const int ok = KyUtilities::imageIndexFindByName(DmCoreGui->imgsSmall_, "ok");
@@ -367,7 +369,9 @@ bool TFmeWorkspaceModulesView::tileList_TileFilter(const KyTile& tile,
         return linkable_.count(tile.key) && filterText == linkSourceId_;
     auto* view = qobject_cast<TFmeModuleViewPane*>(tile.view.data());
     if (!view) return false;
-    return view->idGet().toUpper().contains(filterText.toUpper());
+    // Upper-cased under the user's locale: a Turkish "i" finds a dotted "İ".
+    const QLocale locale = KyLocale::locale();
+    return locale.toUpper(view->idGet().qt()).contains(locale.toUpper(filterText.qt()));
 }
 
 void TFmeWorkspaceModulesView::edTileFilter_ChangeTracking() {

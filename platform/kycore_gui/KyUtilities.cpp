@@ -18,6 +18,7 @@
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyGlyph.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUpdateBracket.h"
 #include "kycore_gui/TDlgUserPrompt.h"
@@ -177,7 +178,7 @@ KyAction* KyUtilities::actionListFind(const KyActionList* list, const KyString& 
 KyAction* KyUtilities::actionMake(KyActionList* list, const char* name, const char* category,
                                   const char* image) {
     auto* a = new KyAction(list, name);
-    a->categorySet(category);
+    KyI18nTreeTranslator::textSet(a, "category", category);
     if (image) a->imageIndexSet(imageIndexFindByName(list->imagesGet(), image));
     return a;
 }

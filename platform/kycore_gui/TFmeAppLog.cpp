@@ -12,12 +12,14 @@
 #include "kycore/KyLog.h"
 #include "kycore/KyPath.h"
 #include "kycore/KyStreamIntf.h"
+#include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyGuiRelay.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/TDlgBrowseForFolder.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 
 // The shown lines, newest last, at most kLinesKept.
 class TFmeAppLog::LinesModel : public QAbstractListModel {
@@ -88,10 +90,10 @@ TFmeAppLog::~TFmeAppLog() {
 void TFmeAppLog::init() {
     actions_ = new KyActionList(this);
     actClear_ = new KyAction(actions_, "actLogClear");
-    actClear_->setText("Clear log");
+    KyI18nTreeTranslator::textSet(actClear_, "text", "Clear log");
     actClear_->onExecuteSet([this](KyAction*) { clear(); });
     actSave_ = new KyAction(actions_, "actLogSave");
-    actSave_->setText("Save log...");
+    KyI18nTreeTranslator::textSet(actSave_, "text", "Save log...");
     actSave_->onExecuteSet([this](KyAction*) {
         try {
             save();
@@ -100,7 +102,7 @@ void TFmeAppLog::init() {
         }
     });
     actFolder_ = new KyAction(actions_, "actLogFolder");
-    actFolder_->setText("Log folder...");
+    KyI18nTreeTranslator::textSet(actFolder_, "text", "Log folder...");
     actFolder_->onExecuteSet([this](KyAction*) { folderChoose(); });
 
     mnu_ = new KyPopupMenu(this, this);
@@ -176,7 +178,7 @@ KyString TFmeAppLog::save() {
 void TFmeAppLog::folderChoose() {
     auto* dlg = new TDlgBrowseForFolder(this);
     dlg->releaseOnCloseSet(true);
-    dlg->captionSet("Log folder");
+    dlg->captionSet(KyStringI18n::translate("Log folder"));
     dlg->rootFoldersSet(KyPath::stdDriveNamesGet());
     dlg->currentFolderSet(logFolder_);
     TDlgBase::showModal(dlg, this, [this](TDlgBase* d, int result, const KyVariant&) {

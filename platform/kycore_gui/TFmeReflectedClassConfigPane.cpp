@@ -9,6 +9,8 @@
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyException.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
+#include "kycore/KyStringI18n.h"
 
 TFmeReflectedClassConfigPane::TFmeReflectedClassConfigPane(TComponent* owner, QWidget* parent)
     : TFrame(owner, parent), layout_(new QVBoxLayout(this)) {
@@ -28,14 +30,14 @@ TFmeReflectedClassConfigPane::TFmeReflectedClassConfigPane(TComponent* owner, QW
 }
 
 void TFmeReflectedClassConfigPane::classLabelSet(const KyString& text) {
-    lblClass_->setText(text.qt());
+    KyI18nTreeTranslator::textSet(lblClass_, "text", text.qt());
 }
 
 void TFmeReflectedClassConfigPane::classesSet(
     const std::vector<std::pair<KyString, KyString>>& classes) {
     filling_ = true;
     cbxClass_->clear();
-    for (const auto& [name, text] : classes) cbxClass_->addItem(text.qt(), name.qt());
+    for (const auto& [name, text] : classes) cbxClass_->addItem(KyStringI18n::translate(text).qt(), name.qt());
     filling_ = false;
 }
 

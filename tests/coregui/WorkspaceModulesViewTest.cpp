@@ -16,6 +16,7 @@
 #include "coregui/views/TFmeNodeDataView.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
+#include "kycore/KyLocale.h"
 #include "kycore/KyStreamXml.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
@@ -321,6 +322,20 @@ TEST_F(WorkspaceModulesViewTest, TheTextFilterAppliesAfterItsPauseAndOnlyInNorma
     QTest::mouseClick(view->btnTileFilterClear_, Qt::LeftButton);
     EXPECT_EQ(shown(), everyone);
     EXPECT_EQ(view->edTileFilter_->text(), "");
+}
+
+// Letters are compared upper-cased under the user's locale: in Turkish the
+// capital of "i" is the dotted "İ", and the dotless "ı" goes with "I".
+TEST_F(WorkspaceModulesViewTest, TheTextFilterUpperCasesUnderTheUserLocale) {
+    const QLocale saved = KyLocale::locale();
+    KyLocale::localeSet(QLocale(QLocale::Turkish, QLocale::Turkey));
+    node("İzmir");
+    node("Ilgaz");
+    view->filterSet("i");
+    EXPECT_EQ(shown(), "İzmir ");
+    view->filterSet("ı");
+    EXPECT_EQ(shown(), "Ilgaz ");
+    KyLocale::localeSet(saved);
 }
 
 TEST_F(WorkspaceModulesViewTest, LinkingShowsTheNodeAndItsTargetsOnly) {

@@ -278,7 +278,7 @@ TEST(MainWindowScreensTest, TheDemoAsAPersonSeesItFromSplashToExit) {
                  EXPECT_EQ(FrmMain->tabs_->tabBar()->tabRect(i).width(), widths[i]) << i;
              // The tiles and the filter box speak it too.
              EXPECT_EQ(modulesOf(FrmMain)->edTileFilter_->placeholderText(),
-                       QString("Введите строку фильтра..."));
+                       QString("Фильтр модулей..."));
              QStringList boxes;
              for (auto* box : FrmMain->findChildren<QCheckBox*>("cbxSelectAll_"))
                  boxes << box->text();

@@ -5,10 +5,11 @@
 #include <QVBoxLayout>
 
 #include "coregui/meter/KyMeterBind.h"
+#include "coregui/meter/KyMeterI18n.h"
 #include "coregui/meter/KyMeterTrimPrompt.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "kycore_gui/KyClosurePropertyLink.h"
-#include "plugins/gry01_plg/logic/TDmNodeDataGry.h"
+#include "plugins/gry01_plg/views/TDmNodeDataGry.h"
 #include "plugins/gry01_plg/views/TFmeGryDataViewStd.h"
 
 TFmeGryDataViewNoBgnd::TFmeGryDataViewNoBgnd(TComponent* owner) : TFmeDataSourceView(owner) {
@@ -76,7 +77,7 @@ TFmeLabelledValueView* TFmeGryDataViewNoBgnd::valueAdd(QWidget* parent, const ch
     v->setParent(parent);
     v->setObjectName(name);
     v->setFixedHeight(TFmeGryDataViewStd::rowHeight);
-    v->lbl_->setText(label);
+    v->lbl_->setText(KyMeterI18n::translate(label, TDmNodeDataGry::i18nDomain).qt());
     return v;
 }
 

@@ -1,0 +1,24 @@
+#include "plugins/mu01_plg/views/TDmNodeDataMu.h"
+
+#include "coregui/common/TDmCoreGuiImages.h"
+#include "kycore/TTimer.h"
+
+TDmNodeDataMu::TDmNodeDataMu(TComponent* owner, const KyString& nodeId, unsigned long devType,
+                             unsigned long onlineState, const KyIntfPtr<KyReflectedClassIntf>& node)
+    : TDmNodeDataMeter(owner, nodeId, devType, onlineState, node, &L::create) {
+    devicePictureSet(familyGet().imagesFolder);
+    // The pictures of the tile's own actions, found by the actions' names.
+    TDmCoreGuiImages::listFill(
+        imgsSmall_, {"actConfigLayout_", "actOpmodeBasicSet_", "actOpmodeFullSet_"}, {16, 24});
+}
+
+TDmNodeData* TDmNodeDataMu::create(TComponent* owner, const KyString& nodeId, unsigned long devType,
+                                   unsigned long onlineState,
+                                   const KyIntfPtr<KyReflectedClassIntf>& node) {
+    return new TDmNodeDataMu(owner, nodeId, devType, onlineState, node);
+}
+
+void TDmNodeDataMu::requestsAllow(bool allow) {
+    tmrRequestRegular_->enabledSet(allow);
+    tmrRequestRare_->enabledSet(false);
+}

@@ -1,0 +1,21 @@
+#include "plugins/tq472z_plg/views/TDmNodeDataTQ472Z.h"
+
+#include "coregui/common/TDmCoreGuiImages.h"
+
+TDmNodeDataTQ472Z::TDmNodeDataTQ472Z(TComponent* owner, const KyString& nodeId,
+                                     unsigned long devType, unsigned long onlineState,
+                                     const KyIntfPtr<KyReflectedClassIntf>& node)
+    : TDmNodeDataFieldMeter(owner, nodeId, devType, onlineState, node, &L::create) {
+    devicePictureSet(familyGet().imagesFolder);
+    // The pictures of the tile's own actions, found by the actions' names.
+    TDmCoreGuiImages::listFill(imgsSmall_,
+                               {"actModeConstGeo_", "actMode50Hz_", "actActionReset_",
+                                "actActionBgndSave_", "actActionBgndReset_"},
+                               {16, 24});
+}
+
+TDmNodeData* TDmNodeDataTQ472Z::create(TComponent* owner, const KyString& nodeId,
+                                       unsigned long devType, unsigned long onlineState,
+                                       const KyIntfPtr<KyReflectedClassIntf>& node) {
+    return new TDmNodeDataTQ472Z(owner, nodeId, devType, onlineState, node);
+}
