@@ -5,7 +5,7 @@
 #include "app/TFrmMain.h"
 #include "core/app/TDmCore.h"
 #include "core/workspace/KyWorkspace.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
 #include "db/TFDConnection.h"

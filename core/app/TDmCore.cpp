@@ -166,10 +166,12 @@ TDmCore::TDmCore(TComponent* owner)
     componentsCreate(*this);
     db_->transactionsWatch();
     DmCore = this;
+    KyModuleHostIntf::hostSet(this);
     try {
         evtTicker_->enabledSet(true);
         i18nInit();
     } catch (...) {
+        KyModuleHostIntf::hostSet(nullptr);
         DmCore = nullptr;
         throw;
     }
@@ -180,6 +182,7 @@ TDmCore::~TDmCore() {
     // Also when the database never opened: the thread must not outlive the workspace.
     branches_->maintainStop();
     if (DmCore == this) DmCore = nullptr;
+    if (KyModuleHostIntf::hostGet() == this) KyModuleHostIntf::hostSet(nullptr);
     // Modules still alive are owned components and go with them, after the parts.
 }
 
@@ -211,6 +214,10 @@ void TDmCore::uninit(bool saveWorkspace) {
 unsigned long TDmCore::flagsGet() const {
     return (settings_->isI18nReady() ? flagI18nReady : 0u) | (db_->isInUse() ? flagDbInUse : 0u) |
            (modules_->isHyperModulesLoaded() ? flagHyperModulesLoaded : 0u);
+}
+
+TDataSet* TDmCore::tagsGet() {
+    return tblTags_;
 }
 
 KyWorkspace& TDmCore::ws() {

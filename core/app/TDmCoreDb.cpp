@@ -264,7 +264,7 @@ void TDmCoreDb::afterCommitActionRun(const std::function<void()>& action) {
 }
 
 TFDQuery* TDmCoreDb::queryGet(const KyString& name) {
-    return TDmCore::createOrFindExistingQuery(&core_, name);
+    return queryCreateOrFind(&core_, name, core_.conn_);
 }
 
 TFDQuery* TDmCoreDb::lookupQuery(const KyString& name, const KyString& sql) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "core/app/TDmCore.h"
-#include "core/data/KyUtilities.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/KyNodeDataFactory.h"
@@ -13,6 +12,7 @@
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStreamXml.h"
+#include "kycore/KyUtilities.h"
 
 using namespace TrovikEvents;
 

@@ -9,7 +9,7 @@
 
 #include "core/data/KyDbFilterOperatorBinary.h"
 #include "coregui/browser/KyDbFilterRowsModel.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"

@@ -8,9 +8,9 @@
 
 #include "core/data/TDmPersistentData.h"
 #include "core/events/TrovikEvents.h"
-#include "coregui/browser/TFmeTagsView.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/sessions/TFmeTagsView.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "db/TDataSource.h"
 #include "db/TFDQuery.h"
 #include "kycore/KyEventSubscriber.h"

@@ -10,8 +10,8 @@
 
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "db/TFDConnection.h"
 #include "db/TFDQuery.h"
 #include "db/TField.h"

@@ -1,7 +1,7 @@
 #include "coregui/views/TDmHyperModuleGui.h"
 
-#include "coregui/views/KyModuleGui.h"
-#include "coregui/views/TDlgHyperModuleEdit.h"
+#include "coregui/common/KyModuleGui.h"
+#include "coregui/shell/TDlgHyperModuleEdit.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/TDlgUserPrompt.h"
 

@@ -1,7 +1,7 @@
 #include "coregui/views/TFmeModuleViewBase.h"
 
-#include "core/data/KyUtilities.h"
-#include "coregui/views/KyFrameI18n.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "kycore/KyUtilities.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyGlyph.h"

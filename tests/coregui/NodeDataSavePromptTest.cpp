@@ -6,9 +6,9 @@
 
 #include <QLabel>
 
-#include "coregui/browser/TDlgSessionEdit.h"
-#include "coregui/browser/TFmeTagsEditor.h"
-#include "coregui/views/TDlgNodeDataSave.h"
+#include "coregui/sessions/TDlgNodeDataSave.h"
+#include "coregui/sessions/TDlgSessionEdit.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/TDlgUserPrompt.h"
 #include "tests/common/TestDataObject.h"

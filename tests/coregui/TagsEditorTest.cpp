@@ -10,9 +10,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "coregui/browser/TDlgSessionEdit.h"
-#include "coregui/browser/TDlgTagAddOrEdit.h"
-#include "coregui/browser/TFmeTagsEditor.h"
+#include "coregui/sessions/TDlgSessionEdit.h"
+#include "coregui/sessions/TDlgTagAddOrEdit.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"

@@ -25,7 +25,7 @@
 #include "core/app/TDmCore.h"
 #include "core/workspace/TDmHyperModule.h"
 #include "core/workspace/TDmNodeData.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "coregui/views/TFmeModuleViewPane.h"
 #include "coregui/views/TFmeWorkspaceBranchesView.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"

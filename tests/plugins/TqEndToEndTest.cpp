@@ -11,9 +11,9 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDlgNodeDataSave.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/sessions/TDlgNodeDataSave.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "coregui/views/TFmeLabelledValueViewSimple.h"
 #include "coregui/views/TFmeNodeDataView.h"

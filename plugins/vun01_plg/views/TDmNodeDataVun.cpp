@@ -2,7 +2,7 @@
 
 #include "core/events/TrovikEvents.h"
 #include "core/families/TrovikFamilies.h"
-#include "coregui/views/TDmCoreGuiImages.h"
+#include "coregui/common/TDmCoreGuiImages.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/TDlgBase.h"

@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #include "core/workspace/TDmHyperModule.h"
-#include "coregui/views/TDlgHyperModuleEdit.h"
-#include "coregui/views/TFmeHyperModuleConfigPane.h"
+#include "coregui/shell/TDlgHyperModuleEdit.h"
+#include "coregui/shell/TFmeHyperModuleConfigPane.h"
 #include "coregui/views/TFmeHyperModuleView.h"
 #include "coregui/views/TFmeNodeDataViewMicro.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"

@@ -1,4 +1,4 @@
-#include "coregui/views/KyCoreGuiModulesManager.h"
+#include "coregui/shell/KyCoreGuiModulesManager.h"
 
 #include <dlfcn.h>
 
@@ -6,10 +6,10 @@
 
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyHyperModuleViewFactory.h"
-#include "coregui/views/KyModulePathsEnumerator.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
+#include "coregui/shell/KyModulePathsEnumerator.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
 
