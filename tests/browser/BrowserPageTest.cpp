@@ -15,7 +15,7 @@
 
 #include "BrowserFixture.h"
 #include "core/data/TDmPersistentData.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "db/TFDQuery.h"
 #include "kycore/KyI18nManager.h"
 #include "kycore/KyStreamXml.h"

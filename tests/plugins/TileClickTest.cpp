@@ -9,7 +9,7 @@
 #include <QScrollArea>
 #include <QTest>
 
-#include "core/data/KyUtilities.h"
+#include "kycore/KyUtilities.h"
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/TDmHyperModule.h"
 #include "coregui/views/TFmeHyperModuleView.h"
