@@ -14,7 +14,6 @@
 
 #include "app/TFrmSessions.h"
 #include "app/TFrmSplash.h"
-#include "db/TFDSQLiteBackup.h"
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
@@ -23,6 +22,7 @@
 #include "coregui/views/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
+#include "db/TFDSQLiteBackup.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
 #include "kycore/KyException.h"
@@ -36,13 +36,13 @@
 #include "kycore_gui/KyAutoUpdater.h"
 #include "kycore_gui/KyBusyMessage.h"
 #include "kycore_gui/KyHintManager.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyMenuItem.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/TFmeAppLog.h"
 #include "kycore_gui/TFmeProgressMonitorView.h"
-#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "widgets/KyTabControl.h"
 
 using TrovikEvents::PersistentDataBrowser;
@@ -670,14 +670,12 @@ void TFrmMain::FormClose() {
     if (unInitPosted_) return;
     unInitPosted_ = true;
     // A copy in progress ends now, without a file, before the database closes.
-    if (localBackupRunningGet())
-        backup_->Cancel(KyStringI18n::translate("the program was closed"));
+    if (localBackupRunningGet()) backup_->Cancel(KyStringI18n::translate("the program was closed"));
     // Whatever fails here, the shut-down still starts: the window is hidden already.
     try {
         settingsSave();
     } catch (...) {
-        KyLog::error(KyString::format(KyStringI18n::translate("Could not save settings: %s"),
-                                      KyException::currentMessageGet()));
+        KyLog::error("Could not save settings: %s", KyException::currentMessageGet());
     }
     busyMsg_->hide();
     // The program is going: its other window goes out of sight with this one.

@@ -174,8 +174,8 @@ void TDmHyperModuleLogger::tmrProcess_Timer(TComponent*) {
                     return;
                 }
                 if (failing_.insert(id).second)
-                    KyLog::error(KyString::format("%s: saving '%s' failed: %s", idGet(), id,
-                                                  e.messageGet()));
+                    KyLog::write(KyLog::Error, "%s: saving '%s' failed: %s",
+                                 {idGet(), id, e.messageGet()}, i18nDomain);
             }
         }
     });
@@ -190,8 +190,8 @@ void TDmHyperModuleLogger::sessionLost() {
     const bool wasActive = activeGet();
     TDmHyperModule::activeSet(false);
     if (wasActive)
-        KyLog::warning(KyString::format("%s: its session %lld is gone; recording stopped", idGet(),
-                                        (long long)sessionId_));
+        KyLog::write(KyLog::Warning, "%s: its session %lld is gone; recording stopped",
+                     {idGet(), (long long)sessionId_}, i18nDomain);
     sessionId_ = -1;
 }
 
