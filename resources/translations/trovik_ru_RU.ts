@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Application log</source>
-        <translation>Журнал событий</translation>
+        <translation>Журнал работы</translation>
     </message>
     <message>
         <source>%s [View: %s]</source>
