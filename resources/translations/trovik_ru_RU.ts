@@ -2549,5 +2549,21 @@ Deleting many records at once may take considerable time.</source>
         <source>Compiled script %s loaded</source>
         <translation>Скомпилированный сценарий %s загружен</translation>
     </message>
+    <message>
+        <source>Asked to end (%s): the program closes in order</source>
+        <translation>Получен запрос на завершение (%s): программа закрывается по порядку</translation>
+    </message>
+    <message>
+        <source>The start-up stopped before %s</source>
+        <translation>Запуск остановлен перед шагом %s</translation>
+    </message>
+    <message>
+        <source>The main window is shown</source>
+        <translation>Главное окно показано</translation>
+    </message>
+    <message>
+        <source>The workspace file is left as it was: it was not read</source>
+        <translation>Файл рабочей зоны оставлен без изменений: он не был прочитан</translation>
+    </message>
 </context>
 </TS>

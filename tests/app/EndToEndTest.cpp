@@ -2,8 +2,11 @@
 // simulator: a workspace whose branch starts by itself comes up behind the
 // splash, finds its instrument, and closing the main form runs the shut-down
 // to status 0 with every global gone, the files written and the port free.
+// A signal to end closes an open prompt as Cancel and then the program in
+// order, or stops a start-up where it stands.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "app/TDmMain.h"
@@ -37,10 +41,12 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyBusyMessage.h"
+#include "kycore_gui/TDlgUserPrompt.h"
 #include "tests/common/CorePump.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/TestUtil.h"
 #include "tests/core/CoreTestUtil.h"
+#include "tests/coregui/GuiStateKept.h"
 #include "tools/devsim/lib/KySimulator.h"
 #include "widgets/KyTileList.h"
 
@@ -76,6 +82,23 @@ bool portIsFree(const KyString& path) {
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return free;
+}
+
+// Runs the program; step is called on each turn of a 20 ms timer until the
+// program ends (with status 99 when it outlives kRunMs).
+int programDrive(const std::function<void()>& step) {
+    QTimer driver;
+    driver.setInterval(20);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (clock.elapsed() > kRunMs) QCoreApplication::exit(99);
+        step();
+    });
+    driver.start();
+    const int status = trovikMain();
+    driver.stop();
+    return status;
 }
 
 TDmNodeData* onlyModule() {
@@ -211,12 +234,8 @@ TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
     responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrCancel);
     bool seen = false;
     bool asked = false;
-    QTimer driver;
-    driver.setInterval(20);
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (clock.elapsed() > kRunMs) QCoreApplication::exit(99);
+    KyLog::entriesClear();
+    const int status = programDrive([&] {
         if (!FrmMain || !FrmMain->isVisible() || !DmCore->hyperModuleGet("AppFix")) return;
         TFmeWorkspaceModulesView* mods = FrmMain->wsView_->modView_;
         if (!seen) {
@@ -233,10 +252,6 @@ TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
         EXPECT_EQ(mods->tileList_->modelGet()->countGet(), 1) << "cancelled: no new module";
         FrmMain->close();
     });
-    driver.start();
-    KyLog::entriesClear();
-    const int status = trovikMain();
-    driver.stop();
     KyCoreGuiModulesManager::closeHookSet({});
     TDmCoreGui::modulesPathOverride({});
 
@@ -255,4 +270,73 @@ TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
             order << e.text.qt().section(' ', 0, 1);
     EXPECT_EQ(order,
               (QStringList{"appfix_plg: module", "closing " + closed[0].section(' ', 0, 0)}));
+}
+
+TEST(EndToEndTest, ASignalClosesAnOpenPromptAsCancelThenTheProgramInOrder) {
+    const QString folder = TDmCore::settingsFolderGet().qt();
+    for (const char* name : {"main.xml", "viewsLayout.xml", "workspace.tvws"})
+        QFile::remove(folder + name);
+    int answer = -1;
+    bool shownAtAnswer = false;
+    bool asked = false;
+    const int status = programDrive([&] {
+        if (asked || !FrmMain || !FrmMain->isVisible()) return;
+        asked = true;
+        auto* dlg = new TDlgUserPrompt(FrmMain);
+        dlg->messageSet("Go on?");
+        dlg->buttonsSet(TDlgUserPrompt::btnsYesNoCancel);
+        TDlgBase::showModal(dlg, nullptr, [&](TDlgBase*, int result, const KyVariant&) {
+            answer = result;
+            shownAtAnswer = FrmMain && FrmMain->isVisible();
+        });
+        EXPECT_TRUE(dlg->isVisible());
+        // What a logout or a service manager sends.
+        ::raise(SIGTERM);
+    });
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(answer, TDlgBase::mrCancel);
+    EXPECT_TRUE(shownAtAnswer) << "the prompt was closed before the window";
+    for (const char* name : {"main.xml", "viewsLayout.xml", "workspace.tvws"})
+        EXPECT_TRUE(QFile::exists(folder + name)) << name;
+    EXPECT_EQ(FrmMain, nullptr);
+    EXPECT_EQ(DmMain, nullptr);
+}
+
+TEST(EndToEndTest, ASignalWhileTheSplashIsUpStopsTheStartUpAndLeavesTheWorkspaceFile) {
+    const QString folder = TDmCore::settingsFolderGet().qt();
+    QFile::remove(folder + "main.xml");
+    QFile::remove(TDmCore::defaultWsPathGet().qt());
+    {
+        auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
+        KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
+        s->valueWrite("hyperModulesCount", 0u);
+        s->commit();
+    }
+    const QByteArray given = coretest::fileBytes(TDmCore::defaultWsPathGet().qt());
+    ASSERT_FALSE(given.isEmpty());
+    // The signal comes as the splash shows, before any workspace is read.
+    class SignalAtSplash : public QObject {
+    public:
+        SignalAtSplash() { qApp->installEventFilter(this); }
+        ~SignalAtSplash() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o == FrmSplash && !sent) {
+                sent = true;
+                ::raise(SIGINT);
+            }
+            return false;
+        }
+        bool sent = false;
+    } signalAtSplash;
+    ShowWatch watch;
+    const int status = programDrive([] {});
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(signalAtSplash.sent);
+    EXPECT_LT(watch.mainShownMs, 0) << "the start-up went on to show the window";
+    EXPECT_EQ(coretest::fileBytes(TDmCore::defaultWsPathGet().qt()), given);
+    EXPECT_FALSE(QFile::exists(folder + "main.xml"));
+    EXPECT_EQ(FrmSplash, nullptr);
+    EXPECT_EQ(DmCore, nullptr);
 }
