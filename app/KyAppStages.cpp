@@ -68,7 +68,7 @@ void KyAppStages::eventHandle(KyEventIntf& evt) {
 void KyAppStages::appInitRun(uint32_t id) {
     const uint32_t stage = initStageOf(id);
     if (quitPending_) {
-        KyLog::info(KyString::format("The start-up stopped before %s", kInitNames[stage]));
+        KyLog::info("The start-up stopped before %s", kInitNames[stage]);
         KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
         return;
     }

@@ -36,6 +36,7 @@
 #include "kycore_gui/KyAutoUpdater.h"
 #include "kycore_gui/KyBusyMessage.h"
 #include "kycore_gui/KyHintManager.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyMenuItem.h"
 #include "kycore_gui/KyPopupMenu.h"
@@ -43,7 +44,6 @@
 #include "kycore_gui/TDlgBase.h"
 #include "kycore_gui/TFmeAppLog.h"
 #include "kycore_gui/TFmeProgressMonitorView.h"
-#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "widgets/KyTabControl.h"
 
 using TrovikEvents::PersistentDataBrowser;
@@ -676,14 +676,12 @@ void TFrmMain::FormClose() {
     if (unInitPosted_) return;
     unInitPosted_ = true;
     // A copy in progress ends now, without a file, before the database closes.
-    if (localBackupRunningGet())
-        backup_->Cancel(KyStringI18n::translate("the program was closed"));
+    if (localBackupRunningGet()) backup_->Cancel(KyStringI18n::translate("the program was closed"));
     // Whatever fails here, the shut-down still starts: the window is hidden already.
     try {
         settingsSave();
     } catch (...) {
-        KyLog::error(KyString::format(KyStringI18n::translate("Could not save settings: %s"),
-                                      KyException::currentMessageGet()));
+        KyLog::error("Could not save settings: %s", KyException::currentMessageGet());
     }
     busyMsg_->hide();
     // The program is going: its other window goes out of sight with this one.

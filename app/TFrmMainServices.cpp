@@ -206,8 +206,7 @@ void TFrmMain::localBackupDone(const KyString& folder, const KyString& error) {
     backupTask_ = {};
     if (error.isEmpty()) {
         dbBakFolder_ = folderTextGet(folder);
-        KyLog::info(KyString::format(KyStringI18n::translate("Local backup written to %s"),
-                                     backup_->DestDatabase()));
+        KyLog::info("Local backup written to %s", backup_->DestDatabase());
         return;
     }
     KyLog::error(error);

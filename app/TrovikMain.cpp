@@ -76,8 +76,7 @@ int trovikMain() {
 
     // A signal or the session manager ends the program as File > Exit does.
     KyAppQuitRequests quit([](const QString& source) {
-        KyLog::info(
-            KyString::format("Asked to end (%s): the program closes in order", KyString(source)));
+        KyLog::info("Asked to end (%s): the program closes in order", KyString(source));
         if (DmMain) DmMain->quitRequest();
     });
     KyString error;

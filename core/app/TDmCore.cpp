@@ -94,8 +94,7 @@ void shutdownStepRun(const char* what, F&& step) {
     try {
         step();
     } catch (...) {
-        KyLog::error(
-            KyString::format("Shut-down: %s failed: %s", what, KyException::currentMessageGet()));
+        KyLog::error("Shut-down: %s failed: %s", what, KyException::currentMessageGet());
     }
 }
 }  // namespace
@@ -145,8 +144,7 @@ void TDmCore::evtTicker_Timer(TComponent* sender) {
         }
     } catch (...) {
         // The event that threw is consumed; the rest waits for the next tick.
-        KyLog::error(
-            KyString::format("Event handling failed: %s", KyException::currentMessageGet()));
+        KyLog::error("Event handling failed: %s", KyException::currentMessageGet());
     }
     if (evtTicker_) evtTicker_->enabledSet(true);
 }

@@ -235,7 +235,7 @@ void TDmHyperModule::linkLoad(const KyString& nodeId) {
         nodeDataLink(nodeData);
     } catch (const KyException& e) {
         // One link the module cannot take must not cost it its other links and settings.
-        KyLog::warning(KyString::format("HyperModule '%s': the stored link to '%s' is skipped: %s",
-                                        idGet(), nodeId, e.messageGet()));
+        KyLog::warning("HyperModule '%s': the stored link to '%s' is skipped: %s", idGet(), nodeId,
+                       e.messageGet());
     }
 }

@@ -259,7 +259,7 @@ void TFmePersistentDataView::settingsSave() const {
                 s.valueWrite("chartWidth", double(layChart_->width()));
             filters_->dataFiltersSave(s);
         },
-        "settings");
+        "Could not save the data browser's settings: %s");
 }
 
 void TFmePersistentDataView::settingsLoad() {
@@ -271,8 +271,8 @@ void TFmePersistentDataView::settingsLoad() {
         if (layout == layoutGridAndChart)
             chartWidth = s->valueRead("chartWidth", chartWidth).asDouble();
     } catch (...) {
-        KyLog::error(KyString::format("Could not read the data browser's settings: %s",
-                                      KyException::currentMessageGet()));
+        KyLog::error("Could not read the data browser's settings: %s",
+                     KyException::currentMessageGet());
     }
     if (layout > layoutGridAndChart) layout = layoutGridAndChart;
     dataViewLayoutSet(layout);

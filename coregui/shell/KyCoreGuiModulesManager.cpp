@@ -20,7 +20,7 @@ KyCoreGuiModulesManager::CloseHook& closeHook() {
 }
 
 void logSkipped(const KyString& path, const KyString& reason) {
-    KyLog::warning(KyString::format("Plug-in %s not loaded: %s", path, reason));
+    KyLog::warning("Plug-in %s not loaded: %s", path, reason);
 }
 
 // vun01_plg.so exports _vun01_plg_PlgRegister.
@@ -86,7 +86,6 @@ void KyCoreGuiModulesManager::unload() {
         itemDelete(path);
         if (closeHook()) closeHook()(path);
         creatorsOfUnregister(handle, path);
-        if (dlclose(handle) != 0)
-            KyLog::warning(KyString::format("Plug-in %s not closed: %s", path, dlerror()));
+        if (dlclose(handle) != 0) KyLog::warning("Plug-in %s not closed: %s", path, dlerror());
     }
 }

@@ -24,10 +24,10 @@
 #include "kycore/KyUtilities.h"
 #include "kycore/TTimer.h"
 #include "kycore_gui/KyControl.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
 #include "widgets/KyTileList.h"
-#include "kycore_gui/KyI18nTreeTranslator.h"
 
 using namespace TrovikEvents;
 using Events = TrovikEvents::ModuleView;
@@ -163,7 +163,7 @@ void TFmeWorkspaceModulesView::onViewCreate(const KyString& nodeId) {
         tileCreate(KyNodeDataViewFactory::instanceGet()->create(
             this, nodeId, KyNodeDataViewFlavour::flavourFull));
     } catch (const KyException& e) {
-        KyLog::error(KyString::format("No tile for '%s': %s", nodeId, e.messageGet()));
+        KyLog::error("No tile for '%s': %s", nodeId, e.messageGet());
     }
 }
 
@@ -171,7 +171,7 @@ void TFmeWorkspaceModulesView::onHmViewCreate(const KyString& hmId) {
     try {
         tileCreate(KyHyperModuleViewFactory::instanceGet()->create(this, hmId));
     } catch (const KyException& e) {
-        KyLog::error(KyString::format("No tile for '%s': %s", hmId, e.messageGet()));
+        KyLog::error("No tile for '%s': %s", hmId, e.messageGet());
     }
 }
 

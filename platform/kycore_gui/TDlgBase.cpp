@@ -24,8 +24,7 @@ void responderAnswer(TDlgBase* dlg) {
     try {
         result = responder(*dlg);
     } catch (...) {
-        KyLog::error(
-            KyString::format("The dialog responder failed: %s", KyException::currentMessageGet()));
+        KyLog::error("The dialog responder failed: %s", KyException::currentMessageGet());
     }
     dlg->done(result);
 }
@@ -67,7 +66,7 @@ TDlgBase::~TDlgBase() {
 void TDlgBase::showModal(TDlgBase* dlg, QObject* context, CloseHandler handler) {
     if (!dlg) return;
     if (dlg->isVisible()) {
-        KyLog::warning(KyString::format("The dialog '%s' is open already", dlg->captionGet()));
+        KyLog::warning("The dialog '%s' is open already", dlg->captionGet());
         return;
     }
     if (!dlg->i18nBound_) dlg->i18nInit();
@@ -152,8 +151,7 @@ void TDlgBase::onFinished(int result) {
             handler(this, result, payload);
         } catch (...) {
             const KyString msg = KyException::currentMessageGet();
-            KyLog::error(KyString::format("Closing the dialog '%s': %s",
-                                          self ? captionGet() : KyString(), msg));
+            KyLog::error("Closing the dialog '%s': %s", self ? captionGet() : KyString(), msg);
             KyUtilities::errorShow(msg);
         }
     }

@@ -76,7 +76,14 @@ private:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    void settle() { testutil::guiDrain(); }
+    // Until Qt and the core's event pump have nothing left to deliver: a
+    // command's event (a tile's "view data") must not arrive after the next step.
+    void settle() {
+        if (DmCore)
+            testutil::guiDrain(*DmCore);
+        else
+            testutil::guiDrain();
+    }
 
     // Shows every page of each tab widget of the window to the visitor.
     void windowVisit(QWidget* w, const QString& moment) {
@@ -129,10 +136,11 @@ private:
     // Commands that would end the tour (leaving, stopping the branches) or
     // change the page under it (the tour shows each page itself).
     bool skipped(const QString& name) const {
-        static const QStringList kSkipped{
-            "actFileExit_",       "actActionsBranchesDeactivateAll_", "actHelpUpdate_",
-            "actHelpAutoUpdate_", "actViewWorkspace_",                "actViewPersistent_",
-            "actViewAppLog_",     "actModuleRemove_",                 "actModuleActivate_"};
+        static const QStringList kSkipped{"actFileExit_",      "actActionsBranchesDeactivateAll_",
+                                          "actHelpUpdate_",    "actHelpAutoUpdate_",
+                                          "actViewWorkspace_", "actViewPersistent_",
+                                          "actViewAppLog_",    "actModuleRemove_",
+                                          "actModuleActivate_"};
         return kSkipped.contains(name);
     }
 
