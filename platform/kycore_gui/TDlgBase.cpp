@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +20,8 @@ TDlgBase::Responder g_responder;  // GUI thread only
 void responderAnswer(TDlgBase* dlg) {
     if (!dlg->isVisible() || !g_responder) return;
     const TDlgBase::Responder responder = g_responder;
+    // The responder may let events run, and with them the dialog's owner may go.
+    const QPointer<TDlgBase> alive = dlg;
     int result = TDlgBase::mrCancel;
     try {
         result = responder(*dlg);
@@ -26,7 +29,7 @@ void responderAnswer(TDlgBase* dlg) {
         KyLog::error(
             KyString::format("The dialog responder failed: %s", KyException::currentMessageGet()));
     }
-    dlg->done(result);
+    if (alive) dlg->done(result);
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "app/TDmMain.h"
@@ -76,6 +77,51 @@ bool portIsFree(const KyString& path) {
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return free;
+}
+
+// Runs the program; step is called on each turn of a 20 ms timer until the
+// program ends (with status 99 when it outlives kRunMs).
+int programDrive(const std::function<void()>& step) {
+    QTimer driver;
+    driver.setInterval(20);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (clock.elapsed() > kRunMs) QCoreApplication::exit(99);
+        step();
+    });
+    driver.start();
+    const int status = trovikMain();
+    driver.stop();
+    return status;
+}
+
+// A workspace file of one hyper module, of the fixture plug-in's type.
+void appFixWorkspaceWrite() {
+    QFile::remove(TDmCore::defaultWsPathGet().qt());
+    auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
+    KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
+    s->valueWrite("hyperModulesCount", 1u);
+    KyStreamContextExistingOrNewScope items(*s, "hyperModuleItems");
+    KyStreamContextExistingOrNewScope item(*s, "hyperModule_0");
+    s->valueWrite("type", "AppFix");
+    s->valueWrite("name", "");
+    s->commit();
+}
+
+// The types of the hyper modules the workspace file holds.
+QStringList workspaceHyperModuleTypes() {
+    auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
+    KyStreamContextExistingScope hm(*s, "hyperModules");
+    QStringList types;
+    if (!hm.exists()) return types;
+    const uint32_t count = s->uintRead("hyperModulesCount", 0);
+    KyStreamContextExistingScope items(*s, "hyperModuleItems");
+    for (uint32_t i = 0; items.exists() && i < count; ++i) {
+        KyStreamContextExistingScope item(*s, KyString::format("hyperModule_%d", int(i)));
+        if (item.exists()) types << s->stringRead("type").qt();
+    }
+    return types;
 }
 
 TDmNodeData* onlyModule() {
@@ -187,18 +233,7 @@ TEST(EndToEndTest, AStartThatCannotMakeTheCoreEndsWithStatusOneAndNoGlobalLeft) 
 }
 
 TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
-    // The workspace file holds one module of the plug-in's type.
-    QFile::remove(TDmCore::defaultWsPathGet().qt());
-    {
-        auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
-        KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
-        s->valueWrite("hyperModulesCount", 1u);
-        KyStreamContextExistingOrNewScope items(*s, "hyperModuleItems");
-        KyStreamContextExistingOrNewScope item(*s, "hyperModule_0");
-        s->valueWrite("type", "AppFix");
-        s->valueWrite("name", "");
-        s->commit();
-    }
+    appFixWorkspaceWrite();
     TDmCoreGui::modulesPathOverride(KyPath::stdAppPathGet() + "testdata/app/modules");
     QStringList closed;
     KyCoreGuiModulesManager::closeHookSet([&](const KyString& path) {
@@ -211,12 +246,8 @@ TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
     responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrCancel);
     bool seen = false;
     bool asked = false;
-    QTimer driver;
-    driver.setInterval(20);
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (clock.elapsed() > kRunMs) QCoreApplication::exit(99);
+    KyLog::entriesClear();
+    const int status = programDrive([&] {
         if (!FrmMain || !FrmMain->isVisible() || !DmCore->hyperModuleGet("AppFix")) return;
         TFmeWorkspaceModulesView* mods = FrmMain->wsView_->modView_;
         if (!seen) {
@@ -233,10 +264,6 @@ TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
         EXPECT_EQ(mods->tileList_->modelGet()->countGet(), 1) << "cancelled: no new module";
         FrmMain->close();
     });
-    driver.start();
-    KyLog::entriesClear();
-    const int status = trovikMain();
-    driver.stop();
     KyCoreGuiModulesManager::closeHookSet({});
     TDmCoreGui::modulesPathOverride({});
 
@@ -255,4 +282,82 @@ TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
             order << e.text.qt().section(' ', 0, 1);
     EXPECT_EQ(order,
               (QStringList{"appfix_plg: module", "closing " + closed[0].section(' ', 0, 0)}));
+}
+
+// An exception that a timer slot lets through never crashes the program: one
+// while the splash is up fails that start-up stage, one that ends the message
+// loop later still ends the program in order (the plug-in's module saved and
+// freed before the plug-in is closed); either way the status is 1 and the log
+// says why.
+TEST(EndToEndTest, AnExceptionOutOfATimerSlotEndsTheProgramInOrderWithStatusOne) {
+    struct Case {
+        const char* when;
+        bool atSplash;  // else once the main form shows the module's tile
+        const char* logged;
+        QStringList moduleAndClose;  // "appfix_plg: module" and "closing" in the order logged
+    };
+    const QStringList inOrder = {"appfix_plg: module", "closing"};
+    const Case cases[] = {
+        {"while the splash is up", true, "Start-up stage appInitDatabase failed: thrown", {}},
+        {"while the program runs", false, "The program failed: thrown", inOrder},
+    };
+    const auto throwLater = [] {
+        QTimer::singleShot(0, [] { throw std::runtime_error("thrown in a timer slot"); });
+    };
+    // Arms the throw as the splash shows.
+    class AtSplash : public QObject {
+    public:
+        explicit AtSplash(std::function<void()> act) : act_(std::move(act)) {
+            qApp->installEventFilter(this);
+        }
+        ~AtSplash() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o == FrmSplash && act_) std::exchange(act_, {})();
+            return false;
+        }
+
+    private:
+        std::function<void()> act_;
+    };
+    TDmCoreGui::modulesPathOverride(KyPath::stdAppPathGet() + "testdata/app/modules");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        appFixWorkspaceWrite();
+        KyCoreGuiModulesManager::closeHookSet(
+            [](const KyString& path) { KyLog::info("closing " + path); });
+        AtSplash atSplash(c.atSplash ? throwLater : std::function<void()>());
+        bool thrown = c.atSplash;
+        KyLog::entriesClear();
+        const int status = programDrive([&] {
+            if (thrown || !FrmMain || !FrmMain->isVisible()) return;
+            TFmeWorkspaceModulesView* mods = FrmMain->wsView_->modView_;
+            const int tile = mods->tileFindByDataString("AppFix");
+            if (tile < 0 || !mods->tileViewGet(tile)) return;
+            thrown = true;
+            throwLater();
+        });
+        KyCoreGuiModulesManager::closeHookSet({});
+
+        EXPECT_EQ(status, 1);
+        bool told = false;
+        QStringList order;
+        for (const KyLog::Entry& e : KyLog::entriesGet()) {
+            const QString text = e.text.qt();
+            told = told || (e.level == KyLog::Error && text.startsWith(c.logged));
+            if (text.startsWith("appfix_plg: module") || text.startsWith("closing "))
+                order << text.section(' ', 0, text.startsWith("closing") ? 0 : 1);
+        }
+        EXPECT_TRUE(told) << c.logged;
+        EXPECT_EQ(order, c.moduleAndClose);
+        EXPECT_EQ(workspaceHyperModuleTypes(), QStringList{"AppFix"});
+        EXPECT_EQ(DmMain, nullptr);
+        EXPECT_EQ(DmCore, nullptr);
+        EXPECT_EQ(DmCoreGui, nullptr);
+        EXPECT_EQ(FrmMain, nullptr);
+        EXPECT_EQ(FrmSplash, nullptr);
+        // What the ended loop left posted is nobody's now.
+        while (KyEventDispatcher::process()) {
+        }
+    }
+    TDmCoreGui::modulesPathOverride({});
 }

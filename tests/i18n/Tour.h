@@ -132,7 +132,7 @@ private:
         static const QStringList kSkipped{
             "actFileExit_",       "actActionsBranchesDeactivateAll_", "actHelpUpdate_",
             "actHelpAutoUpdate_", "actViewWorkspace_",                "actViewPersistent_",
-            "actViewAppLog_",     "actModuleRemove_",                 "actModuleActivate_"};
+            "actViewAppLog_"};
         return kSkipped.contains(name);
     }
 
