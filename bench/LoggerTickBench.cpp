@@ -23,7 +23,8 @@
 #include "kycore/TTimer.h"
 #include "kycore_gui/TDlgBase.h"
 #include "plugins/logging_plg/logic/TDmHyperModuleLogger.h"
-#include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
+#include "plugins/logging_plg/views/KyLoggerPrompts.h"
+#include "plugins/rm5k_plg/views/TDmNodeDataRM5K.h"
 #include "bench/BenchMain.h"
 
 using namespace TrovikEvents;
@@ -112,6 +113,8 @@ public:
                                        KyVariant(kyMake<Node>(n))));
         }
         pump(*core_);
+        // The logger's dialogs, as the plug-in installs them.
+        TDmHyperModuleLogger::promptSet(&KyLoggerPrompts::instanceGet());
         logger_ = new TDmHyperModuleLogger("bench");
         logger_->localTagsPrepare();
         core_->hmAdd(logger_);

@@ -108,3 +108,35 @@ function(trovik_plugin name)
     target_link_options(${name} PRIVATE "LINKER:--version-script=${script}")
   endif()
 endfunction()
+
+# trovik_device_plugin(<base> LOGIC s... VIEWS s... MODULE s... [TS f...]): a device
+# family's plug-in from the lists of its sources, in three parts:
+#   <base>_logic  how the family's answers are read: the core, the events and the
+#                 families' rows only, no window (the headless tests link it);
+#   <base>_views  its node-data module, tile and data views over the meter library,
+#                 with the pictures of images/ built in as :/<base>_plg;
+#   <base>_plg    the module the GUI core loads from modules/, showing only
+#                 _<base>_plg_PlgRegister, with its translations TS in modules/locale.
+function(trovik_device_plugin base)
+  cmake_parse_arguments(A "" "" "LOGIC;VIEWS;MODULE;TS" ${ARGN})
+  set(hidden POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  add_library(${base}_logic STATIC ${A_LOGIC})
+  set_target_properties(${base}_logic PROPERTIES ${hidden})
+  target_link_libraries(${base}_logic PUBLIC trovik_families trovik_core trovik_events kydb
+    kycore)
+  add_library(${base}_views STATIC ${A_VIEWS})
+  set_target_properties(${base}_views PROPERTIES ${hidden})
+  target_link_libraries(${base}_views PUBLIC ${base}_logic trovik_meter trovik_coregui kycore_gui
+    Qt6::Widgets)
+  file(GLOB images CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/images/*.svg)
+  if(images)
+    qt_add_resources(${base}_views ${base}_images PREFIX /${base}_plg
+      BASE ${CMAKE_CURRENT_SOURCE_DIR}/images FILES ${images})
+  endif()
+  trovik_plugin(${base}_plg EXPORT _${base}_plg_PlgRegister SOURCES ${A_MODULE}
+    LIBS ${base}_views ${base}_logic)
+  if(A_TS)
+    trovik_translations(${base}_plg MODULE TS ${A_TS})
+  endif()
+endfunction()

@@ -16,7 +16,7 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyImageList.h"
-#include "plugins/gry01_plg/logic/TDmNodeDataGry.h"
+#include "plugins/gry01_plg/views/TDmNodeDataGry.h"
 #include "plugins/gry01_plg/views/TFmeGryDataViewNoBgnd.h"
 #include "plugins/gry01_plg/views/TFmeGryDataViewStd.h"
 #include "plugins/gry01_plg/views/TFmeNodeDataViewGry.h"
@@ -171,7 +171,7 @@ TEST_F(GryModuleTest, TheModuleFollowsItsStateTable) {
     EXPECT_TRUE(responses().empty());
     EXPECT_EQ(m->viewModeGet(), 0u);
 
-    // Request 3 with 1: another table, the tags rebuilt, one response.
+    // toDmNodeDataViewModeSet with 1: another table, the tags rebuilt, one response.
     TDmCore::localTagValueSet(m->tblTags_, "hub_id", "mark", true, true);
     request(ToDmNodeData::toDmNodeDataViewModeSet, KyVariant::collection({1u}));
     EXPECT_EQ(responses(), V{"3:1"});
@@ -260,7 +260,7 @@ TEST_F(GryModuleTest, TheTileShowsTheViewModeOnTheStandardFrameOnly) {
     QImage img = testutil::screenshotSave(&tile, "devices", "gry_tile_luminance");
     EXPECT_GT(testutil::pixelsUnlikeCorner(img), 100);
 
-    // Trimming: the module's response 11 brings the trimming frame.
+    // Trimming: the module's fromDmNodeDataLiveClassChanged brings the trimming frame.
     reading(M::liveClassNameWoBgnd);
     responses();
     auto* trim = dynamic_cast<TFmeGryDataViewNoBgnd*>(tile.dataFrameGet());

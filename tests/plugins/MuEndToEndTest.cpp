@@ -17,7 +17,7 @@
 #include "kycore/KyPath.h"
 #include "kycore/KyReflectedClassDataSource.h"
 #include "kycore_gui/KyActionList.h"
-#include "plugins/mu01_plg/logic/TDmNodeDataMu.h"
+#include "plugins/mu01_plg/views/TDmNodeDataMu.h"
 #include "plugins/mu01_plg/views/TFmeMuDataView.h"
 #include "plugins/mu01_plg/views/TFmeNodeDataViewMu.h"
 #include "tests/common/DlgResponder.h"

@@ -10,7 +10,7 @@
 #include "db/TFDMemTable.h"
 #include "kycomm/KyVariantCodec.h"
 #include "kycore/KyProgressMonitorIntf.h"
-#include "plugins/vun01_plg/logic/TDmNodeDataVun.h"
+#include "plugins/vun01_plg/views/TDmNodeDataVun.h"
 #include "plugins/vun01_plg/views/TFmeNodeDataViewVun.h"
 #include "plugins/vun01_plg/views/TFmeVunFileSystemStructView.h"
 #include "tests/plugins/VunSimFixture.h"

@@ -5,10 +5,10 @@
 #include <QTreeWidget>
 
 #include "core/events/TrovikEvents.h"
-#include "kycomm/KyRpcProtocol.h"
+#include "core/families/TrovikFamilies.h"
 #include "kycore/KyI18nManager.h"
 #include "kycore_gui/KyActionList.h"
-#include "plugins/vun01_plg/logic/TDmNodeDataVun.h"
+#include "plugins/vun01_plg/views/TDmNodeDataVun.h"
 #include "plugins/vun01_plg/views/TFmeNodeDataViewVun.h"
 #include "plugins/vun01_plg/views/TFmeVunFileSystemStructView.h"
 #include "tests/common/DlgResponder.h"
@@ -97,7 +97,7 @@ protected:
             if (e.category == category && e.id == id) r.push_back(e.payload);
         return r;
     }
-    // The requests 5 as "paths|names" texts.
+    // The toDmNodeDataDownloadListSet requests as "paths|names" texts.
     std::vector<std::string> choices() {
         std::vector<std::string> r;
         for (const KyVariant& p :
@@ -117,7 +117,7 @@ protected:
     }
     void listed(const KyVariant& tree) {
         m->filesEnumerate();
-        answer(KyRpcProtocol::kReqDataFilesEnumerate, true, tree);
+        answer(TrovikFamilies::kReqDataFilesEnumerate, true, tree);
     }
     View* fs() { return tile->fsView_; }
     QTreeWidgetItem* top(int i) { return fs()->tvFs_->topLevelItem(i); }
@@ -171,7 +171,7 @@ TEST_F(VunListingTest, AListingMakesTheModuleBusyAndItsAnswerGoesToTheViewsUncha
     drain();
 
     const KyVariant tree = edgeTree();
-    answer(KyRpcProtocol::kReqDataFilesEnumerate, true, tree);
+    answer(TrovikFamilies::kReqDataFilesEnumerate, true, tree);
     const auto lists = sent(FromDmNodeData::category, FromDmNodeData::fromDmNodeDataFileList);
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(lists[0].count(), 2u);
@@ -185,7 +185,7 @@ TEST_F(VunListingTest, AListingMakesTheModuleBusyAndItsAnswerGoesToTheViewsUncha
 
 TEST_F(VunListingTest, AFailedListingEndsTheListingAndShowsTheDevicesText) {
     m->filesEnumerate();
-    answer(KyRpcProtocol::kReqDataFilesEnumerate, false, "no card");
+    answer(TrovikFamilies::kReqDataFilesEnumerate, false, "no card");
     EXPECT_FALSE(m->isBusy());
     EXPECT_TRUE(sent(FromDmNodeData::category, FromDmNodeData::fromDmNodeDataFileList).empty());
     ASSERT_EQ(responder.entries.size(), 1u);
@@ -338,7 +338,7 @@ TEST_F(VunListingTest, RefreshIsDisabledFromItsUseUntilTheAnswer) {
     tile->actDataFsRefresh_->trigger();
     EXPECT_EQ(sent(ToDevice::category, ToDevice::toDeviceCustomRequest).size(), 1u);
     EXPECT_FALSE(refreshEnabled());
-    answer(KyRpcProtocol::kReqDataFilesEnumerate, true, edgeTree());
+    answer(TrovikFamilies::kReqDataFilesEnumerate, true, edgeTree());
     EXPECT_TRUE(refreshEnabled());
     EXPECT_EQ(fs()->tvFs_->topLevelItemCount(), 2);
     // Save and Refresh come after the base's first two actions.

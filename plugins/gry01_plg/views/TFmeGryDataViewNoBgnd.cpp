@@ -9,7 +9,7 @@
 #include "coregui/meter/KyMeterTrimPrompt.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "kycore_gui/KyClosurePropertyLink.h"
-#include "plugins/gry01_plg/logic/TDmNodeDataGry.h"
+#include "plugins/gry01_plg/views/TDmNodeDataGry.h"
 #include "plugins/gry01_plg/views/TFmeGryDataViewStd.h"
 
 TFmeGryDataViewNoBgnd::TFmeGryDataViewNoBgnd(TComponent* owner) : TFmeDataSourceView(owner) {

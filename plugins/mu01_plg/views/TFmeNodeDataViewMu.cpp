@@ -3,7 +3,7 @@
 #include "core/events/TrovikEvents.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
-#include "plugins/mu01_plg/logic/TDmNodeDataMu.h"
+#include "plugins/mu01_plg/views/TDmNodeDataMu.h"
 #include "plugins/mu01_plg/views/TFmeMuDataViewBasic.h"
 #include "plugins/mu01_plg/views/TFmeMuDataViewFull.h"
 

@@ -1,7 +1,7 @@
 #include "plugins/rm5k_plg/views/TFmeNodeDataViewRM5K.h"
 
 #include "core/events/TrovikEvents.h"
-#include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
+#include "plugins/rm5k_plg/views/TDmNodeDataRM5K.h"
 #include "plugins/rm5k_plg/views/TFmeRM5KdataViewNoBgnd.h"
 
 using namespace TrovikEvents;

@@ -7,7 +7,7 @@
 #include "coregui/meter/KyMeterTrimPrompt.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "kycore_gui/KyClosurePropertyLink.h"
-#include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
+#include "plugins/rm5k_plg/views/TDmNodeDataRM5K.h"
 
 namespace {
 QString textOf(const char* text) {

@@ -12,7 +12,7 @@
 #include "coregui/views/TFmeLabelledValueViewSimple.h"
 #include "kycore_gui/KyClosurePropertyLink.h"
 #include "kycore_gui/KyControl.h"
-#include "plugins/tq470f_plg/logic/TDmNodeDataTQ470F.h"
+#include "plugins/tq470f_plg/views/TDmNodeDataTQ470F.h"
 
 using namespace TrovikEvents;
 using M = TDmNodeDataTQ470F;

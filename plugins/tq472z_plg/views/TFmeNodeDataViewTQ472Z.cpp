@@ -2,7 +2,7 @@
 
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
-#include "plugins/tq472z_plg/logic/TDmNodeDataTQ472Z.h"
+#include "plugins/tq472z_plg/views/TDmNodeDataTQ472Z.h"
 #include "plugins/tq472z_plg/views/TFmeQ472Z_View50Hz.h"
 #include "plugins/tq472z_plg/views/TFmeQ472Z_ViewConst.h"
 

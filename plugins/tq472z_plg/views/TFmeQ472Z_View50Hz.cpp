@@ -5,7 +5,7 @@
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "coregui/views/TFmeLabelledValueViewSimple.h"
 #include "coregui/meter/KyMeterI18n.h"
-#include "plugins/tq472z_plg/logic/TDmNodeDataTQ472Z.h"
+#include "plugins/tq472z_plg/views/TDmNodeDataTQ472Z.h"
 
 TFmeQ472Z_View50Hz::TFmeQ472Z_View50Hz(TComponent* owner) : TFmeQ472Z_ViewBase(owner, 156) {
     viewB_->setFixedHeight(70);

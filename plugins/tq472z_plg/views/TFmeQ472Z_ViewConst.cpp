@@ -8,7 +8,7 @@
 #include "coregui/views/TFmeLabelledValueViewSimple.h"
 #include "kycore_gui/KyClosurePropertyLink.h"
 #include "kycore_gui/KyControl.h"
-#include "plugins/tq472z_plg/logic/TDmNodeDataTQ472Z.h"
+#include "plugins/tq472z_plg/views/TDmNodeDataTQ472Z.h"
 
 using M = TDmNodeDataTQ472Z;
 

@@ -1,23 +1,24 @@
 #pragma once
-// The module of one TQ-470F electrostatic field meter: the working mode the
-// device reports (above 1 it measures, and a reset is allowed), the live
-// reading of the field strength E with its minimum, maximum and duration, and
-// its rows in "electrostatic". GUI thread only.
+// The module of one TQ-470F electrostatic field meter: the field-meter
+// pattern (a reset after every saved reading) over the TQ-470F's logic
+// (KyMeterLogicTQ470F). GUI thread only.
+#include "core/families/TrovikFamilies.h"
 #include "coregui/meter/TDmNodeDataFieldMeter.h"
+#include "plugins/tq470f_plg/logic/KyMeterLogicTQ470F.h"
 
 class TDmNodeDataTQ470F : public TDmNodeDataFieldMeter {
     Q_OBJECT
 public:
+    using L = KyMeterLogicTQ470F;
     // The translation domain of the plug-in's own texts.
     static constexpr const char* i18nDomain = "tq470f_plg";
-    static constexpr const char* imagesFolder = ":/tq470f_plg";
-    static constexpr uint32_t devType = 32001;
+    static inline const uint32_t devType = TrovikFamilies::tq470f().devTypes.at(0);
     // Device requests.
-    static constexpr uint32_t rpcOpmodeGet = 2051;
-    static constexpr uint32_t rpcLiveGet = 2052;
-    static constexpr const char* liveClassName = "Q4_70F_Data";
+    static constexpr uint32_t rpcOpmodeGet = TrovikFamilies::kReqQ47ModeGet;
+    static constexpr uint32_t rpcLiveGet = TrovikFamilies::kReqQ47LiveGet;
+    static inline const char* const liveClassName = TrovikFamilies::tq470f().liveClasses.at(0);
     // The working mode from which on the device takes a reset from the tile.
-    static constexpr uint32_t opmodeResettable = 2;
+    static constexpr uint32_t opmodeResettable = L::opmodeResettable;
 
     TDmNodeDataTQ470F(TComponent* owner, const KyString& nodeId, unsigned long devType,
                       unsigned long onlineState, const KyIntfPtr<KyReflectedClassIntf>& node);
@@ -25,6 +26,4 @@ public:
     static TDmNodeData* create(TComponent* owner, const KyString& nodeId, unsigned long devType,
                                unsigned long onlineState,
                                const KyIntfPtr<KyReflectedClassIntf>& node);
-
-    KyString dtableNameGet() const override;
 };

@@ -1,4 +1,4 @@
-#include "plugins/logging_plg/TFmeLoggerConfig.h"
+#include "plugins/logging_plg/views/TFmeLoggerConfig.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
