@@ -48,6 +48,11 @@ void KyAppStages::eventHandle(KyEventIntf& evt) {
 
 void KyAppStages::appInitRun(uint32_t id) {
     const uint32_t stage = initStageOf(id);
+    if (quitPending_) {
+        KyLog::info(KyString::format("The start-up stopped before %s", kInitNames[stage]));
+        KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
+        return;
+    }
     try {
         appInitWork(stage);
     } catch (...) {
@@ -56,7 +61,23 @@ void KyAppStages::appInitRun(uint32_t id) {
         KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
         return;
     }
-    if (stage < AppInit::appInitReady) KyEventDispatcher::eventPost(AppInit::category, stage + 1);
+    if (stage == AppInit::appInitWorkspace) workspaceRead_ = true;
+    if (stage < AppInit::appInitReady) {
+        KyEventDispatcher::eventPost(AppInit::category, stage + 1);
+        return;
+    }
+    phase_ = Phase::running;
+    // Asked to end while the last stage let the loop run.
+    if (quitPending_) host_.mainFormClose();
+}
+
+void KyAppStages::quitRequest() {
+    if (phase_ == Phase::stopping) return;
+    host_.promptsCancel();
+    if (phase_ == Phase::running)
+        host_.mainFormClose();
+    else
+        quitPending_ = true;
 }
 
 void KyAppStages::appInitWork(uint32_t stage) {
@@ -91,12 +112,14 @@ void KyAppStages::appInitWork(uint32_t stage) {
 
 void KyAppStages::appUnInitRun(uint32_t id) {
     const uint32_t stage = unInitStageOf(id);
+    phase_ = Phase::stopping;
     if (appUnInitStep(stage)) return;
     if (stage < AppUnInit::appUnInitTerminate)
         KyEventDispatcher::eventPost(AppUnInit::category, stage + 1);
 }
 
 void KyAppStages::appUnInitFinish() {
+    phase_ = Phase::stopping;
     loopEnded_ = true;
     // Without the loop no view is freed but with the main form: it goes
     // before the views are counted.
@@ -129,7 +152,8 @@ bool KyAppStages::appUnInitWork(uint32_t stage) {
             if (host_.hasMainForm()) host_.viewsSave();
             return false;
         case AppUnInit::appUnInitCore:
-            host_.coreUninit();
+            // A workspace never read would be saved over the user's file.
+            host_.coreUninit(workspaceRead_);
             return false;
         case AppUnInit::appUnInitModulesWait:
             return waitGoesOn(stage, host_.modulesAliveGet());

@@ -4,7 +4,10 @@
 // the next, a stage that must wait posts itself again. A failed start-up stage
 // starts the shut-down; a failed shut-down stage is logged and the next one
 // still runs; a wait stage gives up after its limit. Any failure makes the
-// exit status 1. GUI thread only (the core's pump delivers the events).
+// exit status 1. A request to end from outside (a signal, the session
+// manager) closes the open prompts as Cancel, then closes the main form as
+// File > Exit does, or stops a start-up that is still going before its next
+// stage. GUI thread only (the core's pump delivers the events).
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -26,6 +29,8 @@ public:
     void eventHandle(KyEventIntf& evt);
     void appInitRun(uint32_t id);
     void appUnInitRun(uint32_t id);
+    // Ends the program in order; nothing while the shut-down runs already.
+    void quitRequest();
     // The shut-down stages not run yet, at once and in order, for a message
     // loop that ended before the last one did (an exception left it): the
     // main form goes before the views are counted, the waits look once
@@ -43,6 +48,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    enum class Phase { starting, running, stopping };
 
     void appInitWork(uint32_t stage);
     // True when the stage still waits (it has posted itself again); a
@@ -56,6 +62,9 @@ private:
 
     KyAppStagesHostIntf& host_;
     KyString error_;
+    Phase phase_ = Phase::starting;
+    bool quitPending_ = false;    // asked to end while the start-up ran
+    bool workspaceRead_ = false;  // the workspace stage is done: the file may be saved over
     bool keepPlugins_ = false;
     uint32_t unInitNext_;     // the first shut-down stage not done; past the last once it ran
     bool loopEnded_ = false;  // the shut-down finishes without the loop: nothing can wait

@@ -1,6 +1,7 @@
 #include "app/TDmMain.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 
 #include "app/TFrmMain.h"
 #include "app/TFrmSplash.h"
@@ -11,6 +12,7 @@
 #include "coregui/views/TFmeModuleViewBase.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
+#include "kycore/KyLog.h"
 #include "kycore/TTimer.h"
 
 TDmMain* DmMain = nullptr;
@@ -89,6 +91,20 @@ void TDmMain::ready() {
     // Shown first, so that the splash goes no sooner than its delay after it.
     if (FrmMain) FrmMain->show();
     if (FrmSplash) FrmSplash->tmr_->enabledSet(true);
+    KyLog::info("The main window is shown");
+}
+
+// ---- a request to end from outside ------------------------------------------
+
+void TDmMain::promptsCancel() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dlg = qobject_cast<QDialog*>(w);
+        if (dlg && dlg->isVisible()) dlg->reject();
+    }
+}
+
+void TDmMain::mainFormClose() {
+    if (FrmMain) FrmMain->close();
 }
 
 // ---- shut-down --------------------------------------------------------------
@@ -101,8 +117,8 @@ void TDmMain::viewsSave() {
     FrmMain->viewsLayoutSave();
 }
 
-void TDmMain::coreUninit() {
-    DmCore->uninit();
+void TDmMain::coreUninit(bool workspaceSave) {
+    DmCore->uninit(workspaceSave);
 }
 
 KyStringArray TDmMain::modulesAliveGet() const {
@@ -133,5 +149,5 @@ void TDmMain::guiCoreDestroy(bool keepPlugins) {
 }
 
 void TDmMain::terminate(int status) {
-    QCoreApplication::exit(status);
+    QApplication::exit(status);
 }

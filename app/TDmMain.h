@@ -25,6 +25,8 @@ public:
     int statusGet() const { return stages_.statusGet(); }
     const KyString& errorGet() const { return stages_.errorGet(); }
     KyAppStages& stagesGet() { return stages_; }
+    // A request from outside to end the program (KyAppStages::quitRequest).
+    void quitRequest() { stages_.quitRequest(); }
 
 private:
     class EventSubscriber;
@@ -37,9 +39,11 @@ private:
     void mainFormCreate() override;
     void workspaceLoad() override;
     void ready() override;
+    void promptsCancel() override;
+    void mainFormClose() override;
     bool hasMainForm() const override;
     void viewsSave() override;
-    void coreUninit() override;
+    void coreUninit(bool workspaceSave) override;
     KyStringArray modulesAliveGet() const override;
     int viewsAliveCount() const override;
     void mainFormDestroy() override;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/KyAppQuitRequests.h"
 #include "app/TDmMain.h"
 #include "app/TFrmSplash.h"
 #include "core/app/TDmCore.h"
@@ -62,6 +63,12 @@ int trovikMain() {
     kyscript::reflectionInit();
     trovik_core::reflectionInit();
 
+    // A signal or the session manager ends the program as File > Exit does.
+    KyAppQuitRequests quit([](const QString& source) {
+        KyLog::info(
+            KyString::format("Asked to end (%s): the program closes in order", KyString(source)));
+        if (DmMain) DmMain->quitRequest();
+    });
     KyString error;
     const int status = run(error);
     delete DmMain;

@@ -16,9 +16,33 @@ function(trovik_library name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
+# What every test's environment gets besides its own: under ThreadSanitizer
+# the suppressions of the reports that lie wholly in Qt, glib and D-Bus, which
+# are built without it (the programs the tests start read them too).
+set(TROVIK_TEST_ENV_CHANGES "")
+if(TROVIK_TSAN)
+  set(TROVIK_TEST_ENV_CHANGES
+      "TSAN_OPTIONS=string_append: suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+endif()
+# The environment properties of a GoogleTest program's tests (one value each:
+# gtest_discover_tests cannot pass a list).
+set(TROVIK_TEST_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+if(TROVIK_TEST_ENV_CHANGES)
+  list(APPEND TROVIK_TEST_PROPERTIES ENVIRONMENT_MODIFICATION "${TROVIK_TEST_ENV_CHANGES}")
+endif()
+
+# trovik_test_env(<test>...): tests made with add_test get the changes.
+function(trovik_test_env)
+  if(TROVIK_TEST_ENV_CHANGES)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${TROVIK_TEST_ENV_CHANGES})
+  endif()
+endfunction()
+
 # trovik_test(<target> [GUI] LIBS l... [FIXTURE f] [TIMEOUT s]): every .cpp of the folder,
 # with our test main (temporary HOME, offscreen platform); one ctest entry per
-# case; FIXTURE names the CTest fixture (a FIXTURES_SETUP test) every case needs;
+# case, and one more, Whole.<target>, that runs every case in one process, so
+# that a case leaving process-wide state behind fails a later one there.
+# FIXTURE names the CTest fixture (a FIXTURES_SETUP test) every case needs;
 # TIMEOUT is each case's limit in seconds (300 unless given).
 function(trovik_test name)
   cmake_parse_arguments(A "GUI" "FIXTURE;TIMEOUT" "LIBS" ${ARGN})
@@ -40,7 +64,11 @@ function(trovik_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${A_TIMEOUT} ${fixture})
+    PROPERTIES ${TROVIK_TEST_PROPERTIES} TIMEOUT ${A_TIMEOUT} ${fixture})
+  # Started early (a high cost): it lasts as long as all the cases together.
+  add_test(NAME Whole.${name} COMMAND ${name})
+  set_tests_properties(Whole.${name} PROPERTIES ${TROVIK_TEST_PROPERTIES} TIMEOUT 1800 COST 10000
+                       ${fixture})
 endfunction()
 
 # trovik_bench(<target> LIBS l...): one Google Benchmark program per source file set.

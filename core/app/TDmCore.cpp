@@ -183,7 +183,7 @@ TDmCore::~TDmCore() {
     // Modules still alive are owned components and go with them, after the parts.
 }
 
-void TDmCore::uninit() {
+void TDmCore::uninit(bool saveWorkspace) {
     if (!db_->isInUse()) return;
     // Each step in its own guard: one failure must neither keep modules alive
     // (the main program waits for them to go) nor leave the database open.
@@ -191,6 +191,8 @@ void TDmCore::uninit() {
     // A workspace file that could not be read would be overwritten by an empty workspace.
     if (workspaceLoadFailed_)
         KyLog::warning("The workspace file is left as it was: it could not be loaded");
+    else if (!saveWorkspace)
+        KyLog::info("The workspace file is left as it was: it was not read");
     else
         shutdownStepRun("saving the workspace", [this] { workspaceSave({}); });
     shutdownStepRun("removing the hyper modules", [this] { allHyperModulesClose(); });

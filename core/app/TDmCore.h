@@ -71,11 +71,11 @@ public:
     explicit TDmCore(TComponent* owner = nullptr);
     ~TDmCore() override;
 
-    // Orderly shut-down: saves the workspace and basic.xml, closes every module
-    // and the database, resets the workspace and frees the translation
-    // manager. Only while the database is in use; reports nothing (failures
-    // are logged).
-    void uninit();
+    // Orderly shut-down: saves the workspace (unless saveWorkspace is false)
+    // and basic.xml, closes every module and the database, resets the
+    // workspace and frees the translation manager. Only while the database is
+    // in use; reports nothing (failures are logged).
+    void uninit(bool saveWorkspace = true);
 
     // basic.xml in the settings folder: DataPath, Language, AutoCreateBranches.
     void settingsLoad();
@@ -174,7 +174,7 @@ public:
                        TDataSet* tags, bool dedicated);
     // Deletes the session (never the recent one) with all it holds; posts workspaceSessionDeleted.
     void sessionDelete(int64_t id);
-    // Throws "Could not find session with id=%s" for an id no session has.
+    // Throws KySessionMissingException for an id no session has.
     void sessionExistsCheck(int64_t id);
     // The id of the newest ordinary session, -1 when none; cached, and read
     // again when refresh is set or a rollback may have removed it.

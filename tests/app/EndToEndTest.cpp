@@ -2,18 +2,20 @@
 // simulator: a workspace whose branch starts by itself comes up behind the
 // splash, finds its instrument, and closing the main form runs the shut-down
 // to status 0 with every global gone, the files written and the port free.
+// A signal to end closes an open prompt as Cancel and then the program in
+// order, or stops a start-up where it stands.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <algorithm>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -38,10 +40,12 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyBusyMessage.h"
+#include "kycore_gui/TDlgUserPrompt.h"
 #include "tests/common/CorePump.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/TestUtil.h"
 #include "tests/core/CoreTestUtil.h"
+#include "tests/coregui/GuiStateKept.h"
 #include "tools/devsim/lib/KySimulator.h"
 #include "widgets/KyTileList.h"
 
@@ -360,4 +364,73 @@ TEST(EndToEndTest, AnExceptionOutOfATimerSlotEndsTheProgramInOrderWithStatusOne)
         }
     }
     TDmCoreGui::modulesPathOverride({});
+}
+
+TEST(EndToEndTest, ASignalClosesAnOpenPromptAsCancelThenTheProgramInOrder) {
+    const QString folder = TDmCore::settingsFolderGet().qt();
+    for (const char* name : {"main.xml", "viewsLayout.xml", "workspace.tvws"})
+        QFile::remove(folder + name);
+    int answer = -1;
+    bool shownAtAnswer = false;
+    bool asked = false;
+    const int status = programDrive([&] {
+        if (asked || !FrmMain || !FrmMain->isVisible()) return;
+        asked = true;
+        auto* dlg = new TDlgUserPrompt(FrmMain);
+        dlg->messageSet("Go on?");
+        dlg->buttonsSet(TDlgUserPrompt::btnsYesNoCancel);
+        TDlgBase::showModal(dlg, nullptr, [&](TDlgBase*, int result, const KyVariant&) {
+            answer = result;
+            shownAtAnswer = FrmMain && FrmMain->isVisible();
+        });
+        EXPECT_TRUE(dlg->isVisible());
+        // What a logout or a service manager sends.
+        ::raise(SIGTERM);
+    });
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(answer, TDlgBase::mrCancel);
+    EXPECT_TRUE(shownAtAnswer) << "the prompt was closed before the window";
+    for (const char* name : {"main.xml", "viewsLayout.xml", "workspace.tvws"})
+        EXPECT_TRUE(QFile::exists(folder + name)) << name;
+    EXPECT_EQ(FrmMain, nullptr);
+    EXPECT_EQ(DmMain, nullptr);
+}
+
+TEST(EndToEndTest, ASignalWhileTheSplashIsUpStopsTheStartUpAndLeavesTheWorkspaceFile) {
+    const QString folder = TDmCore::settingsFolderGet().qt();
+    QFile::remove(folder + "main.xml");
+    QFile::remove(TDmCore::defaultWsPathGet().qt());
+    {
+        auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
+        KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
+        s->valueWrite("hyperModulesCount", 0u);
+        s->commit();
+    }
+    const QByteArray given = coretest::fileBytes(TDmCore::defaultWsPathGet().qt());
+    ASSERT_FALSE(given.isEmpty());
+    // The signal comes as the splash shows, before any workspace is read.
+    class SignalAtSplash : public QObject {
+    public:
+        SignalAtSplash() { qApp->installEventFilter(this); }
+        ~SignalAtSplash() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o == FrmSplash && !sent) {
+                sent = true;
+                ::raise(SIGINT);
+            }
+            return false;
+        }
+        bool sent = false;
+    } signalAtSplash;
+    ShowWatch watch;
+    const int status = programDrive([] {});
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(signalAtSplash.sent);
+    EXPECT_LT(watch.mainShownMs, 0) << "the start-up went on to show the window";
+    EXPECT_EQ(coretest::fileBytes(TDmCore::defaultWsPathGet().qt()), given);
+    EXPECT_FALSE(QFile::exists(folder + "main.xml"));
+    EXPECT_EQ(FrmSplash, nullptr);
+    EXPECT_EQ(DmCore, nullptr);
 }

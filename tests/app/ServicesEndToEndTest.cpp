@@ -36,6 +36,7 @@
 #include "tests/common/QStringPrint.h"
 #include "tests/common/TestUtil.h"
 #include "tests/core/CoreTestUtil.h"
+#include "tests/coregui/GuiStateKept.h"
 #include "tools/devsim/lib/KySimulator.h"
 #include "widgets/KyTileList.h"
 

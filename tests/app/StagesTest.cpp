@@ -16,11 +16,15 @@ using namespace TrovikEvents;
 
 namespace {
 
-// Records every call; throws where it is told to; keeps modules and views
-// alive for as many queries as it is told to.
+// Records every call; throws where it is told to; asks the stages to end
+// from inside the call it is told to; keeps modules and views alive for as
+// many queries as it is told to.
 class FakeHost : public KyAppStagesHostIntf {
 public:
+    KyAppStages* stages = nullptr;
+    std::string quitIn;  // the call during which the program is asked to end
     std::vector<std::string> calls;
+    std::vector<bool> uninitSaves;  // what each coreUninit was told
     std::vector<std::string> progress;
     std::string progressAtDbInit;
     std::set<std::string> throwIn;
@@ -49,9 +53,18 @@ public:
         call("ready");
         mainFormShown = mainForm;
     }
+    void promptsCancel() override { call("promptsCancel"); }
+    // As the real form does: its close starts the shut-down.
+    void mainFormClose() override {
+        call("mainFormClose");
+        KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
+    }
     bool hasMainForm() const override { return mainForm; }
     void viewsSave() override { call("viewsSave"); }
-    void coreUninit() override { call("uninit"); }
+    void coreUninit(bool workspaceSave) override {
+        uninitSaves.push_back(workspaceSave);
+        call("uninit");
+    }
     KyStringArray modulesAliveGet() const override {
         if (modulesAliveQueries == 0) return {};
         --modulesAliveQueries;
@@ -81,6 +94,7 @@ public:
 private:
     void call(const std::string& what) {
         calls.push_back(what);
+        if (what == quitIn) stages->quitRequest();
         if (throwIn.count(what)) throw KyException::plain("broken " + KyString(what.c_str()));
     }
 };
@@ -104,6 +118,7 @@ private:
 
 // A fake host with its stages and their subscriber.
 struct Rig {
+    Rig() { host.stages = &stages; }
     FakeHost host;
     KyAppStages stages{host};
     StageSubscriber sub{stages};
@@ -195,6 +210,8 @@ TEST(StagesFailureTest, AFailedStartUpStageShutsDownThroughEveryStageWithStatusO
         EXPECT_EQ(rig.calls("viewsSave"), mainForm ? 1 : 0);
         EXPECT_EQ(rig.calls("mainFormDestroy"), mainForm ? 1 : 0);
         EXPECT_EQ(rig.calls("ready"), 0);
+        // A workspace never read is never saved over the user's file.
+        EXPECT_EQ(rig.host.uninitSaves, std::vector<bool>{false});
         EXPECT_NE(rig.stages.errorGet().toStdString().find("broken " + std::string(c.failing)),
                   std::string::npos)
             << rig.stages.errorGet().toStdString();
@@ -303,5 +320,66 @@ TEST(StagesFinishTest, ALoopThatEndedEarlyFinishesTheShutDownAtOnceAndInOrder) {
         // Once is all: a second finish does nothing.
         rig.stages.appUnInitFinish();
         EXPECT_EQ(rig.host.calls.size(), before + calls.size());
+    }
+}
+
+TEST(StagesQuitTest, AskedToEndDuringTheStartUpItStopsThereAndShutsDownInOrder) {
+    // The request comes while the call runs (a stage lets the loop run while
+    // its progress text is painted); the stage ends, the next one never runs.
+    struct Case {
+        const char* during;
+        uint32_t lastStage;
+        bool workspaceRead;
+    };
+    const Case cases[] = {{"splash", 0, false},
+                          {"dbInit", 0, false},
+                          {"guiCore", 1, false},
+                          {"mainForm", 2, false},
+                          {"workspace", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.during);
+        Rig rig;
+        rig.host.quitIn = c.during;
+        KyEventDispatcher::eventPost(AppInit::category, AppInit::appInitDatabase);
+        ASSERT_TRUE(rig.runUntilTerminated());
+        EXPECT_EQ(rig.host.terminated, 0);
+        std::vector<std::string> expected;
+        for (uint32_t i = 0; i <= c.lastStage + 1; ++i)
+            expected.push_back("appInit " + std::to_string(i));
+        expected.insert(expected.end(), kShutDown.begin(), kShutDown.end());
+        EXPECT_EQ(rig.sub.delivered, expected);
+        EXPECT_EQ(rig.calls("promptsCancel"), 1);
+        EXPECT_EQ(rig.calls("ready"), 0);
+        EXPECT_EQ(rig.calls("mainFormClose"), 0);
+        EXPECT_EQ(rig.host.uninitSaves, std::vector<bool>{c.workspaceRead});
+        EXPECT_EQ(rig.stages.statusGet(), 0);
+        deliverAll();
+    }
+}
+
+TEST(StagesQuitTest, AskedToEndOnceRunningItClosesThePromptsThenTheMainFormAndOnlyOnce) {
+    // Asked while the last stage runs, or once it is over; then again while
+    // the shut-down runs, which changes nothing.
+    for (const bool duringReady : {true, false}) {
+        SCOPED_TRACE(duringReady);
+        Rig rig;
+        if (duringReady) rig.host.quitIn = "ready";
+        KyEventDispatcher::eventPost(AppInit::category, AppInit::appInitDatabase);
+        deliverAll();
+        EXPECT_EQ(rig.calls("ready"), 1);
+        EXPECT_TRUE(rig.host.mainFormShown);
+        if (!duringReady) rig.stages.quitRequest();
+        ASSERT_EQ(rig.calls("mainFormClose"), 1);
+        const auto at = std::find(rig.host.calls.begin(), rig.host.calls.end(), "mainFormClose");
+        EXPECT_EQ(*(at - 1), "promptsCancel");
+        KyEventDispatcher::process();  // the shut-down's first stage
+        rig.stages.quitRequest();
+        ASSERT_TRUE(rig.runUntilTerminated());
+        EXPECT_EQ(rig.host.terminated, 0);
+        EXPECT_EQ(rig.calls("promptsCancel"), 1);
+        EXPECT_EQ(rig.calls("mainFormClose"), 1);
+        EXPECT_EQ(rig.calls("viewsSave"), 1);
+        EXPECT_EQ(rig.host.uninitSaves, std::vector<bool>{true});
+        deliverAll();
     }
 }

@@ -192,7 +192,7 @@ TEST_F(NodeDataSavePromptTest, AFailingSaveShowsItsTextAndEndsThePrompt) {
     TstNodeDataGui* m = moduleAdd("n1", WorkspaceNode::stateOnline);
     const int64_t session = core->sessionCreate("s", "", nullptr, false, "");
     m->live_->objectSet(reading(10, 1));
-    m->saveError = true;
+    m->saveFault = TstNodeDataGui::SaveFault::framework;
     responder.answerSet("TDlgNodeDataSave", TDlgBase::mrOk);
     m->savePrompt(session);
     drain();

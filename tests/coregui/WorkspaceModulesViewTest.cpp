@@ -69,18 +69,13 @@ public:
 };
 
 void typesRegister() {
-    static const bool done = [] {
-        KyNodeDataFactory::registerDmNodeData(kTileDevType, &NodeModule::create);
-        KyNodeDataFactory::registerDmNodeData(kNoTileDevType, &NodeModule::create);
-        KyNodeDataFactory::registerDmNodeData(kLonelyDevType, &TstNodeDataGui::create);
-        for (unsigned long t : {kTileDevType, kLonelyDevType})
-            KyNodeDataViewFactory::instanceGet()->registerView(t, &NodeTile::create, nullptr,
-                                                               nullptr);
-        for (const char* t : {"T", "V"})
-            KyHyperModuleViewFactory::instanceGet()->viewRegister(t, &HmTile::create);
-        return true;
-    }();
-    (void)done;
+    KyNodeDataFactory::registerDmNodeData(kTileDevType, &NodeModule::create);
+    KyNodeDataFactory::registerDmNodeData(kNoTileDevType, &NodeModule::create);
+    KyNodeDataFactory::registerDmNodeData(kLonelyDevType, &TstNodeDataGui::create);
+    for (unsigned long t : {kTileDevType, kLonelyDevType})
+        KyNodeDataViewFactory::instanceGet()->registerView(t, &NodeTile::create, nullptr, nullptr);
+    for (const char* t : {"T", "V"})
+        KyHyperModuleViewFactory::instanceGet()->viewRegister(t, &HmTile::create);
 }
 
 }  // namespace mvtest

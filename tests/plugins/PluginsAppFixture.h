@@ -37,6 +37,7 @@
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/common/TestUtil.h"
+#include "tests/coregui/GuiStateKept.h"
 #include "tools/devsim/lib/KySimClock.h"
 #include "tools/devsim/lib/KySimulator.h"
 

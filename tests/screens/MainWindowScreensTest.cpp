@@ -43,6 +43,7 @@
 #include "tests/common/GuiUtil.h"
 #include "tests/common/TestUtil.h"
 #include "tests/core/CoreTestUtil.h"
+#include "tests/coregui/GuiStateKept.h"
 #include "tools/devsim/lib/KySimulator.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include "kycore_gui/KyMenuItem.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"
+#include "tests/coregui/GuiStateKept.h"
 #include "tests/sessions/SessionsViewFixture.h"
 #include "widgets/KyTabControl.h"
 

@@ -1,5 +1,6 @@
 #include "plugins/logging_plg/logic/TDmHyperModuleLogger.h"
 
+#include "core/app/KySessionMissingException.h"
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/TDmNodeData.h"
@@ -20,10 +21,6 @@ constexpr const char* kHyperModuleTag = "hyper_module";
 constexpr const char* kIntervalKey = "Interval";
 constexpr const char* kActiveKey = "Active";
 constexpr int kSubscriberParam = 1000;
-
-bool isSessionMissing(const KyString& message) {
-    return message.qt().startsWith("Could not find session");
-}
 
 KyLoggerPromptIntf* prompt = nullptr;  // the views library's, set at registration
 }  // namespace
@@ -170,14 +167,14 @@ void TDmHyperModuleLogger::tmrProcess_Timer(TComponent*) {
             try {
                 nodeData->save(sessionId_, extraTags_);
                 failing_.erase(id);
-            } catch (const KyException& e) {
-                if (isSessionMissing(e.messageGet())) {
-                    lost = true;
-                    return;
-                }
+            } catch (const KySessionMissingException&) {
+                lost = true;
+                return;
+            } catch (...) {
+                // Its own savepoint is rolled back; the other modules still save.
                 if (failing_.insert(id).second)
                     KyLog::error(KyString::format("%s: saving '%s' failed: %s", idGet(), id,
-                                                  e.messageGet()));
+                                                  KyException::currentMessageGet()));
             }
         }
     });
