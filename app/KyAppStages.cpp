@@ -48,7 +48,8 @@ uint32_t unInitStageOf(uint32_t id) {
 }
 }  // namespace
 
-KyAppStages::KyAppStages(KyAppStagesHostIntf& host) : host_(host) {}
+KyAppStages::KyAppStages(KyAppStagesHostIntf& host)
+    : host_(host), unInitNext_(AppUnInit::appUnInitViewsSave) {}
 
 KyString KyAppStages::categoriesGet() {
     return KyStringArray{AppInit::category, AppUnInit::category}.join(",");
@@ -133,8 +134,30 @@ void KyAppStages::appInitWork(uint32_t stage) {
 void KyAppStages::appUnInitRun(uint32_t id) {
     const uint32_t stage = unInitStageOf(id);
     phase_ = Phase::stopping;
+    if (appUnInitStep(stage)) return;
+    if (stage < AppUnInit::appUnInitTerminate)
+        KyEventDispatcher::eventPost(AppUnInit::category, stage + 1);
+}
+
+void KyAppStages::appUnInitFinish() {
+    phase_ = Phase::stopping;
+    loopEnded_ = true;
+    // Without the loop no view is freed but with the main form: it goes
+    // before the views are counted.
+    static constexpr uint32_t kOrder[] = {
+        AppUnInit::appUnInitViewsSave,   AppUnInit::appUnInitCore,
+        AppUnInit::appUnInitModulesWait, AppUnInit::appUnInitMainForm,
+        AppUnInit::appUnInitViewsWait,   AppUnInit::appUnInitSplash,
+        AppUnInit::appUnInitGuiCore};
+    const uint32_t from = unInitNext_;
+    for (uint32_t stage : kOrder)
+        if (stage >= from) appUnInitStep(stage);
+    unInitNext_ = AppUnInit::appUnInitTerminate + 1;
+}
+
+bool KyAppStages::appUnInitStep(uint32_t stage) {
     try {
-        if (appUnInitWork(stage)) return;
+        if (appUnInitWork(stage)) return true;
     } catch (...) {
         // The shut-down goes on: a process left hidden would never end.
         const KyString reason = KyException::currentMessageGet();
@@ -142,8 +165,8 @@ void KyAppStages::appUnInitRun(uint32_t id) {
             KyString::format("Shut-down stage %s failed: %s", kUnInitNames[stage], reason),
             shutDownFailureMessageMake(reason));
     }
-    if (stage < AppUnInit::appUnInitTerminate)
-        KyEventDispatcher::eventPost(AppUnInit::category, stage + 1);
+    unInitNext_ = std::max(unInitNext_, stage + 1);
+    return false;
 }
 
 bool KyAppStages::appUnInitWork(uint32_t stage) {
@@ -185,7 +208,7 @@ bool KyAppStages::waitGoesOn(uint32_t stage, const KyStringArray& left) {
     }
     const Clock::time_point now = Clock::now();
     if (!waitStart_) waitStart_ = now;
-    if (now - *waitStart_ < waitLimit_) {
+    if (!loopEnded_ && now - *waitStart_ < waitLimit_) {
         KyEventDispatcher::eventPost(AppUnInit::category, stage);
         return true;
     }

@@ -18,6 +18,7 @@ public:
     // Creates the core (DmCore) and loads its settings, then posts "appInit"
     // 0. Throws when the core cannot be made; DmMain stays null then.
     explicit TDmMain(TComponent* owner);
+    // Finishes the shut-down first when the loop ended before it did.
     ~TDmMain() override;
 
     // 0 while no stage failed, else 1; the first failure's text.

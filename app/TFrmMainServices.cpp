@@ -193,12 +193,17 @@ void TFrmMain::localBackupStart(const KyString& folder) {
         kBackupTaskScale, 0);
     DmCore->ws().monitor()->taskAttach(backupTask_);
     KyIntfPtr<KyProgressMonitorTaskIntf> task = backupTask_;
+    // Both are called from the backup's timer: nothing may cross the event loop.
     backup_->BackupStepped(
         backupStepPages,
         [task](int done, int total) {
-            if (total > 0) task->positionSet(int64_t(done) * kBackupTaskScale / total);
+            KyUtilities::guarded([&] {
+                if (total > 0) task->positionSet(int64_t(done) * kBackupTaskScale / total);
+            });
         },
-        [this, folder](const KyString& error) { localBackupDone(folder, error); });
+        [this, folder](const KyString& error) {
+            KyUtilities::guarded([&] { localBackupDone(folder, error); });
+        });
 }
 
 void TFrmMain::localBackupDone(const KyString& folder, const KyString& error) {

@@ -51,7 +51,8 @@ KyBrowserRecordsPane::KyBrowserRecordsPane(TFrame* page, KyActionList* acts,
     tmrGridResize_->setObjectName("tmrGridResize_");
     tmrGridResize_->setSingleShot(true);
     tmrGridResize_->setInterval(100);
-    connect(tmrGridResize_, &QTimer::timeout, this, [this] { gridLayoutAuto(); });
+    connect(tmrGridResize_, &QTimer::timeout, this,
+            [this] { KyUtilities::guarded([this] { gridLayoutAuto(); }); });
     boxCreate();
 }
 

@@ -128,8 +128,10 @@ void TFmeDbFilterBuilderBase::filterApplyAndNotify() {
 
 QComboBox* TFmeDbFilterBuilderBase::choiceBoxMake(QWidget* parent) {
     auto* box = new QComboBox(parent);
-    connect(box, &QComboBox::activated, filterTree_, &KyTreeView::inplaceEditorPost,
-            Qt::QueuedConnection);
+    connect(
+        box, &QComboBox::activated, filterTree_,
+        [this] { KyUtilities::guarded([this] { filterTree_->inplaceEditorPost(); }); },
+        Qt::QueuedConnection);
     return box;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,13 +21,15 @@ QPointer<QWidget> g_mainForm;     // GUI thread only
 void responderAnswer(TDlgBase* dlg) {
     if (!dlg->isVisible() || !g_responder) return;
     const TDlgBase::Responder responder = g_responder;
+    // The responder may let events run, and with them the dialog's owner may go.
+    const QPointer<TDlgBase> alive = dlg;
     int result = TDlgBase::mrCancel;
     try {
         result = responder(*dlg);
     } catch (...) {
         KyLog::error("The dialog responder failed: %s", KyException::currentMessageGet());
     }
-    dlg->done(result);
+    if (alive) dlg->done(result);
 }
 }  // namespace
 

@@ -13,12 +13,15 @@ const QRegularExpression& wordRe() {
 }
 }  // namespace
 
+#include "kycore_gui/KyUtilities.h"
+
 KyGridFilterHeader::KyGridFilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     setSectionsClickable(true);
     report_ = new QTimer(this);
     report_->setSingleShot(true);
     report_->setInterval(300);
-    connect(report_, &QTimer::timeout, this, [this] { emit filtersChanged(textsGet()); });
+    connect(report_, &QTimer::timeout, this,
+            [this] { KyUtilities::guarded([this] { emit filtersChanged(textsGet()); }); });
     connect(this, &QHeaderView::sectionCountChanged, this, [this] { editorsSync(); });
     connect(this, &QHeaderView::sectionResized, this, [this] { editorsPlace(); });
     connect(this, &QHeaderView::sectionMoved, this, [this] { editorsPlace(); });

@@ -32,6 +32,7 @@ public:
     std::set<std::string> throwIn;
     mutable int modulesAliveQueries = 0;
     mutable int viewsAliveQueries = 0;  // -1: for ever
+    int viewsOnMainForm = 0;            // alive until the main form goes
     bool mainForm = false;
     bool mainFormShown = false;
     bool keptPlugins = false;
@@ -72,6 +73,7 @@ public:
         return {"node 1"};
     }
     int viewsAliveCount() const override {
+        if (mainForm && viewsOnMainForm > 0) return viewsOnMainForm;
         if (viewsAliveQueries < 0) return 1;
         if (viewsAliveQueries == 0) return 0;
         --viewsAliveQueries;
@@ -299,6 +301,57 @@ TEST_F(StagesTest, AViewThatNeverGoesEndsTheWaitAfterItsLimitAndKeepsThePluginsL
     for (const char* later : {"appUnInit 4", "appUnInit 5", "appUnInit 6", "appUnInit 7"})
         EXPECT_EQ(r.count(later), 1) << later;
     EXPECT_NE(stages.errorGet().toStdString().find("module views"), std::string::npos);
+}
+
+// A loop that ended before the shut-down did (an exception left it): the
+// stages not run yet run at once and in order, the waits look once instead of
+// waiting (something still alive keeps the plug-ins loaded), and nothing is
+// left posted for a loop that will not come.
+TEST(StagesFinishTest, ALoopThatEndedEarlyFinishesTheShutDownAtOnceAndInOrder) {
+    struct Case {
+        const char* when;
+        int stagesDelivered;  // shut-down stages the loop delivered before it ended; -1: all
+        int viewsAlive;       // viewsAliveQueries
+        int viewsOnMainForm;
+        std::vector<std::string> finishCalls;
+        bool keptPlugins;
+    };
+    const std::vector<std::string> rest = {"mainFormDestroy", "splashDestroy", "guiCoreDestroy"};
+    std::vector<std::string> all = {"viewsSave", "uninit"};
+    all.insert(all.end(), rest.begin(), rest.end());
+    const Case cases[] = {
+        {"while the program ran", 0, 0, 2, all, false},
+        {"after the core's stage", 2, 0, 0, rest, false},
+        {"with a view outside the main form", 0, -1, 0, all, true},
+        {"after the last stage", -1, 0, 0, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        Rig rig;
+        rig.host.mainForm = true;
+        rig.host.viewsAliveQueries = c.viewsAlive;
+        rig.host.viewsOnMainForm = c.viewsOnMainForm;
+        if (c.stagesDelivered != 0) {
+            KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
+            if (c.stagesDelivered < 0) ASSERT_TRUE(rig.runUntilTerminated());
+            for (int i = 0; i < c.stagesDelivered; ++i) KyEventDispatcher::process();
+        }
+        // What the loop left posted is never delivered.
+        rig.sub.activeSet(false);
+        deliverAll();
+        const size_t before = rig.host.calls.size();
+        rig.stages.appUnInitFinish();
+        const std::vector<std::string> calls(rig.host.calls.begin() + long(before),
+                                             rig.host.calls.end());
+        EXPECT_EQ(calls, c.finishCalls);
+        EXPECT_FALSE(KyEventDispatcher::hasPending());
+        EXPECT_EQ(rig.host.keptPlugins, c.keptPlugins);
+        if (c.keptPlugins)
+            EXPECT_NE(rig.stages.errorGet().toStdString().find("module views"), std::string::npos);
+        // Once is all: a second finish does nothing.
+        rig.stages.appUnInitFinish();
+        EXPECT_EQ(rig.host.calls.size(), before + calls.size());
+    }
 }
 
 TEST(StagesQuitTest, AskedToEndDuringTheStartUpItStopsThereAndShutsDownInOrder) {

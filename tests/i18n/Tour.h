@@ -136,11 +136,10 @@ private:
     // Commands that would end the tour (leaving, stopping the branches) or
     // change the page under it (the tour shows each page itself).
     bool skipped(const QString& name) const {
-        static const QStringList kSkipped{"actFileExit_",      "actActionsBranchesDeactivateAll_",
-                                          "actHelpUpdate_",    "actHelpAutoUpdate_",
-                                          "actViewWorkspace_", "actViewPersistent_",
-                                          "actViewAppLog_",    "actModuleRemove_",
-                                          "actModuleActivate_"};
+        static const QStringList kSkipped{
+            "actFileExit_",       "actActionsBranchesDeactivateAll_", "actHelpUpdate_",
+            "actHelpAutoUpdate_", "actViewWorkspace_",                "actViewPersistent_",
+            "actViewAppLog_"};
         return kSkipped.contains(name);
     }
 

@@ -261,6 +261,21 @@ TEST_F(DialogTest, TheResponderAnswersOnTheNextLoopTurnAndRecords) {
     EXPECT_EQ(closes.calls[1].payload.asString(), "filled");
 }
 
+TEST_F(DialogTest, AResponderThatLetsTheDialogsOwnerGoLeavesTheFreedDialogAlone) {
+    auto module = std::make_unique<TDataModule>();
+    QPointer<TDlgUserPrompt> dlg = new TDlgUserPrompt(module.get());
+    // As a responder that lets events run (and with them the owner's removal) does.
+    TDlgBase::responderSet([&](TDlgBase&) {
+        module.reset();
+        return int(TDlgBase::mrOk);
+    });
+    TDlgBase::showModal(dlg, module.get(), closes.handler());
+    EXPECT_TRUE(testutil::guiDrain());
+    TDlgBase::responderSet({});
+    EXPECT_TRUE(dlg.isNull());
+    EXPECT_TRUE(closes.calls.empty());
+}
+
 TEST_F(DialogTest, APromptShowsItsImageMessageAndButtons) {
     KyImageList images(&owner);
     images.add("error", guitest::iconMake(Qt::red));
