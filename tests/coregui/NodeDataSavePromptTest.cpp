@@ -311,9 +311,12 @@ TEST_F(NodeDataSavePromptTest, TheGuiBasesHoldTheirViewsPictures) {
         {m->imgsSmall_,
          {"menu", "layout", "stateNotConnected", "stateConnectionStalled", "stateConnected",
           "linked", "actDataLink_", "actDataUnlink_", "actDataView_", "actModuleRemove_",
-          "actModuleConfigure_"}},
+          "actModuleConfigure_", "actModuleLayout_"}},
         {m->imgsBig_, {"icon"}},
-        {hm->imgsSmall_, {"menu", "layout", "stateActive", "stateInactive"}},
+        {hm->imgsSmall_,
+         {"menu", "layout", "stateActive", "stateInactive", "actModuleRemove_",
+          "actModuleActivate_", "actModuleDeactivate_", "actDataView_", "actModuleLayout_",
+          "actModuleConfigure_"}},
         {hm->imgsBig_, {"icon"}},
     };
     for (const Case& c : cases) {
