@@ -54,8 +54,7 @@ KyString TDmPersistentData::tagFilterSqlGet(KyDbFilterSql& sql, const KyDbFilter
 }
 
 KyString TDmPersistentData::filtersSqlGet(KyDbFilterSql& sql, const KyDbFilterBuilder& dataFilter,
-                                          const KyDbFilterBuilder& tagFilter,
-                                          bool withData) const {
+                                          const KyDbFilterBuilder& tagFilter, bool withData) const {
     KyString text;
     if (withData) text += " AND (" + sql.conditionAdd(dataFilter, dataFilterNamesGet()).sql + ")";
     if (!tagFilter.isEmpty()) text += " AND (" + tagFilterSqlGet(sql, tagFilter, dataType_) + ")";

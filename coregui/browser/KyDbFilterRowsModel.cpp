@@ -70,8 +70,8 @@ KyDbFilterRowsModel::Node* KyDbFilterRowsModel::childAppend(Node* parent,
     return parent->children.back().get();
 }
 
-QModelIndex KyDbFilterRowsModel::logicalExprNodeAdd(const QModelIndex& parent,
-                                                    const KyString& op, int position) {
+QModelIndex KyDbFilterRowsModel::logicalExprNodeAdd(const QModelIndex& parent, const KyString& op,
+                                                    int position) {
     if (!Bin::isLogicalOp(op)) throw KyException("'%s' is no logical operator", op);
     std::unique_ptr<Node> n = nodeMake(logicalKind);
     n->opIdx = int(Bin::knownOpIndexGet(op));
