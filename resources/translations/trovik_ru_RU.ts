@@ -2379,7 +2379,7 @@ Deleting many records at once may take considerable time.</source>
     </message>
     <message>
         <source>info</source>
-        <translation>сведения</translation>
+        <translation>информация</translation>
     </message>
     <message>
         <source>warning</source>
