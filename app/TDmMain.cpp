@@ -8,7 +8,7 @@
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/TDmNodeData.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeModuleViewBase.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
@@ -48,6 +48,10 @@ TDmMain::TDmMain(TComponent* owner)
 }
 
 TDmMain::~TDmMain() {
+    // The loop may have ended before the shut-down did: its parts still go in
+    // that order (the core with the modules the plug-ins made before the GUI
+    // core closes the plug-ins), never in the order they were made.
+    stages_.appUnInitFinish();
     if (DmMain == this) DmMain = nullptr;
     subscriber_.reset();
     // The owned core goes with the components, after this.

@@ -18,11 +18,13 @@ public:
     // Creates the core (DmCore) and loads its settings, then posts "appInit"
     // 0. Throws when the core cannot be made; DmMain stays null then.
     explicit TDmMain(TComponent* owner);
+    // Finishes the shut-down first when the loop ended before it did.
     ~TDmMain() override;
 
     // 0 while no stage failed, else 1; the first failure's text.
     int statusGet() const { return stages_.statusGet(); }
     const KyString& errorGet() const { return stages_.errorGet(); }
+    const KyString& messageGet() const { return stages_.messageGet(); }
     KyAppStages& stagesGet() { return stages_; }
     // A request from outside to end the program (KyAppStages::quitRequest).
     void quitRequest() { stages_.quitRequest(); }

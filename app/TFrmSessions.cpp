@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "coregui/browser/TFmePersistentSessionsView.h"
-#include "coregui/views/KyFrameI18n.h"
+#include "coregui/common/KyFrameI18n.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"

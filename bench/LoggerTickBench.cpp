@@ -16,7 +16,7 @@
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "db/TFDConnection.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyReflectedObject.h"

@@ -306,9 +306,9 @@ int64_t TDmCoreSessions::objectInsert(const TableSave& t, int64_t sessionId,
         obj->hasProperty(tsProperty) ? obj->propertyGet(tsProperty).asDateTime() : KyDateTime();
     if (!ts.isValid()) {
         KyLog::warning(
-            KyString::format("A data object of class '%s' without a valid time stamp "
-                             "was not saved",
-                             obj->typeNameGet()));
+            "A data object of class '%s' without a valid time stamp "
+            "was not saved",
+            obj->typeNameGet());
         return -1;
     }
     nodePreDelete(t, sessionId, ts, tags);

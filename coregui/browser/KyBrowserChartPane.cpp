@@ -257,7 +257,8 @@ std::optional<KyBrowserChart::Series> KyBrowserChartPane::chartSeriesCreate(
 
 void KyBrowserChartPane::chartSettingsSave() const {
     if (seriesConfig_.isEmpty() || chartDtable_.isEmpty()) return;
-    KyBrowserSettings::update([this](KyStreamIntf& s) { chartSettingsSave(s); }, "series settings");
+    KyBrowserSettings::update([this](KyStreamIntf& s) { chartSettingsSave(s); },
+                              "Could not save the chart's series settings: %s");
 }
 
 void KyBrowserChartPane::chartSettingsSave(KyStreamIntf& s) const {
@@ -290,7 +291,7 @@ void KyBrowserChartPane::chartSettingsLoad() {
                 s->valueRead("color", uint32_t(row->colorGet().rgba())).asUInt32()));
         }
     } catch (...) {
-        KyLog::error(KyString::format("Could not read the chart's series settings: %s",
-                                      KyException::currentMessageGet()));
+        KyLog::error("Could not read the chart's series settings: %s",
+                     KyException::currentMessageGet());
     }
 }

@@ -115,7 +115,8 @@ void KyBrowserFilterPanel::typeFollow(const KyString& dtable) {
     } catch (...) {
         KyUtilities::errorShow(KyException::currentMessageGet());
     }
-    KyBrowserSettings::update([this](KyStreamIntf& s) { dataFiltersSave(s); }, "filters");
+    KyBrowserSettings::update([this](KyStreamIntf& s) { dataFiltersSave(s); },
+                              "Could not save the data browser's filters: %s");
     filterDtable_ = dtable;
     filtersLoading_ = true;
     struct Loading {

@@ -15,10 +15,10 @@
 #include "core/app/TDmCore.h"
 #include "core/data/KyUtilities.h"
 #include "core/data/TDmPersistentData.h"
-#include "coregui/browser/TFmeTagsEditor.h"
-#include "coregui/browser/TFmeTagsView.h"
-#include "coregui/views/TDlgNodeDataSave.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/sessions/TDlgNodeDataSave.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
+#include "coregui/sessions/TFmeTagsView.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "db/TFDMemTable.h"
 #include "db/TFDQuery.h"
 #include "kycore/KyStringI18n.h"
@@ -51,7 +51,8 @@ KyBrowserRecordsPane::KyBrowserRecordsPane(TFrame* page, KyActionList* acts,
     tmrGridResize_->setObjectName("tmrGridResize_");
     tmrGridResize_->setSingleShot(true);
     tmrGridResize_->setInterval(100);
-    connect(tmrGridResize_, &QTimer::timeout, this, [this] { gridLayoutAuto(); });
+    connect(tmrGridResize_, &QTimer::timeout, this,
+            [this] { KyUtilities::guarded([this] { gridLayoutAuto(); }); });
     boxCreate();
 }
 
@@ -136,7 +137,10 @@ QWidget* KyBrowserRecordsPane::gridHeaderCreate(QWidget* parent) {
         b->setDefaultAction(action);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setFixedHeight(38);
-        b->setMinimumWidth(105);
+        // As wide as its text, whatever room the pane has (a narrow pane cuts
+        // the row; a squeezed button would elide its text).
+        connect(action, &QAction::changed, b, [b] { KyUtilities::cmdBtnWidthUpdate(b); });
+        KyUtilities::cmdBtnWidthUpdate(b);
         lay->addWidget(b);
         return b;
     };
@@ -241,6 +245,7 @@ void KyBrowserRecordsPane::gridLayoutAuto() {
     KyUpdateScope bracket(gridData_);
     if (gridData_->modelGet()->columnsGet().empty()) return;
     gridData_->setColumnWidth(0, 2 * gridData_->header()->defaultSectionSize());
+    gridData_->columnsWidthFit(gridColumnWidthMaxGet());
     gridHeaderHeightFit();
 }
 
@@ -336,7 +341,6 @@ void KyBrowserRecordsPane::recsDeletionTextUpdate() {
             : KyString::format(tr_("Delete (%d) records"), int(gridData_->selectedIdsGet().size()))
                   .qt());
     actEditDataDelete_->setEnabled(rows > 0);
-    KyUtilities::cmdBtnWidthUpdate(btnDataDelete_);
 }
 
 void KyBrowserRecordsPane::dataTagsEdit() {

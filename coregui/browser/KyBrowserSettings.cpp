@@ -13,14 +13,13 @@ KyString pathGet() {
     return QDir(TDmCore::settingsFolderGet().qt()).filePath(fileName);
 }
 
-void update(const std::function<void(KyStreamIntf&)>& write, const char* what) {
+void update(const std::function<void(KyStreamIntf&)>& write, const char* failure) {
     try {
         auto s = KyStreamXml::create(pathGet(), KyStreamIntf::ModeUpdate);
         write(*s);
         s->commit();
     } catch (...) {
-        KyLog::error(KyString::format("Could not save the data browser's %s: %s", what,
-                                      KyException::currentMessageGet()));
+        KyLog::write(KyLog::Error, failure, {KyException::currentMessageGet()});
     }
 }
 

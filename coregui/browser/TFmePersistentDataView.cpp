@@ -8,9 +8,9 @@
 
 #include "core/data/TDmPersistentData.h"
 #include "core/events/TrovikEvents.h"
-#include "coregui/browser/TFmeTagsView.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/sessions/TFmeTagsView.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "db/TDataSource.h"
 #include "db/TFDQuery.h"
 #include "kycore/KyEventSubscriber.h"
@@ -211,7 +211,7 @@ void TFmePersistentDataView::actionsCreate() {
     actView_ = actionMake(acts_, "actView_", "View", nullptr);
     actRefresh_ = actionMake(acts_, "actRefresh_", "View", "refresh");
     actRefresh_->onExecuteSet([this](KyAction*) { guarded([this] { refresh(); }); });
-    actResetAll_ = actionMake(acts_, "actResetAll_", "View", nullptr);
+    actResetAll_ = actionMake(acts_, "actResetAll_", "View", "close");
     actResetAll_->onExecuteSet([this](KyAction*) { guarded([this] { allSelectionsReset(); }); });
     actResetAll_->onUpdateSet([this](KyAction* a) {
         a->setEnabled(data_->sessionSelected() || data_->applianceSelected() ||
@@ -259,7 +259,7 @@ void TFmePersistentDataView::settingsSave() const {
                 s.valueWrite("chartWidth", double(layChart_->width()));
             filters_->dataFiltersSave(s);
         },
-        "settings");
+        "Could not save the data browser's settings: %s");
 }
 
 void TFmePersistentDataView::settingsLoad() {
@@ -271,8 +271,8 @@ void TFmePersistentDataView::settingsLoad() {
         if (layout == layoutGridAndChart)
             chartWidth = s->valueRead("chartWidth", chartWidth).asDouble();
     } catch (...) {
-        KyLog::error(KyString::format("Could not read the data browser's settings: %s",
-                                      KyException::currentMessageGet()));
+        KyLog::error("Could not read the data browser's settings: %s",
+                     KyException::currentMessageGet());
     }
     if (layout > layoutGridAndChart) layout = layoutGridAndChart;
     dataViewLayoutSet(layout);

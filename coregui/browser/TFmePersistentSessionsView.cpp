@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "core/app/TDmCore.h"
-#include "core/data/KyDsControlsLocker.h"
 #include "core/data/TDmPersistentDataSessions.h"
 #include "core/events/TrovikEvents.h"
-#include "coregui/browser/TDlgSessionEdit.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/sessions/TDlgSessionEdit.h"
+#include "coregui/shell/TDmCoreGui.h"
+#include "db/KyDsControlsLocker.h"
 #include "db/TFDMemTable.h"
 #include "db/TFDQuery.h"
 #include "kycore/KyEventDispatcher.h"

@@ -10,8 +10,8 @@
 
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "db/TFDConnection.h"
 #include "db/TFDQuery.h"
 #include "db/TField.h"
@@ -89,8 +89,9 @@ public:
                     break;
             }
         } catch (const KyException& e) {
-            // The request ends here: no report is announced.
-            KyLog::error(e.messageGet());
+            // The request ends here: no report is announced, and the user
+            // learns why nothing happened.
+            errorReport(e);
         }
     }
 

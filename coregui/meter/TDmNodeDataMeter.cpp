@@ -5,7 +5,7 @@
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
-#include "coregui/views/TDmCoreGuiImages.h"
+#include "coregui/common/TDmCoreGuiImages.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyClassInfo.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"

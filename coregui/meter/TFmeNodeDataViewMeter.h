@@ -72,8 +72,6 @@ protected:
     KyAction* actDataSaveMake(const char* hint);
     // "Find device": enabled while the module is online; device request kReqFindMe.
     KyAction* actNodeFindmeMake(const char* hint);
-    // The actions take their images from the module's small list.
-    void actionImagesSet();
 
 private:
     // An action's untranslated texts.

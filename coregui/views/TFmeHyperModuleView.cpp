@@ -8,6 +8,7 @@
 
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
+#include "coregui/views/KyModuleViewSubscriber.h"
 #include "coregui/views/TDmHyperModuleGui.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
@@ -18,7 +19,6 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
-#include "coregui/views/KyModuleViewSubscriber.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/KyI18nTreeTranslator.h"
@@ -112,6 +112,13 @@ void TFmeHyperModuleView::actionsMake() {
 }
 
 // Binding.
+
+bool TFmeHyperModuleView::moduleBind(TDmModule* module) {
+    auto* m = qobject_cast<TDmHyperModule*>(module);
+    if (!m) return false;
+    hyperModuleSet(m);
+    return true;
+}
 
 void TFmeHyperModuleView::hyperModuleSet(TDmHyperModule* hm) {
     // The module may be gone already (its pointer then reads null): the

@@ -5,9 +5,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "coregui/views/KyFrameI18n.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/KyMoveListBox.h"
-#include "coregui/views/TDmCoreGui.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/events/TrovikEvents.h"
+#include "coregui/views/KyModuleViewSubscriber.h"
 #include "coregui/views/TDmNodeDataGui.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "kycore/KyEventDispatcher.h"
@@ -17,7 +18,6 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
-#include "coregui/views/KyModuleViewSubscriber.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/KyI18nTreeTranslator.h"
@@ -114,6 +114,13 @@ void TFmeNodeDataView::actionsMake() {
 }
 
 // Binding.
+
+bool TFmeNodeDataView::moduleBind(TDmModule* module) {
+    auto* m = qobject_cast<TDmNodeData*>(module);
+    if (!m) return false;
+    nodeDataSet(m);
+    return true;
+}
 
 void TFmeNodeDataView::nodeDataSet(TDmNodeData* nodeData) {
     // The module may be gone already (its pointer then reads null): the

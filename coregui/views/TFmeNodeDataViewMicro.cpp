@@ -6,13 +6,13 @@
 #include <QVBoxLayout>
 
 #include "core/events/TrovikEvents.h"
+#include "coregui/views/KyModuleViewSubscriber.h"
 #include "coregui/views/TDmNodeDataGui.h"
 #include "kycore/KyEventIntf.h"
 #include "kycore/KyEventSubscriber.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
-#include "coregui/views/KyModuleViewSubscriber.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/KyI18nTreeTranslator.h"
@@ -90,6 +90,13 @@ void TFmeNodeDataViewMicro::formBuild() {
     actDataView_->setEnabled(false);
     actDataView_->onExecuteSet([this](KyAction* a) { actDataView_Execute(a); });
     actDataView_->onUpdateSet([this](KyAction* a) { actDataView_Update(a); });
+}
+
+bool TFmeNodeDataViewMicro::moduleBind(TDmModule* module) {
+    auto* m = qobject_cast<TDmNodeData*>(module);
+    if (!m) return false;
+    nodeDataSet(m);
+    return true;
 }
 
 void TFmeNodeDataViewMicro::nodeDataSet(TDmNodeData* nodeData) {

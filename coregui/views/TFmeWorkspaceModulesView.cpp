@@ -6,13 +6,12 @@
 #include <QVBoxLayout>
 
 #include "core/app/TDmCore.h"
-#include "core/data/KyUtilities.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/TDmHyperModule.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/KyHyperModuleViewFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeHyperModuleView.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "kycore/KyEventDispatcher.h"
@@ -22,12 +21,13 @@
 #include "kycore/KyLocale.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStringI18n.h"
+#include "kycore/KyUtilities.h"
 #include "kycore/TTimer.h"
 #include "kycore_gui/KyControl.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
 #include "widgets/KyTileList.h"
-#include "kycore_gui/KyI18nTreeTranslator.h"
 
 using namespace TrovikEvents;
 using Events = TrovikEvents::ModuleView;
@@ -163,7 +163,7 @@ void TFmeWorkspaceModulesView::onViewCreate(const KyString& nodeId) {
         tileCreate(KyNodeDataViewFactory::instanceGet()->create(
             this, nodeId, KyNodeDataViewFlavour::flavourFull));
     } catch (const KyException& e) {
-        KyLog::error(KyString::format("No tile for '%s': %s", nodeId, e.messageGet()));
+        KyLog::error("No tile for '%s': %s", nodeId, e.messageGet());
     }
 }
 
@@ -171,7 +171,7 @@ void TFmeWorkspaceModulesView::onHmViewCreate(const KyString& hmId) {
     try {
         tileCreate(KyHyperModuleViewFactory::instanceGet()->create(this, hmId));
     } catch (const KyException& e) {
-        KyLog::error(KyString::format("No tile for '%s': %s", hmId, e.messageGet()));
+        KyLog::error("No tile for '%s': %s", hmId, e.messageGet());
     }
 }
 

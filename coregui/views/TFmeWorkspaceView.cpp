@@ -6,8 +6,8 @@
 
 #include "core/app/TDmCore.h"
 #include "core/workspace/KyHyperModuleFactory.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceBranchesView.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "kycore/KyEventDispatcher.h"

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "core/app/TDmCore.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/TDlgWsBranchConfig.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/shell/TDlgWsBranchConfig.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyAction.h"

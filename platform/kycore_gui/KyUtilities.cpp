@@ -95,8 +95,7 @@ void promptShow(const KyString& text, const KyString& caption, const char* fallb
     try {
         promptOpen(text, caption.isEmpty() ? KyStringI18n::translate(fallback) : caption, image);
     } catch (...) {
-        KyLog::error(KyString::format("Could not show the message '%s': %s", text,
-                                      KyException::currentMessageGet()));
+        KyLog::error("Could not show the message '%s': %s", text, KyException::currentMessageGet());
     }
 }
 
@@ -208,7 +207,7 @@ void KyUtilities::appStyleSheetSet(const KyString& platformFile, const KyString&
         if (path.isEmpty()) continue;
         QFile f(path.qt());
         if (!f.open(QIODevice::ReadOnly)) {
-            KyLog::warning(KyString::format("Could not read the style file %s", path));
+            KyLog::warning("Could not read the style file %s", path);
             continue;
         }
         sheet += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');

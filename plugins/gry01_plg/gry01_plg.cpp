@@ -1,7 +1,7 @@
 // The GRY-01 plug-in: the GRY-01's device types get its module and views.
 #include "core/families/TrovikFamilies.h"
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "plugins/gry01_plg/TFmeNodeDataViewGryMicro.h"
 #include "plugins/gry01_plg/views/TDmNodeDataGry.h"
 #include "plugins/gry01_plg/views/TFmeNodeDataViewGry.h"

@@ -1,7 +1,7 @@
 // The logger plug-in: the hyper-module type "Logger", its tile, its pane and
 // its dialogs.
 #include "core/workspace/KyHyperModuleFactory.h"
-#include "coregui/views/KyHyperModuleViewFactory.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
 #include "plugins/logging_plg/logic/TDmHyperModuleLogger.h"
 #include "plugins/logging_plg/views/KyLoggerPrompts.h"
 #include "plugins/logging_plg/views/TFmeHyperModuleViewLogger.h"

@@ -1,7 +1,7 @@
 // The MU-01 plug-in: the MU-01's device type gets its module and views.
 #include "core/families/TrovikFamilies.h"
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "plugins/mu01_plg/TFmeNodeDataViewMuMicro.h"
 #include "plugins/mu01_plg/views/TDmNodeDataMu.h"
 #include "plugins/mu01_plg/views/TFmeNodeDataViewMu.h"

@@ -1,7 +1,7 @@
 // The RM-05-K plug-in: the RM-05-K's device type gets its module and views.
 #include "core/families/TrovikFamilies.h"
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "plugins/rm5k_plg/TFmeNodeDataViewRM5Kmicro.h"
 #include "plugins/rm5k_plg/views/TDmNodeDataRM5K.h"
 #include "plugins/rm5k_plg/views/TFmeNodeDataViewRM5K.h"

@@ -1,7 +1,7 @@
 // The TQ-470F plug-in: the TQ-470F's device type gets its module and views.
 #include "core/families/TrovikFamilies.h"
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "plugins/tq470f_plg/TFmeNodeDataViewTQ470F_Micro.h"
 #include "plugins/tq470f_plg/views/TDmNodeDataTQ470F.h"
 #include "plugins/tq470f_plg/views/TFmeNodeDataViewTQ470F.h"

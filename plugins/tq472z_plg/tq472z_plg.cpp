@@ -1,7 +1,7 @@
 // The TQ-472Z plug-in: the TQ-472Z's device types get its module and views.
 #include "core/families/TrovikFamilies.h"
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "plugins/tq472z_plg/TFmeNodeDataViewTQ472Z_Micro.h"
 #include "plugins/tq472z_plg/views/TDmNodeDataTQ472Z.h"
 #include "plugins/tq472z_plg/views/TFmeNodeDataViewTQ472Z.h"

@@ -2,7 +2,7 @@
 // its tile; the hub has no micro view.
 #include "core/families/TrovikFamilies.h"
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "plugins/vun01_plg/views/TDmNodeDataVun.h"
 #include "plugins/vun01_plg/views/TFmeNodeDataViewVun.h"
 

@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Application log</source>
-        <translation>Журнал событий</translation>
+        <translation>Журнал работы</translation>
     </message>
     <message>
         <source>%s [View: %s]</source>
@@ -286,6 +286,58 @@
     <message>
         <source>Almost ready...</source>
         <translation>Почти готово...</translation>
+    </message>
+    <message>
+        <source>The program could not read its settings or open its database.</source>
+        <translation>Программа не смогла прочитать свои настройки или открыть базу данных.</translation>
+    </message>
+    <message>
+        <source>If the reason names a file, that file is damaged: move it out of its folder and start the program again; it then makes a new one.</source>
+        <translation>Если в причине назван файл, этот файл повреждён: перенесите его из его папки и запустите программу снова; она создаст новый.</translation>
+    </message>
+    <message>
+        <source>The program could not load its modules, styles or pictures.</source>
+        <translation>Программа не смогла загрузить свои модули, стили или изображения.</translation>
+    </message>
+    <message>
+        <source>Install the program again.</source>
+        <translation>Установите программу заново.</translation>
+    </message>
+    <message>
+        <source>The program could not make its main window.</source>
+        <translation>Программа не смогла создать главное окно.</translation>
+    </message>
+    <message>
+        <source>If the reason names a file, that file is damaged: move it out of its folder and start the program again.</source>
+        <translation>Если в причине назван файл, этот файл повреждён: перенесите его из его папки и запустите программу снова.</translation>
+    </message>
+    <message>
+        <source>The program could not load the workspace.</source>
+        <translation>Программа не смогла загрузить рабочую область.</translation>
+    </message>
+    <message>
+        <source>If the reason names a file, that file is damaged: move it out of its folder and start the program again; it then starts with an empty workspace.</source>
+        <translation>Если в причине назван файл, этот файл повреждён: перенесите его из его папки и запустите программу снова; она начнёт с пустой рабочей областью.</translation>
+    </message>
+    <message>
+        <source>The program could not finish starting.</source>
+        <translation>Программа не смогла завершить запуск.</translation>
+    </message>
+    <message>
+        <source>Start the program again.</source>
+        <translation>Запустите программу снова.</translation>
+    </message>
+    <message>
+        <source>The program did not close in order.</source>
+        <translation>Программа завершилась с ошибкой.</translation>
+    </message>
+    <message>
+        <source>It gave up waiting for: </source>
+        <translation>Не дождалась завершения: </translation>
+    </message>
+    <message>
+        <source>The program failed and had to end.</source>
+        <translation>В программе произошёл сбой, и она была закрыта.</translation>
     </message>
     <message>
         <source>Select local data backup folder</source>
@@ -2072,10 +2124,6 @@ No database is open: nothing can be recorded.</source>
         <translation>Команды вида</translation>
     </message>
     <message>
-        <source>series settings</source>
-        <translation>параметры ряда</translation>
-    </message>
-    <message>
         <source>Active session</source>
         <translation>Текущий сеанс</translation>
     </message>
@@ -2324,6 +2372,250 @@ No database is open: nothing can be recorded.</source>
 Deleting many records at once may take considerable time.</source>
         <translation>Удалить записи данных (%d)?
 Удаление большого числа записей может занять много времени.</translation>
+    </message>
+    <message>
+        <source>debug</source>
+        <translation>отладка</translation>
+    </message>
+    <message>
+        <source>info</source>
+        <translation>сведения</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>предупреждение</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>ошибка</translation>
+    </message>
+    <message>
+        <source>Shut-down: %s failed: %s</source>
+        <translation>Завершение работы: сбой на шаге «%s»: %s</translation>
+    </message>
+    <message>
+        <source>Event handling failed: %s</source>
+        <translation>Сбой обработки события: %s</translation>
+    </message>
+    <message>
+        <source>The workspace file is left as it was: it could not be loaded</source>
+        <translation>Файл рабочей зоны оставлен без изменений: его не удалось загрузить</translation>
+    </message>
+    <message>
+        <source>Automatic branch maintenance: a look failed: %s</source>
+        <translation>Автоматическое обслуживание ветвей: проверка не удалась: %s</translation>
+    </message>
+    <message>
+        <source>Could not close the database %s: %s</source>
+        <translation>Не удалось закрыть базу данных %s: %s</translation>
+    </message>
+    <message>
+        <source>Could not open the database %s: %s</source>
+        <translation>Не удалось открыть базу данных %s: %s</translation>
+    </message>
+    <message>
+        <source>Could not roll back a failed write: %s</source>
+        <translation>Не удалось отменить неудавшуюся запись: %s</translation>
+    </message>
+    <message>
+        <source>An action after a commit failed: %s</source>
+        <translation>Сбой действия после сохранения изменений в базе данных: %s</translation>
+    </message>
+    <message>
+        <source>The stored hyper modules cannot be kept: %s</source>
+        <translation>Сохранённые гипермодули нельзя оставить: %s</translation>
+    </message>
+    <message>
+        <source>A hyper module of the workspace file is skipped: %s</source>
+        <translation>Гипермодуль из файла рабочей зоны пропущен: %s</translation>
+    </message>
+    <message>
+        <source>The hyper module &apos;%s&apos; of the workspace file is skipped and kept in the file: %s</source>
+        <translation>Гипермодуль &apos;%s&apos; из файла рабочей зоны пропущен и оставлен в файле: %s</translation>
+    </message>
+    <message>
+        <source>A data object of class &apos;%s&apos; without a valid time stamp was not saved</source>
+        <translation>Объект данных класса &apos;%s&apos; без верной отметки времени не сохранён</translation>
+    </message>
+    <message>
+        <source>Unregistering the core&apos;s classes failed: %s</source>
+        <translation>Не удалось снять с регистрации классы ядра: %s</translation>
+    </message>
+    <message>
+        <source>Data browser: refresh after a failed deletion: %s</source>
+        <translation>Обзор данных: сбой обновления после неудавшегося удаления: %s</translation>
+    </message>
+    <message>
+        <source>HyperModule &apos;%s&apos;: the stored link to &apos;%s&apos; is skipped: %s</source>
+        <translation>Гипермодуль &apos;%s&apos;: сохранённая привязка к &apos;%s&apos; пропущена: %s</translation>
+    </message>
+    <message>
+        <source>Could not read the chart&apos;s series settings: %s</source>
+        <translation>Не удалось прочитать параметры рядов графика: %s</translation>
+    </message>
+    <message>
+        <source>Could not save the chart&apos;s series settings: %s</source>
+        <translation>Не удалось сохранить параметры рядов графика: %s</translation>
+    </message>
+    <message>
+        <source>Could not save the data browser&apos;s filters: %s</source>
+        <translation>Не удалось сохранить фильтры обзора данных: %s</translation>
+    </message>
+    <message>
+        <source>Could not save the data browser&apos;s settings: %s</source>
+        <translation>Не удалось сохранить настройки обзора данных: %s</translation>
+    </message>
+    <message>
+        <source>Could not read the data browser&apos;s settings: %s</source>
+        <translation>Не удалось прочитать настройки обзора данных: %s</translation>
+    </message>
+    <message>
+        <source>Plug-in %s not loaded: %s</source>
+        <translation>Подключаемый модуль %s не загружен: %s</translation>
+    </message>
+    <message>
+        <source>Plug-in %s not closed: %s</source>
+        <translation>Подключаемый модуль %s не выгружен: %s</translation>
+    </message>
+    <message>
+        <source>A new session is being asked for already</source>
+        <translation>Новый сеанс уже запрошен</translation>
+    </message>
+    <message>
+        <source>The property &apos;%s&apos; is bound both whole and by index; the index wins</source>
+        <translation>Свойство &apos;%s&apos; привязано и целиком, и по индексу; действует привязка по индексу</translation>
+    </message>
+    <message>
+        <source>The view &apos;%s&apos; has no fixed name: its layout is not loaded</source>
+        <translation>У вида &apos;%s&apos; нет постоянного имени: его раскладка не загружена</translation>
+    </message>
+    <message>
+        <source>Loading the layout of the view &apos;%s&apos;: %s</source>
+        <translation>Загрузка раскладки вида &apos;%s&apos;: %s</translation>
+    </message>
+    <message>
+        <source>No tile for &apos;%s&apos;: %s</source>
+        <translation>Нет плитки для &apos;%s&apos;: %s</translation>
+    </message>
+    <message>
+        <source>A branch could not be stopped: %s</source>
+        <translation>Не удалось остановить ветвь: %s</translation>
+    </message>
+    <message>
+        <source>Branch &apos;%s&apos; could not be started: %s</source>
+        <translation>Не удалось запустить ветвь &apos;%s&apos;: %s</translation>
+    </message>
+    <message>
+        <source>Workspace request %d failed: %s</source>
+        <translation>Сбой запроса рабочей зоны %d: %s</translation>
+    </message>
+    <message>
+        <source>Workspace request %d names no branch &apos;%s&apos;</source>
+        <translation>Запрос рабочей зоны %d называет несуществующую ветвь &apos;%s&apos;</translation>
+    </message>
+    <message>
+        <source>Unknown workspace request %d</source>
+        <translation>Неизвестный запрос рабочей зоны %d</translation>
+    </message>
+    <message>
+        <source>A branch named &apos;%s&apos; already exists; the request to add another is refused</source>
+        <translation>Ветвь с именем &apos;%s&apos; уже есть; запрос на добавление ещё одной отклонён</translation>
+    </message>
+    <message>
+        <source>Busy cursor: %s</source>
+        <translation>Курсор ожидания: %s</translation>
+    </message>
+    <message>
+        <source>Listing the ports of &apos;%s&apos;: %s</source>
+        <translation>Получение списка портов &apos;%s&apos;: %s</translation>
+    </message>
+    <message>
+        <source>Could not load the translation file %s</source>
+        <translation>Не удалось загрузить файл перевода %s</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s own translation for %s is not installed in %s</source>
+        <translation>Перевод библиотеки Qt для %s не установлен в %s</translation>
+    </message>
+    <message>
+        <source>The value &apos;%s&apos; of &apos;%s&apos; is left out of the copy: %s</source>
+        <translation>Значение &apos;%s&apos; из &apos;%s&apos; не вошло в копию: %s</translation>
+    </message>
+    <message>
+        <source>The stream %s was not committed; nothing was written</source>
+        <translation>Поток %s не завершён; ничего не записано</translation>
+    </message>
+    <message>
+        <source>Left the root context of the stream %s</source>
+        <translation>Выход из корневого контекста потока %s</translation>
+    </message>
+    <message>
+        <source>A thread object is destroyed while its thread runs</source>
+        <translation>Объект потока уничтожается во время работы потока</translation>
+    </message>
+    <message>
+        <source>Thread worker: %s</source>
+        <translation>Рабочий поток: %s</translation>
+    </message>
+    <message>
+        <source>Timer &apos;%s&apos;: %s</source>
+        <translation>Таймер &apos;%s&apos;: %s</translation>
+    </message>
+    <message>
+        <source>Action &apos;%s&apos;: %s</source>
+        <translation>Команда &apos;%s&apos;: %s</translation>
+    </message>
+    <message>
+        <source>Updating action &apos;%s&apos;: %s</source>
+        <translation>Обновление команды &apos;%s&apos;: %s</translation>
+    </message>
+    <message>
+        <source>No label for the property &apos;%s&apos;: %s</source>
+        <translation>Нет подписи для свойства &apos;%s&apos;: %s</translation>
+    </message>
+    <message>
+        <source>Showing the property &apos;%s&apos;: %s</source>
+        <translation>Отображение свойства &apos;%s&apos;: %s</translation>
+    </message>
+    <message>
+        <source>Could not show the message &apos;%s&apos;: %s</source>
+        <translation>Не удалось показать сообщение &apos;%s&apos;: %s</translation>
+    </message>
+    <message>
+        <source>Could not read the style file %s</source>
+        <translation>Не удалось прочитать файл стиля %s</translation>
+    </message>
+    <message>
+        <source>The dialog responder failed: %s</source>
+        <translation>Сбой автоответчика диалога: %s</translation>
+    </message>
+    <message>
+        <source>The dialog &apos;%s&apos; is open already</source>
+        <translation>Диалог &apos;%s&apos; уже открыт</translation>
+    </message>
+    <message>
+        <source>Closing the dialog &apos;%s&apos;: %s</source>
+        <translation>Закрытие диалога &apos;%s&apos;: %s</translation>
+    </message>
+    <message>
+        <source>Compiled script %s loaded</source>
+        <translation>Скомпилированный сценарий %s загружен</translation>
+    </message>
+    <message>
+        <source>Asked to end (%s): the program closes in order</source>
+        <translation>Получен запрос на завершение (%s): программа закрывается по порядку</translation>
+    </message>
+    <message>
+        <source>The start-up stopped before %s</source>
+        <translation>Запуск остановлен перед шагом %s</translation>
+    </message>
+    <message>
+        <source>The main window is shown</source>
+        <translation>Главное окно показано</translation>
+    </message>
+    <message>
+        <source>The workspace file is left as it was: it was not read</source>
+        <translation>Файл рабочей зоны оставлен без изменений: он не был прочитан</translation>
     </message>
 </context>
 </TS>

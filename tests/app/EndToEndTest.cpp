@@ -10,13 +10,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -28,7 +27,7 @@
 #include "core/app/TrovikCoreReflection.h"
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/TDmNodeData.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
 #include "kycomm/KyChannelIoFactory.h"
@@ -99,6 +98,34 @@ int programDrive(const std::function<void()>& step) {
     const int status = trovikMain();
     driver.stop();
     return status;
+}
+
+// A workspace file of one hyper module, of the fixture plug-in's type.
+void appFixWorkspaceWrite() {
+    QFile::remove(TDmCore::defaultWsPathGet().qt());
+    auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
+    KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
+    s->valueWrite("hyperModulesCount", 1u);
+    KyStreamContextExistingOrNewScope items(*s, "hyperModuleItems");
+    KyStreamContextExistingOrNewScope item(*s, "hyperModule_0");
+    s->valueWrite("type", "AppFix");
+    s->valueWrite("name", "");
+    s->commit();
+}
+
+// The types of the hyper modules the workspace file holds.
+QStringList workspaceHyperModuleTypes() {
+    auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
+    KyStreamContextExistingScope hm(*s, "hyperModules");
+    QStringList types;
+    if (!hm.exists()) return types;
+    const uint32_t count = s->uintRead("hyperModulesCount", 0);
+    KyStreamContextExistingScope items(*s, "hyperModuleItems");
+    for (uint32_t i = 0; items.exists() && i < count; ++i) {
+        KyStreamContextExistingScope item(*s, KyString::format("hyperModule_%d", int(i)));
+        if (item.exists()) types << s->stringRead("type").qt();
+    }
+    return types;
 }
 
 TDmNodeData* onlyModule() {
@@ -210,18 +237,7 @@ TEST(EndToEndTest, AStartThatCannotMakeTheCoreEndsWithStatusOneAndNoGlobalLeft) 
 }
 
 TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
-    // The workspace file holds one module of the plug-in's type.
-    QFile::remove(TDmCore::defaultWsPathGet().qt());
-    {
-        auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
-        KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
-        s->valueWrite("hyperModulesCount", 1u);
-        KyStreamContextExistingOrNewScope items(*s, "hyperModuleItems");
-        KyStreamContextExistingOrNewScope item(*s, "hyperModule_0");
-        s->valueWrite("type", "AppFix");
-        s->valueWrite("name", "");
-        s->commit();
-    }
+    appFixWorkspaceWrite();
     TDmCoreGui::modulesPathOverride(KyPath::stdAppPathGet() + "testdata/app/modules");
     QStringList closed;
     KyCoreGuiModulesManager::closeHookSet([&](const KyString& path) {
@@ -270,6 +286,84 @@ TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
             order << e.text.qt().section(' ', 0, 1);
     EXPECT_EQ(order,
               (QStringList{"appfix_plg: module", "closing " + closed[0].section(' ', 0, 0)}));
+}
+
+// An exception that a timer slot lets through never crashes the program: one
+// while the splash is up fails that start-up stage, one that ends the message
+// loop later still ends the program in order (the plug-in's module saved and
+// freed before the plug-in is closed); either way the status is 1 and the log
+// says why.
+TEST(EndToEndTest, AnExceptionOutOfATimerSlotEndsTheProgramInOrderWithStatusOne) {
+    struct Case {
+        const char* when;
+        bool atSplash;  // else once the main form shows the module's tile
+        const char* logged;
+        QStringList moduleAndClose;  // "appfix_plg: module" and "closing" in the order logged
+    };
+    const QStringList inOrder = {"appfix_plg: module", "closing"};
+    const Case cases[] = {
+        {"while the splash is up", true, "Start-up stage appInitDatabase failed: thrown", {}},
+        {"while the program runs", false, "The program failed: thrown", inOrder},
+    };
+    const auto throwLater = [] {
+        QTimer::singleShot(0, [] { throw std::runtime_error("thrown in a timer slot"); });
+    };
+    // Arms the throw as the splash shows.
+    class AtSplash : public QObject {
+    public:
+        explicit AtSplash(std::function<void()> act) : act_(std::move(act)) {
+            qApp->installEventFilter(this);
+        }
+        ~AtSplash() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o == FrmSplash && act_) std::exchange(act_, {})();
+            return false;
+        }
+
+    private:
+        std::function<void()> act_;
+    };
+    TDmCoreGui::modulesPathOverride(KyPath::stdAppPathGet() + "testdata/app/modules");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        appFixWorkspaceWrite();
+        KyCoreGuiModulesManager::closeHookSet(
+            [](const KyString& path) { KyLog::info("closing " + path); });
+        AtSplash atSplash(c.atSplash ? throwLater : std::function<void()>());
+        bool thrown = c.atSplash;
+        KyLog::entriesClear();
+        const int status = programDrive([&] {
+            if (thrown || !FrmMain || !FrmMain->isVisible()) return;
+            TFmeWorkspaceModulesView* mods = FrmMain->wsView_->modView_;
+            const int tile = mods->tileFindByDataString("AppFix");
+            if (tile < 0 || !mods->tileViewGet(tile)) return;
+            thrown = true;
+            throwLater();
+        });
+        KyCoreGuiModulesManager::closeHookSet({});
+
+        EXPECT_EQ(status, 1);
+        bool told = false;
+        QStringList order;
+        for (const KyLog::Entry& e : KyLog::entriesGet()) {
+            const QString text = e.text.qt();
+            told = told || (e.level == KyLog::Error && text.startsWith(c.logged));
+            if (text.startsWith("appfix_plg: module") || text.startsWith("closing "))
+                order << text.section(' ', 0, text.startsWith("closing") ? 0 : 1);
+        }
+        EXPECT_TRUE(told) << c.logged;
+        EXPECT_EQ(order, c.moduleAndClose);
+        EXPECT_EQ(workspaceHyperModuleTypes(), QStringList{"AppFix"});
+        EXPECT_EQ(DmMain, nullptr);
+        EXPECT_EQ(DmCore, nullptr);
+        EXPECT_EQ(DmCoreGui, nullptr);
+        EXPECT_EQ(FrmMain, nullptr);
+        EXPECT_EQ(FrmSplash, nullptr);
+        // What the ended loop left posted is nobody's now.
+        while (KyEventDispatcher::process()) {
+        }
+    }
+    TDmCoreGui::modulesPathOverride({});
 }
 
 TEST(EndToEndTest, ASignalClosesAnOpenPromptAsCancelThenTheProgramInOrder) {

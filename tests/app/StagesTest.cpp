@@ -11,6 +11,8 @@
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
 #include "kycore/KyException.h"
+#include "kycore/KyI18nManager.h"
+#include "kycore/KyPath.h"
 
 using namespace TrovikEvents;
 
@@ -30,6 +32,7 @@ public:
     std::set<std::string> throwIn;
     mutable int modulesAliveQueries = 0;
     mutable int viewsAliveQueries = 0;  // -1: for ever
+    int viewsOnMainForm = 0;            // alive until the main form goes
     bool mainForm = false;
     bool mainFormShown = false;
     bool keptPlugins = false;
@@ -70,6 +73,7 @@ public:
         return {"node 1"};
     }
     int viewsAliveCount() const override {
+        if (mainForm && viewsOnMainForm > 0) return viewsOnMainForm;
         if (viewsAliveQueries < 0) return 1;
         if (viewsAliveQueries == 0) return 0;
         --viewsAliveQueries;
@@ -189,8 +193,13 @@ TEST(StagesFailureTest, AFailedStartUpStageShutsDownThroughEveryStageWithStatusO
     struct Case {
         const char* failing;
         uint32_t stage;
+        const char* said;  // what the user reads first
     };
-    const Case cases[] = {{"dbInit", 0}, {"guiCore", 1}, {"mainForm", 2}, {"workspace", 3}};
+    const Case cases[] = {
+        {"dbInit", 0, "The program could not read its settings or open its database."},
+        {"guiCore", 1, "The program could not load its modules, styles or pictures."},
+        {"mainForm", 2, "The program could not make its main window."},
+        {"workspace", 3, "The program could not load the workspace."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
         Rig rig;
@@ -214,8 +223,32 @@ TEST(StagesFailureTest, AFailedStartUpStageShutsDownThroughEveryStageWithStatusO
                   std::string::npos)
             << rig.stages.errorGet().toStdString();
         EXPECT_EQ(rig.stages.statusGet(), 1);
+        // The user reads what failed, why and what to do, never the stage's name.
+        const std::string message = rig.stages.messageGet().toStdString();
+        EXPECT_EQ(message.find("appInit"), std::string::npos) << message;
+        EXPECT_EQ(message.find(c.said), 0u) << message;
+        EXPECT_NE(message.find("\n\nbroken " + std::string(c.failing) + "\n\n"), std::string::npos)
+            << message;
         deliverAll();
     }
+}
+
+TEST(StagesFailureTest, TheMessageOfAFailedStartIsInTheUsersLanguage) {
+    KyI18nManager mgr(nullptr, "trovik");
+    mgr.translationSearchPathSet(KyPath::stdAppPathGet() + "testdata/app/locale/");
+    mgr.currentLocaleSet("ru_RU");
+    Rig rig;
+    rig.host.throwIn = {"workspace"};
+    KyEventDispatcher::eventPost(AppInit::category, AppInit::appInitDatabase);
+    ASSERT_TRUE(rig.runUntilTerminated());
+    EXPECT_EQ(rig.stages.messageGet(),
+              "Программа не смогла загрузить рабочую область.\n\nbroken workspace\n\nЕсли в "
+              "причине назван файл, этот файл повреждён: перенесите его из его папки и запустите "
+              "программу снова; она начнёт с пустой рабочей областью.");
+    EXPECT_NE(rig.stages.errorGet().toStdString().find("appInitWorkspace"), std::string::npos)
+        << "the log keeps the stage";
+    mgr.currentLocaleSet("");
+    deliverAll();
 }
 
 TEST_F(StagesTest, AShutDownStageThatThrowsIsLoggedAndTheNextStagesStillRun) {
@@ -268,6 +301,57 @@ TEST_F(StagesTest, AViewThatNeverGoesEndsTheWaitAfterItsLimitAndKeepsThePluginsL
     for (const char* later : {"appUnInit 4", "appUnInit 5", "appUnInit 6", "appUnInit 7"})
         EXPECT_EQ(r.count(later), 1) << later;
     EXPECT_NE(stages.errorGet().toStdString().find("module views"), std::string::npos);
+}
+
+// A loop that ended before the shut-down did (an exception left it): the
+// stages not run yet run at once and in order, the waits look once instead of
+// waiting (something still alive keeps the plug-ins loaded), and nothing is
+// left posted for a loop that will not come.
+TEST(StagesFinishTest, ALoopThatEndedEarlyFinishesTheShutDownAtOnceAndInOrder) {
+    struct Case {
+        const char* when;
+        int stagesDelivered;  // shut-down stages the loop delivered before it ended; -1: all
+        int viewsAlive;       // viewsAliveQueries
+        int viewsOnMainForm;
+        std::vector<std::string> finishCalls;
+        bool keptPlugins;
+    };
+    const std::vector<std::string> rest = {"mainFormDestroy", "splashDestroy", "guiCoreDestroy"};
+    std::vector<std::string> all = {"viewsSave", "uninit"};
+    all.insert(all.end(), rest.begin(), rest.end());
+    const Case cases[] = {
+        {"while the program ran", 0, 0, 2, all, false},
+        {"after the core's stage", 2, 0, 0, rest, false},
+        {"with a view outside the main form", 0, -1, 0, all, true},
+        {"after the last stage", -1, 0, 0, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        Rig rig;
+        rig.host.mainForm = true;
+        rig.host.viewsAliveQueries = c.viewsAlive;
+        rig.host.viewsOnMainForm = c.viewsOnMainForm;
+        if (c.stagesDelivered != 0) {
+            KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
+            if (c.stagesDelivered < 0) ASSERT_TRUE(rig.runUntilTerminated());
+            for (int i = 0; i < c.stagesDelivered; ++i) KyEventDispatcher::process();
+        }
+        // What the loop left posted is never delivered.
+        rig.sub.activeSet(false);
+        deliverAll();
+        const size_t before = rig.host.calls.size();
+        rig.stages.appUnInitFinish();
+        const std::vector<std::string> calls(rig.host.calls.begin() + long(before),
+                                             rig.host.calls.end());
+        EXPECT_EQ(calls, c.finishCalls);
+        EXPECT_FALSE(KyEventDispatcher::hasPending());
+        EXPECT_EQ(rig.host.keptPlugins, c.keptPlugins);
+        if (c.keptPlugins)
+            EXPECT_NE(rig.stages.errorGet().toStdString().find("module views"), std::string::npos);
+        // Once is all: a second finish does nothing.
+        rig.stages.appUnInitFinish();
+        EXPECT_EQ(rig.host.calls.size(), before + calls.size());
+    }
 }
 
 TEST(StagesQuitTest, AskedToEndDuringTheStartUpItStopsThereAndShutsDownInOrder) {

@@ -4,9 +4,9 @@
 // application style sheets a started program leaves on the application.
 #include <QApplication>
 
-#include "coregui/views/KyHyperModuleViewFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "tests/core/FactoriesKept.h"
 
 namespace coreguitest {

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "coregui/views/KyHyperModuleViewFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "coregui/views/TFmeHyperModuleView.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"

@@ -1,16 +1,20 @@
 #pragma once
 // What the program ships in one locale: the texts of every compiled
-// catalogue (*_<locale>.qm beside the program, read back through lconvert,
-// so what is checked is what ships) and the allow list of texts that rightly
-// read the same in every language. A shown text is in order when it is one
+// catalogue (*_<locale>.qm beside the program and Qt's own, read back through
+// lconvert, so what is checked is what is loaded) and the allow list of texts
+// that rightly read the same in every language. A shown text is in order when it is one
 // of the catalogues' translations, one with its placeholders filled in, or
 // matches an entry of the allow list.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QXmlStreamReader>
 #include <vector>
 
@@ -18,23 +22,18 @@ namespace i18ncheck {
 
 class Catalogue {
 public:
-    // Reads every <domain>_<locale>.qm in folders; errors_ tells what failed.
+    // Reads every <domain>_<locale>.qm in folders, and Qt's own catalogue of
+    // the language as the program loads it; errors tells what failed.
     void load(const QStringList& folders, const QString& locale) {
-        QTemporaryDir tmp;
         for (const QString& folder : folders) {
             const QDir dir(folder);
-            for (const QString& f : dir.entryList({"*_" + locale + ".qm"}, QDir::Files)) {
-                const QString ts = tmp.filePath(f + ".ts");
-                QProcess p;
-                p.start(TROVIK_LCONVERT, {"-i", dir.filePath(f), "-o", ts});
-                if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-                    errors << "lconvert failed on " + dir.filePath(f);
-                    continue;
-                }
-                tsRead(ts);
-                files << f;
-            }
+            for (const QString& f : dir.entryList({"*_" + locale + ".qm"}, QDir::Files))
+                qmRead(dir.filePath(f));
         }
+        QTranslator qt;
+        if (qt.load(QLocale(locale), "qtbase", "_",
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            qmRead(qt.filePath());
     }
 
     // Reads the allow list: one full-match regular expression a line, then
@@ -94,6 +93,18 @@ public:
     QStringList errors;
 
 private:
+    void qmRead(const QString& path) {
+        const QString ts = tmp_.filePath(QFileInfo(path).fileName() + ".ts");
+        QProcess p;
+        p.start(TROVIK_LCONVERT, {"-i", path, "-o", ts});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            errors << "lconvert failed on " + path;
+            return;
+        }
+        tsRead(ts);
+        files << QFileInfo(path).fileName();
+    }
+
     void tsRead(const QString& path) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return;
@@ -107,12 +118,15 @@ private:
         }
     }
 
-    // A translation with placeholders ("%s", "%d", "%0.1f", "%1") stands
+    // A translation with placeholders ("%s", "%d", "%lld", "%0.1f", "%1") stands
     // for every text that fills them in.
     void translationAdd(const QString& t) {
         translations_.insert(t);
+        // A file chooser's filter: "description|mask|..." shows each description alone.
+        if (t.contains('|'))
+            for (const QString& part : t.split('|')) translationAdd(part);
         static const QRegularExpression placeholder(
-            "%(\\d+\\$)?[-+ #0]*\\d*(\\.\\d+)?[sdiufeEgGxXc]|%\\d+");
+            "%(\\d+\\$)?[-+ #0]*\\d*(\\.\\d+)?(hh|h|ll|l|z)?[sdiufeEgGxXc]|%\\d+");
         if (!placeholder.match(t).hasMatch()) return;
         QString pattern;
         qsizetype at = 0;
@@ -126,6 +140,7 @@ private:
                                QRegularExpression::DotMatchesEverythingOption);
     }
 
+    QTemporaryDir tmp_;
     QSet<QString> translations_;
     std::vector<QRegularExpression> patterns_;
     std::vector<QRegularExpression> allowed_;

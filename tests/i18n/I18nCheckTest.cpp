@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
+#include "coregui/browser/TFmePersistentDataView.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/i18n/I18nCatalogue.h"
 #include "tests/i18n/TextFit.h"
@@ -37,9 +40,13 @@ TEST(I18nCheck, EveryVisibleTextIsATranslation) {
     ASSERT_TRUE(catalogue.errors.isEmpty()) << catalogue.errors.join('\n').toStdString();
     ASSERT_FALSE(catalogue.files.isEmpty()) << "no catalogue for " << locale.toStdString();
 
+    const bool trace = qEnvironmentVariableIsSet("TROVIK_I18N_TRACE");
     QStringList found;
     QSet<QString> seen;
     const i18ncheck::Sink sink = [&](const i18ncheck::Seen& s) {
+        if (trace)
+            std::fprintf(stderr, "i18n-check sees: %s | %s\n", qPrintable(s.text),
+                         qPrintable(s.where));
         if (catalogue.accepts(s.text)) return;
         // Each text once, where it was seen first.
         const QString text = i18ncheck::Catalogue::normalized(s.text).replace('\n', "\\n");
@@ -47,7 +54,6 @@ TEST(I18nCheck, EveryVisibleTextIsATranslation) {
         seen.insert(text);
         found << text + "\t" + s.where;
     };
-    const bool trace = qEnvironmentVariableIsSet("TROVIK_I18N_TRACE");
     i18ncheck::Tour tour(locale, [&](QWidget* w, const QString& moment) {
         if (trace) std::fprintf(stderr, "i18n-check visits: %s\n", qPrintable(moment));
         i18ncheck::windowWalk(w, [&](const i18ncheck::Seen& s) {
@@ -70,26 +76,44 @@ TEST(I18nCheck, EveryVisibleTextIsATranslation) {
 
 // Russian words are longer: each visible button, label, tab and column
 // header of every page and dialog has the room its Russian text needs. The
-// windows are saved as pictures (build/screenshots/i18n_ru_RU/).
+// data browser's grid wraps its titles and widens a column up to its limit
+// for the longest word; a word still too long there is shortened, which is no
+// fault. The windows are saved as pictures (build/screenshots/i18n_ru_RU/).
 TEST(I18nCheck, RussianTextsFitTheirControls) {
+    const i18ncheck::ColumnWidest widest = [](const QHeaderView* h) {
+        const QWidget* grid = h->parentWidget();
+        return FrmMain && grid && grid->objectName() == "gridData_"
+                   ? FrmMain->dataBrowser_->gridColumnWidthMaxGet()
+                   : 0;
+    };
     QStringList misfits;
     QSet<QString> seen;
     int shot = 0;
+    const QString folder = testutil::screenshotFolder("i18n_ru_RU");
+    for (const QString& f : QDir(folder).entryList({"*.png"}, QDir::Files))
+        QFile::remove(folder + "/" + f);
     i18ncheck::Tour tour("ru_RU", [&](QWidget* w, const QString& moment) {
+        // Named by number and moment: "007 tile rm5k in actOpmode.png".
+        QString name = moment;
+        name.replace(QRegularExpression("[^\\w ,.()-]+"), " ");
         const QImage img = w->grab().toImage();
-        img.save(testutil::screenshotFolder("i18n_ru_RU") +
-                 QString("/%1.png").arg(++shot, 3, 10, QChar('0')));
-        i18ncheck::windowFit(w, [&](const i18ncheck::Misfit& m) {
-            const QString key = m.where + "\t" + m.text;
-            if (seen.contains(key)) return;
-            seen.insert(key);
-            misfits << QString("%1\t%2 (%3 > %4 px)\t%5 [shot %6]")
-                           .arg(m.text, m.where)
-                           .arg(m.needed)
-                           .arg(m.room)
-                           .arg(moment)
-                           .arg(shot);
-        });
+        img.save(
+            folder +
+            QString("/%1 %2.png").arg(++shot, 3, 10, QChar('0')).arg(name.simplified().left(80)));
+        i18ncheck::windowFit(
+            w,
+            [&](const i18ncheck::Misfit& m) {
+                const QString key = m.where + "\t" + m.text;
+                if (seen.contains(key)) return;
+                seen.insert(key);
+                misfits << QString("%1\t%2 (%3 > %4 px)\t%5 [shot %6]")
+                               .arg(m.text, m.where)
+                               .arg(m.needed)
+                               .arg(m.room)
+                               .arg(moment)
+                               .arg(shot);
+            },
+            widest);
     });
     QString failure;
     EXPECT_TRUE(tour.run(&failure)) << failure.toStdString();

@@ -54,7 +54,8 @@ inline int textWidth(const QString& text, const QFont& font, bool rich) {
 inline void buttonFit(QAbstractButton* b, const MisfitSink& sink) {
     const QString text = shownText(b->text());
     if (text.trimmed().isEmpty()) return;
-    if (auto* t = qobject_cast<QToolButton*>(b); t && t->toolButtonStyle() == Qt::ToolButtonIconOnly)
+    if (auto* t = qobject_cast<QToolButton*>(b);
+        t && t->toolButtonStyle() == Qt::ToolButtonIconOnly)
         return;
     int room = b->contentsRect().width();
     const bool icon = !b->icon().isNull();
@@ -101,17 +102,38 @@ inline void tabsFit(QTabBar* t, const MisfitSink& sink) {
     }
 }
 
-inline void headerFit(QHeaderView* h, const MisfitSink& sink) {
+// How wide the program lets the columns of a header grow; 0: it sets no limit.
+using ColumnWidest = std::function<int(const QHeaderView*)>;
+
+// A header's titles. Where they wrap at word boundaries, each word must fit,
+// unless the column is as wide as the program lets it grow (its words are
+// shortened then); else the whole title must fit.
+inline void headerFit(QHeaderView* h, const MisfitSink& sink, const ColumnWidest& widest) {
     QAbstractItemModel* m = h->model();
     if (!m || h->orientation() != Qt::Horizontal) return;
     const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const int mark = h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
+    const bool wraps = h->defaultAlignment() & Qt::TextWordWrap;
+    const int limit = widest ? widest(h) : 0;
+    static const QRegularExpression word("\\S+");
     for (int i = 0; i < m->columnCount(h->rootIndex()); ++i) {
         if (h->isSectionHidden(i) || h->sectionSize(i) == 0) continue;
         const QString text = m->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
         if (text.isEmpty()) continue;
-        const int room = h->sectionSize(i) - 2 * margin;
-        const int needed = textWidth(text, h->font(), false);
-        if (needed > room) sink({text, pathOf(h) + " column " + QString::number(i), needed, room});
+        const bool sorted = h->isSortIndicatorShown() && h->sortIndicatorSection() == i;
+        const int room = h->sectionSize(i) - 2 * margin - (sorted ? mark + margin : 0);
+        const QString where = pathOf(h) + " column " + QString::number(i);
+        if (!wraps) {
+            const int needed = textWidth(text, h->font(), false);
+            if (needed > room) sink({text, where, needed, room});
+            continue;
+        }
+        if (limit > 0 && h->sectionSize(i) >= limit) continue;
+        for (auto it = word.globalMatch(text); it.hasNext();) {
+            const QString w = it.next().captured();
+            const int needed = textWidth(w, h->font(), false);
+            if (needed > room) sink({text + " (" + w + ")", where, needed, room});
+        }
     }
 }
 
@@ -132,7 +154,7 @@ inline void placeholderFit(QLineEdit* e, const MisfitSink& sink) {
 }
 
 // Every visible button, label, tab, header and placeholder of the window.
-inline void windowFit(QWidget* window, const MisfitSink& sink) {
+inline void windowFit(QWidget* window, const MisfitSink& sink, const ColumnWidest& widest = {}) {
     QList<QWidget*> all = window->findChildren<QWidget*>();
     all.prepend(window);
     for (QWidget* w : all) {
@@ -140,7 +162,7 @@ inline void windowFit(QWidget* window, const MisfitSink& sink) {
         if (auto* b = qobject_cast<QAbstractButton*>(w)) buttonFit(b, sink);
         if (auto* l = qobject_cast<QLabel*>(w)) labelFit(l, sink);
         if (auto* t = qobject_cast<QTabBar*>(w)) tabsFit(t, sink);
-        if (auto* h = qobject_cast<QHeaderView*>(w)) headerFit(h, sink);
+        if (auto* h = qobject_cast<QHeaderView*>(w)) headerFit(h, sink, widest);
         if (auto* e = qobject_cast<QLineEdit*>(w)) placeholderFit(e, sink);
     }
 }

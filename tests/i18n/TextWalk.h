@@ -1,17 +1,20 @@
 #pragma once
 // The texts a person sees in a window: window titles, the text of labels,
 // buttons and group boxes, placeholders, tool tips, tab texts, the items of
-// combo boxes, header data of item views and the actions of menus (their
-// texts and tips, sub-menus included). Each comes with where it was seen.
+// combo boxes and item views, header data, the log page's lines and the
+// actions of menus (their texts and tips, sub-menus included). Each comes
+// with where it was seen.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
@@ -45,8 +48,8 @@ inline void menuWalk(QMenu* menu, const Sink& sink, int depth = 0) {
     emitText(sink, menu->title(), menu, "menu title");
     for (QAction* a : menu->actions()) {
         if (a->isSeparator() || !a->isVisible()) continue;
-        const QString where = pathOf(menu) + "/" +
-                              (a->objectName().isEmpty() ? a->text() : a->objectName());
+        const QString where =
+            pathOf(menu) + "/" + (a->objectName().isEmpty() ? a->text() : a->objectName());
         if (!a->text().trimmed().isEmpty()) sink({a->text(), where + " (menu item)"});
         // Qt makes a tip of the text when none is set (without its mnemonic
         // marks and "..."); only a tip of its own counts.
@@ -66,19 +69,48 @@ inline void headerWalk(QHeaderView* h, const Sink& sink) {
                                                      : m->rowCount(h->rootIndex());
     for (int i = 0; i < n; ++i) {
         if (h->isSectionHidden(i)) continue;
-        emitText(sink, m->headerData(i, h->orientation(), Qt::DisplayRole).toString(), h,
-                 "header");
+        emitText(sink, m->headerData(i, h->orientation(), Qt::DisplayRole).toString(), h, "header");
         emitText(sink, m->headerData(i, h->orientation(), Qt::ToolTipRole).toString(), h,
                  "header tip");
     }
 }
 
+// Lists of the user's own folders and files, whose names are no texts of the
+// program: the folder dialog's tree, and the file chooser's lists and folder
+// box (its file types are the program's).
+inline bool listsUserFiles(const QWidget* w) {
+    if (w->objectName() == "tvFolders_") return true;
+    if (w->objectName() == "fileTypeCombo") return false;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QFileDialog*>(p)) return true;
+    return false;
+}
+
+// The log page's lines, "<time> [<level>] <message>": the level and the
+// message are each a text of their own.
+inline void logLinesWalk(QAbstractItemView* v, const Sink& sink) {
+    static const QRegularExpression line("^(\\S+ \\S+) \\[([^\\]]+)\\] (.*)$",
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QAbstractItemModel* m = v->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QString text = m->index(r, 0).data().toString();
+        const auto parts = line.match(text);
+        if (!parts.hasMatch()) {
+            emitText(sink, text, v, "log line");
+            continue;
+        }
+        emitText(sink, parts.captured(1), v, "log line's time");
+        emitText(sink, parts.captured(2), v, "log line's level");
+        emitText(sink, parts.captured(3), v, "log line's message");
+    }
+}
+
 // The texts an item view shows: its rows (the first 200) and their children,
-// every column. Left out: the folder dialog's tree (the names of the user's
-// folders) and the log page's lines.
+// every column. Left out: the user's folders and files.
 inline void itemsWalk(QAbstractItemView* v, const Sink& sink) {
     QAbstractItemModel* m = v->model();
-    if (!m || v->objectName() == "tvFolders_" || v->objectName() == "lvLog_") return;
+    if (!m || listsUserFiles(v)) return;
+    if (v->objectName() == "lvLog_") return logLinesWalk(v, sink);
     std::function<void(const QModelIndex&, int)> rows = [&](const QModelIndex& parent, int depth) {
         const int n = std::min(m->rowCount(parent), 200);
         for (int r = 0; r < n; ++r)
@@ -104,7 +136,8 @@ inline void widgetTexts(QWidget* w, const Sink& sink) {
     if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (c->isEditable() && c->lineEdit())
             emitText(sink, c->lineEdit()->placeholderText(), w, "placeholder");
-        for (int i = 0; i < c->count(); ++i) emitText(sink, c->itemText(i), w, "item");
+        if (!listsUserFiles(c))
+            for (int i = 0; i < c->count(); ++i) emitText(sink, c->itemText(i), w, "item");
     }
     if (auto* t = qobject_cast<QTabBar*>(w))
         for (int i = 0; i < t->count(); ++i) {

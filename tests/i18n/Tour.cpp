@@ -5,10 +5,9 @@
 #include <QRegularExpression>
 
 #include "app/TFrmSessions.h"
-#include "coregui/views/KyWorkspaceViewBranchItem.h"
-
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "coregui/browser/TFmePersistentDataView.h"
+#include "coregui/views/KyWorkspaceViewBranchItem.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/TFmeAppLog.h"
@@ -85,7 +84,8 @@ void Tour::tilesVisit() {
         tile->acts_->update();
         std::vector<KyAction*> modes;
         for (KyAction* a : tile->acts_->actionsGet())
-            if (a->nameGet().qt().startsWith("actOpmode") || a->nameGet().qt().startsWith("actVopmode"))
+            if (a->nameGet().qt().startsWith("actOpmode") ||
+                a->nameGet().qt().startsWith("actVopmode"))
                 modes.push_back(a);
         for (KyAction* a : modes) {
             tile->acts_->update();
@@ -112,6 +112,17 @@ void Tour::tileCommandsRun() {
             if (!tile) break;
             tile->acts_->update();
             commandRun(a, "tile " + tile->objectName(), tile->objectName());
+            // "Layout" puts every tile into layout mode (seen in its own
+            // step), where the tiles' commands rest: back to normal.
+            if (tile->viewModeGet() == TFmeModuleViewPane::Mode::modeLayout) {
+                TFmeWorkspaceModulesView::layoutModeRequest(false);
+                testutil::waitFor(
+                    [&] {
+                        return !tile || tile->viewModeGet() != TFmeModuleViewPane::Mode::modeLayout;
+                    },
+                    5000);
+                settle();
+            }
         }
     }
 }
@@ -179,13 +190,17 @@ bool Tour::run(QString* failure) {
              FrmMain->wsView_->branchesVisibleSet(true, false);
          }},
         {"the branches drawer",
-         [] { return FrmMain->wsView_->branchesShownGet() && !FrmMain->wsView_->drawerMovingGet(); },
+         [] {
+             return FrmMain->wsView_->branchesShownGet() && !FrmMain->wsView_->drawerMovingGet();
+         },
          [this] {
              windowVisit(FrmMain, "branches drawer");
              FrmMain->wsView_->branchesVisibleSet(false, false);
          }},
         {"the drawer closed",
-         [] { return !FrmMain->wsView_->branchesShownGet() && !FrmMain->wsView_->drawerMovingGet(); },
+         [] {
+             return !FrmMain->wsView_->branchesShownGet() && !FrmMain->wsView_->drawerMovingGet();
+         },
          [this] {
              tilesVisit();
              microViewsVisit();
@@ -243,7 +258,10 @@ bool Tour::run(QString* failure) {
              FrmMain->actHelpAbout_->execute();
          }},
         {"the about box",
-         [] { return FrmSplash && FrmSplash->modeGet() == TFrmSplash::modeAbout && FrmSplash->isVisible(); },
+         [] {
+             return FrmSplash && FrmSplash->modeGet() == TFrmSplash::modeAbout &&
+                    FrmSplash->isVisible();
+         },
          [this] {
              windowVisit(FrmSplash, "about box");
              FrmSplash->btnClose_->click();

@@ -25,7 +25,7 @@
 #include "core/app/TDmCore.h"
 #include "core/workspace/TDmHyperModule.h"
 #include "core/workspace/TDmNodeData.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "coregui/views/TFmeModuleViewPane.h"
 #include "coregui/views/TFmeWorkspaceBranchesView.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
@@ -76,7 +76,14 @@ private:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    void settle() { testutil::guiDrain(); }
+    // Until Qt and the core's event pump have nothing left to deliver: a
+    // command's event (a tile's "view data") must not arrive after the next step.
+    void settle() {
+        if (DmCore)
+            testutil::guiDrain(*DmCore);
+        else
+            testutil::guiDrain();
+    }
 
     // Shows every page of each tab widget of the window to the visitor.
     void windowVisit(QWidget* w, const QString& moment) {
@@ -132,7 +139,7 @@ private:
         static const QStringList kSkipped{
             "actFileExit_",       "actActionsBranchesDeactivateAll_", "actHelpUpdate_",
             "actHelpAutoUpdate_", "actViewWorkspace_",                "actViewPersistent_",
-            "actViewAppLog_",     "actModuleRemove_",                 "actModuleActivate_"};
+            "actViewAppLog_"};
         return kSkipped.contains(name);
     }
 

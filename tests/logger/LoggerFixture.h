@@ -5,9 +5,9 @@
 #include <QDoubleSpinBox>
 
 #include "core/workspace/KyHyperModuleFactory.h"
-#include "coregui/browser/TDlgSessionEdit.h"
-#include "coregui/views/KyHyperModuleViewFactory.h"
-#include "coregui/views/TDlgHyperModuleEdit.h"
+#include "coregui/sessions/TDlgSessionEdit.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
+#include "coregui/shell/TDlgHyperModuleEdit.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStreamXml.h"
 #include "kycore/TTimer.h"

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <algorithm>
 
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "coregui/views/TFmeModuleViewBase.h"
 #include "coregui/views/TFmeNodeDataViewMicro.h"
 #include "kycore/KyI18nManager.h"

@@ -2,6 +2,7 @@
 // made of the simulator's records: a normal reading, a trimming reading and a
 // reading of another family's class (the simulator's "liveclass").
 #include <QLabel>
+#include <QScrollArea>
 #include <map>
 
 #include "core/events/TrovikEvents.h"
@@ -16,6 +17,7 @@
 #include "kycore/TTimer.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
+#include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyImageList.h"
 #include "plugins/gry01_plg/views/TDmNodeDataGry.h"
 #include "plugins/gry01_plg/views/TFmeGryDataViewNoBgnd.h"
@@ -314,6 +316,20 @@ TEST_F(GryModuleTest, TheTrimmingFrameCoversItsReadingsUntilTheCountdownEnds) {
     const QImage img = testutil::screenshotSave(&frame, "devices", "gry_frame_trimming_done");
     EXPECT_GT(testutil::pixelsUnlikeCorner(img), 100);
     frame.sourceSet(nullptr);
+
+    // The frame fits the content area of a one-cell tile, its four rows whole.
+    QWidget cell;
+    TFmeNodeDataViewGry tile;
+    KyControl::parentSet(&tile, &cell);
+    tile.setGeometry(0, 0, 320, 240);
+    tile.noDataPromptShow(false);  // as with a reading to show
+    cell.resize(320, 240);
+    cell.show();
+    testutil::guiDrain();
+    EXPECT_LE(frame.height(), tile.layContents_->viewport()->height());
+    for (QWidget* row : {frame.viewLux_, frame.viewP_, frame.viewOrgLux_, frame.viewBgndLux_})
+        EXPECT_LE(row->mapTo(&frame, row->rect().bottomLeft()).y(), frame.height() - 1)
+            << row->objectName().toStdString();
 }
 
 TEST_F(GryModuleTest, WorkingModeActionsFollowTheModeAndTheState) {

@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "core/events/TrovikEvents.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDlgNodeDataSave.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/sessions/TDlgNodeDataSave.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "coregui/views/TFmeNodeDataViewMicro.h"
 #include "kycore/KyPath.h"

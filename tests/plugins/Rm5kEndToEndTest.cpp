@@ -4,8 +4,8 @@
 // without. (A reading saved through the program: Rm5kAppEndToEndTest.cpp.)
 #include <gtest/gtest.h>
 
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "coregui/views/TFmeNodeDataViewMicro.h"
 #include "kycore/KyPath.h"

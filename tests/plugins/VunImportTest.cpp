@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "coregui/browser/TFmeTagsEditor.h"
-#include "coregui/views/TDlgNodeDataSave.h"
+#include "coregui/sessions/TDlgNodeDataSave.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
 #include "db/TFDMemTable.h"
 #include "kycomm/KyVariantCodec.h"
 #include "kycore/KyProgressMonitorIntf.h"

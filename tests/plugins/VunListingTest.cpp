@@ -2,6 +2,8 @@
 // its tile's checkable file tree (offscreen) bound to that module.
 #include <QCheckBox>
 #include <QLabel>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include "core/events/TrovikEvents.h"
@@ -39,7 +41,7 @@ KyVariant edgeTree() {
     return KyVariant(std::vector<KyVariant>{
         groupOf("2024",
                 {groupOf("2024-05",
-                         {groupOf("2024-05-17", {fileOf("/rec/a", "2024-05-17 08:00:00", 1200),
+                         {groupOf("2024-05-17", {fileOf("/rec/a", "2024-05-17 08:00:00", 1296345),
                                                  fileOf("/rec/b", "2024-05-17 09:30:00", 64)})})}),
         groupOf("2023", {}),
         groupOf("2025", {groupOf("2025-01", {}), groupOf("2025-02", {groupOf("2025-02-03", {})})}),
@@ -234,7 +236,7 @@ TEST_F(VunListingTest, TheTreeShowsFourLevelsAndLeavesOutAnEmptyYear) {
     EXPECT_EQ(top(0)->text(0), "2024");
     EXPECT_EQ(top(0)->child(0)->text(0), "2024-05");
     EXPECT_EQ(top(0)->child(0)->child(0)->text(0), "2024-05-17");
-    EXPECT_EQ(fileAt(top(0), 0)->text(0), "2024-05-17 08:00:00, size: 1200b");
+    EXPECT_EQ(fileAt(top(0), 0)->text(0), "2024-05-17 08:00:00, size: 1296345b");
     EXPECT_EQ(fileAt(top(0), 1)->text(0), "2024-05-17 09:30:00, size: 64b");
     EXPECT_EQ(fileAt(top(0), 0)->childCount(), 0);
     EXPECT_EQ(fileAt(top(0), 1)->data(0, View::rolePath).toString(), "/rec/b");
@@ -249,6 +251,22 @@ TEST_F(VunListingTest, TheTreeShowsFourLevelsAndLeavesOutAnEmptyYear) {
     fs()->tvFs_->expandAll();
     const QImage img = testutil::screenshotSave(tile.get(), "devices", "vun_tile_tree");
     EXPECT_GT(testutil::pixelsUnlikeCorner(img), 500);
+    // In the one-column tile a file's row is whole: its box, name and size, on a
+    // second line where the first has no room for them (also once a scroll bar
+    // takes its width).
+    tile->resize(320, 180);
+    testutil::screenshotSave(tile.get(), "devices", "vun_tile_tree_scrolled");
+    EXPECT_TRUE(tv->verticalScrollBar()->isVisibleTo(tv));
+    for (int i = 0; i < 2; ++i) {
+        const QModelIndex file = tv->indexFromItem(fileAt(top(0), i));
+        const QRect cell = tv->visualRect(file);
+        const QString text = file.data().toString();
+        const int box = tv->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8;
+        const QRect needed = tv->fontMetrics().boundingRect(QRect(0, 0, cell.width() - box, 1000),
+                                                            Qt::TextWordWrap, text);
+        EXPECT_LE(needed.width(), cell.width() - box) << text.toStdString();
+        EXPECT_LE(needed.height(), cell.height()) << text.toStdString();
+    }
 
     // An empty answer value keeps the tree; an empty listing empties it.
     tile->onDmResponse(FromDmNodeData::fromDmNodeDataFileList, {KyVariant("vun-1"), KyVariant()});

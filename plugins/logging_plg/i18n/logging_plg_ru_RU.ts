@@ -49,5 +49,13 @@
         <source>Logger</source>
         <translation>Регистратор</translation>
     </message>
+    <message>
+        <source>%s: saving &apos;%s&apos; failed: %s</source>
+        <translation>%s: не удалось сохранить &apos;%s&apos;: %s</translation>
+    </message>
+    <message>
+        <source>%s: its session %lld is gone; recording stopped</source>
+        <translation>%s: сеанс %lld удалён; запись остановлена</translation>
+    </message>
 </context>
 </TS>

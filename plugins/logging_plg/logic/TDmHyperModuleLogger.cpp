@@ -173,8 +173,8 @@ void TDmHyperModuleLogger::tmrProcess_Timer(TComponent*) {
             } catch (...) {
                 // Its own savepoint is rolled back; the other modules still save.
                 if (failing_.insert(id).second)
-                    KyLog::error(KyString::format("%s: saving '%s' failed: %s", idGet(), id,
-                                                  KyException::currentMessageGet()));
+                    KyLog::write(KyLog::Error, "%s: saving '%s' failed: %s",
+                                 {idGet(), id, KyException::currentMessageGet()}, i18nDomain);
             }
         }
     });
@@ -189,8 +189,8 @@ void TDmHyperModuleLogger::sessionLost() {
     const bool wasActive = activeGet();
     TDmHyperModule::activeSet(false);
     if (wasActive)
-        KyLog::warning(KyString::format("%s: its session %lld is gone; recording stopped", idGet(),
-                                        (long long)sessionId_));
+        KyLog::write(KyLog::Warning, "%s: its session %lld is gone; recording stopped",
+                     {idGet(), (long long)sessionId_}, i18nDomain);
     sessionId_ = -1;
 }
 

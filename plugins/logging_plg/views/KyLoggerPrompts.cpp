@@ -1,8 +1,8 @@
 #include "plugins/logging_plg/views/KyLoggerPrompts.h"
 
-#include "coregui/browser/TDlgSessionEdit.h"
-#include "coregui/views/KyModuleGui.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/sessions/TDlgSessionEdit.h"
+#include "coregui/common/KyModuleGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyDateTime.h"
 #include "kycore_gui/TDlgUserPrompt.h"
 #include "plugins/logging_plg/logic/TDmHyperModuleLogger.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The logger's page of the hyper-module dialog: its logging interval.
-#include "coregui/views/TFmeHyperModuleConfigPane.h"
+#include "coregui/shell/TFmeHyperModuleConfigPane.h"
 
 class QDoubleSpinBox;
 class QLabel;

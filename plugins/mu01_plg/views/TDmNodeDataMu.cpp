@@ -1,15 +1,12 @@
 #include "plugins/mu01_plg/views/TDmNodeDataMu.h"
 
-#include "coregui/views/TDmCoreGuiImages.h"
 #include "kycore/TTimer.h"
 
 TDmNodeDataMu::TDmNodeDataMu(TComponent* owner, const KyString& nodeId, unsigned long devType,
                              unsigned long onlineState, const KyIntfPtr<KyReflectedClassIntf>& node)
     : TDmNodeDataMeter(owner, nodeId, devType, onlineState, node, &L::create) {
-    devicePictureSet(familyGet().imagesFolder);
-    // The pictures of the tile's own actions, found by the actions' names.
-    TDmCoreGuiImages::listFill(
-        imgsSmall_, {"actConfigLayout_", "actOpmodeBasicSet_", "actOpmodeFullSet_"}, {16, 24});
+    imagesAdd(familyGet().imagesFolder,
+              {"actDataSave_", "actConfigLayout_", "actOpmodeBasicSet_", "actOpmodeFullSet_"});
 }
 
 TDmNodeData* TDmNodeDataMu::create(TComponent* owner, const KyString& nodeId, unsigned long devType,

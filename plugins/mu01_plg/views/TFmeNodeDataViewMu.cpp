@@ -81,8 +81,9 @@ void TFmeNodeDataViewMu::dataFrameRelease() {
         frame->layoutSave();
     } catch (...) {
         // The readings matter more than the layout: the view goes anyway.
-        KyLog::error(KyString::format("Saving the layout of the view '%s': %s", frame->nameGet(),
-                                      KyException::currentMessageGet()));
+        KyLog::write(KyLog::Error, "Saving the layout of the view '%s': %s",
+                     {frame->nameGet(), KyException::currentMessageGet()},
+                     TDmNodeDataMu::i18nDomain);
     }
     dataFramePlace(nullptr);
 }

@@ -6,7 +6,7 @@ TDmNodeDataRM5K::TDmNodeDataRM5K(TComponent* owner, const KyString& nodeId, unsi
     : TDmNodeDataMeter(owner, nodeId, devType, onlineState, node, &L::create) {
     imagesAdd(
         familyGet().imagesFolder,
-        {"actDataSave_", "actModuleLayout_", "actOpmodeIlluminanceSet_", "actOpmodeLuminanceSet_",
+        {"actDataSave_", "actOpmodeIlluminanceSet_", "actOpmodeLuminanceSet_",
          "actOpmodeNormalSet_", "actOpmodeBgndTrimSet_", "actOpmodeAutonomous_", "actNodeFindme_"});
 }
 

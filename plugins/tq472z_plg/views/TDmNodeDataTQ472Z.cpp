@@ -1,17 +1,12 @@
 #include "plugins/tq472z_plg/views/TDmNodeDataTQ472Z.h"
 
-#include "coregui/views/TDmCoreGuiImages.h"
-
 TDmNodeDataTQ472Z::TDmNodeDataTQ472Z(TComponent* owner, const KyString& nodeId,
                                      unsigned long devType, unsigned long onlineState,
                                      const KyIntfPtr<KyReflectedClassIntf>& node)
     : TDmNodeDataFieldMeter(owner, nodeId, devType, onlineState, node, &L::create) {
-    devicePictureSet(familyGet().imagesFolder);
-    // The pictures of the tile's own actions, found by the actions' names.
-    TDmCoreGuiImages::listFill(imgsSmall_,
-                               {"actModeConstGeo_", "actMode50Hz_", "actActionReset_",
-                                "actActionBgndSave_", "actActionBgndReset_"},
-                               {16, 24});
+    imagesAdd(familyGet().imagesFolder,
+              {"actDataSave_", "actModeConstGeo_", "actMode50Hz_", "actActionReset_",
+               "actActionBgndSave_", "actActionBgndReset_"});
 }
 
 TDmNodeData* TDmNodeDataTQ472Z::create(TComponent* owner, const KyString& nodeId,

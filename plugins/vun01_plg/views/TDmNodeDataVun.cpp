@@ -2,7 +2,7 @@
 
 #include "core/events/TrovikEvents.h"
 #include "core/families/TrovikFamilies.h"
-#include "coregui/views/TDmCoreGuiImages.h"
+#include "coregui/common/TDmCoreGuiImages.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/TDlgBase.h"
@@ -21,8 +21,9 @@ TDmNodeDataVun::TDmNodeDataVun(TComponent* owner, const KyString& nodeId, unsign
     : TDmNodeDataGui(owner, nodeId, devType, onlineState, node),
       host_(std::make_unique<LogicHost>()),
       logic_(std::make_unique<KyVunLogic>(*this, *host_)) {
-    TDmCoreGuiImages::listFill(imgsSmall_, {"actDataFsRefresh_"}, {16, 24});
-    devicePictureSet(TrovikFamilies::vun01().imagesFolder);
+    const QString folder = TrovikFamilies::vun01().imagesFolder;
+    TDmCoreGuiImages::listFill(imgsSmall_, {"actDataFsRefresh_", "actDataSave_"}, {16, 24}, folder);
+    devicePictureSet(folder);
 }
 
 TDmNodeDataVun::~TDmNodeDataVun() = default;

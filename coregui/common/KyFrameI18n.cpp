@@ -1,4 +1,4 @@
-#include "coregui/views/KyFrameI18n.h"
+#include "coregui/common/KyFrameI18n.h"
 
 #include "core/app/TDmCore.h"
 

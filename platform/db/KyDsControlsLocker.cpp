@@ -1,4 +1,4 @@
-#include "core/data/KyDsControlsLocker.h"
+#include "db/KyDsControlsLocker.h"
 
 KyDsControlsLocker::KyDsControlsLocker(TDataSet* ds) : ds_(ds) {
     if (!ds_) return;

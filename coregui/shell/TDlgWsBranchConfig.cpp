@@ -1,4 +1,4 @@
-#include "coregui/views/TDlgWsBranchConfig.h"
+#include "coregui/shell/TDlgWsBranchConfig.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "coregui/views/TDlgHyperModuleEdit.h"
+#include "coregui/shell/TDlgHyperModuleEdit.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -8,10 +8,10 @@
 
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/TDmHyperModule.h"
-#include "coregui/browser/TFmeTagsEditor.h"
-#include "coregui/views/KyHyperModuleViewFactory.h"
-#include "coregui/views/TDmCoreGui.h"
-#include "coregui/views/TFmeHyperModuleConfigPane.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
+#include "coregui/shell/TDmCoreGui.h"
+#include "coregui/shell/TFmeHyperModuleConfigPane.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore/TTimer.h"

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "core/workspace/KyCreatorFilter.h"
-#include "coregui/views/KyNodeDataViewFactoryNode.h"
+#include "coregui/shell/KyNodeDataViewFactoryNode.h"
 #include "kycore/KyString.h"
 
 class KyHyperModuleViewFactory {

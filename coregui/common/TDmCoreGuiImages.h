@@ -1,6 +1,9 @@
 #pragma once
-// The GUI core's image lists: their names in list order and the pictures
-// (SVG, built in under :/images/<name>.svg) rendered at each list's sizes.
+// The GUI core's image lists: their names in list order, the pictures (SVG,
+// built in under :/images/<name>.svg) rendered at each list's sizes, and the
+// lists themselves while the GUI core holds them, for what stands below it (the
+// shared dialogs and the module bases) and so cannot reach the GUI core.
+// GUI thread only.
 #include <QString>
 #include <initializer_list>
 #include <vector>
@@ -22,5 +25,12 @@ void fill(KyImageList* small, KyImageList* med, KyImageList* big);
 // KyException for a missing picture.
 void listFill(KyImageList* list, const std::vector<const char*>& names,
               std::initializer_list<int> sizes, const QString& folder = ":/images");
+
+// The GUI core's lists once it made them (the GUI core sets them); each reads null
+// before and once the list is freed.
+void listsSet(KyImageList* small, KyImageList* med, KyImageList* big);
+KyImageList* smallGet();
+KyImageList* medGet();
+KyImageList* bigGet();
 
 }  // namespace TDmCoreGuiImages

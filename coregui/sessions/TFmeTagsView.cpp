@@ -1,8 +1,8 @@
-#include "coregui/browser/TFmeTagsView.h"
+#include "coregui/sessions/TFmeTagsView.h"
 
 #include <QVBoxLayout>
 
-#include "coregui/browser/KyTagViewElement.h"
+#include "coregui/sessions/KyTagViewElement.h"
 #include "db/TDataSet.h"
 #include "db/TDataSource.h"
 #include "kycore/KyStringI18n.h"

@@ -1,7 +1,6 @@
-#include "coregui/views/KyModuleGui.h"
+#include "coregui/common/KyModuleGui.h"
 
-#include "coregui/views/TDmCoreGui.h"
-#include "coregui/views/TDmCoreGuiImages.h"
+#include "coregui/common/TDmCoreGuiImages.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/TDlgUserPrompt.h"
@@ -19,9 +18,9 @@ KyImageList* listMake(TComponent* module, const char* name) {
 Images imagesCreate(TComponent* module, const std::vector<const char*>& smallNames) {
     Images imgs{listMake(module, "imgsSmall_"), listMake(module, "imgsMed_"),
                 listMake(module, "imgsBig_")};
-    if (DmCoreGui) {
+    if (const KyImageList* core = TDmCoreGuiImages::smallGet()) {
         for (const char* name : {"menu", "layout"})
-            KyUtilities::imageListItemCopyByName(DmCoreGui->imgsSmall_, imgs.small, name);
+            KyUtilities::imageListItemCopyByName(core, imgs.small, name);
     }
     TDmCoreGuiImages::listFill(imgs.small, smallNames, {16, 24});
     TDmCoreGuiImages::listFill(imgs.big, {"icon"}, {48});
@@ -32,7 +31,7 @@ TDlgUserPrompt* questionPrepare(TComponent* owner, const KyString& caption,
                                 const KyString& message) {
     auto* dlg = dynamic_cast<TDlgUserPrompt*>(owner->FindComponentByClassName("TDlgUserPrompt"));
     if (!dlg) dlg = new TDlgUserPrompt(owner);
-    dlg->imagesSet(DmCoreGui ? DmCoreGui->imgsBig_ : nullptr);
+    dlg->imagesSet(TDmCoreGuiImages::bigGet());
     dlg->imageNameSet("question");
     dlg->buttonsSet(TDlgUserPrompt::btnsOkCancel);
     dlg->captionSet(caption);

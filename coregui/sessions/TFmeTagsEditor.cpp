@@ -1,4 +1,4 @@
-#include "coregui/browser/TFmeTagsEditor.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
 
 #include <QHBoxLayout>
 #include <QListView>
@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "core/app/TDmCore.h"
-#include "coregui/browser/TDlgTagAddOrEdit.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/KyModuleGui.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/common/KyModuleGui.h"
+#include "coregui/common/TDmCoreGuiImages.h"
+#include "coregui/sessions/TDlgTagAddOrEdit.h"
 #include "db/TDataSource.h"
 #include "db/TFDMemTable.h"
 #include "db/TFDTable.h"
@@ -30,10 +30,8 @@ constexpr int kI18nSize = 128;
 constexpr int kBarHeight = 34;
 constexpr int kListWidth = 250;
 constexpr int kButtonSize = 30;
-
-KyImageList* smallImages() {
-    return DmCoreGui ? DmCoreGui->imgsSmall_ : nullptr;
-}
+// The small list's larger picture, drawn as it is: a smaller one would be unreadable.
+constexpr int kIconSize = 24;
 }  // namespace
 
 TFmeTagsEditor::TFmeTagsEditor(TComponent* owner) : TFrame(owner) {
@@ -118,7 +116,7 @@ void TFmeTagsEditor::tableCreate() {
 void TFmeTagsEditor::actionsCreate() {
     acts_ = new KyActionList(this);
     acts_->nameSet("acts_");
-    acts_->imagesSet(smallImages());
+    acts_->imagesSet(TDmCoreGuiImages::smallGet());
     struct Def {
         KyAction** action;
         const char* name;
@@ -136,7 +134,7 @@ void TFmeTagsEditor::actionsCreate() {
         auto* a = new KyAction(acts_, d.name);
         KyI18nTreeTranslator::textSet(a, "text", d.text);
         KyI18nTreeTranslator::textSet(a, "hint", d.hint);
-        a->imageIndexSet(KyUtilities::imageIndexFindByName(smallImages(), d.image));
+        a->imageIndexSet(KyUtilities::imageIndexFindByName(TDmCoreGuiImages::smallGet(), d.image));
         a->setEnabled(false);
         a->onUpdateSet([this](KyAction* s) { actsTag_Update(s); });
         *d.action = a;
@@ -152,7 +150,7 @@ QToolButton* TFmeTagsEditor::buttonAdd(KyAction* action, const char* name) {
     b->setDefaultAction(action);
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b->setFixedSize(kButtonSize, kButtonSize);
-    b->setIconSize(QSize(16, 16));
+    b->setIconSize(QSize(kIconSize, kIconSize));
     KyControl::styleLookupSet(b, "speedButtonImgOnly");
     layCtlBar_->layout()->addWidget(b);
     return b;
@@ -277,7 +275,7 @@ void TFmeTagsEditor::lvCurrentFollow(int row) {
 
 QVariant TFmeTagsEditor::lvLink_FillingListItem(int row, int role) const {
     if (role != Qt::DecorationRole) return {};
-    KyImageList* images = smallImages();
+    KyImageList* images = TDmCoreGuiImages::smallGet();
     if (!images) return {};
     const bool locked = tblTags_->ValueAtRow(row, tblTags_->FieldByName("locked")).asBool();
     return images->iconGet(

@@ -1,11 +1,13 @@
-#include "coregui/views/KyHyperModuleViewFactory.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
 
 #include <memory>
 
 #include "core/app/TDmCore.h"
-#include "coregui/views/TFmeHyperModuleConfigPane.h"
-#include "coregui/views/TFmeHyperModuleView.h"
+#include "core/workspace/TDmHyperModule.h"
+#include "coregui/shell/KyModuleViewIntf.h"
+#include "coregui/shell/TFmeHyperModuleConfigPane.h"
 #include "kycore/KyException.h"
+#include "kycore_gui/TFrame.h"
 
 KyHyperModuleViewFactory* KyHyperModuleViewFactory::instanceGet() {
     static KyHyperModuleViewFactory instance;
@@ -34,11 +36,15 @@ KyFrameCreator creatorFind(const auto& map, const KyString& type) {
     return it == map.end() ? nullptr : it->second;
 }
 
+[[noreturn]] void wrongKind(const KyString& type) {
+    throw KyException("The frame made for hyper module type '%s' is of a wrong kind", type);
+}
+
 // The frame as T, or an error naming the type: the frame is freed by the caller.
 template <class T>
 T* frameAs(TFrame* frame, const KyString& type) {
     auto* t = dynamic_cast<T*>(frame);
-    if (!t) throw KyException("The frame made for hyper module type '%s' is of a wrong kind", type);
+    if (!t) wrongKind(type);
     return t;
 }
 }  // namespace
@@ -50,8 +56,8 @@ TFrame* KyHyperModuleViewFactory::create(TComponent* owner, const KyString& hmId
     if (!creator) return nullptr;
     std::unique_ptr<TFrame> frame(creator(owner));
     if (!frame) return nullptr;
-    auto* view = frameAs<TFmeHyperModuleView>(frame.get(), hm->typeGet());
-    view->hyperModuleSet(hm);
+    auto* view = frameAs<KyModuleViewIntf>(frame.get(), hm->typeGet());
+    if (!view->moduleBind(hm)) wrongKind(hm->typeGet());
     view->i18nInit();
     return frame.release();
 }

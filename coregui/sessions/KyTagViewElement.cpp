@@ -1,8 +1,8 @@
-#include "coregui/browser/KyTagViewElement.h"
+#include "coregui/sessions/KyTagViewElement.h"
 
 #include <QLabel>
 
-#include "coregui/browser/TFmeTagsView.h"
+#include "coregui/sessions/TFmeTagsView.h"
 #include "kycore_gui/KyControl.h"
 
 namespace {

@@ -1,6 +1,7 @@
-#include "coregui/views/TDmCoreGuiImages.h"
+#include "coregui/common/TDmCoreGuiImages.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QSvgRenderer>
 
 #include "kycore/KyException.h"
@@ -114,6 +115,17 @@ const std::vector<const char*> bigNames = {"hintTileReorder",
 
 namespace {
 
+// The GUI core's lists; GUI thread only.
+struct Lists {
+    QPointer<KyImageList> small;
+    QPointer<KyImageList> med;
+    QPointer<KyImageList> big;
+};
+Lists& listsAccess() {
+    static Lists lists;
+    return lists;
+}
+
 QIcon iconRender(const QString& folder, const char* name, std::initializer_list<int> sizes) {
     QSvgRenderer svg(QStringLiteral("%1/%2.svg").arg(folder, QLatin1String(name)));
     if (!svg.isValid()) throw KyException("The picture of image '%s' is missing", name);
@@ -136,6 +148,22 @@ void listFill(KyImageList* list, const std::vector<const char*>& names,
     const int base = *sizes.begin();
     for (const char* name : names)
         list->add(name, iconRender(folder, name, sizes), QSize(base, base));
+}
+
+void listsSet(KyImageList* small, KyImageList* med, KyImageList* big) {
+    listsAccess() = {small, med, big};
+}
+
+KyImageList* smallGet() {
+    return listsAccess().small;
+}
+
+KyImageList* medGet() {
+    return listsAccess().med;
+}
+
+KyImageList* bigGet() {
+    return listsAccess().big;
 }
 
 void fill(KyImageList* small, KyImageList* med, KyImageList* big) {

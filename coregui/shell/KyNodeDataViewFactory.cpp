@@ -1,12 +1,13 @@
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 
 #include <memory>
 
 #include "core/app/TDmCore.h"
-#include "coregui/views/TFmeNodeDataView.h"
-#include "coregui/views/TFmeNodeDataViewMicro.h"
+#include "core/workspace/TDmNodeData.h"
+#include "coregui/shell/KyModuleViewIntf.h"
 #include "kycore/KyException.h"
 #include "kycore/KyVariant.h"
+#include "kycore_gui/TFrame.h"
 
 KyNodeDataViewFactory* KyNodeDataViewFactory::instanceGet() {
     static KyNodeDataViewFactory instance;
@@ -46,12 +47,10 @@ const KyNodeDataViewFactoryNode* KyNodeDataViewFactory::nodeGet(unsigned long de
 }
 
 namespace {
-template <class View>
 void bindView(TFrame* frame, TDmNodeData* nd) {
-    auto* view = dynamic_cast<View*>(frame);
-    if (!view)
+    auto* view = dynamic_cast<KyModuleViewIntf*>(frame);
+    if (!view || !view->moduleBind(nd))
         throw KyException("The view of device type %u is not a node-data view", nd->devTypeGet());
-    view->nodeDataSet(nd);
     view->i18nInit();
 }
 }  // namespace
@@ -67,9 +66,7 @@ TFrame* KyNodeDataViewFactory::create(TComponent* owner, const KyString& nodeId,
     if (!creator) return nullptr;
     std::unique_ptr<TFrame> frame(creator(owner));
     if (!frame) return nullptr;
-    if (flavour == KyNodeDataViewFlavour::flavourFull)
-        bindView<TFmeNodeDataView>(frame.get(), nd);
-    else if (flavour == KyNodeDataViewFlavour::flavourMicro)
-        bindView<TFmeNodeDataViewMicro>(frame.get(), nd);
+    // The reserved flavour comes as its creator made it.
+    if (flavour != KyNodeDataViewFlavour::flavourReserved) bindView(frame.get(), nd);
     return frame.release();
 }

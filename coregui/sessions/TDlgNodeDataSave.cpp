@@ -1,10 +1,10 @@
-#include "coregui/views/TDlgNodeDataSave.h"
+#include "coregui/sessions/TDlgNodeDataSave.h"
 
 #include <QGroupBox>
 #include <QVBoxLayout>
 
 #include "core/workspace/TDmNodeData.h"
-#include "coregui/browser/TFmeTagsEditor.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
 #include "kycore/KyStringI18n.h"
 
 namespace {

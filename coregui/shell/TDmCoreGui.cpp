@@ -1,15 +1,15 @@
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 
 #include <QFile>
 
 #include "core/app/TDmCore.h"
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/TDmHyperModule.h"
-#include "coregui/browser/TDlgSessionEdit.h"
-#include "coregui/views/KyModuleGui.h"
-#include "coregui/views/TDlgHyperModuleEdit.h"
-#include "coregui/views/TDlgWsBranchConfig.h"
-#include "coregui/views/TDmCoreGuiImages.h"
+#include "coregui/common/KyModuleGui.h"
+#include "coregui/common/TDmCoreGuiImages.h"
+#include "coregui/sessions/TDlgSessionEdit.h"
+#include "coregui/shell/TDlgHyperModuleEdit.h"
+#include "coregui/shell/TDlgWsBranchConfig.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyImageList.h"
@@ -34,6 +34,7 @@ bool fileExists(const KyString& path) {
 
 TDmCoreGui::TDmCoreGui(TComponent* owner) : TDataModule(owner) {
     imagesLoad();
+    TDmCoreGuiImages::listsSet(imgsSmall_, imgsMed_, imgsBig_);
     DmCoreGui = this;
     KyUtilities::defaultImagesSet(imgsBig_);
     try {
@@ -53,6 +54,7 @@ TDmCoreGui::~TDmCoreGui() {
 void TDmCoreGui::release() {
     uninit();
     if (KyUtilities::defaultImagesGet() == imgsBig_) KyUtilities::defaultImagesSet(nullptr);
+    if (TDmCoreGuiImages::smallGet() == imgsSmall_) TDmCoreGuiImages::listsSet({}, {}, {});
     DmCoreGui = nullptr;
 }
 

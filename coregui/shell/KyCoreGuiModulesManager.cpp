@@ -1,4 +1,4 @@
-#include "coregui/views/KyCoreGuiModulesManager.h"
+#include "coregui/shell/KyCoreGuiModulesManager.h"
 
 #include <dlfcn.h>
 
@@ -6,10 +6,10 @@
 
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyHyperModuleViewFactory.h"
-#include "coregui/views/KyModulePathsEnumerator.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
+#include "coregui/shell/KyModulePathsEnumerator.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
 
@@ -20,7 +20,7 @@ KyCoreGuiModulesManager::CloseHook& closeHook() {
 }
 
 void logSkipped(const KyString& path, const KyString& reason) {
-    KyLog::warning(KyString::format("Plug-in %s not loaded: %s", path, reason));
+    KyLog::warning("Plug-in %s not loaded: %s", path, reason);
 }
 
 // vun01_plg.so exports _vun01_plg_PlgRegister.
@@ -86,7 +86,6 @@ void KyCoreGuiModulesManager::unload() {
         itemDelete(path);
         if (closeHook()) closeHook()(path);
         creatorsOfUnregister(handle, path);
-        if (dlclose(handle) != 0)
-            KyLog::warning(KyString::format("Plug-in %s not closed: %s", path, dlerror()));
+        if (dlclose(handle) != 0) KyLog::warning("Plug-in %s not closed: %s", path, dlerror());
     }
 }

@@ -1,4 +1,4 @@
-#include "coregui/browser/TDlgTagAddOrEdit.h"
+#include "coregui/sessions/TDlgTagAddOrEdit.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "coregui/views/TFmeHyperModuleConfigPane.h"
+#include "coregui/shell/TFmeHyperModuleConfigPane.h"
 
-#include "coregui/views/KyFrameI18n.h"
+#include "coregui/common/KyFrameI18n.h"
 
 TFmeHyperModuleConfigPane::TFmeHyperModuleConfigPane(TComponent* owner) : TFrame(owner) {
     resize(320, 240);

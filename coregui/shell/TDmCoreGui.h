@@ -7,7 +7,7 @@
 // GUI thread only.
 #include <cstdint>
 
-#include "coregui/views/KyCoreGuiModulesManager.h"
+#include "coregui/shell/KyCoreGuiModulesManager.h"
 #include "kycore/TDataModule.h"
 #include "kycore_gui/TDlgBase.h"
 

@@ -1,4 +1,4 @@
-#include "coregui/browser/TDlgSessionEdit.h"
+#include "coregui/sessions/TDlgSessionEdit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "coregui/browser/TFmeTagsEditor.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyI18nManagerScope.h"
 #include "kycore/KyStringI18n.h"
