@@ -96,12 +96,13 @@ QVariant KyDbFilterTreeModel::data(const QModelIndex& index, int role) const {
                 case kindScope:
                     return col == colSubj ? KyStringI18n::translate("Filter scope").qt()
                                           : QString();
+                // The field's label and the operators' words in the user's language.
                 case kindComparison:
-                    return col == colSubj        ? n->subj.qt()
-                           : col == colCondition ? n->opName().qt()
+                    return col == colSubj        ? KyStringI18n::translate(n->subj).qt()
+                           : col == colCondition ? KyStringI18n::translate(n->opName()).qt()
                                                  : n->value.qt();
                 default:
-                    return col == colSubj ? n->opName().qt() : QString();
+                    return col == colSubj ? KyStringI18n::translate(n->opName()).qt() : QString();
             }
         case KindRole:
             return int(n->kind);

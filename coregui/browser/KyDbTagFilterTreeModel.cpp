@@ -81,7 +81,7 @@ QVariant KyDbTagFilterTreeModel::data(const QModelIndex& index, int role) const 
         case Qt::DisplayRole:
         case Qt::EditRole:
             if (n->kind == kindTag) return KyStringI18n::translate(n->text).qt();
-            return n->kind == kindValue ? n->text.qt() : n->opName().qt();
+            return n->kind == kindValue ? n->text.qt() : KyStringI18n::translate(n->opName()).qt();
         case KindRole:
             return int(n->kind);
         case TagIdRole:
