@@ -20,6 +20,26 @@ const char* const kUnInitNames[] = {
     "appUnInitViewsSave", "appUnInitCore",   "appUnInitModulesWait", "appUnInitViewsWait",
     "appUnInitMainForm",  "appUnInitSplash", "appUnInitGuiCore",     "appUnInitTerminate"};
 
+// What a person reads of a failed start-up stage: what failed and what to do
+// (the reason between them names a damaged file and its folder).
+struct StageAdvice {
+    const char* failed;
+    const char* todo;
+};
+const StageAdvice kInitAdvice[] = {
+    {"The program could not read its settings or open its database.",
+     "If the reason names a file, that file is damaged: move it out of its folder and start "
+     "the program again; it then makes a new one."},
+    {"The program could not load its modules, styles or pictures.", "Install the program again."},
+    {"The program could not make its main window.",
+     "If the reason names a file, that file is damaged: move it out of its folder and start "
+     "the program again."},
+    {"The program could not load the workspace.",
+     "If the reason names a file, that file is damaged: move it out of its folder and start "
+     "the program again; it then starts with an empty workspace."},
+    {"The program could not finish starting.", "Start the program again."},
+};
+
 uint32_t initStageOf(uint32_t id) {
     return std::min<uint32_t>(id, AppInit::appInitReady);
 }
@@ -28,7 +48,8 @@ uint32_t unInitStageOf(uint32_t id) {
 }
 }  // namespace
 
-KyAppStages::KyAppStages(KyAppStagesHostIntf& host) : host_(host) {}
+KyAppStages::KyAppStages(KyAppStagesHostIntf& host)
+    : host_(host), unInitNext_(AppUnInit::appUnInitViewsSave) {}
 
 KyString KyAppStages::categoriesGet() {
     return KyStringArray{AppInit::category, AppUnInit::category}.join(",");
@@ -47,15 +68,37 @@ void KyAppStages::eventHandle(KyEventIntf& evt) {
 
 void KyAppStages::appInitRun(uint32_t id) {
     const uint32_t stage = initStageOf(id);
-    try {
-        appInitWork(stage);
-    } catch (...) {
-        failureRecord(KyString::format("Start-up stage %s failed: %s", kInitNames[stage],
-                                       KyException::currentMessageGet()));
+    if (quitPending_) {
+        KyLog::info("The start-up stopped before %s", kInitNames[stage]);
         KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
         return;
     }
-    if (stage < AppInit::appInitReady) KyEventDispatcher::eventPost(AppInit::category, stage + 1);
+    try {
+        appInitWork(stage);
+    } catch (...) {
+        const KyString reason = KyException::currentMessageGet();
+        failureRecord(KyString::format("Start-up stage %s failed: %s", kInitNames[stage], reason),
+                      startFailureMessageMake(stage, reason));
+        KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
+        return;
+    }
+    if (stage == AppInit::appInitWorkspace) workspaceRead_ = true;
+    if (stage < AppInit::appInitReady) {
+        KyEventDispatcher::eventPost(AppInit::category, stage + 1);
+        return;
+    }
+    phase_ = Phase::running;
+    // Asked to end while the last stage let the loop run.
+    if (quitPending_) host_.mainFormClose();
+}
+
+void KyAppStages::quitRequest() {
+    if (phase_ == Phase::stopping) return;
+    host_.promptsCancel();
+    if (phase_ == Phase::running)
+        host_.mainFormClose();
+    else
+        quitPending_ = true;
 }
 
 void KyAppStages::appInitWork(uint32_t stage) {
@@ -90,15 +133,40 @@ void KyAppStages::appInitWork(uint32_t stage) {
 
 void KyAppStages::appUnInitRun(uint32_t id) {
     const uint32_t stage = unInitStageOf(id);
-    try {
-        if (appUnInitWork(stage)) return;
-    } catch (...) {
-        // The shut-down goes on: a process left hidden would never end.
-        failureRecord(KyString::format("Shut-down stage %s failed: %s", kUnInitNames[stage],
-                                       KyException::currentMessageGet()));
-    }
+    phase_ = Phase::stopping;
+    if (appUnInitStep(stage)) return;
     if (stage < AppUnInit::appUnInitTerminate)
         KyEventDispatcher::eventPost(AppUnInit::category, stage + 1);
+}
+
+void KyAppStages::appUnInitFinish() {
+    phase_ = Phase::stopping;
+    loopEnded_ = true;
+    // Without the loop no view is freed but with the main form: it goes
+    // before the views are counted.
+    static constexpr uint32_t kOrder[] = {
+        AppUnInit::appUnInitViewsSave,   AppUnInit::appUnInitCore,
+        AppUnInit::appUnInitModulesWait, AppUnInit::appUnInitMainForm,
+        AppUnInit::appUnInitViewsWait,   AppUnInit::appUnInitSplash,
+        AppUnInit::appUnInitGuiCore};
+    const uint32_t from = unInitNext_;
+    for (uint32_t stage : kOrder)
+        if (stage >= from) appUnInitStep(stage);
+    unInitNext_ = AppUnInit::appUnInitTerminate + 1;
+}
+
+bool KyAppStages::appUnInitStep(uint32_t stage) {
+    try {
+        if (appUnInitWork(stage)) return true;
+    } catch (...) {
+        // The shut-down goes on: a process left hidden would never end.
+        const KyString reason = KyException::currentMessageGet();
+        failureRecord(
+            KyString::format("Shut-down stage %s failed: %s", kUnInitNames[stage], reason),
+            shutDownFailureMessageMake(reason));
+    }
+    unInitNext_ = std::max(unInitNext_, stage + 1);
+    return false;
 }
 
 bool KyAppStages::appUnInitWork(uint32_t stage) {
@@ -107,7 +175,8 @@ bool KyAppStages::appUnInitWork(uint32_t stage) {
             if (host_.hasMainForm()) host_.viewsSave();
             return false;
         case AppUnInit::appUnInitCore:
-            host_.coreUninit();
+            // A workspace never read would be saved over the user's file.
+            host_.coreUninit(workspaceRead_);
             return false;
         case AppUnInit::appUnInitModulesWait:
             return waitGoesOn(stage, host_.modulesAliveGet());
@@ -139,7 +208,7 @@ bool KyAppStages::waitGoesOn(uint32_t stage, const KyStringArray& left) {
     }
     const Clock::time_point now = Clock::now();
     if (!waitStart_) waitStart_ = now;
-    if (now - *waitStart_ < waitLimit_) {
+    if (!loopEnded_ && now - *waitStart_ < waitLimit_) {
         KyEventDispatcher::eventPost(AppUnInit::category, stage);
         return true;
     }
@@ -147,11 +216,25 @@ bool KyAppStages::waitGoesOn(uint32_t stage, const KyStringArray& left) {
     // What is left may still run plug-in code: the plug-ins must stay loaded.
     keepPlugins_ = true;
     failureRecord(KyString::format("Shut-down stage %s gave up waiting for: %s",
-                                   kUnInitNames[stage], left.join(", ")));
+                                   kUnInitNames[stage], left.join(", ")),
+                  shutDownFailureMessageMake(KyStringI18n::translate("It gave up waiting for: ") +
+                                             left.join(", ")));
     return false;
 }
 
-void KyAppStages::failureRecord(const KyString& what) {
+KyString KyAppStages::startFailureMessageMake(uint32_t stage, const KyString& reason) {
+    const StageAdvice& a = kInitAdvice[initStageOf(stage)];
+    return KyStringI18n::translate(a.failed) + "\n\n" + reason + "\n\n" +
+           KyStringI18n::translate(a.todo);
+}
+
+KyString KyAppStages::shutDownFailureMessageMake(const KyString& reason) {
+    return KyStringI18n::translate("The program did not close in order.") + "\n\n" + reason;
+}
+
+void KyAppStages::failureRecord(const KyString& what, const KyString& message) {
     KyLog::error(what);
-    if (error_.isEmpty()) error_ = what;
+    if (!error_.isEmpty()) return;
+    error_ = what;
+    message_ = message;
 }

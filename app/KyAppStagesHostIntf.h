@@ -19,10 +19,17 @@ public:
     // The splash's close timer on, the main form shown.
     virtual void ready() = 0;
 
+    // ---- a request to end from outside ----
+    // Closes every open prompt as Cancel.
+    virtual void promptsCancel() = 0;
+    // Closes the main form as File > Exit does: the orderly shut-down follows.
+    virtual void mainFormClose() = 0;
+
     // ---- shut-down ----
     virtual bool hasMainForm() const = 0;
     virtual void viewsSave() = 0;
-    virtual void coreUninit() = 0;
+    // workspaceSave: the workspace file is written (it was read at start-up).
+    virtual void coreUninit(bool workspaceSave) = 0;
     // The modules still alive, one text each; empty when none is left.
     virtual KyStringArray modulesAliveGet() const = 0;
     virtual int viewsAliveCount() const = 0;

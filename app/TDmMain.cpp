@@ -1,16 +1,18 @@
 #include "app/TDmMain.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 
 #include "app/TFrmMain.h"
 #include "app/TFrmSplash.h"
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/TDmNodeData.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeModuleViewBase.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
+#include "kycore/KyLog.h"
 #include "kycore/TTimer.h"
 
 TDmMain* DmMain = nullptr;
@@ -46,6 +48,10 @@ TDmMain::TDmMain(TComponent* owner)
 }
 
 TDmMain::~TDmMain() {
+    // The loop may have ended before the shut-down did: its parts still go in
+    // that order (the core with the modules the plug-ins made before the GUI
+    // core closes the plug-ins), never in the order they were made.
+    stages_.appUnInitFinish();
     if (DmMain == this) DmMain = nullptr;
     subscriber_.reset();
     // The owned core goes with the components, after this.
@@ -85,6 +91,20 @@ void TDmMain::ready() {
     // Shown first, so that the splash goes no sooner than its delay after it.
     if (FrmMain) FrmMain->show();
     if (FrmSplash) FrmSplash->tmr_->enabledSet(true);
+    KyLog::info("The main window is shown");
+}
+
+// ---- a request to end from outside ------------------------------------------
+
+void TDmMain::promptsCancel() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dlg = qobject_cast<QDialog*>(w);
+        if (dlg && dlg->isVisible()) dlg->reject();
+    }
+}
+
+void TDmMain::mainFormClose() {
+    if (FrmMain) FrmMain->close();
 }
 
 // ---- shut-down --------------------------------------------------------------
@@ -97,8 +117,8 @@ void TDmMain::viewsSave() {
     FrmMain->viewsLayoutSave();
 }
 
-void TDmMain::coreUninit() {
-    DmCore->uninit();
+void TDmMain::coreUninit(bool workspaceSave) {
+    DmCore->uninit(workspaceSave);
 }
 
 KyStringArray TDmMain::modulesAliveGet() const {
@@ -129,5 +149,5 @@ void TDmMain::guiCoreDestroy(bool keepPlugins) {
 }
 
 void TDmMain::terminate(int status) {
-    QCoreApplication::exit(status);
+    QApplication::exit(status);
 }

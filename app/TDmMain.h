@@ -18,12 +18,16 @@ public:
     // Creates the core (DmCore) and loads its settings, then posts "appInit"
     // 0. Throws when the core cannot be made; DmMain stays null then.
     explicit TDmMain(TComponent* owner);
+    // Finishes the shut-down first when the loop ended before it did.
     ~TDmMain() override;
 
     // 0 while no stage failed, else 1; the first failure's text.
     int statusGet() const { return stages_.statusGet(); }
     const KyString& errorGet() const { return stages_.errorGet(); }
+    const KyString& messageGet() const { return stages_.messageGet(); }
     KyAppStages& stagesGet() { return stages_; }
+    // A request from outside to end the program (KyAppStages::quitRequest).
+    void quitRequest() { stages_.quitRequest(); }
 
 private:
     class EventSubscriber;
@@ -36,9 +40,11 @@ private:
     void mainFormCreate() override;
     void workspaceLoad() override;
     void ready() override;
+    void promptsCancel() override;
+    void mainFormClose() override;
     bool hasMainForm() const override;
     void viewsSave() override;
-    void coreUninit() override;
+    void coreUninit(bool workspaceSave) override;
     KyStringArray modulesAliveGet() const override;
     int viewsAliveCount() const override;
     void mainFormDestroy() override;

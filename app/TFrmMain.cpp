@@ -14,15 +14,15 @@
 
 #include "app/TFrmSessions.h"
 #include "app/TFrmSplash.h"
-#include "db/TFDSQLiteBackup.h"
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
 #include "coregui/browser/TFmePersistentDataView.h"
 #include "coregui/browser/TFmeRptView.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
+#include "db/TFDSQLiteBackup.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
 #include "kycore/KyException.h"
@@ -36,10 +36,12 @@
 #include "kycore_gui/KyAutoUpdater.h"
 #include "kycore_gui/KyBusyMessage.h"
 #include "kycore_gui/KyHintManager.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyMenuItem.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/TDlgBase.h"
 #include "kycore_gui/TFmeAppLog.h"
 #include "kycore_gui/TFmeProgressMonitorView.h"
 #include "widgets/KyTabControl.h"
@@ -164,6 +166,7 @@ TFrmMain::TFrmMain(TComponent* owner)
     dbBakFolder_ = KyPath::stdDocsGet();
     updaterMake();
     FrmMain = this;
+    TDlgBase::mainFormSet(this);
     updaterStart();
     actionsMake();
     menuMake();
@@ -195,9 +198,9 @@ TFrmMain::~TFrmMain() {
 KyAction* TFrmMain::actionMake(const char* name, const char* category, const char* text,
                                const char* hint, const char* image, int group) {
     auto* a = new KyAction(acts_, name);
-    a->categorySet(category);
-    a->setText(text);
-    if (hint) a->hintSet(hint);
+    KyI18nTreeTranslator::textSet(a, "category", category);
+    KyI18nTreeTranslator::textSet(a, "text", text);
+    if (hint) KyI18nTreeTranslator::textSet(a, "hint", hint);
     if (image) a->imageIndexSet(KyUtilities::imageIndexFindByName(smallImages(), image));
     if (group) a->groupIndexSet(group);
     return a;
@@ -307,11 +310,16 @@ void TFrmMain::pagesMake() {
     cmdBar_ = new QFrame(this);
     cmdBar_->setObjectName("cmdBar_");
     cmdBar_->setFixedHeight(cmdBarHeight);
-    auto* bar = new QHBoxLayout(cmdBar_);
+    // The bar never widens the window: its row of buttons, outside any layout
+    // of the bar, keeps its own width and is cut at the bar's right edge (each
+    // command is in the menu bar too).
+    cmdRow_ = new QWidget(cmdBar_);
+    cmdRow_->setObjectName("cmdRow_");
+    auto* bar = new QHBoxLayout(cmdRow_);
+    bar->setSizeConstraint(QLayout::SetFixedSize);
     const int vMargin = (cmdBarHeight - (cmdBarHeight - 6)) / 2;
     bar->setContentsMargins(kCmdButtonMargin, vMargin, 0, vMargin);
     bar->setSpacing(kCmdButtonMargin);
-    bar->addStretch(1);
     cmdBar_->hide();
     layRoot_->addWidget(cmdBar_);
 
@@ -577,7 +585,7 @@ void TFrmMain::cmdBarBuild(QMenu* pageMenu) {
 }
 
 void TFrmMain::cmdButtonAdd(QAction* item) {
-    auto* btn = new QToolButton(cmdBar_);
+    auto* btn = new QToolButton(cmdRow_);
     btn->setObjectName(KyUtilities::menuItemNameGet(item).qt());
     btn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btn->setAutoRaise(true);
@@ -586,15 +594,14 @@ void TFrmMain::cmdButtonAdd(QAction* item) {
     btn->setDefaultAction(action);
     btn->installEventFilter(new CmdButtonStyleWatch(btn));
     connect(action, &QAction::changed, btn, [btn] { KyUtilities::cmdBtnWidthUpdate(btn); });
-    auto* lay = static_cast<QHBoxLayout*>(cmdBar_->layout());
-    lay->insertWidget(lay->count() - 1, btn);
+    cmdRow_->layout()->addWidget(btn);
     cmdButtons_.push_back(btn);
 }
 
 void TFrmMain::cmdButtonsClear() {
     for (QToolButton* btn : cmdButtons_) {
         btn->hide();
-        cmdBar_->layout()->removeWidget(btn);
+        cmdRow_->layout()->removeWidget(btn);
         btn->removeAction(btn->defaultAction());
         // Later: the button may be the one whose click brought us here.
         btn->deleteLater();
@@ -669,14 +676,12 @@ void TFrmMain::FormClose() {
     if (unInitPosted_) return;
     unInitPosted_ = true;
     // A copy in progress ends now, without a file, before the database closes.
-    if (localBackupRunningGet())
-        backup_->Cancel(KyStringI18n::translate("the program was closed"));
+    if (localBackupRunningGet()) backup_->Cancel(KyStringI18n::translate("the program was closed"));
     // Whatever fails here, the shut-down still starts: the window is hidden already.
     try {
         settingsSave();
     } catch (...) {
-        KyLog::error(KyString::format(KyStringI18n::translate("Could not save settings: %s"),
-                                      KyException::currentMessageGet()));
+        KyLog::error("Could not save settings: %s", KyException::currentMessageGet());
     }
     busyMsg_->hide();
     // The program is going: its other window goes out of sight with this one.

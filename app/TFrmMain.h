@@ -105,6 +105,7 @@ public:
     QWidget* tabData_ = nullptr;
     QWidget* tabLog_ = nullptr;
     QWidget* cmdBar_ = nullptr;
+    QWidget* cmdRow_ = nullptr;  // the bar's buttons, in a row as wide as they need
     QWidget* layProgress_ = nullptr;
     TFmeProgressMonitorView* viewProgress_ = nullptr;
     KyActionList* acts_ = nullptr;

@@ -5,7 +5,7 @@
 #include "app/TFrmMain.h"
 #include "core/app/TDmCore.h"
 #include "core/workspace/KyWorkspace.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
 #include "db/TFDConnection.h"
@@ -193,12 +193,17 @@ void TFrmMain::localBackupStart(const KyString& folder) {
         kBackupTaskScale, 0);
     DmCore->ws().monitor()->taskAttach(backupTask_);
     KyIntfPtr<KyProgressMonitorTaskIntf> task = backupTask_;
+    // Both are called from the backup's timer: nothing may cross the event loop.
     backup_->BackupStepped(
         backupStepPages,
         [task](int done, int total) {
-            if (total > 0) task->positionSet(int64_t(done) * kBackupTaskScale / total);
+            KyUtilities::guarded([&] {
+                if (total > 0) task->positionSet(int64_t(done) * kBackupTaskScale / total);
+            });
         },
-        [this, folder](const KyString& error) { localBackupDone(folder, error); });
+        [this, folder](const KyString& error) {
+            KyUtilities::guarded([&] { localBackupDone(folder, error); });
+        });
 }
 
 void TFrmMain::localBackupDone(const KyString& folder, const KyString& error) {
@@ -206,8 +211,7 @@ void TFrmMain::localBackupDone(const KyString& folder, const KyString& error) {
     backupTask_ = {};
     if (error.isEmpty()) {
         dbBakFolder_ = folderTextGet(folder);
-        KyLog::info(KyString::format(KyStringI18n::translate("Local backup written to %s"),
-                                     backup_->DestDatabase()));
+        KyLog::info("Local backup written to %s", backup_->DestDatabase());
         return;
     }
     KyLog::error(error);

@@ -6,9 +6,7 @@
 #include <QVBoxLayout>
 
 #include "coregui/browser/TFmePersistentSessionsView.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "kycore/KyException.h"
-#include "kycore/KyLog.h"
+#include "coregui/common/KyFrameI18n.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"
@@ -47,13 +45,7 @@ void TFrmSessions::showEvent(QShowEvent* e) {
     TForm::showEvent(e);
     // What changed while it was hidden shows now (not again when it comes back from an icon).
     if (e->spontaneous()) return;
-    try {
-        view_->refresh();
-    } catch (...) {
-        const KyString msg = KyException::currentMessageGet();
-        KyLog::error(msg);
-        KyUtilities::errorShow(msg);
-    }
+    KyUtilities::guarded([this] { view_->refresh(); });
 }
 
 void TFrmSessions::captionUpdate() {

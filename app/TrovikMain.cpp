@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/KyAppQuitRequests.h"
+#include "app/KyAppStages.h"
 #include "app/TDmMain.h"
 #include "app/TFrmSplash.h"
 #include "core/app/TDmCore.h"
 #include "core/app/TrovikCoreReflection.h"
+#include "core/events/TrovikEvents.h"
 #include "kycomm/KyCommReflection.h"
 #include "kycore/KyCoreReflection.h"
 #include "kycore/KyException.h"
@@ -23,17 +26,21 @@ bool canShowMessages() {
     return platform != "offscreen" && platform != "minimal";
 }
 
-void failureShow(const KyString& error) {
+void failureShow(const KyString& message) {
     if (!canShowMessages()) return;
-    QMessageBox::critical(nullptr, KyStringI18n::translate("Quarlen").qt(), error.qt());
+    QMessageBox::critical(nullptr, KyStringI18n::translate("Quarlen").qt(), message.qt());
 }
 
-// Creates DmMain and runs the loop; the status and the first failure.
-int run(KyString& error) {
+// Creates DmMain and runs the loop; the status and the first failure, for the
+// log (error) and for the user (message).
+int run(KyString& error, KyString& message) {
     try {
         new TDmMain(nullptr);
     } catch (...) {
-        error = KyString::format("Start-up failed: %s", KyException::currentMessageGet());
+        const KyString reason = KyException::currentMessageGet();
+        error = KyString::format("Start-up failed: %s", reason);
+        message =
+            KyAppStages::startFailureMessageMake(TrovikEvents::AppInit::appInitDatabase, reason);
         KyLog::error(error);
         return 1;
     }
@@ -41,12 +48,17 @@ int run(KyString& error) {
     try {
         status = QApplication::exec();
     } catch (...) {
-        error = KyString::format("The program failed: %s", KyException::currentMessageGet());
+        const KyString reason = KyException::currentMessageGet();
+        error = KyString::format("The program failed: %s", reason);
+        message = KyStringI18n::translate("The program failed and had to end.") + "\n\n" + reason;
         KyLog::error(error);
     }
     if (DmMain->statusGet() != 0) {
         status = DmMain->statusGet();
-        if (error.isEmpty()) error = DmMain->errorGet();
+        if (error.isEmpty()) {
+            error = DmMain->errorGet();
+            message = DmMain->messageGet();
+        }
     }
     return status;
 }
@@ -62,12 +74,18 @@ int trovikMain() {
     kyscript::reflectionInit();
     trovik_core::reflectionInit();
 
+    // A signal or the session manager ends the program as File > Exit does.
+    KyAppQuitRequests quit([](const QString& source) {
+        KyLog::info("Asked to end (%s): the program closes in order", KyString(source));
+        if (DmMain) DmMain->quitRequest();
+    });
     KyString error;
-    const int status = run(error);
+    KyString message;
+    const int status = run(error, message);
     delete DmMain;
     // Only when the loop ended before the shut-down freed it: it has no owner.
     delete FrmSplash;
     KyCoreGui::uninit();
-    if (status != 0) failureShow(error);
+    if (status != 0) failureShow(message);
     return status;
 }

@@ -16,14 +16,15 @@
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "db/TFDConnection.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyReflectedObject.h"
 #include "kycore/TTimer.h"
 #include "kycore_gui/TDlgBase.h"
 #include "plugins/logging_plg/logic/TDmHyperModuleLogger.h"
-#include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
+#include "plugins/logging_plg/views/KyLoggerPrompts.h"
+#include "plugins/rm5k_plg/views/TDmNodeDataRM5K.h"
 #include "bench/BenchMain.h"
 
 using namespace TrovikEvents;
@@ -112,6 +113,8 @@ public:
                                        KyVariant(kyMake<Node>(n))));
         }
         pump(*core_);
+        // The logger's dialogs, as the plug-in installs them.
+        TDmHyperModuleLogger::promptSet(&KyLoggerPrompts::instanceGet());
         logger_ = new TDmHyperModuleLogger("bench");
         logger_->localTagsPrepare();
         core_->hmAdd(logger_);

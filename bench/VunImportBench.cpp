@@ -16,7 +16,7 @@
 
 #include "bench/BenchRawSqlite.h"
 #include "core/app/TDmCore.h"
-#include "plugins/vun01_plg/logic/TDmNodeDataVun.h"
+#include "plugins/vun01_plg/views/TDmNodeDataVun.h"
 #include "tests/common/TestDataObject.h"
 #include "tests/core/CoreFakeNode.h"
 #include "bench/BenchMain.h"

@@ -51,7 +51,7 @@ void vunSelectAll(benchmark::State& state) {
     view.fileListSet(listingMake(kRecordings));
     view.show();
     size_t sent = 0;
-    // What the tile's handler posts as request 5.
+    // What the tile's handler posts as toDmNodeDataDownloadListSet.
     view.onSelectionChange = [&] {
         const KyVariant request = KyVariant::collection(
             {KyVariant(view.selectedPathsGet()), KyVariant(view.selectedNamesGet())});

@@ -16,9 +16,33 @@ function(trovik_library name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
+# What every test's environment gets besides its own: under ThreadSanitizer
+# the suppressions of the reports that lie wholly in Qt, glib and D-Bus, which
+# are built without it (the programs the tests start read them too).
+set(TROVIK_TEST_ENV_CHANGES "")
+if(TROVIK_TSAN)
+  set(TROVIK_TEST_ENV_CHANGES
+      "TSAN_OPTIONS=string_append: suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+endif()
+# The environment properties of a GoogleTest program's tests (one value each:
+# gtest_discover_tests cannot pass a list).
+set(TROVIK_TEST_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+if(TROVIK_TEST_ENV_CHANGES)
+  list(APPEND TROVIK_TEST_PROPERTIES ENVIRONMENT_MODIFICATION "${TROVIK_TEST_ENV_CHANGES}")
+endif()
+
+# trovik_test_env(<test>...): tests made with add_test get the changes.
+function(trovik_test_env)
+  if(TROVIK_TEST_ENV_CHANGES)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${TROVIK_TEST_ENV_CHANGES})
+  endif()
+endfunction()
+
 # trovik_test(<target> [GUI] LIBS l... [FIXTURE f] [TIMEOUT s]): every .cpp of the folder,
 # with our test main (temporary HOME, offscreen platform); one ctest entry per
-# case; FIXTURE names the CTest fixture (a FIXTURES_SETUP test) every case needs;
+# case, and one more, Whole.<target>, that runs every case in one process, so
+# that a case leaving process-wide state behind fails a later one there.
+# FIXTURE names the CTest fixture (a FIXTURES_SETUP test) every case needs;
 # TIMEOUT is each case's limit in seconds (300 unless given).
 function(trovik_test name)
   cmake_parse_arguments(A "GUI" "FIXTURE;TIMEOUT" "LIBS" ${ARGN})
@@ -40,7 +64,11 @@ function(trovik_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${A_TIMEOUT} ${fixture})
+    PROPERTIES ${TROVIK_TEST_PROPERTIES} TIMEOUT ${A_TIMEOUT} ${fixture})
+  # Started early (a high cost): it lasts as long as all the cases together.
+  add_test(NAME Whole.${name} COMMAND ${name})
+  set_tests_properties(Whole.${name} PROPERTIES ${TROVIK_TEST_PROPERTIES} TIMEOUT 1800 COST 10000
+                       ${fixture})
 endfunction()
 
 # trovik_bench(<target> LIBS l...): one Google Benchmark program per source file set.
@@ -106,5 +134,37 @@ function(trovik_plugin name)
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
       VISIBILITY_INLINES_HIDDEN ON LINK_DEPENDS ${script})
     target_link_options(${name} PRIVATE "LINKER:--version-script=${script}")
+  endif()
+endfunction()
+
+# trovik_device_plugin(<base> LOGIC s... VIEWS s... MODULE s... [TS f...]): a device
+# family's plug-in from the lists of its sources, in three parts:
+#   <base>_logic  how the family's answers are read: the core, the events and the
+#                 families' rows only, no window (the headless tests link it);
+#   <base>_views  its node-data module, tile and data views over the meter library,
+#                 with the pictures of images/ built in as :/<base>_plg;
+#   <base>_plg    the module the GUI core loads from modules/, showing only
+#                 _<base>_plg_PlgRegister, with its translations TS in modules/locale.
+function(trovik_device_plugin base)
+  cmake_parse_arguments(A "" "" "LOGIC;VIEWS;MODULE;TS" ${ARGN})
+  set(hidden POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  add_library(${base}_logic STATIC ${A_LOGIC})
+  set_target_properties(${base}_logic PROPERTIES ${hidden})
+  target_link_libraries(${base}_logic PUBLIC trovik_families trovik_core trovik_events kydb
+    kycore)
+  add_library(${base}_views STATIC ${A_VIEWS})
+  set_target_properties(${base}_views PROPERTIES ${hidden})
+  target_link_libraries(${base}_views PUBLIC ${base}_logic trovik_meter trovik_coregui kycore_gui
+    Qt6::Widgets)
+  file(GLOB images CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/images/*.svg)
+  if(images)
+    qt_add_resources(${base}_views ${base}_images PREFIX /${base}_plg
+      BASE ${CMAKE_CURRENT_SOURCE_DIR}/images FILES ${images})
+  endif()
+  trovik_plugin(${base}_plg EXPORT _${base}_plg_PlgRegister SOURCES ${A_MODULE}
+    LIBS ${base}_views ${base}_logic)
+  if(A_TS)
+    trovik_translations(${base}_plg MODULE TS ${A_TS})
   endif()
 endfunction()

@@ -2,6 +2,8 @@
 
 #include <deque>
 
+#include "core/families/TrovikFamilies.h"
+#include "kycomm/KyRpcProtocol.h"
 #include "kycomm/KyRpcRecord.h"
 #include "kycore/KyDateTime.h"
 
@@ -9,146 +11,22 @@ namespace corescript {
 
 namespace {
 
-struct Field {
-    const char* name;
-    const char* type;
-    const char* label = nullptr;  // what the layout dialog lists; the name when none
-};
+using TrovikFamilies::kBool;
+using TrovikFamilies::kDouble;
+using TrovikFamilies::kText;
+using TrovikFamilies::kTexts;
+using TrovikFamilies::kTime;
+using TrovikFamilies::kUInt;
+using TrovikFamilies::kUInt64;
 
-constexpr const char* kText = "KyString";
-constexpr const char* kTexts = "KyStringArray";
-constexpr const char* kDouble = "double";
-constexpr const char* kUInt = "uint32";
-constexpr const char* kUInt64 = "uint64";
-constexpr const char* kBool = "bool";
-constexpr const char* kTime = "KyDateTime";
-constexpr const char* kAny = "KyVariant";
-
-struct DataClass {
-    const char* name;
-    const char* description;
-    std::vector<Field> fields;
-};
-
-std::vector<Field> mu01Fields() {
-    // Each quantity as display texts and as its number, with the schema's caption.
-    struct Quantity {
-        const char* texts;
-        const char* number;
-        const char* label;
-    };
-    static const Quantity quantities[] = {
-        {"tAstrMulti", "tA", "Air temperature"},
-        {"rHstrMulti", "rH", "Relative humidity"},
-        {"tDstrMulti", "tD", "Dew point"},
-        {"tWstrMulti", "tW", "Wet-bulb temperature"},
-        {"tGstrMulti", "tG", "Globe temperature"},
-        {"wBgtStrMulti", "wBgt", "WBGT index"},
-        {"wBgtsStrMulti", "wBgts", "WBGT index, sun"},
-        {"tRstrMulti", "tR", "Radiant temperature"},
-        {"t0strMulti", "t0", "Operative temperature"},
-        {"wStrMulti", "w", "Absolute humidity"},
-        {"uStrMulti", "u", "Air velocity"},
-        {"pStrMulti", "p", "Air pressure"},
-    };
-    std::vector<Field> f;
-    for (const Quantity& q : quantities)
-        f.insert(f.end(), {{q.texts, kTexts, q.label}, {q.number, kDouble, q.label}});
-    f.push_back({"ts", kTime});
-    return f;
-}
-
-const std::vector<DataClass>& dataClassesGet() {
-    static const std::vector<DataClass> classes = {
-        {"KyPowerStatus", "Battery charge", {{"level", kUInt}}},
-        {"RM5K_Data",
-         "RM-05-K reading",
-         {{"opmode", kUInt},
-          {"opmodeModifier", kUInt},
-          {"valStrMulti", kTexts},
-          {"kpiStrMulti", kTexts},
-          {"valOrgStrMulti", kTexts},
-          {"kpiOrgStrMulti", kTexts},
-          {"valBgndStrMulti", kTexts},
-          {"bgndEta", kUInt},
-          {"val", kDouble},
-          {"kpi", kDouble},
-          {"valOrg", kDouble},
-          {"kpiOrg", kDouble},
-          {"valBgnd", kDouble},
-          {"ts", kTime}}},
-        {"GRY01_Data",
-         "GRY-01 reading",
-         {{"luxStrMulti", kTexts},
-          {"cdmStrMulti", kTexts},
-          {"kpStrMulti", kTexts},
-          {"lux", kDouble},
-          {"cdm", kDouble},
-          {"kp", kDouble},
-          {"ts", kTime}}},
-        {"GRY01_DataWoBgnd",
-         "GRY-01 reading while trimming",
-         {{"luxStrMulti", kTexts},
-          {"kpStrMulti", kTexts},
-          {"luxOrgStrMulti", kTexts},
-          {"kpOrgStrMulti", kTexts},
-          {"luxBgndStrMulti", kTexts},
-          {"eta", kUInt},
-          {"lux", kDouble},
-          {"kp", kDouble},
-          {"luxOrg", kDouble},
-          {"kpOrg", kDouble},
-          {"luxBgnd", kDouble},
-          {"ts", kTime}}},
-        {"Q4_70F_Data",
-         "TQ-470F reading",
-         {{"eStrMulti", kTexts},
-          {"eMinStrMulti", kTexts},
-          {"eMaxStrMulti", kTexts},
-          {"e", kDouble},
-          {"eMin", kDouble},
-          {"eMax", kDouble},
-          {"duration", kUInt},
-          {"ts", kTime}}},
-        {"Q4_72_1_2_Data",
-         "TQ-472Z reading",
-         {{"b50StrMulti", kTexts},
-          {"b50MinStrMulti", kTexts},
-          {"b50MaxStrMulti", kTexts},
-          {"b0StrMulti", kTexts},
-          {"b0MinStrMulti", kTexts},
-          {"b0MaxStrMulti", kTexts},
-          {"bOutdoorsStrMulti", kTexts},
-          {"attStr", kText},
-          {"attMaxStr", kText},
-          {"b50", kDouble},
-          {"b50Min", kDouble},
-          {"b50Max", kDouble},
-          {"b0", kDouble},
-          {"b0Min", kDouble},
-          {"b0Max", kDouble},
-          {"bOutdoors", kDouble},
-          {"att", kDouble},
-          {"attMax", kDouble},
-          {"duration", kUInt},
-          {"hasOutdoors", kBool},
-          {"ts", kTime}}},
-        {"MU01_Data", "MU-01 reading", mu01Fields()},
-        {"VUN01_Header",
-         "Start of a VUN-01 recording",
-         {{"isAnyHeader", kBool},
-          {"isAnyData", kBool},
-          {"hubIdStr", kText},
-          {"applianceIdStr", kText},
-          {"auxApplianceIdStr", kText},
-          {"ts", kTime}}},
-        {"VUN01_DataBlock",
-         "Readings of a VUN-01 recording",
-         {{"isAnyHeader", kBool}, {"isAnyData", kBool}, {"entryCnt", kUInt}, {"nodes", kAny}}},
-        {"VUN01_FsInfo",
-         "VUN-01 file system",
-         {{"totalBytes", kUInt64}, {"freeBytes", kUInt64}, {"fileCount", kUInt}, {"ts", kTime}}},
-    };
+// The battery record every family with a power status answers, then the
+// record classes of each family.
+std::vector<const KyFamilyRecordClass*> dataClassesGet() {
+    static const KyFamilyRecordClass power{
+        KyRpcProtocol::kClassPowerStatus, "Battery charge", {{"level", kUInt}}};
+    std::vector<const KyFamilyRecordClass*> classes = {&power};
+    for (const KyDeviceFamily* f : TrovikFamilies::all())
+        for (const KyFamilyRecordClass& c : f->recordClasses) classes.push_back(&c);
     return classes;
 }
 
@@ -173,14 +51,14 @@ struct Registry {
             infos.emplace_back(KysDataObject::baseClassName, "A data object of a device", nullptr,
                                [](KyClassInfo&) {});
         byName[base.nameGet()] = &base;
-        for (const DataClass& dc : dataClassesGet()) {
+        for (const KyFamilyRecordClass* dc : dataClassesGet()) {
             const KyClassInfo& info =
-                infos.emplace_back(dc.name, dc.description, &base, [&dc](KyClassInfo& c) {
+                infos.emplace_back(dc->name, dc->description, &base, [dc](KyClassInfo& c) {
                     const KyClassInfo* self = &c;
                     c.classMethodAdd("new", 0, [self](const KyVariantArray&) {
                         return KyVariant(kyMake<KysDataObject>(*self));
                     });
-                    for (const Field& f : dc.fields) {
+                    for (const KyFamilyField& f : dc->fields) {
                         const KyString name = f.name, type = f.type;
                         auto get = [name](const KyReflectedClassIntf& o) {
                             return dynamic_cast<const KysDataObject&>(o).valueGet(name);

@@ -1,75 +1,19 @@
 #include "corescript/KysDataSave.h"
 
+#include "core/families/TrovikFamilies.h"
 #include "kycore/KyClassInfo.h"
 #include "kycore/KyException.h"
 #include "kycore/KyReflectedClassIntf.h"
 
 namespace corescript {
 
-namespace {
-// The RM-05-K reports its working-mode kind in "opmode"; kind 3 measures luminance.
-constexpr uint32_t kRm5kKindLuminance = 3;
-}  // namespace
-
 const std::vector<KysDataSave::Shape>& KysDataSave::shapesGet() {
-    // The first shape of a class is its table when nobody names one (file
-    // imports), except for the RM-05-K, whose mode decides.
-    static const std::vector<Shape> shapes = {
-        {"RM5K_Data",
-         "illuminance",
-         {{"e", "val"},
-          {"kp", "kpi"},
-          {"e_org", "valOrg"},
-          {"kp_org", "kpiOrg"},
-          {"e_bgnd", "valBgnd"}}},
-        {"RM5K_Data",
-         "luminance",
-         {{"l", "val"},
-          {"kp", "kpi"},
-          {"l_org", "valOrg"},
-          {"kp_org", "kpiOrg"},
-          {"l_bgnd", "valBgnd"}}},
-        {"GRY01_DataWoBgnd",
-         "illuminance",
-         {{"e", "lux"},
-          {"kp", "kp"},
-          {"e_org", "luxOrg"},
-          {"kp_org", "kpOrg"},
-          {"e_bgnd", "luxBgnd"}}},
-        {"GRY01_Data", "illuminance", {{"e", "lux"}, {"kp", "kp"}}},
-        {"GRY01_Data", "luminance", {{"l", "cdm"}, {"kp", "kp"}}},
-        {"Q4_70F_Data",
-         "electrostatic",
-         {{"e", "e"}, {"e_min", "eMin"}, {"e_max", "eMax"}, {"duration", "duration"}}},
-        {"Q4_72_1_2_Data",
-         "magnetic_const",
-         {{"b", "b0"},
-          {"b_min", "b0Min"},
-          {"b_max", "b0Max"},
-          {"b_aux", "bOutdoors", true},
-          {"att", "att", true},
-          {"att_max", "attMax", true},
-          {"duration", "duration"}}},
-        {"Q4_72_1_2_Data",
-         "magnetic_alt",
-         {{"b", "b50"}, {"b_min", "b50Min"}, {"b_max", "b50Max"}, {"duration", "duration"}}},
-        // The device's "w" is the absolute humidity (shown as W), its "u" the
-        // air velocity (shown as V, stored as v).
-        {"MU01_Data",
-         "microclimate",
-         {{"t_a", "tA"},
-          {"rh", "rH"},
-          {"t_d", "tD"},
-          {"t_w", "tW"},
-          {"t_g", "tG"},
-          {"wbgt", "wBgt"},
-          {"wbgts", "wBgts"},
-          {"t_r", "tR"},
-          {"t_0", "t0"},
-          {"w", "w"},
-          {"v", "u"},
-          {"p", "p"}}},
-    };
+    static const std::vector<Shape> shapes = [] {
+        std::vector<Shape> out;
+        for (const KyDeviceFamily* f : TrovikFamilies::all())
+            for (const KyFamilySaveShape& s : f->saveShapes) out.push_back({&s, f});
+        return out;
+    }();
     return shapes;
 }
 
@@ -84,8 +28,8 @@ const KysDataSave::Shape* KysDataSave::shapeFind(const KyReflectedClassIntf& obj
     // The object's own class name first, then its ancestors' (run on every save).
     const auto shapeOf = [&](const KyString& name) -> const Shape* {
         for (const Shape& s : shapesGet())
-            if (name.qt() == QLatin1String(s.className) &&
-                (table.isEmpty() || table.qt() == QLatin1String(s.table)))
+            if (name.qt() == QLatin1String(s.shape->className) &&
+                (table.isEmpty() || table.qt() == QLatin1String(s.shape->table)))
                 return &s;
         return nullptr;
     };
@@ -99,10 +43,12 @@ KyVariant KysDataSave::dtableGuess(const KyVariantArray& args) {
     const auto obj = objectGet(args.at(0));
     const Shape* s = shapeFind(*obj, {});
     if (!s) throw KyException("No data table takes data objects of class '%s'", obj->typeNameGet());
-    if (KyString(s->className) == "RM5K_Data" && obj->hasProperty("opmode") &&
-        (obj->propertyGet("opmode").asUInt32() & 0x0f) == kRm5kKindLuminance)
-        return KyVariant("luminance");
-    return KyVariant(s->table);
+    // The family's luminance rule: the record carries the working mode it was taken in.
+    static const KyString opmode = QStringLiteral("opmode");
+    const KyFamilyDtableRule& rule = s->family->dtable;
+    if (rule.by == KyFamilyDtableRule::byOpmodeKind && obj->hasProperty(opmode))
+        return KyVariant(rule.tableOf(obj->propertyGet(opmode).asUInt32(), 0));
+    return KyVariant(s->shape->table);
 }
 
 const KysDataSave::Prepared& KysDataSave::preparedGet(const Shape& s) {
@@ -113,13 +59,13 @@ const KysDataSave::Prepared& KysDataSave::preparedGet(const Shape& s) {
             Prepared& p = out.emplace_back();
             QString columns = QStringLiteral("[session_id], [ts]");
             QString marks = QStringLiteral("?, ?");
-            for (const Column& c : shape.columns) {
+            for (const KyFamilyColumn& c : shape.shape->columns) {
                 columns += QStringLiteral(", [%1]").arg(QLatin1String(c.column));
                 marks += QStringLiteral(", ?");
                 p.properties.push_back(QString(QLatin1String(c.property)));
             }
             p.insert = QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                           .arg(QLatin1String(shape.table), columns, marks);
+                           .arg(QLatin1String(shape.shape->table), columns, marks);
         }
         return out;
     }();
@@ -136,11 +82,12 @@ KyVariant KysDataSave::saveQryConstruct(const KyVariantArray& args) {
     static const KyString hasOutdoors = QStringLiteral("hasOutdoors");
     const bool outdoors = !obj->hasProperty(hasOutdoors) || obj->propertyGet(hasOutdoors).asBool();
     const Prepared& prepared = preparedGet(*s);
+    const std::vector<KyFamilyColumn>& columns = s->shape->columns;
     std::vector<KyVariant> values;
-    values.reserve(s->columns.size());
-    for (size_t i = 0; i < s->columns.size(); ++i) {
+    values.reserve(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
         const KyString& property = prepared.properties[i];
-        const bool has = obj->hasProperty(property) && (outdoors || !s->columns[i].needsOutdoors);
+        const bool has = obj->hasProperty(property) && (outdoors || !columns[i].needsOutdoors);
         KyVariant v = has ? obj->propertyGet(property) : KyVariant();
         values.push_back(v.isEmpty() ? KyVariant::null : std::move(v));
     }

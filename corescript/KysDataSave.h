@@ -4,9 +4,11 @@
 // names its columns and takes every value as a bound parameter, so nothing a
 // device reports (or a recording's file holds) becomes SQL text.
 //
-// Stateless: the class table is fixed; safe from any thread.
+// The shapes and the luminance rule are the families' rows (TrovikFamilies).
+// Stateless: the rows are fixed; safe from any thread.
 #include <vector>
 
+#include "core/families/KyDeviceFamily.h"
 #include "kycore/KyVariant.h"
 
 class KyReflectedClassIntf;
@@ -15,20 +17,13 @@ namespace corescript {
 
 class KysDataSave {
 public:
-    // One data-table column and the object property that fills it.
-    struct Column {
-        const char* column;
-        const char* property;
-        // Filled only while the object's "hasOutdoors" is true (else null):
-        // the outdoor field and the attenuations mean nothing without it.
-        bool needsOutdoors = false;
-    };
-    // A data-object class that can be stored in a table, with its columns.
+    // A data-object class that can be stored in a table, with its columns,
+    // and the family that stores it.
     struct Shape {
-        const char* className;
-        const char* table;
-        std::vector<Column> columns;
+        const KyFamilySaveShape* shape;
+        const KyDeviceFamily* family;
     };
+    // Every family's shapes, in the order of the rows.
     static const std::vector<Shape>& shapesGet();
 
     // "tvdbDtableGuessFromDataObject"(data object) → the table's name (text).

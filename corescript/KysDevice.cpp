@@ -1,6 +1,7 @@
 #include "corescript/KysDevice.h"
 
 #include "core/events/TrovikEvents.h"
+#include "core/families/TrovikFamilies.h"
 #include "corescript/KysDataObject.h"
 #include "corescript/KysFirmwareId.h"
 #include "kycomm/KyCommException.h"
@@ -14,22 +15,6 @@ using TrovikEvents::FromDevice;
 using TrovikEvents::itemOf;
 using TrovikEvents::ToDevice;
 using namespace KyRpcProtocol;
-
-const KysDeviceFamily* KysDeviceFamily::find(uint32_t devType) {
-    static const std::vector<KysDeviceFamily> families = {
-        {{10}, "RM-05-K", kReqRm5kModeGet, kReqRm5kLiveGet, true},
-        {{1, 40001}, "GRY-01", kReqGryMuModeGet, kReqGryMuLiveGet, true},
-        {{32001}, "TQ-470F", kReqQ47ModeGet, kReqQ47LiveGet, true},
-        {{32002, 32003}, "TQ-472Z", kReqQ47ModeGet, kReqQ47LiveGet, true},
-        {{4}, "MU-01", kReqGryMuModeGet, kReqGryMuLiveGet, false},
-        {{0, 40002}, "VUN-01", 0, 0, true},
-        {{5}, "XT-05", 0, 0, true},
-    };
-    for (const auto& f : families)
-        for (uint32_t t : f.devTypes)
-            if (t == devType) return &f;
-    return nullptr;
-}
 
 KysDevice::KysDevice(const KyVariant& fwId, const KyVariant& caps) : caps_(caps) {
     set_fwId(fwId);
@@ -62,9 +47,9 @@ KyString KysDevice::nodeIdGet() const {
     return nodeId_;
 }
 
-const KysDeviceFamily* KysDevice::familyGet() const {
+const KyDeviceFamily* KysDevice::familyGet() const {
     const auto id = get_fwId().asIntf<KysFirmwareId>();
-    return id ? KysDeviceFamily::find(id->get_devType()) : nullptr;
+    return id ? TrovikFamilies::ofDevType(id->get_devType()) : nullptr;
 }
 
 KyVariant KysDevice::get_ioMaster() const {

@@ -13,24 +13,12 @@
 // threads too: `lock_` guards the fields and is never held during an exchange.
 #include <mutex>
 
+#include "core/families/KyDeviceFamily.h"
 #include "kycomm/KyRpcMasterIntf.h"
 #include "kycomm/KyRpcProtocol.h"
 #include "kycore/KyReflectedObject.h"
 
 namespace corescript {
-
-// What the script knows of a device family: its device types, its regular
-// poll (working mode, then live data) and whether it reports a power status.
-struct KysDeviceFamily {
-    std::vector<uint32_t> devTypes;
-    const char* descrShort;
-    uint32_t modeRequest;  // 0: no regular poll
-    uint32_t liveRequest;
-    bool hasPowerStatus;
-
-    // The family of a device type, or null for a device we do not know.
-    static const KysDeviceFamily* find(uint32_t devType);
-};
 
 class KysDevice : public KyReflectedObject {
 public:
@@ -45,7 +33,8 @@ public:
     // The node id this device answers under: its firmware id's text when it
     // was made (a refreshed firmware id does not rename the node).
     KyString nodeIdGet() const;
-    const KysDeviceFamily* familyGet() const;
+    // The family of its device type (TrovikFamilies), or null for one we do not know.
+    const KyDeviceFamily* familyGet() const;
 
     KyVariant get_ioMaster() const;
     void set_ioMaster(const KyVariant& master);
@@ -67,8 +56,8 @@ public:
     // Runs the request and posts its "fromDevice" answer; false when the
     // device did not answer usably.
     bool requestRunAndPost(const KyVariant& key, const KyVariant& params);
-    // "toDevice" 1002 and 1007 (payload [target, [request, params]]); the
-    // caller has checked the target.
+    // toDeviceRpcRequest and toDeviceCustomRequest (payload [target,
+    // [request, params]]); the caller has checked the target.
     void evtHandle(uint32_t eventId, const KyVariant& payload);
 
 private:

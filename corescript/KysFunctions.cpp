@@ -1,5 +1,6 @@
 #include "corescript/KysFunctions.h"
 
+#include "core/families/TrovikFamilies.h"
 #include "corescript/KysDataSave.h"
 #include "corescript/KysDevice.h"
 #include "corescript/KysFirmwareId.h"
@@ -46,7 +47,7 @@ KyVariant KysFunctions::deviceKnownCapsFwIdRead(const KyVariantArray& args) {
     if (!caps || caps->classNameGet() != KyRpcProtocol::kClassDeviceCaps) return {};
     const KyVariant id = KysFirmwareId::fromValue(caps->fieldGet("fwId"));
     const auto f = id.asIntf<KysFirmwareId>();
-    if (!f || !KysDeviceFamily::find(f->get_devType())) return {};
+    if (!f || !TrovikFamilies::ofDevType(f->get_devType())) return {};
     return id;
 }
 

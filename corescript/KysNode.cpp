@@ -98,7 +98,7 @@ KyStringArray KysNode::get_autoDataObjectNames() const {
     // Only what the node-data base takes itself: the live classes belong to
     // the device modules, which read the working mode from them first.
     const auto dev = deviceGet();
-    const KysDeviceFamily* family = dev ? dev->familyGet() : nullptr;
+    const KyDeviceFamily* family = dev ? dev->familyGet() : nullptr;
     KyStringArray names;
     if (family && family->hasPowerStatus) names.push_back(KyRpcProtocol::kClassPowerStatus);
     return names;
@@ -136,14 +136,14 @@ void KysNode::evtPost(uint32_t id, const KyVariant& extra) const {
 // each silent exchange holds the branch's worker (and a deactivation that
 // waits for it) for a whole reply timeout.
 bool KysNode::regularPoll(KysDevice& dev) {
-    const KysDeviceFamily* family = dev.familyGet();
-    if (!family || !family->modeRequest) return true;
-    return dev.requestRunAndPost(family->modeRequest, KyVariant::null) &&
-           dev.requestRunAndPost(family->liveRequest, KyVariant::null);
+    const KyDeviceFamily* family = dev.familyGet();
+    if (!family || !family->hasRegularPoll()) return true;
+    return dev.requestRunAndPost(family->rpcOpmodeGet, KyVariant::null) &&
+           dev.requestRunAndPost(family->rpcLiveGet, KyVariant::null);
 }
 
 bool KysNode::powerPoll(KysDevice& dev) {
-    const KysDeviceFamily* family = dev.familyGet();
+    const KyDeviceFamily* family = dev.familyGet();
     if (!family || !family->hasPowerStatus) return true;
     return dev.requestRunAndPost(KyRpcProtocol::kReqPowerStatus, KyVariant::null);
 }

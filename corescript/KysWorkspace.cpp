@@ -45,8 +45,7 @@ KysWorkspace::~KysWorkspace() {
         try {
             b.propertySet("active", false);
         } catch (...) {
-            KyLog::error(KyString::format("A branch could not be stopped: %s",
-                                          KyException::currentMessageGet()));
+            KyLog::error("A branch could not be stopped: %s", KyException::currentMessageGet());
         }
     }
 }
@@ -177,9 +176,8 @@ void KysWorkspace::loadFinalize() {
             if (b.propertyGet("autoStart").asBool() && b.propertyGet("canActivate").asBool())
                 b.propertySet("active", true);
         } catch (...) {
-            KyLog::error(KyString::format("Branch '%s' could not be started: %s",
-                                          b.propertyGet("name").asString(),
-                                          KyException::currentMessageGet()));
+            KyLog::error("Branch '%s' could not be started: %s", b.propertyGet("name").asString(),
+                         KyException::currentMessageGet());
         }
     }
     evtPost(KyWorkspaceEvent::workspaceLoaded, KyVariant::null);
@@ -195,7 +193,7 @@ void KysWorkspace::requestNotify(const KyEventIntf& evt) {
     try {
         requestHandle(evt.idGet(), payload);
     } catch (const std::exception& e) {
-        KyLog::error(KyString::format("Workspace request %d failed: %s", evt.idGet(), e.what()));
+        KyLog::error("Workspace request %d failed: %s", evt.idGet(), e.what());
     }
 }
 
@@ -207,7 +205,7 @@ void KysWorkspace::requestHandle(uint32_t id, const KyVariant& payload) {
     }
     const KyVariant b = branchGet(name);
     if (b.isEmpty()) {
-        KyLog::warning(KyString::format("Workspace request %d names no branch '%s'", id, name));
+        KyLog::warning("Workspace request %d names no branch '%s'", id, name);
         return;
     }
     const KyVariant value = WorkspaceRequest::valueOf(payload);
@@ -238,15 +236,15 @@ void KysWorkspace::requestHandle(uint32_t id, const KyVariant& payload) {
             b.propertySet("p2p", value.asBool());
             return;
         default:
-            KyLog::warning(KyString::format("Unknown workspace request %d", id));
+            KyLog::warning("Unknown workspace request %d", id);
     }
 }
 
 void KysWorkspace::branchAdd(const KyString& name, const KyVariant& payload) {
     // The views and the core key branches by name.
     if (!branchGet(name).isEmpty()) {
-        KyLog::warning(KyString::format(
-            "A branch named '%s' already exists; the request to add another is refused", name));
+        KyLog::warning("A branch named '%s' already exists; the request to add another is refused",
+                       name);
         return;
     }
     const KyVariant b = KyMetaclass::get().objectNew(branchClassName, {name, asWeakReference()});

@@ -94,8 +94,7 @@ void shutdownStepRun(const char* what, F&& step) {
     try {
         step();
     } catch (...) {
-        KyLog::error(
-            KyString::format("Shut-down: %s failed: %s", what, KyException::currentMessageGet()));
+        KyLog::error("Shut-down: %s failed: %s", what, KyException::currentMessageGet());
     }
 }
 }  // namespace
@@ -145,8 +144,7 @@ void TDmCore::evtTicker_Timer(TComponent* sender) {
         }
     } catch (...) {
         // The event that threw is consumed; the rest waits for the next tick.
-        KyLog::error(
-            KyString::format("Event handling failed: %s", KyException::currentMessageGet()));
+        KyLog::error("Event handling failed: %s", KyException::currentMessageGet());
     }
     if (evtTicker_) evtTicker_->enabledSet(true);
 }
@@ -166,10 +164,12 @@ TDmCore::TDmCore(TComponent* owner)
     componentsCreate(*this);
     db_->transactionsWatch();
     DmCore = this;
+    KyModuleHostIntf::hostSet(this);
     try {
         evtTicker_->enabledSet(true);
         i18nInit();
     } catch (...) {
+        KyModuleHostIntf::hostSet(nullptr);
         DmCore = nullptr;
         throw;
     }
@@ -180,10 +180,11 @@ TDmCore::~TDmCore() {
     // Also when the database never opened: the thread must not outlive the workspace.
     branches_->maintainStop();
     if (DmCore == this) DmCore = nullptr;
+    if (KyModuleHostIntf::hostGet() == this) KyModuleHostIntf::hostSet(nullptr);
     // Modules still alive are owned components and go with them, after the parts.
 }
 
-void TDmCore::uninit() {
+void TDmCore::uninit(bool saveWorkspace) {
     if (!db_->isInUse()) return;
     // Each step in its own guard: one failure must neither keep modules alive
     // (the main program waits for them to go) nor leave the database open.
@@ -191,6 +192,8 @@ void TDmCore::uninit() {
     // A workspace file that could not be read would be overwritten by an empty workspace.
     if (workspaceLoadFailed_)
         KyLog::warning("The workspace file is left as it was: it could not be loaded");
+    else if (!saveWorkspace)
+        KyLog::info("The workspace file is left as it was: it was not read");
     else
         shutdownStepRun("saving the workspace", [this] { workspaceSave({}); });
     shutdownStepRun("removing the hyper modules", [this] { allHyperModulesClose(); });
@@ -209,6 +212,10 @@ void TDmCore::uninit() {
 unsigned long TDmCore::flagsGet() const {
     return (settings_->isI18nReady() ? flagI18nReady : 0u) | (db_->isInUse() ? flagDbInUse : 0u) |
            (modules_->isHyperModulesLoaded() ? flagHyperModulesLoaded : 0u);
+}
+
+TDataSet* TDmCore::tagsGet() {
+    return tblTags_;
 }
 
 KyWorkspace& TDmCore::ws() {

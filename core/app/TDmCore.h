@@ -14,7 +14,8 @@
 //   TDmCoreModules   the node-data and hyper-module registries, the workspace file
 //   TDmCoreBranches  branch requests and counters, the maintenance thread
 // The facade itself orders start-up and shut-down, knows the folders, runs the
-// pump and routes the core's events to the parts.
+// pump and routes the core's events to the parts. It is the host of the
+// workspace's modules (KyModuleHostIntf) while DmCore names it.
 //
 // Everything here runs on the GUI thread; other threads reach the core only by
 // posting events, so the parts have no lock. The one exception is the
@@ -28,6 +29,7 @@
 #include <set>
 #include <vector>
 
+#include "core/workspace/KyModuleHostIntf.h"
 #include "core/workspace/KyWorkspace.h"
 #include "kycore/KyStringIndexedMap.h"
 #include "kycore/TDataModule.h"
@@ -49,7 +51,7 @@ class TFDQuery;
 class TFDTable;
 class TTimer;
 
-class TDmCore : public TDataModule {
+class TDmCore : public TDataModule, public KyModuleHostIntf {
     Q_OBJECT
 public:
     // The automatic branch maintenance thread (TDmCoreBranchAutoMaintain.h).
@@ -71,11 +73,11 @@ public:
     explicit TDmCore(TComponent* owner = nullptr);
     ~TDmCore() override;
 
-    // Orderly shut-down: saves the workspace and basic.xml, closes every module
-    // and the database, resets the workspace and frees the translation
-    // manager. Only while the database is in use; reports nothing (failures
-    // are logged).
-    void uninit();
+    // Orderly shut-down: saves the workspace (unless saveWorkspace is false)
+    // and basic.xml, closes every module and the database, resets the
+    // workspace and frees the translation manager. Only while the database is
+    // in use; reports nothing (failures are logged).
+    void uninit(bool saveWorkspace = true);
 
     // basic.xml in the settings folder: DataPath, Language, AutoCreateBranches.
     void settingsLoad();
@@ -101,7 +103,7 @@ public:
 
     const KyString& currentDataFileGet() const;
     unsigned long flagsGet() const;
-    KyI18nManager* i18nMgrGet();
+    KyI18nManager* i18nMgrGet() override;
     const KyI18nManager* i18nMgrGet() const;
     KyWorkspace& ws();
     bool hasActiveBranches() const;
@@ -174,7 +176,7 @@ public:
                        TDataSet* tags, bool dedicated);
     // Deletes the session (never the recent one) with all it holds; posts workspaceSessionDeleted.
     void sessionDelete(int64_t id);
-    // Throws "Could not find session with id=%s" for an id no session has.
+    // Throws KySessionMissingException for an id no session has.
     void sessionExistsCheck(int64_t id);
     // The id of the newest ordinary session, -1 when none; cached, and read
     // again when refresh is set or a rollback may have removed it.
@@ -198,7 +200,7 @@ public:
 
     // ---- Tags. A local tag table has tag_id, locked, tag_value. ----
     // By name or full name; -1 when none.
-    int64_t tagIdByNameGet(const KyString& name);
+    int64_t tagIdByNameGet(const KyString& name) override;
     KyString tagFullNameById(int64_t id);
     static KyString localTagValueGet(TDataSet* tags, const KyString& tagName, bool doThrow);
     static bool localTagValueSet(TDataSet* tags, const KyString& tagName, const KyVariant& value,
@@ -238,7 +240,7 @@ public:
     void dtableRegisterForSession(const KyString& dtable, int64_t sessionId);
     // Runs write in a savepoint (a transaction outside any): all of it or
     // nothing; the exception goes on to the caller.
-    void writeAtomic(const std::function<void()>& write);
+    void writeAtomic(const std::function<void()>& write) override;
     // Runs action right after the outermost commit of the transaction open
     // now (at once when none is open); a rollback of that transaction, or of
     // the savepoint open when it was added, drops it. Actions run in the
@@ -254,7 +256,7 @@ public:
     // Destroys and unregisters the node's module; nothing for an unknown id.
     void nodeDataClose(const KyString& nodeId);
     void onDeviceRemoved(const KyString& nodeId);
-    TDmNodeData* nodeDataGet(const KyString& nodeId) const;
+    TDmNodeData* nodeDataGet(const KyString& nodeId) const override;
     bool haveDataModules() const;
     bool haveHyperModules() const;
     // The node-data modules in registry order (ascending hash of the node id).
@@ -280,7 +282,8 @@ public:
     // whose response the pump has not delivered yet, or its safe id equals a
     // registered module's ignoring case; except (a module being renamed)
     // does not count.
-    bool hyperModuleIdTaken(const KyString& moduleId, const TDmHyperModule* except = nullptr) const;
+    bool hyperModuleIdTaken(const KyString& moduleId,
+                            const TDmHyperModule* except = nullptr) const override;
     // The hyper modules that accept the node's module (none for an unknown node).
     std::set<TDmHyperModule*> hyperModulesCompatibleGet(const KyString& nodeId) const;
     // Destroys every hyper module, also one renamed since its renamed
@@ -302,6 +305,15 @@ public:
     // maintenance is paused meanwhile and then starts a new run. After a
     // failure uninit does not save the workspace over the file.
     void workspaceLoad(const KyString& path);
+
+    // ---- KyModuleHostIntf: what the modules reach of the core ----
+    TFDConnection* connGet() override { return conn_; }
+    TDataSet* tagsGet() override;
+    bool tagAppendOrSet(TDataSet* tags, const KyString& tagName, const KyVariant& value,
+                        bool doThrow, bool locked) override {
+        return localTagAppendOrSet(tags, tagName, value, doThrow, locked);
+    }
+    KyString workspaceIdGet() override { return ws().idGet(); }
 
     // Components: the database connection and the statements of the core,
     // created with the core and owned by it; the parts work with them.

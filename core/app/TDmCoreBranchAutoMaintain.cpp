@@ -99,8 +99,8 @@ int TDmCore::BranchAutoMaintain::worker() {
         try {
             for (const ChannelKind& kind : kinds_) channelPass(kind, this->*kind.known);
         } catch (...) {
-            KyLog::error(KyString::format("Automatic branch maintenance: a look failed: %s",
-                                          KyException::currentMessageGet()));
+            KyLog::error("Automatic branch maintenance: a look failed: %s",
+                         KyException::currentMessageGet());
         }
     }
     return 0;

@@ -79,8 +79,8 @@ void TDmCoreDb::dbOpen(const KyString& file, bool lastAttempt) {
         try {
             connClose();
         } catch (...) {
-            KyLog::error(KyString::format("Could not close the database %s: %s", file,
-                                          KyException::currentMessageGet()));
+            KyLog::error("Could not close the database %s: %s", file,
+                         KyException::currentMessageGet());
         }
         dbOpenFailureTell(file, reason, lastAttempt);
         if (!lastAttempt)
@@ -93,7 +93,7 @@ void TDmCoreDb::dbOpenFailureTell(const KyString& file, const KyString& reason, 
     const KyString& defaultFile = TDmCore::dataPathGet();
     if (!lastAttempt && file == defaultFile) {
         // The fall-back tries the same file once more; the user hears of its outcome.
-        KyLog::warning(KyString::format("Could not open the database %s: %s", file, reason));
+        KyLog::warning("Could not open the database %s: %s", file, reason);
         return;
     }
     const KyString text =
@@ -214,8 +214,8 @@ void TDmCoreDb::writeAtomic(const std::function<void()>& write) {
         try {
             if (conn->transactionDepthGet() > depth) conn->Rollback();
         } catch (...) {
-            KyLog::error(KyString::format("Could not roll back a failed write: %s",
-                                          KyException::currentMessageGet()));
+            KyLog::error("Could not roll back a failed write: %s",
+                         KyException::currentMessageGet());
         }
         throw;
     }
@@ -258,13 +258,12 @@ void TDmCoreDb::afterCommitActionRun(const std::function<void()>& action) {
     try {
         action();
     } catch (...) {
-        KyLog::error(KyString::format("An action after a commit failed: %s",
-                                      KyException::currentMessageGet()));
+        KyLog::error("An action after a commit failed: %s", KyException::currentMessageGet());
     }
 }
 
 TFDQuery* TDmCoreDb::queryGet(const KyString& name) {
-    return TDmCore::createOrFindExistingQuery(&core_, name);
+    return queryCreateOrFind(&core_, name, core_.conn_);
 }
 
 TFDQuery* TDmCoreDb::lookupQuery(const KyString& name, const KyString& sql) {

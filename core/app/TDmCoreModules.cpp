@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "core/app/TDmCore.h"
-#include "core/data/KyUtilities.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/KyNodeDataFactory.h"
@@ -13,6 +12,7 @@
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStreamXml.h"
+#include "kycore/KyUtilities.h"
 
 using namespace TrovikEvents;
 
@@ -215,8 +215,8 @@ std::vector<KyStreamContextSnapshot> TDmCoreModules::hyperModulesUnloadedGet() c
             KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
         hyperModulesUnloadedRead(*stored, entries);
     } catch (...) {
-        KyLog::warning(KyString::format("The stored hyper modules cannot be kept: %s",
-                                        KyException::currentMessageGet()));
+        KyLog::warning("The stored hyper modules cannot be kept: %s",
+                       KyException::currentMessageGet());
     }
     return entries;
 }
@@ -280,8 +280,8 @@ void TDmCoreModules::hyperModuleEntryLoad(const KyIntfPtr<KyStreamIntf>& stream)
         hmAdd(module);
     } catch (...) {
         // A second entry of a registered id: the registered module is saved in its place.
-        KyLog::warning(KyString::format("A hyper module of the workspace file is skipped: %s",
-                                        KyException::currentMessageGet()));
+        KyLog::warning("A hyper module of the workspace file is skipped: %s",
+                       KyException::currentMessageGet());
         return;
     }
     try {
@@ -295,8 +295,7 @@ void TDmCoreModules::hyperModuleEntryLoad(const KyIntfPtr<KyStreamIntf>& stream)
 void TDmCoreModules::hyperModuleEntryKeep(KyStreamIntf& stream, const KyString& why) {
     const KyString id =
         TDmHyperModule::idMake(stream.stringRead(kTypeKey), stream.stringRead(kNameKey));
-    KyLog::warning(KyString::format(
-        "The hyper module '%s' of the workspace file is skipped and kept in the file: %s", id,
-        why));
+    KyLog::warning(
+        "The hyper module '%s' of the workspace file is skipped and kept in the file: %s", id, why);
     hmEntriesKept_.push_back(KyStreamContextSnapshot::take(stream));
 }

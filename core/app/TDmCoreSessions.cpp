@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/app/KySessionMissingException.h"
 #include "core/app/TDmCore.h"
 #include "core/app/TDmCoreDb.h"
 #include "core/app/TDmCoreTags.h"
@@ -38,10 +39,6 @@ constexpr const char* kTaggedSessionSql =
     "WHERE [s].[ts]=:ts AND [s].[dedicated]=:dedicated "
     "AND [tt].[tag_id]=:tag_id AND [tt].[tag_value]=:tag_value "
     "ORDER BY [s].[id] LIMIT 1";
-
-KyString idText(int64_t id) {
-    return KyString::number((long long)id);
-}
 }  // namespace
 
 TDmCoreSessions::TDmCoreSessions(TDmCore& core, TDmCoreDb& db, TDmCoreTags& tags)
@@ -144,8 +141,7 @@ void TDmCoreSessions::sessionExistsCheck(int64_t id) {
     TFDQuery* q = core_.qryExistingSessionCheck_;
     if (q->SQL().isEmpty()) q->SetSQL("SELECT 1 FROM [sessions] AS [s] WHERE [s].[id]=:sid");
     q->Params()[0]->SetAsLargeInt(id);  // :sid
-    if (TDmCoreDb::firstValueGet(q).isEmpty())
-        throw KyException("Could not find session with id=%s", idText(id));
+    if (TDmCoreDb::firstValueGet(q).isEmpty()) throw KySessionMissingException(id);
 }
 
 int64_t TDmCoreSessions::recentSessionIdGet(bool refresh) {
@@ -310,9 +306,9 @@ int64_t TDmCoreSessions::objectInsert(const TableSave& t, int64_t sessionId,
         obj->hasProperty(tsProperty) ? obj->propertyGet(tsProperty).asDateTime() : KyDateTime();
     if (!ts.isValid()) {
         KyLog::warning(
-            KyString::format("A data object of class '%s' without a valid time stamp "
-                             "was not saved",
-                             obj->typeNameGet()));
+            "A data object of class '%s' without a valid time stamp "
+            "was not saved",
+            obj->typeNameGet());
         return -1;
     }
     nodePreDelete(t, sessionId, ts, tags);

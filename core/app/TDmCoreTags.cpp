@@ -4,7 +4,7 @@
 
 #include "core/app/TDmCore.h"
 #include "core/app/TDmCoreDb.h"
-#include "core/data/KyUtilities.h"
+#include "db/KyDbUtilities.h"
 #include "db/TDataSet.h"
 #include "db/TFDConnection.h"
 #include "db/TFDQuery.h"

@@ -39,8 +39,8 @@ public:
         try {
             unregisterAll(accessor_);
         } catch (...) {
-            KyLog::error(KyString::format("Unregistering the core's classes failed: %s",
-                                          KyException::currentMessageGet()));
+            KyLog::error("Unregistering the core's classes failed: %s",
+                         KyException::currentMessageGet());
         }
         accessor_ = nullptr;
     }

@@ -11,6 +11,13 @@
 namespace {
 // The day a time of day stands on, as the platform's date-time values count days.
 const QDate kTimeOnlyDate(1899, 12, 30);
+
+// A number the framework formatted (with a point) written with the locale's
+// decimal sign, so that it reads back as typed values do.
+KyString numberLocalize(const KyString& text, const QLocale& locale) {
+    QString t = text.qt();
+    return t.replace(QLatin1Char('.'), locale.decimalPoint());
+}
 }  // namespace
 
 bool KyDbFilterFieldInfo::operator==(const KyDbFilterFieldInfo& other) const {
@@ -93,17 +100,18 @@ KyVariant KyDbFilterFieldInfo::itemToVariant(EditorType type, const KyString& te
     switch (type) {
         case editorText:
             return KyVariant(text);
+        // Numbers are typed with the user's number settings only: with German
+        // ones "1.500" is fifteen hundred, never one and a half.
         case editorInteger: {
             bool ok = false;
-            const QString t = text.qt().trimmed();
-            long long v = t.toLongLong(&ok);
-            if (!ok) v = locale.toLongLong(t, &ok);
+            const long long v = locale.toLongLong(text.qt().trimmed(), &ok);
             return KyVariant(ok ? v : 0LL);
         }
         case editorFloat: {
-            const double v = text.toDouble();
+            bool ok = false;
+            const double v = locale.toDouble(text.qt().trimmed(), &ok);
             // Qt reads "nan" and "inf", which no filter can compare with.
-            if (!std::isfinite(v)) throw KyException("'%s' is not a valid number", text);
+            if (!ok || !std::isfinite(v)) throw KyException("'%s' is not a valid number", text);
             return KyVariant(v);
         }
         case editorBoolean:
@@ -150,8 +158,9 @@ KyString KyDbFilterFieldInfo::itemToValue(EditorType type, const KyVariant& valu
         case editorFloat:
             // A LIKE pattern on a number column is text, shown as it stands.
             if (!value.isNumeric()) return value.asString();
-            return KyString::format(format.isEmpty() ? KyString("%0.1f") : format,
-                                    value.asDouble());
+            return numberLocalize(
+                KyString::format(format.isEmpty() ? KyString("%0.1f") : format, value.asDouble()),
+                locale);
         case editorBoolean:
             return value.asBool() ? "TRUE" : "FALSE";
         case editorDate:

@@ -2,29 +2,12 @@
 
 #include <QBuffer>
 
-#include "core/data/KyDsControlsLocker.h"
+#include "db/KyDsControlsLocker.h"
 #include "db/TFDDataSet.h"
 #include "kycore/KyException.h"
-#include "kycore/KyPath.h"
+#include "kycore/KyStringI18n.h"
 
 namespace KyUtilities {
-
-KyString safeStringMake(const KyString& text) {
-    return KyPath::makeSafe(text, ";.\\-\\s", "_");
-}
-
-void dataSetToStringMap(KyStringIndexedMap& map, TDataSet* ds, const KyString& keyField, bool keep,
-                        const KyString& valueField) {
-    if (!ds || ds->IsEmpty()) return;
-    TField* key = ds->FieldByName(keyField);
-    TField* value = valueField.isEmpty() ? nullptr : ds->FieldByName(valueField);
-    KyDsControlsLocker locker(ds);
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-        const KyString k = key->AsString();
-        if (keep && map.itemExists(k)) continue;
-        map.itemAdd(k, value ? KyVariant(value->AsString()) : KyVariant::null, true);
-    }
-}
 
 void colInfosApply(TDataSet* colInfos, TDataSet* data, bool raise, bool hide) {
     TField* name = colInfos->FieldByName("name");
@@ -51,6 +34,16 @@ void colInfosApply(TDataSet* colInfos, TDataSet* data, bool raise, bool hide) {
         const KyString format = alt.isEmpty() ? fmt->AsString() : alt;
         if (!format.isEmpty() && f->hasDisplayFormat()) f->SetDisplayFormat(format);
     }
+}
+
+KyString colLabelTranslate(const KyString& label) {
+    const QString text = label.qt();
+    if (!text.contains(QLatin1String("##"))) return KyStringI18n::translate(label);
+    const QStringList parts = text.split(QLatin1String("##"));
+    QString out;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        out += i % 2 ? KyStringI18n::translate(parts[i]).qt() : parts[i];
+    return out;
 }
 
 KyString essentialIdFromFullId(const KyString& fullId) {

@@ -1,25 +1,12 @@
 #pragma once
-// Utility functions of the core package (the namespace is shared with the
+// Utility functions of the stored data (the namespace is shared with the
 // framework's own utilities).
 #include "kycore/KyBinBuffer.h"
-#include "kycore/KyStringIndexedMap.h"
+#include "kycore/KyString.h"
 
 class TDataSet;
 
 namespace KyUtilities {
-
-// The text with every ';', '.', '-' and white-space character (and every
-// character a file name cannot hold) replaced by '_': module ids made fit for
-// component names.
-KyString safeStringMake(const KyString& text);
-
-// Adds one item per row of ds, in row order: the key field's text as key, the
-// value field's text as value (null when valueField is empty). With keep set,
-// a key already in the map keeps its value (the first row wins); otherwise a
-// later row replaces it. An empty (or no) data set changes nothing; a field
-// name the data set lacks throws. The data set ends on the row it was on.
-void dataSetToStringMap(KyStringIndexedMap& map, TDataSet* ds, const KyString& keyField, bool keep,
-                        const KyString& valueField);
 
 // Applies column descriptions (fields "name", "full_name", "unit", "fmt", "fmtalt",
 // one row per column) to the fields of data: each described field is shown, labelled
@@ -28,6 +15,9 @@ void dataSetToStringMap(KyStringIndexedMap& map, TDataSet* ds, const KyString& k
 // date-time fields only). With hide, and descriptions to apply, every field is hidden
 // first. A description whose field data lacks is skipped, or with raise throws.
 void colInfosApply(TDataSet* colInfos, TDataSet* data, bool raise, bool hide);
+// Such a label in the current language: the pieces between the markers translated one by
+// one and the markers dropped; a text without markers is translated whole.
+KyString colLabelTranslate(const KyString& label);
 
 // "a;b" of a full id "a;b;...": its first two parts; empty with fewer than two.
 KyString essentialIdFromFullId(const KyString& fullId);

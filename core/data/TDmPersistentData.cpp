@@ -2,9 +2,10 @@
 
 #include "core/app/TDmCore.h"
 #include "core/data/KyDbFilterSql.h"
-#include "core/data/KyDsControlsLocker.h"
 #include "core/data/KyUtilities.h"
 #include "core/events/TrovikEvents.h"
+#include "db/KyDbUtilities.h"
+#include "db/KyDsControlsLocker.h"
 #include "db/TDataSource.h"
 #include "db/TFDMemTable.h"
 #include "db/TFDQuery.h"

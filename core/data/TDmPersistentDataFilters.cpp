@@ -101,8 +101,8 @@ void TDmPersistentData::deleteAtomic(const std::function<void()>& write) {
         try {
             refresh();
         } catch (...) {
-            KyLog::error(KyString::format("Data browser: refresh after a failed deletion: %s",
-                                          KyException::currentMessageGet()));
+            KyLog::error("Data browser: refresh after a failed deletion: %s",
+                         KyException::currentMessageGet());
         }
         throw;
     }

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "core/app/TDmCore.h"
-#include "core/data/KyUtilities.h"
 #include "core/events/TrovikEvents.h"
+#include "core/workspace/KyModuleHostIntf.h"
 #include "core/workspace/TDmNodeData.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyEventDispatcher.h"
@@ -12,6 +11,7 @@
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStringI18n.h"
+#include "kycore/KyUtilities.h"
 
 using namespace TrovikEvents;
 
@@ -62,7 +62,8 @@ KyString TDmHyperModule::typeGetI18n() const {
 
 void TDmHyperModule::nameSet(const KyString& name) {
     if (name == name_) return;
-    if (DmCore && DmCore->hyperModuleIdTaken(idMake(type_, name), this))
+    KyModuleHostIntf* host = KyModuleHostIntf::hostGet();
+    if (host && host->hyperModuleIdTaken(idMake(type_, name), this))
         throw KyException(
             "Could not change '%s' HyperModule name to '%s'; there already is HyperModule of "
             "that type with the same name",
@@ -129,14 +130,15 @@ void TDmHyperModule::tagsResetOrUpdate(TDataSet* tags, const KyString& type, con
     // A database without the tag is damaged: what the module saved could not be found
     // again by it, so that is an error (raised before the table changes), not a module
     // without its tag.
-    const int64_t tagId = DmCore ? DmCore->tagIdByNameGet(kHyperModuleTag) : -1;
+    KyModuleHostIntf* host = KyModuleHostIntf::hostGet();
+    const int64_t tagId = host ? host->tagIdByNameGet(kHyperModuleTag) : -1;
     if (tagId == -1) throw KyException("Tag '%s' is not defined", KyString(kHyperModuleTag));
     if (reset) tags->Close();
     tags->Open();
     // A row the table holds keeps its locked flag; a new one is locked.
     const bool found = tags->Locate("tag_id", KyVariant((long long)tagId));
     const bool locked = !found || tags->FieldByName("locked")->AsBoolean();
-    TDmCore::localTagAppendOrSet(tags, kHyperModuleTag, idMake(type, name), true, locked);
+    host->tagAppendOrSet(tags, kHyperModuleTag, idMake(type, name), true, locked);
 }
 
 void TDmHyperModule::localTagsPrepare() {
@@ -226,13 +228,14 @@ void TDmHyperModule::settingsLoad(const KyIntfPtr<KyStreamIntf>& stream) {
 }
 
 void TDmHyperModule::linkLoad(const KyString& nodeId) {
-    TDmNodeData* nodeData = DmCore ? DmCore->nodeDataGet(nodeId) : nullptr;
+    KyModuleHostIntf* host = KyModuleHostIntf::hostGet();
+    TDmNodeData* nodeData = host ? host->nodeDataGet(nodeId) : nullptr;
     if (!nodeData) return;  // the node is gone: the next save drops the link
     try {
         nodeDataLink(nodeData);
     } catch (const KyException& e) {
         // One link the module cannot take must not cost it its other links and settings.
-        KyLog::warning(KyString::format("HyperModule '%s': the stored link to '%s' is skipped: %s",
-                                        idGet(), nodeId, e.messageGet()));
+        KyLog::warning("HyperModule '%s': the stored link to '%s' is skipped: %s", idGet(), nodeId,
+                       e.messageGet());
     }
 }

@@ -1,6 +1,6 @@
 #include "core/workspace/TDmModule.h"
 
-#include "core/app/TDmCore.h"
+#include "core/workspace/KyModuleHostIntf.h"
 #include "db/TFDMemTable.h"
 #include "db/TFDTable.h"
 #include "kycore/KyI18nManagerScope.h"
@@ -24,7 +24,8 @@ void TDmModule::discard(TDmModule* module) {
 
 void TDmModule::i18nInit() {
     i18nScope_->stringsUpdateHandlerSet([this](QObject* sender) { onI18nStringsUpdate(sender); });
-    i18nScope_->managerSet(DmCore ? DmCore->i18nMgrGet() : nullptr, true);
+    KyModuleHostIntf* host = KyModuleHostIntf::hostGet();
+    i18nScope_->managerSet(host ? host->i18nMgrGet() : nullptr, true);
 }
 
 TFDMemTable* TDmModule::tagsTableCreate() {
@@ -32,7 +33,8 @@ TFDMemTable* TDmModule::tagsTableCreate() {
     tags->nameSet("tblTags_");
     tags->fieldDefAdd("tag_id", ftLargeint);
     tags->fieldDefAdd("locked", ftBoolean);
-    TDataSet* coreTags = DmCore ? DmCore->tblTags_ : nullptr;
+    KyModuleHostIntf* host = KyModuleHostIntf::hostGet();
+    TDataSet* coreTags = host ? host->tagsGet() : nullptr;
     tags->lookupFieldAdd("name", ftWideString, kTextSize, "tag_id", coreTags, "id", "name");
     tags->lookupFieldAdd("full_name", ftWideString, kTextSize, "tag_id", coreTags, "id",
                          "full_name");

@@ -3,9 +3,8 @@
 #include <QScopeGuard>
 #include <algorithm>
 
-#include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
-#include "core/data/KyUtilities.h"
+#include "core/workspace/KyModuleHostIntf.h"
 #include "core/workspace/TDmHyperModule.h"
 #include "db/TFDMemTable.h"
 #include "db/TFDQuery.h"
@@ -15,6 +14,7 @@
 #include "kycore/KyI18nManagerScope.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
 #include "kycore/KyStringI18n.h"
+#include "kycore/KyUtilities.h"
 #include "kycore/TTimer.h"
 
 using namespace TrovikEvents;
@@ -51,7 +51,8 @@ TDmNodeData::TDmNodeData(TComponent* owner, const KyString& nodeId, unsigned lon
     autoDataSourcesPopulate();
     tblSave_ = new TFDMemTable(this);
     tblSave_->nameSet("tblSave_");
-    moduleI18nScope_->managerSet(DmCore ? DmCore->i18nMgrGet() : nullptr, true);
+    KyModuleHostIntf* host = KyModuleHostIntf::hostGet();
+    moduleI18nScope_->managerSet(host ? host->i18nMgrGet() : nullptr, true);
 }
 
 void TDmNodeData::componentsCreate() {
@@ -66,7 +67,8 @@ void TDmNodeData::componentsCreate() {
     tmrRequestRegular_->enabledSet(false);  // the timer's default interval: 1000 ms
     tmrRequestRegular_->onTimerSet([this](TComponent* s) { tmrRequestRegular_Timer(s); });
 
-    qryDefTags_ = new TFDQuery(DmCore ? DmCore->conn_ : nullptr, this);
+    KyModuleHostIntf* host = KyModuleHostIntf::hostGet();
+    qryDefTags_ = new TFDQuery(host ? host->connGet() : nullptr, this);
     qryDefTags_->nameSet("qryDefTags_");
     qryDefTags_->SetSQL(KyStringArray{
         "SELECT [a].[tag_id], 1 AS [locked], NULL AS [tag_value]", "FROM [def_tags2dtable] AS a ",
@@ -309,14 +311,15 @@ void TDmNodeData::save(int64_t sessionId, TFDDataSet* extraTags) {
     tblSave_->CopyDataSet(tblTags_, coStructure | coRestart | coAppend);
     if (extraTags) tblSave_->CopyDataSet(extraTags, coRestart | coAppend | coRefresh);
     // Only what this save started is rolled back; a caller's transaction stays open.
-    DmCore->writeAtomic([&] { doSave(sessionId, tblSave_); });
+    KyModuleHostIntf::hostGet()->writeAtomic([&] { doSave(sessionId, tblSave_); });
 }
 
 void TDmNodeData::remove() {
     const KyVariant ownerName = node_->propertyGet("ownerName");
+    KyModuleHostIntf* host = KyModuleHostIntf::hostGet();
     KyEventDispatcher::eventPost(
         WorkspaceRequest::category, WorkspaceRequest::workspaceRequestNodeRemove,
-        WorkspaceRequest::payload(DmCore ? DmCore->ws().idGet() : KyString(), ownerName.asString(),
+        WorkspaceRequest::payload(host ? host->workspaceIdGet() : KyString(), ownerName.asString(),
                                   id_));
 }
 

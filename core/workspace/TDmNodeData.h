@@ -70,7 +70,7 @@ public:
     // (answers to every view of the node).
     void dmRequestPost(unsigned long id, KyVariant& payload);
     void dmResponsePost(unsigned long id, KyVariant& payload);
-    // Response 10 with the state.
+    // fromDmNodeDataOnlineState with the state.
     void onlineStatePost();
 
     // Stores the module's data into the session: only while online; the

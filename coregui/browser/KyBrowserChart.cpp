@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "db/KyDbDisplayText.h"
+
 KyBrowserChart::KyBrowserChart(QWidget* parent) : QChartView(new QChart, parent) {
     chart()->legend()->setVisible(true);
     chart()->legend()->setAlignment(Qt::AlignBottom);
@@ -154,10 +156,9 @@ void KyBrowserChart::axesApply() {
     axisX_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(x.min)),
                      QDateTime::fromMSecsSinceEpoch(qint64(x.max)));
     axisY_->setRange(y.min, y.max);
-    const QLocale locale;
-    const QString date = locale.dateFormat(QLocale::ShortFormat);
-    const QString format =
-        window_.isTimeShown() ? date + " " + locale.timeFormat(QLocale::LongFormat) : date;
+    // The stored times are local and have no zone: the axis names none, as the grid.
+    const QString format = window_.isTimeShown() ? KyDbDisplayText::dateTimeFormatGet()
+                                                 : QLocale().dateFormat(QLocale::ShortFormat);
     axisX_->setFormat(format);
     // As many labels as fit side by side.
     const int labelWidth = fontMetrics().horizontalAdvance(

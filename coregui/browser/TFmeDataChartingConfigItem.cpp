@@ -8,7 +8,7 @@
 
 #include "core/events/TrovikEvents.h"
 #include "coregui/browser/TFmeDataChartingConfigItemDetail.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyImageList.h"

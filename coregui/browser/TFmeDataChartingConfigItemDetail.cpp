@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "coregui/browser/TFmeDataChartingConfigItem.h"
-#include "coregui/views/KyFrameI18n.h"
+#include "coregui/common/KyFrameI18n.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyControl.h"
 

@@ -8,7 +8,7 @@
 #include "core/data/KyDbFilterOperatorUnary.h"
 #include "coregui/browser/KyDbFilterFieldEditors.h"
 #include "coregui/browser/KyDbFilterTreeModel.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyException.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyAction.h"

@@ -9,7 +9,7 @@
 
 #include "core/data/KyDbFilterOperatorBinary.h"
 #include "coregui/browser/KyDbFilterRowsModel.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
@@ -128,8 +128,10 @@ void TFmeDbFilterBuilderBase::filterApplyAndNotify() {
 
 QComboBox* TFmeDbFilterBuilderBase::choiceBoxMake(QWidget* parent) {
     auto* box = new QComboBox(parent);
-    connect(box, &QComboBox::activated, filterTree_, &KyTreeView::inplaceEditorPost,
-            Qt::QueuedConnection);
+    connect(
+        box, &QComboBox::activated, filterTree_,
+        [this] { KyUtilities::guarded([this] { filterTree_->inplaceEditorPost(); }); },
+        Qt::QueuedConnection);
     return box;
 }
 

@@ -7,8 +7,8 @@
 
 #include "core/app/TDmCore.h"
 #include "coregui/browser/KyDbTagFilterTreeModel.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyException.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore/KyStringIndexedMap.h"

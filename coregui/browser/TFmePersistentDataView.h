@@ -1,24 +1,25 @@
 #pragma once
-// The data browser page: three selectors (session, appliance, data type) with
-// a pop-up list each, the records of the selection in a grouped grid with the
-// tags of the selected session and record above it, the no-data text while
-// the selection is incomplete, a configuration drawer with the view layout,
-// and the commands: refresh, reset, auto size, print preview, export to
-// Excel (.xlsx), deleting the selected records and editing a record's tags; a
-// filter panel with the data and tag filter panes, whose texts the page keeps
-// per data type. Queries and selection live in the model TDmPersistentData,
-// which the page owns.
+// The data browser page: a selector bar (session, appliance and data type, with a
+// pop-up list each), the records of the selection (a grouped grid with the tags of
+// the selected session and record above it, or the no-data text while the
+// selection is incomplete), the chart beside them with its configuration drawer,
+// and the filter panel with the data and tag filter panes, whose texts the page
+// keeps per data type. Each of the four is a part of its own; the page builds them,
+// holds the menu of their commands (refresh, reset, auto size, print preview,
+// export to Excel, deleting records, editing a record's tags) and passes the
+// model's events on. Queries and selection live in the model TDmPersistentData,
+// which the page owns. The components the page has always offered stay reachable
+// here as members that point into its parts.
 //
 // The main window hosts the page and merges mnu_'s items by their tags.
 // GUI thread only: events arrive through the core's pump.
-#include <functional>
 #include <memory>
-#include <optional>
-#include <set>
 
-#include "coregui/browser/KyBrowserChart.h"
-#include "kycore/KyStringIndexedMap.h"
-#include "kycore/KyVariant.h"
+#include "coregui/browser/KyBrowserChartPane.h"
+#include "coregui/browser/KyBrowserFilterPanel.h"
+#include "coregui/browser/KyBrowserRecordsPane.h"
+#include "coregui/browser/KyBrowserSelectorBar.h"
+#include "coregui/browser/KyBrowserSettings.h"
 #include "kycore_gui/TFrame.h"
 
 class KyAction;
@@ -39,17 +40,15 @@ class QListWidgetItem;
 class QPushButton;
 class QSplitter;
 class QTimer;
+class QToolButton;
 class TDataSet;
 class TDataSource;
 class TDlgBase;
 class TDmPersistentData;
-class QToolButton;
 class TFmeDataChartingConfigItem;
 class TFmeDbFilterBuilder;
 class TFmeDbTagFilterBuilder;
 class TFmeTagsView;
-class KyStreamIntf;
-class TSaveDialog;
 
 class TFmePersistentDataView : public TFrame {
     Q_OBJECT
@@ -63,8 +62,12 @@ public:
         tagResetAll = 5
     };
     // View layouts.
-    enum Layout : unsigned { layoutGrid = 0, layoutChart = 1, layoutGridAndChart = 2 };
-    static constexpr const char* settingsFileName = "persistentView.xml";
+    enum Layout : unsigned {
+        layoutGrid = KyBrowserRecordsPane::layoutGrid,
+        layoutChart = KyBrowserRecordsPane::layoutChart,
+        layoutGridAndChart = KyBrowserRecordsPane::layoutGridAndChart
+    };
+    static constexpr const char* settingsFileName = KyBrowserSettings::fileName;
 
     explicit TFmePersistentDataView(TComponent* owner = nullptr, QWidget* parent = nullptr);
     ~TFmePersistentDataView() override;
@@ -76,11 +79,13 @@ public:
     // ---- selection ----
     void refresh();
     void defaultView();
-    void sessionReset();
-    void allSelectionsReset();
-    void sessionSelectionApply(int64_t id);
-    void applSelectionApply(const KyString& id);
-    void dataTypeSelectionApply(const KyString& dtable);
+    void sessionReset() { selectors_->sessionReset(); }
+    void allSelectionsReset() { selectors_->allSelectionsReset(); }
+    void sessionSelectionApply(int64_t id) { selectors_->sessionSelectionApply(id); }
+    void applSelectionApply(const KyString& id) { selectors_->applSelectionApply(id); }
+    void dataTypeSelectionApply(const KyString& dtable) {
+        selectors_->dataTypeSelectionApply(dtable);
+    }
     void onDataView(int64_t sessionId, const KyString& applianceId, const KyString& dtable);
     // The same steps under their public name.
     void dataSelect(int64_t sessionId, const KyString& applianceId, const KyString& dtable) {
@@ -90,114 +95,126 @@ public:
     void onDataRecordSelected(int64_t id);
 
     // ---- the selection list ----
-    void popupOpen(QWidget* control, TDataSet* ds, const KyString& field);
-    void popupClose(bool apply);
-    bool popupIsOpen() const;
-    void sessionsDropDown();
-    void applsDropDown();
-    void dataTypesDropDown();
+    void popupOpen(QWidget* control, TDataSet* ds, const KyString& field) {
+        selectors_->popupOpen(control, ds, field);
+    }
+    void popupClose(bool apply) { selectors_->popupClose(apply); }
+    bool popupIsOpen() const { return selectors_->popupIsOpen(); }
+    void sessionsDropDown() { selectors_->sessionsDropDown(); }
+    void applsDropDown() { selectors_->applsDropDown(); }
+    void dataTypesDropDown() { selectors_->dataTypesDropDown(); }
 
     // ---- views ----
-    void dataViewsShow(bool shown);
-    void dataViewLayoutSet(unsigned layout);
-    unsigned dataViewLayoutGet() const { return viewLayout_; }
-    bool dataShownGet() const { return dataShown_; }
-    void dataViewsUpdate();
+    void dataViewsShow(bool shown) { records_->dataViewsShow(shown); }
+    void dataViewLayoutSet(unsigned layout) { records_->dataViewLayoutSet(layout); }
+    unsigned dataViewLayoutGet() const { return records_->dataViewLayoutGet(); }
+    bool dataShownGet() const { return records_->dataShownGet(); }
+    void dataViewsUpdate() { records_->dataViewsUpdate(); }
     void dataViewsFill();
     void dataViewsClear();
-    void gridClear();
-    void gridPrepare();
-    void gridFill();
-    void gridEmptyColsRemove();
-    void gridHeaderTranslate();
-    void gridLayoutAuto();
+    void gridClear() { records_->gridClear(); }
+    void gridPrepare() { records_->gridPrepare(); }
+    void gridFill() { records_->gridFill(); }
+    void gridEmptyColsRemove() { records_->gridEmptyColsRemove(); }
+    void gridHeaderTranslate() { records_->gridHeaderTranslate(); }
+    void gridLayoutAuto() { records_->gridLayoutAuto(); }
     // Series from the column descriptions whose charting text asks for them, drawn from the
     // records' stored values.
     void chartFill();
-    void chartClear();
-    void chartingConfigClear();
-    void chartingConfigPrepare();
-    void chartingConfigCreate();
-    void chartingConfigItemAdd(size_t index);
-    const KyStringIndexedMap& seriesConfigGet() const { return seriesConfig_; }
+    void chartClear() { chartPane_->chartClear(); }
+    void chartingConfigClear() { chartPane_->chartingConfigClear(); }
+    void chartingConfigPrepare() { chartPane_->chartingConfigPrepare(); }
+    void chartingConfigCreate() { chartPane_->chartingConfigCreate(); }
+    void chartingConfigItemAdd(size_t index) { chartPane_->chartingConfigItemAdd(index); }
+    const KyStringIndexedMap& seriesConfigGet() const { return chartPane_->seriesConfigGet(); }
     // The drawer row of a series; null for an empty id or when absent.
-    TFmeDataChartingConfigItem* seriesConfigFindById(const KyString& id) const;
+    TFmeDataChartingConfigItem* seriesConfigFindById(const KyString& id) const {
+        return chartPane_->seriesConfigFindById(id);
+    }
     // The row's shown flag, colour and width go to its series.
-    void chartConfigToSeries(const KyString& id);
-    void onSeriesParamsChange(const KyString& seriesId);
+    void chartConfigToSeries(const KyString& id) { chartPane_->chartConfigToSeries(id); }
+    void onSeriesParamsChange(const KyString& seriesId) {
+        chartPane_->onSeriesParamsChange(seriesId);
+    }
     // Series settings under the context of the data type the series were built for.
-    void chartSettingsSave() const;
-    void chartSettingsLoad();
+    void chartSettingsSave() const { chartPane_->chartSettingsSave(); }
+    void chartSettingsLoad() { chartPane_->chartSettingsLoad(); }
 
     // ---- filters ----
     // Shows or hides the filter panel; only while it shows do the panes' changes reach
     // the model.
-    void filterShowToggle();
-    bool filterShownGet() const;
+    void filterShowToggle() { filters_->filterShowToggle(); }
+    bool filterShownGet() const { return filters_->filterShownGet(); }
     // Switches the model's filters off or on.
-    void filterActiveToggle();
-    void filterToggleTextUpdate();
+    void filterActiveToggle() { filters_->filterActiveToggle(); }
+    void filterToggleTextUpdate() { filters_->filterToggleTextUpdate(); }
     // A pane applied: the model takes both filters; a refused one is shown.
-    void onDataFilterChanged(bool tagPane);
-    KyString filterDtableGet() const { return filterDtable_; }
+    void onDataFilterChanged(bool tagPane) { filters_->onDataFilterChanged(tagPane); }
+    KyString filterDtableGet() const { return filters_->filterDtableGet(); }
 
     // ---- grid sizing (default width W, height H) ----
     // Columns between W / 1.5 (the first shown column twice that) and 2.5 W; the header
     // row between H and 3 H.
-    int gridColumnWidthMinGet(int column) const;
-    int gridColumnWidthMaxGet() const;
-    int gridRowHeightMinGet() const;
-    int gridRowHeightMaxGet() const;
-    void gridData_ColumnSize(int column, int width);
+    int gridColumnWidthMinGet(int column) const { return records_->gridColumnWidthMinGet(column); }
+    int gridColumnWidthMaxGet() const { return records_->gridColumnWidthMaxGet(); }
+    int gridRowHeightMinGet() const { return records_->gridRowHeightMinGet(); }
+    int gridRowHeightMaxGet() const { return records_->gridRowHeightMaxGet(); }
+    void gridData_ColumnSize(int column, int width) {
+        records_->gridData_ColumnSize(column, width);
+    }
 
     // ---- texts ----
     void explicitStringsTranslate();
-    void selectorsTranslate();
-    void typeSelectorTranslate();
+    void selectorsTranslate() { typeSelectorTranslate(); }
+    void typeSelectorTranslate() { selectors_->typeSelectorTranslate(); }
     void onGuiStringsUpdate();
 
     // ---- commands ----
     // Asks whether to delete the selected records (nothing without a selection).
-    void deletePromptOpen();
-    void recsDeletionTextUpdate();
+    void deletePromptOpen() { records_->deletePromptOpen(); }
+    void recsDeletionTextUpdate() { records_->recsDeletionTextUpdate(); }
     // Edits the selected record's tags in the node-data save dialog.
-    void dataTagsEdit();
-    void onDataTagEditorClose(TDlgBase* dlg, int result, const KyVariant& payload);
-    void onDeleteDataPromptClose(TDlgBase* dlg, int result, const KyVariant& payload);
-    void dataExportExcel();
-    void configToggle();
+    void dataTagsEdit() { records_->dataTagsEdit(); }
+    void onDataTagEditorClose(TDlgBase* dlg, int result, const KyVariant& payload) {
+        records_->onDataTagEditorClose(dlg, result, payload);
+    }
+    void onDeleteDataPromptClose(TDlgBase* dlg, int result, const KyVariant& payload) {
+        records_->onDeleteDataPromptClose(dlg, result, payload);
+    }
+    void dataExportExcel() { records_->dataExportExcel(); }
+    void configToggle() { chartPane_->configToggle(); }
 
     // ---- handlers ----
     void srcData_StateChange();
-    void gridData_SelectCell(int64_t id);
-    void gridData_KeyDown(QKeyEvent* event);
+    void gridData_SelectCell(int64_t id) { records_->gridData_SelectCell(id); }
+    void gridData_KeyDown(QKeyEvent* event) { records_->gridData_KeyDown(event); }
 
-    KyString exportFolderGet() const { return exportFolder_; }
-    KyString exportFileGet() const { return exportFile_; }
+    KyString exportFolderGet() const { return records_->exportFolderGet(); }
+    KyString exportFileGet() const { return records_->exportFileGet(); }
     TDmPersistentData* dataGet() const { return data_; }
 
-    // Components.
+    // The parts.
+    KyBrowserSelectorBar* selectors_ = nullptr;
+    KyBrowserRecordsPane* records_ = nullptr;
+    KyBrowserChartPane* chartPane_ = nullptr;
+    KyBrowserFilterPanel* filters_ = nullptr;
+
+    // Components: the page's own, then those of its parts.
     KyActionList* acts_ = nullptr;
-    KyAction* actSessionReset_ = nullptr;
-    KyAction* actApplReset_ = nullptr;
-    KyAction* actTypeReset_ = nullptr;
-    KyAction* actSelect_ = nullptr;
-    KyAction* actCancel_ = nullptr;
     KyAction* actView_ = nullptr;
     KyAction* actRefresh_ = nullptr;
     KyAction* actResetAll_ = nullptr;
     KyAction* actFile_ = nullptr;
     KyAction* actReport_ = nullptr;
-    KyAction* actGridAutoSize_ = nullptr;
-    KyAction* actDataExportExcel_ = nullptr;
-    KyAction* actViewConfigToggle_ = nullptr;
     KyAction* actEdit_ = nullptr;
-    KyAction* actViewFilter_ = nullptr;
-    KyAction* actViewFilterToggle_ = nullptr;
-    KyAction* actEditDataDelete_ = nullptr;
-    KyAction* actEditDataTagsEdit_ = nullptr;
     KyPopupMenu* mnu_ = nullptr;
-    QTimer* tmrGridResize_ = nullptr;
+    TDataSource* srcData_ = nullptr;
+
+    KyAction* actSessionReset_ = nullptr;
+    KyAction* actApplReset_ = nullptr;
+    KyAction* actTypeReset_ = nullptr;
+    KyAction* actSelect_ = nullptr;
+    KyAction* actCancel_ = nullptr;
     QFrame* pop_ = nullptr;
     QWidget* pnlPop_ = nullptr;
     QListView* lv_ = nullptr;
@@ -211,78 +228,49 @@ public:
     QLineEdit* pbxSessions_ = nullptr;
     QLineEdit* pbxAppls_ = nullptr;
     QLineEdit* pbxDataType_ = nullptr;
+
+    KyAction* actGridAutoSize_ = nullptr;
+    KyAction* actDataExportExcel_ = nullptr;
+    KyAction* actEditDataDelete_ = nullptr;
+    KyAction* actEditDataTagsEdit_ = nullptr;
+    QTimer* tmrGridResize_ = nullptr;
     QGroupBox* gbxData_ = nullptr;
     QSplitter* splitV_ = nullptr;
     QWidget* layData_ = nullptr;
-    QWidget* layChart_ = nullptr;
-    KyBrowserChart* chart_ = nullptr;
     TFmeTagsView* tagsSession_ = nullptr;
     TFmeTagsView* tagsData_ = nullptr;
     KyGroupedGrid* gridData_ = nullptr;
     QWidget* layGrigHdr_ = nullptr;
     QToolButton* btnDataTagsEdit_ = nullptr;
     QToolButton* btnDataDelete_ = nullptr;
-    QWidget* filterPanel_ = nullptr;
-    TFmeDbFilterBuilder* dataFilterPane_ = nullptr;
-    TFmeDbTagFilterBuilder* tagFilterPane_ = nullptr;
     QLabel* txtNoData_ = nullptr;
+
+    KyAction* actViewConfigToggle_ = nullptr;
+    QWidget* layChart_ = nullptr;
+    KyBrowserChart* chart_ = nullptr;
     QWidget* configDrawer_ = nullptr;
     QListWidget* config_ = nullptr;
     QListWidgetItem* hdrViews_ = nullptr;
     QListWidgetItem* itemViews_ = nullptr;
     QListWidgetItem* hdrDataCharting_ = nullptr;
     QComboBox* cbxViews_ = nullptr;
-    TDataSource* srcData_ = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    KyAction* actViewFilter_ = nullptr;
+    KyAction* actViewFilterToggle_ = nullptr;
+    QWidget* filterPanel_ = nullptr;
+    TFmeDbFilterBuilder* dataFilterPane_ = nullptr;
+    TFmeDbTagFilterBuilder* tagFilterPane_ = nullptr;
 
 private:
     class Subscriber;
     void componentsCreate();
+    void partsCreate(QWidget* contents);
+    void partsWire();
     void actionsCreate();
     void menuCreate();
-    QWidget* selectorsCreate();
-    QWidget* dataViewCreate();
-    QWidget* gridHeaderCreate(QWidget* parent);
-    void filterActionsCreate();
-    void dataFilterInit();
-    void filtersFollowType(const KyString& dtable);
-    void dataFiltersSave(KyStreamIntf& s) const;
-    void gridHeaderHeightFit();
-    void popupCreate();
-    void drawerCreate();
-    // Runs a step that reaches the model; its failure is logged and shown.
-    void guarded(const std::function<void()>& step);
-    void emptyColumnsCollect();
-    KyString settingsPathGet() const;
-    // Writes into the settings file; a failure is logged.
-    void settingsUpdate(const std::function<void(KyStreamIntf&)>& write, const char* what) const;
-    KyAction* actionMake(const char* name, const char* category, const char* image);
-    void chartSettingsSave(KyStreamIntf& s) const;
-    std::optional<KyBrowserChart::Series> chartSeriesCreate(const KyString& id) const;
+    void componentsPublish();
 
     std::unique_ptr<Subscriber> subscriber_;
     KyI18nManagerScope* i18nScope_ = nullptr;
     TDmPersistentData* data_ = nullptr;
-    std::set<KyString> emptyColumns_;
-    KyString exportFolder_;
-    KyString exportFile_;
-    TSaveDialog* dlgSave_ = nullptr;
-    TDataSet* popupDs_ = nullptr;
-    bool configShown_ = false;
-    bool configMoving_ = false;
-    bool dataShown_ = false;
-    unsigned viewLayout_ = layoutGridAndChart;
-    KyStringIndexedMap seriesConfig_;
-    // The data type the series descriptions were built for: the model already names the next
-    // type when the page saves the series settings at a switch.
-    KyString chartDtable_;
-    KyString filterDtable_;
-    // While the panes take a data type's texts their change notices are not the user's.
-    bool filtersLoading_ = false;
-    // A stored text that failed to load stays in the file until the user applies that pane.
-    bool dataFilterStoredKept_ = false;
-    bool tagFilterStoredKept_ = false;
-    bool columnSizing_ = false;
 };

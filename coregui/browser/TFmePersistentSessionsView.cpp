@@ -7,18 +7,17 @@
 #include <QVBoxLayout>
 
 #include "core/app/TDmCore.h"
-#include "core/data/KyDsControlsLocker.h"
 #include "core/data/TDmPersistentDataSessions.h"
 #include "core/events/TrovikEvents.h"
-#include "coregui/browser/TDlgSessionEdit.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/sessions/TDlgSessionEdit.h"
+#include "coregui/shell/TDmCoreGui.h"
+#include "db/KyDsControlsLocker.h"
 #include "db/TFDMemTable.h"
 #include "db/TFDQuery.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
 #include "kycore/KyException.h"
-#include "kycore/KyLog.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
@@ -80,7 +79,7 @@ public:
         }
         if (id == Workspace::workspaceSessionCreated || id == Workspace::workspaceSessionUpdated ||
             id == Workspace::workspaceSessionDeleted)
-            view_->guarded([this] { view_->refresh(); });
+            KyUtilities::guarded([this] { view_->refresh(); });
     }
 
 private:
@@ -172,10 +171,7 @@ void TFmePersistentSessionsView::actionsCreate() {
     acts_->nameSet("acts_");
     acts_->imagesSet(smallImages());
     auto make = [this](const char* name, const char* category, const char* image) {
-        auto* a = new KyAction(acts_, name);
-        a->categorySet(category);
-        if (image) a->imageIndexSet(KyUtilities::imageIndexFindByName(acts_->imagesGet(), image));
-        return a;
+        return KyUtilities::actionMake(acts_, name, category, image);
     };
     actView_ = make("actView_", "View", nullptr);
     actViewData_ = make("actViewData_", "View", "dataBrowser");
@@ -217,12 +213,7 @@ void TFmePersistentSessionsView::menuCreate() {
 // ---- texts -----------------------------------------------------------------------------
 
 void TFmePersistentSessionsView::explicitStringsTranslate() {
-    struct ActionText {
-        KyAction* action;
-        const char* text;
-        const char* hint;
-    };
-    const ActionText actions[] = {
+    KyUtilities::actionTextsTranslate({
         {actView_, "View", "View commands"},
         {actViewData_, "View data", "View data for selected session and data table"},
         {actRefresh_, "Refresh", "Refresh sessions browser"},
@@ -232,11 +223,7 @@ void TFmePersistentSessionsView::explicitStringsTranslate() {
         {actSessionNew_, "Create session", "Create new data session"},
         {actSessionEdit_, "Edit session", "Edit currently selected session"},
         {actSessionDelete_, "Delete session", "Delete currently selected session"},
-    };
-    for (const ActionText& a : actions) {
-        a.action->setText(*a.text ? tr_(a.text).qt() : QString());
-        a.action->hintSet(tr_(a.hint).qt());
-    }
+    });
     mnu_->findChild<QMenu*>("mnuView_")->setTitle(actView_->text());
     mnu_->findChild<QMenu*>("mnuEdit_")->setTitle(actEdit_->text());
     gbxSessions_->setTitle(tr_("Sessions view:").qt());
@@ -245,7 +232,7 @@ void TFmePersistentSessionsView::explicitStringsTranslate() {
 
 void TFmePersistentSessionsView::onGuiStringsUpdate() {
     explicitStringsTranslate();
-    guarded([this] { treeFill(); });
+    KyUtilities::guarded([this] { treeFill(); });
 }
 
 // ---- filling ---------------------------------------------------------------------------
@@ -388,14 +375,14 @@ void TFmePersistentSessionsView::sessionsTree_AfterSelectNode(const QModelIndex&
     dtableName_ =
         kindOf(item) == kindDtable ? KyString(item->data(DataRole).toString()) : KyString();
     const int64_t id = sessionNodeFromNodeGet(item)->data(DataRole).toString().toLongLong();
-    guarded([this, id] { sessions_->sessionIdSet(id, false); });
+    KyUtilities::guarded([this, id] { sessions_->sessionIdSet(id, false); });
 }
 
 void TFmePersistentSessionsView::sessionsTree_NodeDblClick(const QModelIndex& index) {
     QStandardItem* item = treeModel_->itemFromIndex(index.siblingAtColumn(0));
     if (kindOf(item) != kindDtable) return;
     // The click before selected the node: its session and table are the model's now.
-    guarded([this] { dataViewOpen(); });
+    KyUtilities::guarded([this] { dataViewOpen(); });
 }
 
 // ---- commands --------------------------------------------------------------------------
@@ -428,14 +415,4 @@ void TFmePersistentSessionsView::dataViewOpen() {
     KyEventDispatcher::eventPost(
         PersistentDataBrowser::category, PersistentDataBrowser::persistentDataBrowserDataView,
         PersistentDataBrowser::dataViewPayload(sessions_->sessionIdGet(), {}, dtableName_));
-}
-
-void TFmePersistentSessionsView::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (...) {
-        const KyString msg = KyException::currentMessageGet();
-        KyLog::error(msg);
-        KyUtilities::errorShow(msg);
-    }
 }

@@ -7,7 +7,6 @@
 // every session change ("workspace" 1000 to 1002) made anywhere.
 //
 // GUI thread only: events arrive through the core's pump.
-#include <functional>
 #include <memory>
 
 #include "kycore/KyVariant.h"
@@ -106,8 +105,6 @@ private:
     void afterSelectConnect(bool on);
     // The tree shows the model's selection again, without selecting anew.
     void treeSelectionShow();
-    // Runs a step that reaches the model; its failure is logged and shown.
-    void guarded(const std::function<void()>& step);
 
     std::unique_ptr<Subscriber> subscriber_;
     TDmPersistentDataSessions* sessions_ = nullptr;

@@ -10,8 +10,8 @@
 
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "db/TFDConnection.h"
 #include "db/TFDQuery.h"
 #include "db/TField.h"
@@ -24,6 +24,7 @@
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "report/KyReportExportCsv.h"
 #include "report/KyReportExportHtml.h"
 #include "report/KyReportExportPdf.h"
@@ -51,11 +52,6 @@ KyString& reportsFolderOverridden() {
 TFmeRptView::SaveFileAsk& saveFileAsk() {
     static TFmeRptView::SaveFileAsk ask;
     return ask;
-}
-
-// The button as wide as its text and image need.
-void cmdBtnWidthUpdate(QToolButton* btn) {
-    btn->setFixedWidth(btn->sizeHint().width());
 }
 
 void errorReport(const KyException& e) {
@@ -93,8 +89,9 @@ public:
                     break;
             }
         } catch (const KyException& e) {
-            // The request ends here: no report is announced.
-            KyLog::error(e.messageGet());
+            // The request ends here: no report is announced, and the user
+            // learns why nothing happened.
+            errorReport(e);
         }
     }
 
@@ -198,8 +195,8 @@ void TFmeRptView::actionsCreate() {
     };
     for (const Def& d : defs) {
         d.action = new KyAction(acts_, d.name);
-        d.action->setText(d.text);
-        d.action->hintSet(d.hint);
+        KyI18nTreeTranslator::textSet(d.action, "text", d.text);
+        KyI18nTreeTranslator::textSet(d.action, "hint", d.hint);
         d.action->imageIndexSet(KyUtilities::imageIndexFindByName(acts_->imagesGet(), d.image));
         d.button = new QToolButton(tbCmds_);
         d.button->setObjectName(QString(d.name).replace("actRpt", "btn"));
@@ -413,7 +410,7 @@ void TFmeRptView::printAsk() {
 void TFmeRptView::onI18nStringsUpdate() {
     for (QToolButton* b : {btnExpExcel_, btnExpCsv_, btnExpPdf_, btnExpHtml_, btnFullPage_,
                            btnPageWidth_, btnClose_})
-        cmdBtnWidthUpdate(b);
+        KyUtilities::cmdBtnWidthUpdate(b);
     reportTranslate();
 }
 

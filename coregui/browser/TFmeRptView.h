@@ -71,8 +71,9 @@ public:
     const KyString& dtableGet() const { return dtable_; }
 
     // Components. The outline of the report's groups beside the preview,
-    // the two in a splitter.
-    static constexpr int outlineWidth = 100;
+    // the two in a splitter; the outline wide enough for an entry ("Session:
+    // <time>: <name>; Appliance: <id>") to wrap into a few lines, not a word a line.
+    static constexpr int outlineWidth = 240;
     QSplitter* splPreview_ = nullptr;
     KyReportOutline* outline_ = nullptr;
     KyReportPreview* preview_ = nullptr;

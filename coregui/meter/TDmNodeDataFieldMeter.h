@@ -13,7 +13,7 @@
 class TDmNodeDataFieldMeter : public TDmNodeDataMeter {
     Q_OBJECT
 public:
-    static constexpr const char* reqMeasurementsReset = "measurementsReset";
+    static constexpr const char* reqMeasurementsReset = TrovikFamilies::kReqMeasurementsReset;
 
     using TDmNodeDataMeter::TDmNodeDataMeter;
 

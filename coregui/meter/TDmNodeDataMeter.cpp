@@ -5,25 +5,60 @@
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
-#include "coregui/views/TDmCoreGuiImages.h"
+#include "coregui/common/TDmCoreGuiImages.h"
 #include "db/TFDMemTable.h"
+#include "kycore/KyClassInfo.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
 #include "kycore_gui/KyImageList.h"
 
 using namespace TrovikEvents;
 
+// What the logic decides, carried out on the module.
+class TDmNodeDataMeter::LogicHost : public KyMeterLogic::Host {
+public:
+    explicit LogicHost(TDmNodeDataMeter& m) : m_(m) {}
+    void liveSourceObjectSet(const KyIntfPtr<KyReflectedClassIntf>& obj) override {
+        m_.liveSource_->objectSet(obj);
+    }
+    // The views' links leave the old source as it goes.
+    void liveSourceReplace(const KyIntfPtr<KyReflectedClassIntf>& obj) override {
+        m_.liveSource_->objectSet({});
+        delete m_.liveSource_;
+        m_.liveSource_ = new KyReflectedClassContainerDataSource(&m_, obj->classInfoGet().nameGet(),
+                                                                 obj->metaGet());
+        m_.liveSource_->objectSet(obj);
+    }
+    void localTagsRebuild() override { m_.localTagsPrepare(); }
+    void opmodeAnnounce() override { m_.opmodeResponsePost(); }
+    void viewModeAnnounce() override { m_.viewModeResponsePost(); }
+    void liveClassAnnounce() override {
+        KyVariant none = KyVariant::collection();
+        m_.dmResponsePost(FromDmNodeData::fromDmNodeDataLiveClassChanged, none);
+    }
+    bool hasNode() const override { return bool(m_.nodeGet()); }
+
+private:
+    TDmNodeDataMeter& m_;  // owns this host
+};
+
 TDmNodeDataMeter::TDmNodeDataMeter(TComponent* owner, const KyString& nodeId, unsigned long devType,
                                    unsigned long onlineState,
                                    const KyIntfPtr<KyReflectedClassIntf>& node,
-                                   const Family& family)
+                                   LogicCreator logicCreate)
     : TDmNodeDataGui(owner, nodeId, devType, onlineState, node),
-      liveSource_(
-          new KyReflectedClassContainerDataSource(this, family.liveClassName, node->metaGet())),
-      family_(family) {}
+      host_(std::make_unique<LogicHost>(*this)),
+      logic_(logicCreate(*host_)) {
+    liveSource_ =
+        new KyReflectedClassContainerDataSource(this, logic_->liveClassNameGet(), node->metaGet());
+}
 
 TDmNodeDataMeter::~TDmNodeDataMeter() {
     liveSource_->objectSet({});
     delete liveSource_;
+}
+
+KyString TDmNodeDataMeter::dtableNameGet() const {
+    return logic_->dtableNameGet();
 }
 
 bool TDmNodeDataMeter::canSave() const {
@@ -61,23 +96,13 @@ void TDmNodeDataMeter::doSave(int64_t sessionId, TFDDataSet* tags) {
 bool TDmNodeDataMeter::tryInterpretDataResponse(const KyVariant& request, const KyVariant& response,
                                                 bool custom) {
     if (TDmNodeData::tryInterpretDataResponse(request, response, custom) || custom) return true;
-    if (!FromDevice::isOk(response)) return true;
-    const KyVariant number = itemOf(request, 0);
-    if (!number.isNumeric()) return true;
-    const KyVariant value = FromDevice::valueOf(response);
-    const uint32_t n = number.asUInt32();
-    if (n == 0) return true;
-    if (n == family_.rpcOpmodeGet) {
-        opmodeUpdate(value.asUInt32());
-    } else if (n == family_.rpcLiveGet) {
-        liveObjectSet(value.isObject() ? value.asIntf<KyReflectedClassIntf>()
-                                       : KyIntfPtr<KyReflectedClassIntf>());
-    }
+    logic_->responseInterpret(request, response);
     return true;
 }
 
 void TDmNodeDataMeter::onDmRequest(unsigned long id, const std::vector<KyVariant>& payload) {
     const uint32_t arg = payload.size() > 1 ? payload[1].asUInt32() : 0;
+    const bool viewModes = familyGet().viewModes;
     switch (id) {
         case ToDmNodeData::toDmNodeDataOpmodeSet:
             opmodeRpcPost(arg);
@@ -86,10 +111,10 @@ void TDmNodeDataMeter::onDmRequest(unsigned long id, const std::vector<KyVariant
             opmodeResponsePost();
             break;
         case ToDmNodeData::toDmNodeDataViewModeSet:
-            if (family_.viewModes) viewModeSet(arg);
+            if (viewModes) viewModeSet(arg);
             break;
         case ToDmNodeData::toDmNodeDataViewModeQuery:
-            if (family_.viewModes) viewModeResponsePost();
+            if (viewModes) viewModeResponsePost();
             break;
         default:
             break;
@@ -97,35 +122,29 @@ void TDmNodeDataMeter::onDmRequest(unsigned long id, const std::vector<KyVariant
 }
 
 void TDmNodeDataMeter::opmodeRpcPost(unsigned long mode) {
-    if (family_.rpcOpmodeSet == 0) return;
-    KyWorkspace::rpcRequestPost(idGet(), family_.rpcOpmodeSet, uint32_t(mode));
+    const uint32_t number = familyGet().rpcOpmodeSet;
+    if (number == 0) return;
+    KyWorkspace::rpcRequestPost(idGet(), number, uint32_t(mode));
 }
 
 void TDmNodeDataMeter::viewModeSet(unsigned long mode) {
-    viewMode_ = uint32_t(mode);
-    localTagsPrepare();
-    viewModeResponsePost();
+    logic_->viewModeSet(uint32_t(mode));
 }
 
 void TDmNodeDataMeter::opmodeUpdate(unsigned long mode) {
-    if (mode == opmode_) return;
-    const uint32_t old = opmode_;
-    opmode_ = uint32_t(mode);
-    opmodeChanged(old);
-    liveObjectSet({});
-    opmodeResponsePost();
+    logic_->opmodeUpdate(uint32_t(mode));
 }
 
 void TDmNodeDataMeter::liveObjectSet(const KyIntfPtr<KyReflectedClassIntf>& obj) {
-    liveSource_->objectSet(obj);
+    logic_->liveObjectSet(obj);
 }
 
 void TDmNodeDataMeter::opmodeResponsePost() {
-    KyVariant payload = KyVariant::collection({opmode_});
+    KyVariant payload = KyVariant::collection({opmodeGet()});
     dmResponsePost(FromDmNodeData::fromDmNodeDataOpmode, payload);
 }
 
 void TDmNodeDataMeter::viewModeResponsePost() {
-    KyVariant payload = KyVariant::collection({viewMode_});
+    KyVariant payload = KyVariant::collection({viewModeGet()});
     dmResponsePost(FromDmNodeData::fromDmNodeDataViewMode, payload);
 }

@@ -143,11 +143,3 @@ KyAction* TFmeNodeDataViewMeter::actNodeFindmeMake(const char* hint) {
         });
     return actNodeFindme_;
 }
-
-void TFmeNodeDataViewMeter::actionImagesSet() {
-    auto* gui = dynamic_cast<TDmNodeDataGui*>(nodeDataGet());
-    KyImageList* images = gui ? gui->imgsSmall_ : nullptr;
-    acts_->imagesSet(images);
-    for (KyAction* a : acts_->actionsGet())
-        a->imageIndexSet(images ? images->indexOf(a->nameGet()) : -1);
-}

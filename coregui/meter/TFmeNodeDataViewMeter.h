@@ -70,10 +70,8 @@ protected:
                          KyAction::Handler execute, KyAction::Handler update);
     // "Save": enabled while the module can save; asks with the save prompt.
     KyAction* actDataSaveMake(const char* hint);
-    // "Find device": enabled while the module is online; device request 20.
+    // "Find device": enabled while the module is online; device request kReqFindMe.
     KyAction* actNodeFindmeMake(const char* hint);
-    // The actions take their images from the module's small list.
-    void actionImagesSet();
 
 private:
     // An action's untranslated texts.

@@ -1,7 +1,7 @@
 #pragma once
 // What the meters' lines in hyper-module tiles share: once bound, each asks
-// its module for the working mode (request 2); the working-mode answer
-// (response 1) shows nothing here. A family derives its micro view from it
+// its module for the working mode (toDmNodeDataOpmodeQuery); the answer
+// (fromDmNodeDataOpmode) shows nothing here. A family derives its micro view from it
 // and adds nothing unless its line shows more. GUI thread only.
 #include <vector>
 
@@ -12,8 +12,8 @@ class TFmeNodeDataViewMeterMicro : public TFmeNodeDataViewMicro {
 public:
     explicit TFmeNodeDataViewMeterMicro(TComponent* owner = nullptr);
 
-    // With node data: request 2.
+    // With node data: toDmNodeDataOpmodeQuery.
     void onNodeDataSet() override;
-    // The working mode (response 1) shows nothing in the line.
+    // The working mode (fromDmNodeDataOpmode) shows nothing in the line.
     void onDmResponse(unsigned long id, const std::vector<KyVariant>& payload) override;
 };

@@ -1,13 +1,14 @@
 #include "coregui/views/TDmHyperModuleGui.h"
 
-#include "coregui/views/KyModuleGui.h"
-#include "coregui/views/TDlgHyperModuleEdit.h"
+#include "coregui/common/KyModuleGui.h"
+#include "coregui/shell/TDlgHyperModuleEdit.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/TDlgUserPrompt.h"
 
 TDmHyperModuleGui::TDmHyperModuleGui(const KyString& name) : TDmHyperModule(name) {
-    const KyModuleGui::Images imgs =
-        KyModuleGui::imagesCreate(this, {"stateActive", "stateInactive"});
+    const KyModuleGui::Images imgs = KyModuleGui::imagesCreate(
+        this, {"stateActive", "stateInactive", "actModuleRemove_", "actModuleActivate_",
+               "actModuleDeactivate_", "actDataView_", "actModuleLayout_", "actModuleConfigure_"});
     imgsSmall_ = imgs.small;
     imgsMed_ = imgs.med;
     imgsBig_ = imgs.big;

@@ -1,12 +1,12 @@
 #include "coregui/views/TDmNodeDataGui.h"
 
 #include "core/app/TDmCore.h"
-#include "coregui/browser/TDlgSessionEdit.h"
-#include "coregui/browser/TFmeTagsEditor.h"
-#include "coregui/views/KyModuleGui.h"
-#include "coregui/views/TDlgNodeDataSave.h"
-#include "coregui/views/TDmCoreGui.h"
-#include "coregui/views/TDmCoreGuiImages.h"
+#include "coregui/common/KyModuleGui.h"
+#include "coregui/common/TDmCoreGuiImages.h"
+#include "coregui/sessions/TDlgNodeDataSave.h"
+#include "coregui/sessions/TDlgSessionEdit.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyException.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
@@ -18,9 +18,9 @@ TDmNodeDataGui::TDmNodeDataGui(TComponent* owner, const KyString& nodeId, unsign
                                const KyIntfPtr<KyReflectedClassIntf>& node)
     : TDmNodeData(owner, nodeId, devType, onlineState, node) {
     const KyModuleGui::Images imgs = KyModuleGui::imagesCreate(
-        this,
-        {"stateNotConnected", "stateConnectionStalled", "stateConnected", "linked", "actDataLink_",
-         "actDataUnlink_", "actDataView_", "actModuleRemove_", "actModuleConfigure_"});
+        this, {"stateNotConnected", "stateConnectionStalled", "stateConnected", "linked",
+               "actDataLink_", "actDataUnlink_", "actDataView_", "actModuleRemove_",
+               "actModuleConfigure_", "actModuleLayout_"});
     imgsSmall_ = imgs.small;
     imgsMed_ = imgs.med;
     imgsBig_ = imgs.big;

@@ -85,8 +85,8 @@ void TFmeDataSourceView::checkCreateRttiLink(QObject* control, const KyString& c
     auto* indexed = qobject_cast<KyRttiPropertyLinkIndexed*>(linkFind(name));
     if (!indexed) {
         if (linkFind(name))
-            KyLog::warning(KyString::format(
-                "The property '%s' is bound both whole and by index; the index wins", name));
+            KyLog::warning("The property '%s' is bound both whole and by index; the index wins",
+                           name);
         indexed = new KyRttiPropertyLinkIndexed(name, this);
         linkAdd(indexed);
     }
@@ -124,14 +124,13 @@ void TFmeDataSourceView::layoutSave() const {
 
 void TFmeDataSourceView::layoutLoad() {
     if (!isFixedName(nameGet())) {
-        KyLog::warning(KyString::format("The view '%s' has no fixed name: its layout is not loaded",
-                                        nameGet()));
+        KyLog::warning("The view '%s' has no fixed name: its layout is not loaded", nameGet());
     } else {
         try {
             doLayoutLoad(KyStreamXml::create(layoutPathGet(), KyStreamIntf::ModeRead));
         } catch (...) {
-            KyLog::error(KyString::format("Loading the layout of the view '%s': %s", nameGet(),
-                                          KyException::currentMessageGet()));
+            KyLog::error("Loading the layout of the view '%s': %s", nameGet(),
+                         KyException::currentMessageGet());
         }
     }
     doLayoutUpdate();

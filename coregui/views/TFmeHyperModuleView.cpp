@@ -8,6 +8,7 @@
 
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
+#include "coregui/views/KyModuleViewSubscriber.h"
 #include "coregui/views/TDmHyperModuleGui.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
@@ -18,9 +19,9 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
-#include "coregui/views/KyModuleViewSubscriber.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 
 using TrovikEvents::FromDmHyperModule;
 
@@ -62,7 +63,7 @@ void TFmeHyperModuleView::formAdd() {
     layContents_->hide();
     txtNoLinkedPrompt_ = new QLabel(rArea_);
     txtNoLinkedPrompt_->setObjectName("txtNoLinkedPrompt_");
-    txtNoLinkedPrompt_->setText("No modules linked");
+    KyI18nTreeTranslator::textSet(txtNoLinkedPrompt_, "text", "No modules linked");
     txtNoLinkedPrompt_->setAlignment(Qt::AlignCenter);
     txtNoLinkedPrompt_->setWordWrap(true);
     KyControl::styleNameSet(txtNoLinkedPrompt_, "nolinks_text");
@@ -98,9 +99,9 @@ void TFmeHyperModuleView::actionsMake() {
     };
     for (const Def& d : defs) {
         auto* a = new KyAction(acts_, d.name);
-        a->categorySet(d.action == &actDataView_ ? "Data" : "Module");
-        a->setText(d.text);
-        a->hintSet(d.hint);
+        KyI18nTreeTranslator::textSet(a, "category", d.action == &actDataView_ ? "Data" : "Module");
+        KyI18nTreeTranslator::textSet(a, "text", d.text);
+        KyI18nTreeTranslator::textSet(a, "hint", d.hint);
         a->onExecuteSet([this, f = d.execute](KyAction* s) { (this->*f)(s); });
         if (d.update) {
             a->setEnabled(false);
@@ -111,6 +112,13 @@ void TFmeHyperModuleView::actionsMake() {
 }
 
 // Binding.
+
+bool TFmeHyperModuleView::moduleBind(TDmModule* module) {
+    auto* m = qobject_cast<TDmHyperModule*>(module);
+    if (!m) return false;
+    hyperModuleSet(m);
+    return true;
+}
 
 void TFmeHyperModuleView::hyperModuleSet(TDmHyperModule* hm) {
     // The module may be gone already (its pointer then reads null): the

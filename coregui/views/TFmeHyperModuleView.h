@@ -41,6 +41,8 @@ public:
     bool sourceWithIdIsSupported(const KyString& nodeId) const;
 
     // The module's id; kept when the module goes.
+    // A module of another kind is refused.
+    bool moduleBind(TDmModule* module) override;
     const KyString& idGet() const override { return id_; }
     KyImageList* imagesSmallGet() const override;
     KyImageList* imagesMedGet() const override;

@@ -5,15 +5,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "coregui/views/KyFrameI18n.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/KyMoveListBox.h"
-#include "coregui/views/TDmCoreGui.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyRttiPropertyLinkIndexed.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 
 namespace {
 
@@ -96,8 +97,8 @@ KyAction* TFmeLabelledValueViewConfig::actionMake(
     const char* name, const char* text, const char* hint, const char* image,
     void (TFmeLabelledValueViewConfig::*execute)(KyAction*)) {
     auto* a = new KyAction(acts_, name);
-    a->setText(text);
-    a->hintSet(hint);
+    KyI18nTreeTranslator::textSet(a, "text", text);
+    KyI18nTreeTranslator::textSet(a, "hint", hint);
     a->imageIndexSet(KyUtilities::imageIndexFindByName(acts_->imagesGet(), image));
     a->onExecuteSet([this, execute](KyAction* sender) { (this->*execute)(sender); });
     return a;

@@ -1,9 +1,11 @@
 #include "coregui/views/TFmeModuleViewBase.h"
 
-#include "core/data/KyUtilities.h"
-#include "coregui/views/KyFrameI18n.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "kycore/KyUtilities.h"
+#include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyGlyph.h"
+#include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"
 
@@ -45,10 +47,17 @@ KyString TFmeModuleViewBase::idSafeGet() const {
 
 void TFmeModuleViewBase::menuBuild() {
     if (menuBuilt_) return;
-    acts_->imagesSet(imagesSmallGet());
+    actionImagesSet();
     categorizer_.rebuild(acts_);
     doMenuBuild();
     menuBuilt_ = true;
+}
+
+void TFmeModuleViewBase::actionImagesSet() {
+    KyImageList* images = imagesSmallGet();
+    acts_->imagesSet(images);
+    for (KyAction* a : acts_->actionsGet())
+        a->imageIndexSet(images ? images->indexOf(a->nameGet()) : -1);
 }
 
 void TFmeModuleViewBase::doMenuBuild() {

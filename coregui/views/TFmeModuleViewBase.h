@@ -8,6 +8,7 @@
 // C++ reaches only this class's versions of the virtual operations while it
 // is built and destroyed: a subclass that must act when it goes (unbinding
 // its module) does so in its own destructor. GUI thread only.
+#include "coregui/shell/KyModuleViewIntf.h"
 #include "coregui/views/TFmeInteractiveMenu.h"
 #include "kycore_gui/KyActionListCategorizer.h"
 #include "kycore_gui/TFrame.h"
@@ -21,7 +22,7 @@ class KyPopupMenu;
 class QAction;
 class QMenu;
 
-class TFmeModuleViewBase : public TFrame {
+class TFmeModuleViewBase : public TFrame, public KyModuleViewIntf {
     Q_OBJECT
 public:
     explicit TFmeModuleViewBase(TComponent* owner = nullptr);
@@ -33,7 +34,9 @@ public:
 
     // Binds the texts to the core's translation manager; whoever creates a
     // view calls it once the module is set.
-    virtual void i18nInit();
+    void i18nInit() override;
+    // No module here: the views of node-data and hyper modules take theirs.
+    bool moduleBind(TDmModule*) override { return false; }
     // The id of the module shown.
     virtual const KyString& idGet() const = 0;
     virtual bool isLinked() const { return false; }
@@ -56,6 +59,8 @@ public:
     KyString idSafeGet() const;
     // Builds the popup menu once (until menuCleanup).
     void menuBuild();
+    // Each action shows the picture named after it in the module's small list.
+    void actionImagesSet();
     bool isMenuBuilt() const { return menuBuilt_; }
     // One item in parent (null: menu_) bound to the action.
     KyMenuItem* menuItemAdd(QMenu* parent, QAction* action);

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
 #include "kycore/KyException.h"
@@ -19,6 +19,7 @@
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyRectangle.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 
 namespace {
 
@@ -219,8 +220,8 @@ void TFmeModuleViewPane::spanActionsBuild() {
     };
     for (const Def& d : defs) {
         auto* a = new KyAction(actsLayout_, d.name);
-        a->setText(d.text);
-        a->hintSet(d.hint);
+        KyI18nTreeTranslator::textSet(a, "text", d.text);
+        KyI18nTreeTranslator::textSet(a, "hint", d.hint);
         a->groupIndexSet(d.group);
         a->imageIndexSet(KyUtilities::imageIndexFindByName(actsLayout_->imagesGet(), d.image));
         *d.action = a;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/events/TrovikEvents.h"
+#include "coregui/views/KyModuleViewSubscriber.h"
 #include "coregui/views/TDmNodeDataGui.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "kycore/KyEventDispatcher.h"
@@ -17,9 +18,9 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
-#include "coregui/views/KyModuleViewSubscriber.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 
 using TrovikEvents::FromDmNodeData;
 using ModuleViewEvents = TrovikEvents::ModuleView;
@@ -67,7 +68,7 @@ void TFmeNodeDataView::formAdd() {
     layContents_->hide();
     txtNoDataPrompt_ = new QLabel(rArea_);
     txtNoDataPrompt_->setObjectName("txtNoDataPrompt_");
-    txtNoDataPrompt_->setText("No data available");
+    KyI18nTreeTranslator::textSet(txtNoDataPrompt_, "text", "No data available");
     txtNoDataPrompt_->setAlignment(Qt::AlignCenter);
     txtNoDataPrompt_->setWordWrap(true);
     KyControl::styleNameSet(txtNoDataPrompt_, "nodata_text");
@@ -100,9 +101,9 @@ void TFmeNodeDataView::actionsMake() {
     };
     for (const Def& d : defs) {
         auto* a = new KyAction(acts_, d.name);
-        a->categorySet(d.category);
-        a->setText(d.text);
-        a->hintSet(d.hint);
+        KyI18nTreeTranslator::textSet(a, "category", d.category);
+        KyI18nTreeTranslator::textSet(a, "text", d.text);
+        KyI18nTreeTranslator::textSet(a, "hint", d.hint);
         a->onExecuteSet([this, f = d.execute](KyAction* s) { (this->*f)(s); });
         if (d.update) {
             a->setEnabled(false);
@@ -113,6 +114,13 @@ void TFmeNodeDataView::actionsMake() {
 }
 
 // Binding.
+
+bool TFmeNodeDataView::moduleBind(TDmModule* module) {
+    auto* m = qobject_cast<TDmNodeData*>(module);
+    if (!m) return false;
+    nodeDataSet(m);
+    return true;
+}
 
 void TFmeNodeDataView::nodeDataSet(TDmNodeData* nodeData) {
     // The module may be gone already (its pointer then reads null): the

@@ -44,6 +44,8 @@ public:
     void noDataPromptShow(bool show);
 
     // The node id; kept when the module goes.
+    // A module of another kind is refused.
+    bool moduleBind(TDmModule* module) override;
     const KyString& idGet() const override { return id_; }
     bool isLinked() const override;
     void doStatusImagesInit() override;

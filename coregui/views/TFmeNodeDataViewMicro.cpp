@@ -6,15 +6,16 @@
 #include <QVBoxLayout>
 
 #include "core/events/TrovikEvents.h"
+#include "coregui/views/KyModuleViewSubscriber.h"
 #include "coregui/views/TDmNodeDataGui.h"
 #include "kycore/KyEventIntf.h"
 #include "kycore/KyEventSubscriber.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
-#include "coregui/views/KyModuleViewSubscriber.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 
 using TrovikEvents::FromDmNodeData;
 
@@ -78,17 +79,24 @@ void TFmeNodeDataViewMicro::formBuild() {
     lay->addWidget(txtId_, 1);
 
     actDataUnlink_ = new KyAction(acts_, "actDataUnlink_");
-    actDataUnlink_->setText("Unlink");
-    actDataUnlink_->hintSet("Unlink data from hyper module");
+    KyI18nTreeTranslator::textSet(actDataUnlink_, "text", "Unlink");
+    KyI18nTreeTranslator::textSet(actDataUnlink_, "hint", "Unlink data from hyper module");
     actDataUnlink_->setEnabled(false);
     actDataUnlink_->onExecuteSet([this](KyAction* a) { actDataUnlink_Execute(a); });
     actDataUnlink_->onUpdateSet([this](KyAction* a) { actDataUnlink_Update(a); });
     actDataView_ = new KyAction(acts_, "actDataView_");
-    actDataView_->setText("View");
-    actDataView_->hintSet("View saved data");
+    KyI18nTreeTranslator::textSet(actDataView_, "text", "View");
+    KyI18nTreeTranslator::textSet(actDataView_, "hint", "View saved data");
     actDataView_->setEnabled(false);
     actDataView_->onExecuteSet([this](KyAction* a) { actDataView_Execute(a); });
     actDataView_->onUpdateSet([this](KyAction* a) { actDataView_Update(a); });
+}
+
+bool TFmeNodeDataViewMicro::moduleBind(TDmModule* module) {
+    auto* m = qobject_cast<TDmNodeData*>(module);
+    if (!m) return false;
+    nodeDataSet(m);
+    return true;
 }
 
 void TFmeNodeDataViewMicro::nodeDataSet(TDmNodeData* nodeData) {

@@ -31,6 +31,8 @@ public:
     TDmNodeData* nodeDataGet() const { return nodeData_; }
 
     // The node id; kept when the module goes.
+    // A module of another kind is refused.
+    bool moduleBind(TDmModule* module) override;
     const KyString& idGet() const override { return id_; }
     void doStatusImagesInit() override;
     KyImageList* imagesSmallGet() const override;

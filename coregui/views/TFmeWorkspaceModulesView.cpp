@@ -6,23 +6,25 @@
 #include <QVBoxLayout>
 
 #include "core/app/TDmCore.h"
-#include "core/data/KyUtilities.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/TDmHyperModule.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/KyHyperModuleViewFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeHyperModuleView.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventIntf.h"
 #include "kycore/KyEventSubscriber.h"
 #include "kycore/KyException.h"
+#include "kycore/KyLocale.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStringI18n.h"
+#include "kycore/KyUtilities.h"
 #include "kycore/TTimer.h"
 #include "kycore_gui/KyControl.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
 #include "widgets/KyTileList.h"
@@ -75,7 +77,7 @@ void TFmeWorkspaceModulesView::formBuild() {
     ctls->setSpacing(4);
     btnClose_ = new QToolButton(layCtls_);
     btnClose_->setObjectName("btnClose_");
-    btnClose_->setText("Close");
+    KyI18nTreeTranslator::textSet(btnClose_, "text", "Close");
     btnClose_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     if (DmCoreGui) {
         const int ok = KyUtilities::imageIndexFindByName(DmCoreGui->imgsSmall_, "ok");
@@ -161,7 +163,7 @@ void TFmeWorkspaceModulesView::onViewCreate(const KyString& nodeId) {
         tileCreate(KyNodeDataViewFactory::instanceGet()->create(
             this, nodeId, KyNodeDataViewFlavour::flavourFull));
     } catch (const KyException& e) {
-        KyLog::error(KyString::format("No tile for '%s': %s", nodeId, e.messageGet()));
+        KyLog::error("No tile for '%s': %s", nodeId, e.messageGet());
     }
 }
 
@@ -169,7 +171,7 @@ void TFmeWorkspaceModulesView::onHmViewCreate(const KyString& hmId) {
     try {
         tileCreate(KyHyperModuleViewFactory::instanceGet()->create(this, hmId));
     } catch (const KyException& e) {
-        KyLog::error(KyString::format("No tile for '%s': %s", hmId, e.messageGet()));
+        KyLog::error("No tile for '%s': %s", hmId, e.messageGet());
     }
 }
 
@@ -367,7 +369,9 @@ bool TFmeWorkspaceModulesView::tileList_TileFilter(const KyTile& tile,
         return linkable_.count(tile.key) && filterText == linkSourceId_;
     auto* view = qobject_cast<TFmeModuleViewPane*>(tile.view.data());
     if (!view) return false;
-    return view->idGet().toUpper().contains(filterText.toUpper());
+    // Upper-cased under the user's locale: a Turkish "i" finds a dotted "İ".
+    const QLocale locale = KyLocale::locale();
+    return locale.toUpper(view->idGet().qt()).contains(locale.toUpper(filterText.qt()));
 }
 
 void TFmeWorkspaceModulesView::edTileFilter_ChangeTracking() {

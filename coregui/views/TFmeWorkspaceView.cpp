@@ -6,8 +6,8 @@
 
 #include "core/app/TDmCore.h"
 #include "core/workspace/KyHyperModuleFactory.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceBranchesView.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "kycore/KyEventDispatcher.h"
@@ -17,6 +17,7 @@
 #include "kycore_gui/KyMenuItem.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "widgets/KyDrawer.h"
 
 using TrovikEvents::ModuleView;
@@ -56,9 +57,9 @@ TFmeWorkspaceView::TFmeWorkspaceView(TComponent* owner, QWidget* parent) : TFram
 KyAction* TFmeWorkspaceView::actionMake(const char* name, const char* category, const char* text,
                                         const char* hint, const char* image) {
     auto* a = new KyAction(acts_, name);
-    a->categorySet(category);
-    a->setText(text);
-    if (hint) a->hintSet(hint);
+    KyI18nTreeTranslator::textSet(a, "category", category);
+    KyI18nTreeTranslator::textSet(a, "text", text);
+    if (hint) KyI18nTreeTranslator::textSet(a, "hint", hint);
     if (image) a->imageIndexSet(KyUtilities::imageIndexFindByName(acts_->imagesGet(), image));
     return a;
 }

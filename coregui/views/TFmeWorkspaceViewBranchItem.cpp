@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "core/app/TDmCore.h"
-#include "coregui/views/KyFrameI18n.h"
-#include "coregui/views/TDlgWsBranchConfig.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/common/KyFrameI18n.h"
+#include "coregui/shell/TDlgWsBranchConfig.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyAction.h"
@@ -17,6 +17,7 @@
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/TDlgUserPrompt.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "widgets/KyBusySpinner.h"
 
 using TrovikEvents::WorkspaceRequest;
@@ -91,8 +92,8 @@ void TFmeWorkspaceViewBranchItem::actionsMake() {
     const auto make = [this](const char* name, const char* text, const char* hint,
                              const char* image) {
         auto* a = new KyAction(acts_, name);
-        a->setText(text);
-        a->hintSet(hint);
+        KyI18nTreeTranslator::textSet(a, "text", text);
+        KyI18nTreeTranslator::textSet(a, "hint", hint);
         if (image) a->imageIndexSet(KyUtilities::imageIndexFindByName(acts_->imagesGet(), image));
         return a;
     };

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "db/TField.h"
+#include "kycore/KyLocale.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ NumberPattern patternParse(const QString& format) {
 }  // namespace
 
 QString KyDbDisplayText::numberFormat(double value, const QString& format) {
-    QLocale locale;
+    QLocale locale = KyLocale::locale();
     const NumberPattern p = patternParse(format);
     locale.setNumberOptions(p.grouping ? locale.numberOptions() & ~QLocale::OmitGroupSeparator
                                        : locale.numberOptions() | QLocale::OmitGroupSeparator);
@@ -46,7 +47,7 @@ QString KyDbDisplayText::numberFormat(double value, const QString& format) {
 }
 
 QString KyDbDisplayText::dateTimeFormatGet() {
-    const QLocale locale;
+    const QLocale locale = KyLocale::locale();
     QString time = locale.timeFormat(QLocale::LongFormat);
     // The long form may name the time zone; the stored times are local.
     static const QRegularExpression zoneRe(QStringLiteral("\\s*t+\\s*"));
@@ -57,7 +58,7 @@ QString KyDbDisplayText::dateTimeFormatGet() {
 QString KyDbDisplayText::text(const TField* f, const KyVariant& value) {
     if (value.isEmpty()) return {};
     if (value.kind() == KyVariant::Kind::DateTime)
-        return QLocale().toString(value.asDateTime().qt(), dateTimeFormatGet());
+        return KyLocale::locale().toString(value.asDateTime().qt(), dateTimeFormatGet());
     if (fieldTypeIsNumeric(f->DataType()) && value.isNumeric()) {
         const QString format = f->DisplayFormat().qt();
         if (format.isEmpty() && value.kind() != KyVariant::Kind::Double)

@@ -22,7 +22,7 @@ void hookCall(bool busy) {
     try {
         g_hook(busy);
     } catch (...) {
-        KyLog::error(KyString::format("Busy cursor: %s", KyException::currentMessageGet()));
+        KyLog::error("Busy cursor: %s", KyException::currentMessageGet());
     }
 }
 

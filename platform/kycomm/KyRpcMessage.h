@@ -26,7 +26,7 @@ struct KyRpcRequest {
     KyBinBuffer encode() const;
     // Throws KyException on a malformed or unknown request.
     static KyRpcRequest decode(const KyBinBuffer& payload);
-    // "2082", "\"dataFileDownload\"", "PING": for log texts.
+    // "2000", "\"name\"" (a named request), "PING": for log texts.
     KyString textGet() const;
 };
 

@@ -50,25 +50,10 @@ constexpr int kArbitrationWindowMs = 20;
 constexpr int kDrainQuietMs = 5;
 constexpr uint32_t kSpeedDefault = 115200;
 
-// Numbered requests.
-constexpr uint32_t kReqFindMe = 20;
+// The power status every battery-powered device answers (record
+// "KyPowerStatus"). The requests of each device family are the program's,
+// not the protocol's.
 constexpr uint32_t kReqPowerStatus = 2000;
-constexpr uint32_t kReqQ47ModeGet = 2051;
-constexpr uint32_t kReqQ47LiveGet = 2052;
-constexpr uint32_t kReqGryMuModeSet = 2056;
-constexpr uint32_t kReqGryMuModeGet = 2057;
-constexpr uint32_t kReqGryMuLiveGet = 2058;
-constexpr uint32_t kReqRm5kModeSet = 2080;
-constexpr uint32_t kReqRm5kModeGet = 2081;
-constexpr uint32_t kReqRm5kLiveGet = 2082;
-
-// Named requests.
-constexpr const char* kReqMeasurementsReset = "measurementsReset";
-constexpr const char* kReqOutdoorsSave = "outdoorsSave";
-constexpr const char* kReqOutdoorsReset = "outdoorsReset";
-constexpr const char* kReqDataFilesEnumerate = "dataFilesEnumerate";
-constexpr const char* kReqDataFileDownload = "dataFileDownload";
-constexpr const char* kReqFileSysFreeSpaceInfoGet = "fileSysFreeSpaceInfoGet";
 
 // Record classes of the identification.
 constexpr const char* kClassFirmwareId = "KyFirmwareId";

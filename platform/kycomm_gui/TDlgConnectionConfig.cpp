@@ -147,8 +147,8 @@ void TDlgConnectionConfig::formPrepare(TFmeReflectedClassConfigForm& form) const
         try {
             form.choicesSet(props[0], portNamesOf(portsEnumerate(*info)));
         } catch (...) {
-            KyLog::error(KyString::format("Listing the ports of '%s': %s", info->nameGet(),
-                                          KyException::currentMessageGet()));
+            KyLog::error("Listing the ports of '%s': %s", info->nameGet(),
+                         KyException::currentMessageGet());
         }
     }
     form.choicesSet(kSpeed, speedsGet());

@@ -2,8 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRegularExpression>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <algorithm>
 #include <atomic>
@@ -99,6 +100,7 @@ KyStringArray KyI18nManager::foldersGet() const {
 
 void KyI18nManager::translatorsLoad(const KyString& code) {
     translatorsUnload();
+    qtTranslatorLoad(code);
     const QString suffix = QStringLiteral("_%1.qm").arg(code.qt());
     for (const auto& folder : foldersGet()) {
         const QDir dir(folder.qt());
@@ -107,14 +109,28 @@ void KyI18nManager::translatorsLoad(const KyString& code) {
         for (const QString& f : files) {
             auto t = std::make_unique<QTranslator>();
             if (!t->load(dir.filePath(f))) {
-                KyLog::warning(
-                    KyString::format("Could not load the translation file %s", dir.filePath(f)));
+                KyLog::warning("Could not load the translation file %s", dir.filePath(f));
                 continue;
             }
             if (QCoreApplication::instance()) QCoreApplication::installTranslator(t.get());
             translators_.push_back(std::move(t));
         }
     }
+}
+
+void KyI18nManager::qtTranslatorLoad(const KyString& code) {
+    const QLocale locale(code.qt());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto t = std::make_unique<QTranslator>();
+    if (!t->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        // Qt's texts are English already.
+        if (locale.language() != QLocale::English)
+            KyLog::warning("Qt's own translation for %s is not installed in %s", code,
+                           KyString(folder));
+        return;
+    }
+    if (QCoreApplication::instance()) QCoreApplication::installTranslator(t.get());
+    translators_.push_back(std::move(t));
 }
 
 void KyI18nManager::translatorsUnload() {

@@ -50,7 +50,8 @@ public:
     void defaultLocaleSet(const KyString& code);
     KyString defaultLocaleGet() const;
 
-    // Loads every <name>_<code>.qm of the search path, makes `code` the locale of
+    // Loads every <name>_<code>.qm of the search path and Qt's own catalogue
+    // of the language (qtbase_<lang>.qm), makes `code` the locale of
     // conversions (KyLocale) and tells every bound scope. An empty code means
     // the default locale. Setting the locale in force again does nothing.
     void currentLocaleSet(const KyString& code);
@@ -93,6 +94,9 @@ private:
     bool hasScope(KyI18nManagerScope* scope) const;
     KyStringArray foldersGet() const;
     void translatorsLoad(const KyString& code);
+    // Qt's own texts (its file chooser's, its standard buttons') in the
+    // locale's language, from Qt's translations folder.
+    void qtTranslatorLoad(const KyString& code);
     void translatorsUnload();
     void localeApply(const KyString& code);
 

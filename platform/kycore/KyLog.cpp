@@ -34,11 +34,9 @@ const char* levelName(KyLog::Level l) {
     }
     return "";
 }
-}  // namespace
 
-void KyLog::write(Level level, const KyString& text) {
-    Entry e{KyDateTime::now(), level, text};
-    std::vector<Sink> sinks;
+void entryAdd(KyLog::Entry e) {
+    std::vector<KyLog::Sink> sinks;
     bool echo;
     {
         auto& s = state();
@@ -48,8 +46,20 @@ void KyLog::write(Level level, const KyString& text) {
         for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
         echo = s.echo;
     }
-    if (echo) std::fprintf(stderr, "%s\n", lineFormat(e).toStdString().c_str());
+    if (echo) std::fprintf(stderr, "%s\n", KyLog::lineFormat(e).toStdString().c_str());
     for (auto& sink : sinks) sink(e);
+}
+
+}  // namespace
+
+void KyLog::write(Level level, const KyString& text) {
+    entryAdd(Entry{KyDateTime::now(), level, text, {}, {}, {}});
+}
+
+void KyLog::write(Level level, const KyString& format, std::vector<KyString::Arg> args,
+                  const KyString& domain) {
+    KyString text = KyString::formatArgs(format, args);
+    entryAdd(Entry{KyDateTime::now(), level, std::move(text), format, std::move(args), domain});
 }
 
 int KyLog::sinkAdd(Sink sink) {
@@ -83,6 +93,16 @@ void KyLog::echoSet(bool on) {
     s.echo = on;
 }
 
+KyString KyLog::Entry::shownTextGet() const {
+    if (format.isEmpty()) return text;
+    return KyString::formatArgs(KyStringI18n::translate(format, domain), args);
+}
+
 KyString KyLog::lineFormat(const Entry& e) {
     return e.ts.textGet().qt() + " [" + levelName(e.level) + "] " + e.text.qt();
+}
+
+KyString KyLog::lineShownFormat(const Entry& e) {
+    return e.ts.textGet().qt() + " [" + KyStringI18n::translate(levelName(e.level)).qt() + "] " +
+           e.shownTextGet().qt();
 }

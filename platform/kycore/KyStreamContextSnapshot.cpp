@@ -14,9 +14,9 @@ KyStreamContextSnapshot KyStreamContextSnapshot::take(KyStreamIntf& stream, cons
             snapshot.values_.emplace_back(key, stream.valueRead(key));
         } catch (const KyException& e) {
             // An object of a class this program cannot create: the copy goes on without it.
-            KyLog::warning(KyString::format("The value '%s' of '%s' is left out of the copy: %s",
-                                            where.isEmpty() ? key : where + "/" + key,
-                                            stream.pathGet(), e.messageGet()));
+            KyLog::warning("The value '%s' of '%s' is left out of the copy: %s",
+                           where.isEmpty() ? key : where + "/" + key, stream.pathGet(),
+                           e.messageGet());
         }
     }
     for (const KyString& name : stream.contextNamesGet()) {

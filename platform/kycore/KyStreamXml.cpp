@@ -262,8 +262,7 @@ KyStreamXml::~KyStreamXml() {
     // A write stream dropped without commit() loses its values; say so unless
     // an error is already unwinding past it.
     if (mode_ != ModeRead && modified_ && std::uncaught_exceptions() == 0)
-        KyLog::warning(
-            KyString::format("The stream %s was not committed; nothing was written", path_));
+        KyLog::warning("The stream %s was not committed; nothing was written", path_);
 }
 
 void KyStreamXml::load() {
@@ -473,7 +472,7 @@ bool KyStreamXml::contextEnter(const KyString& name, bool create) {
 
 void KyStreamXml::contextLeave() {
     if (stack_.size() <= 1) {
-        KyLog::warning(KyString::format("Left the root context of the stream %s", path_));
+        KyLog::warning("Left the root context of the stream %s", path_);
         return;
     }
     stack_.pop_back();

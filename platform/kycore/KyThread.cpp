@@ -94,7 +94,7 @@ void KyThread::errorLogAdd(const KyString& text) {
         std::lock_guard<std::mutex> l(lock_);
         errorLog_.push_back(text);
     }
-    KyLog::error(KyString::format("Thread worker: %s", text));
+    KyLog::error("Thread worker: %s", text);
 }
 
 void KyThread::run() {

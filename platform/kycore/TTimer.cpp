@@ -37,6 +37,6 @@ void TTimer::fire() {
     try {
         handler(this);
     } catch (...) {
-        KyLog::error(KyString::format("Timer '%s': %s", name, KyException::currentMessageGet()));
+        KyLog::error("Timer '%s': %s", name, KyException::currentMessageGet());
     }
 }

@@ -60,7 +60,7 @@ void KyAction::onTriggered() {
         execute();
     } catch (...) {
         const KyString msg = KyException::currentMessageGet();
-        KyLog::error(KyString::format("Action '%s': %s", nameGet(), msg));
+        KyLog::error("Action '%s': %s", nameGet(), msg);
         KyUtilities::errorShow(msg);
     }
 }

@@ -68,7 +68,7 @@ void KyActionList::update() {
             const KyString msg = KyException::currentMessageGet();
             if (a && a->updateErrorLast_ != msg) {
                 a->updateErrorLast_ = msg;
-                KyLog::error(KyString::format("Updating action '%s': %s", a->nameGet(), msg));
+                KyLog::error("Updating action '%s': %s", a->nameGet(), msg);
             }
         }
     }

@@ -39,9 +39,8 @@ void KyAutoUpdater::updateCastUrlSet(const KyString& url) {
     if (url.isEmpty()) return;
     const QUrl u(url.qt(), QUrl::StrictMode);
     if (!u.isValid() || u.scheme() != QLatin1String("https") || u.host().isEmpty()) {
-        KyLog::warning(KyString::format(
-            i18n("The update feed address '%s' is not an https address: updates are not checked"),
-            url));
+        KyLog::warning(
+            "The update feed address '%s' is not an https address: updates are not checked", url);
         return;
     }
     url_ = u;
@@ -87,9 +86,8 @@ void KyAutoUpdater::updateCheck(bool interactive) {
     if (!fetcher_) fetcher_ = std::make_unique<KyUpdateFetcherHttps>();
     checking_ = true;
     interactive_ = interactive;
-    fetcher_->fetch(url_, [this](const QByteArray& body, const KyString& error) {
-        onFetched(body, error);
-    });
+    fetcher_->fetch(
+        url_, [this](const QByteArray& body, const KyString& error) { onFetched(body, error); });
 }
 
 void KyAutoUpdater::onFetched(const QByteArray& body, const KyString& error) {
@@ -103,7 +101,7 @@ void KyAutoUpdater::onFetched(const QByteArray& body, const KyString& error) {
         if (versionCompare(feed.version, version_) > 0)
             report(outcomeNewer,
                    KyString::format(i18n("A newer version of %s is available: %s (you have %s).\n"
-                                       "Download page: %s"),
+                                         "Download page: %s"),
                                     product_, feed.version, version_, feed.page));
         else
             report(outcomeUpToDate,
@@ -122,7 +120,7 @@ void KyAutoUpdater::report(Outcome outcome, const KyString& text) {
         if (interactive)
             KyUtilities::errorShow(shown, caption);
         else
-            KyLog::warning(shown);
+            KyLog::warning("Could not check for updates: %s", text);
     } else if (outcome == outcomeNewer || interactive) {
         KyUtilities::messageShow(shown, caption);
     } else {
@@ -139,8 +137,8 @@ KyAutoUpdater::Feed KyAutoUpdater::feedParse(const QByteArray& xml, const KyStri
     Feed feed;
     bool found = false;
     while (r.readNextStartElement()) {
-        if (r.name() == QLatin1String("product") &&
-            r.attributes().value("name") == product.qt() && !found) {
+        if (r.name() == QLatin1String("product") && r.attributes().value("name") == product.qt() &&
+            !found) {
             feed.version = r.attributes().value("version").toString().trimmed();
             feed.page = r.attributes().value("page").toString().trimmed();
             found = true;

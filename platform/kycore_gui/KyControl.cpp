@@ -7,6 +7,26 @@
 namespace {
 
 constexpr const char* kPropHitTestOff = "kyHitTestOff";
+// Set while the hit test made the widget transparent (and so may clear it).
+constexpr const char* kPropHitTestSeeThrough = "kyHitTestSeeThrough";
+
+bool hasChildWidgets(const QObject* w) {
+    for (const QObject* c : w->children())
+        if (c->isWidgetType()) return true;
+    return false;
+}
+
+// A widget without children of its own lets the mouse through to what lies
+// under it, a sibling below included (the parent alone would miss it); one
+// with children cannot, since the attribute would hide them too.
+void seeThroughUpdate(QWidget* w) {
+    const bool on = w->property(kPropHitTestOff).toBool() && !hasChildWidgets(w);
+    const bool was = w->property(kPropHitTestSeeThrough).toBool();
+    if (on == was) return;
+    if (on && w->testAttribute(Qt::WA_TransparentForMouseEvents)) return;  // set by its owner
+    w->setAttribute(Qt::WA_TransparentForMouseEvents, on);
+    w->setProperty(kPropHitTestSeeThrough, on);
+}
 
 // Mouse input for a widget whose hit test is off is refused, so Qt hands it
 // on to the parent; its children are asked before it and keep theirs.
@@ -24,6 +44,11 @@ public:
                     e->ignore();
                     return true;
                 }
+                return false;
+            case QEvent::ChildAdded:
+            case QEvent::ChildRemoved:
+                if (static_cast<QChildEvent*>(e)->child()->isWidgetType())
+                    seeThroughUpdate(static_cast<QWidget*>(watched));
                 return false;
             default:
                 return false;
@@ -117,6 +142,7 @@ void KyControl::hitTestSet(QWidget* w, bool on) {
         w->removeEventFilter(&hitTestFilter());
     else
         w->installEventFilter(&hitTestFilter());
+    seeThroughUpdate(w);
 }
 
 bool KyControl::hitTestGet(const QWidget* w) {

@@ -37,8 +37,9 @@ public:
     // (its owner going first) is safe.
     static void release(QObject* o);
 
-    // Off: the widget takes no mouse input itself (it goes on to the parent)
-    // while its children still take theirs.
+    // Off: the widget takes no mouse input itself while its children still
+    // take theirs. A widget without children is see-through (the input goes
+    // to whatever lies under it); one with children hands it to its parent.
     static void hitTestSet(QWidget* w, bool on);
     static bool hitTestGet(const QWidget* w);
 };

@@ -7,6 +7,8 @@
 #include <functional>
 #include <mutex>
 
+#include "kycore_gui/KyUtilities.h"
+
 class KyGuiRelay {
 public:
     explicit KyGuiRelay(QObject* receiver) : receiver_(receiver) {}
@@ -15,7 +17,9 @@ public:
     bool post(std::function<void()> fn) {
         std::lock_guard<std::mutex> l(lock_);
         if (!receiver_) return false;
-        QMetaObject::invokeMethod(receiver_, std::move(fn), Qt::QueuedConnection);
+        // Run from the event loop: a failure is logged and shown, never let through.
+        QMetaObject::invokeMethod(
+            receiver_, [fn = std::move(fn)] { KyUtilities::guarded(fn); }, Qt::QueuedConnection);
         return true;
     }
     // Called by the receiver before it goes.

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "kycore/KyStringI18n.h"
+
 namespace {
 
 constexpr const char* kPropSkip = "kyI18nSkip";
@@ -101,6 +103,13 @@ void treeVisit(const std::vector<const Mapping*>& wanted, QObject* root, bool wi
 
 void KyI18nTreeTranslator::skipSet(QObject* o, bool skip) {
     o->setProperty(kPropSkip, skip ? QVariant(true) : QVariant());
+}
+
+void KyI18nTreeTranslator::textSet(QObject* o, const char* property, const QString& source) {
+    const QString shown = source.isEmpty() ? source : KyStringI18n::translate(source).qt();
+    o->setProperty(sourceKey(property), source);
+    o->setProperty(shownKey(property), shown);
+    o->setProperty(property, shown);
 }
 
 void KyI18nTreeTranslator::treeTranslate(KyI18nManager& mgr, QObject* root) {

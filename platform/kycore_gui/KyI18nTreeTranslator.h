@@ -15,6 +15,11 @@ public:
 
     // Objects marked so are left alone (a menu item that mirrors its action).
     static void skipSet(QObject* o, bool skip);
+    // Sets the object's text property (one the criteria name: "text",
+    // "placeholderText", "title", "hint", ...) to source translated in the
+    // program's domain, and keeps source for later locale changes. For texts
+    // a control gets after its tree was translated.
+    static void textSet(QObject* o, const char* property, const QString& source);
 
 private:
     static void propertyTranslate(KyI18nManager& mgr, QObject* o, const char* property);

@@ -21,8 +21,8 @@ KyString KyReflectedClassPropertyLink::labelGet() const {
                 label = p->labelGet();
         }
     } catch (...) {
-        KyLog::warning(KyString::format("No label for the property '%s': %s", propertyName_,
-                                        KyException::currentMessageGet()));
+        KyLog::warning("No label for the property '%s': %s", propertyName_,
+                       KyException::currentMessageGet());
     }
     return label.isEmpty() ? propertyName_ : KyStringI18n::translate(label);
 }
@@ -60,6 +60,6 @@ void KyReflectedClassPropertyLink::refresh() {
         const KyString msg = KyException::currentMessageGet();
         if (msg == errorLast_) return;
         errorLast_ = msg;
-        KyLog::warning(KyString::format("Showing the property '%s': %s", propertyName_, msg));
+        KyLog::warning("Showing the property '%s': %s", propertyName_, msg);
     }
 }

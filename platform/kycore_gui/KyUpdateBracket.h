@@ -3,6 +3,7 @@
 // holds back its repaints and re-layouts (the widget says how, in
 // updateBegun and updateEnded). Brackets nest; an end without a begin does
 // nothing. GUI thread only.
+#include <QWidget>
 
 class KyUpdateBracket {
 public:
@@ -39,4 +40,19 @@ public:
 
 private:
     KyUpdateBracket* b_;
+};
+
+// Holds back a plain widget's repaints for a scope, and gives it back the state it had.
+class KyUpdatesOffScope {
+public:
+    explicit KyUpdatesOffScope(QWidget* w) : w_(w), was_(w->updatesEnabled()) {
+        w_->setUpdatesEnabled(false);
+    }
+    ~KyUpdatesOffScope() { w_->setUpdatesEnabled(was_); }
+    KyUpdatesOffScope(const KyUpdatesOffScope&) = delete;
+    KyUpdatesOffScope& operator=(const KyUpdatesOffScope&) = delete;
+
+private:
+    QWidget* w_;
+    bool was_;
 };

@@ -6,6 +6,7 @@
 #include <QSslConfiguration>
 
 #include "kycore/KyStringI18n.h"
+#include "kycore_gui/KyUtilities.h"
 
 namespace {
 constexpr int kRedirectsMax = 5;
@@ -95,5 +96,6 @@ void KyUpdateFetcherHttps::end(QByteArray body, const KyString& error) {
     Handler done = std::move(done_);
     done_ = {};
     replyDrop();
-    if (done) done(body, error);
+    // Reached from a timer or the network's signals: nothing crosses the event loop.
+    if (done) KyUtilities::guarded([&] { done(body, error); });
 }

@@ -18,6 +18,7 @@
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyGlyph.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUpdateBracket.h"
 #include "kycore_gui/TDlgUserPrompt.h"
@@ -94,8 +95,7 @@ void promptShow(const KyString& text, const KyString& caption, const char* fallb
     try {
         promptOpen(text, caption.isEmpty() ? KyStringI18n::translate(fallback) : caption, image);
     } catch (...) {
-        KyLog::error(KyString::format("Could not show the message '%s': %s", text,
-                                      KyException::currentMessageGet()));
+        KyLog::error("Could not show the message '%s': %s", text, KyException::currentMessageGet());
     }
 }
 
@@ -107,6 +107,16 @@ void KyUtilities::errorShow(const KyString& text, const KyString& caption) {
 
 void KyUtilities::messageShow(const KyString& text, const KyString& caption) {
     promptShow(text, caption, "Message", "", KyLog::Info);
+}
+
+void KyUtilities::guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (...) {
+        const KyString msg = KyException::currentMessageGet();
+        KyLog::error(msg);
+        errorShow(msg);
+    }
 }
 
 void KyUtilities::defaultImagesSet(KyImageList* images) {
@@ -164,6 +174,21 @@ KyAction* KyUtilities::actionListFind(const KyActionList* list, const KyString& 
     return list ? list->actionFind(name) : nullptr;
 }
 
+KyAction* KyUtilities::actionMake(KyActionList* list, const char* name, const char* category,
+                                  const char* image) {
+    auto* a = new KyAction(list, name);
+    KyI18nTreeTranslator::textSet(a, "category", category);
+    if (image) a->imageIndexSet(imageIndexFindByName(list->imagesGet(), image));
+    return a;
+}
+
+void KyUtilities::actionTextsTranslate(std::initializer_list<ActionText> texts) {
+    for (const ActionText& t : texts) {
+        t.action->setText(*t.text ? KyStringI18n::translate(t.text).qt() : QString());
+        if (t.hint) t.action->hintSet(KyStringI18n::translate(t.hint).qt());
+    }
+}
+
 void KyUtilities::styleApply(QWidget* control, QWidget* styledParent, bool all) {
     (void)styledParent;  // the cascade of the sheet reaches the control through its parents
     if (!control) return;
@@ -182,7 +207,7 @@ void KyUtilities::appStyleSheetSet(const KyString& platformFile, const KyString&
         if (path.isEmpty()) continue;
         QFile f(path.qt());
         if (!f.open(QIODevice::ReadOnly)) {
-            KyLog::warning(KyString::format("Could not read the style file %s", path));
+            KyLog::warning("Could not read the style file %s", path);
             continue;
         }
         sheet += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');

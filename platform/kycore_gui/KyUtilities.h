@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QStringList>
 #include <Qt>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "kycore/KyString.h"
@@ -35,6 +37,9 @@ void errorShow(const KyString& text, const KyString& caption = {});
 // A message box like errorShow's, without an image; without a widget
 // application the text goes to the log.
 void messageShow(const KyString& text, const KyString& caption = {});
+// Runs a step that a command or a signal started: its failure is logged and
+// shown in an error box, and goes no further (nothing may cross Qt's event loop).
+void guarded(const std::function<void()>& step);
 
 // The images the framework's own prompts use (the GUI core sets its big
 // images); not owned, forgotten when freed.
@@ -102,6 +107,17 @@ void danglingUpdateUnlock(QObject* obj);
 
 // Runs the list's update handlers now.
 void actionListUpdate(KyActionList* list);
+// A new action of the list with its component name, its category and the list's
+// image of that name (none when image is null or the list lacks it).
+KyAction* actionMake(KyActionList* list, const char* name, const char* category, const char* image);
+// An action's texts in the source language: the hint may be null (the hint stays).
+struct ActionText {
+    KyAction* action;
+    const char* text;
+    const char* hint;
+};
+// Gives each action its text and hint, translated; an empty text stays empty.
+void actionTextsTranslate(std::initializer_list<ActionText> texts);
 // The list's action of that component name, or null.
 KyAction* actionListFind(const KyActionList* list, const KyString& name);
 

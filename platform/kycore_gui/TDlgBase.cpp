@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -15,18 +16,20 @@
 
 namespace {
 TDlgBase::Responder g_responder;  // GUI thread only
+QPointer<QWidget> g_mainForm;     // GUI thread only
 
 void responderAnswer(TDlgBase* dlg) {
     if (!dlg->isVisible() || !g_responder) return;
     const TDlgBase::Responder responder = g_responder;
+    // The responder may let events run, and with them the dialog's owner may go.
+    const QPointer<TDlgBase> alive = dlg;
     int result = TDlgBase::mrCancel;
     try {
         result = responder(*dlg);
     } catch (...) {
-        KyLog::error(
-            KyString::format("The dialog responder failed: %s", KyException::currentMessageGet()));
+        KyLog::error("The dialog responder failed: %s", KyException::currentMessageGet());
     }
-    dlg->done(result);
+    if (alive) dlg->done(result);
 }
 }  // namespace
 
@@ -66,20 +69,33 @@ TDlgBase::~TDlgBase() {
 void TDlgBase::showModal(TDlgBase* dlg, QObject* context, CloseHandler handler) {
     if (!dlg) return;
     if (dlg->isVisible()) {
-        KyLog::warning(KyString::format("The dialog '%s' is open already", dlg->captionGet()));
+        KyLog::warning("The dialog '%s' is open already", dlg->captionGet());
         return;
     }
     if (!dlg->i18nBound_) dlg->i18nInit();
     dlg->handler_ = std::move(handler);
     dlg->context_ = context;
     dlg->hasContext_ = context != nullptr;
-    QWidget* active = QApplication::activeWindow();
+    QWidget* over = QApplication::activeWindow();
     // A window that never takes the focus (a splash) owns no prompts: it
     // may go while the prompt is open, and it should never have been active.
-    if (active && active->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) active = nullptr;
-    if (active && active != dlg) KyControl::parentSet(dlg, active);
-    dlg->open();
+    if (over && over->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) over = nullptr;
+    // With no window active (at start-up), the prompt still stands in front of
+    // the main form and holds it; before there is one, it holds every window.
+    if (!over) over = g_mainForm;
+    if (over == dlg) over = nullptr;
+    if (over) {
+        KyControl::parentSet(dlg, over);
+        dlg->open();
+    } else {
+        dlg->setWindowModality(Qt::ApplicationModal);
+        dlg->show();
+    }
     if (g_responder) QTimer::singleShot(0, dlg, [dlg] { responderAnswer(dlg); });
+}
+
+void TDlgBase::mainFormSet(QWidget* form) {
+    g_mainForm = form;
 }
 
 void TDlgBase::responderSet(Responder responder) {
@@ -138,8 +154,7 @@ void TDlgBase::onFinished(int result) {
             handler(this, result, payload);
         } catch (...) {
             const KyString msg = KyException::currentMessageGet();
-            KyLog::error(KyString::format("Closing the dialog '%s': %s",
-                                          self ? captionGet() : KyString(), msg));
+            KyLog::error("Closing the dialog '%s': %s", self ? captionGet() : KyString(), msg);
             KyUtilities::errorShow(msg);
         }
     }

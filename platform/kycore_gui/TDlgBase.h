@@ -2,8 +2,8 @@
 // The dialog base: a contents area over a button bar with OK and Cancel, a
 // caption and a payload. Dialogs are components (found among their owner's
 // components and freed with it) and are never run in a nested event loop:
-// showModal opens them window-modal over the active window and returns at
-// once; when the dialog closes, the close handler gets the dialog, the modal
+// showModal opens them modal over the active window (or the main form) and
+// returns at once; when the dialog closes, the close handler gets the dialog, the modal
 // result and the payload, once. GUI thread only.
 #include <QDialog>
 #include <QPointer>
@@ -34,7 +34,9 @@ public:
     // OK and Yes.
     static bool isPositive(int modalResult) { return modalResult == mrOk || modalResult == mrYes; }
 
-    // Opens dlg window-modal over the active window. The handler runs when it
+    // Opens dlg window-modal over the active window, or over the main form
+    // when no window is active (a splash never counts), or application-modal
+    // while there is no main form. The handler runs when it
     // closes, unless context (when given) has been destroyed by then; its
     // exception is logged and shown in an error box. A dialog that is open
     // already is not shown again (logged).
@@ -47,6 +49,9 @@ public:
         });
     }
     static void responderSet(Responder responder);
+    // The program's main window, which prompts stand over when no window is
+    // active; forgotten when it is freed.
+    static void mainFormSet(QWidget* form);
 
     void captionSet(const KyString& caption);
     KyString captionGet() const;

@@ -8,6 +8,7 @@
 
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore/KyStringI18n.h"
 
 namespace {
 constexpr int kPathRole = Qt::UserRole;
@@ -30,10 +31,10 @@ TDlgBrowseForFolder::TDlgBrowseForFolder(TComponent* owner) : TDlgBase(owner) {
     barLay->setContentsMargins(0, 0, 0, 0);
     btnHome_ = new QToolButton(bar);
     btnHome_->setObjectName("btnHome_");
-    btnHome_->setToolTip("Home");
+    btnHome_->setToolTip(KyStringI18n::translate("Home").qt());
     btnUp_ = new QToolButton(bar);
     btnUp_->setObjectName("btnUp_");
-    btnUp_->setToolTip("Folder up");
+    btnUp_->setToolTip(KyStringI18n::translate("Folder up").qt());
     barLay->addWidget(btnHome_);
     barLay->addWidget(btnUp_);
     barLay->addStretch();

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QListView>
 #include <QSaveFile>
 #include <QVBoxLayout>
@@ -12,48 +13,61 @@
 #include "kycore/KyLog.h"
 #include "kycore/KyPath.h"
 #include "kycore/KyStreamIntf.h"
+#include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyGuiRelay.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/KyUtilities.h"
 #include "kycore_gui/TDlgBrowseForFolder.h"
 
-// The shown lines, newest last, at most kLinesKept.
+// The shown entries, newest last, at most kLinesKept; each line is written in
+// the current language when it is shown.
 class TFmeAppLog::LinesModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : int(lines_.size());
+        return parent.isValid() ? 0 : int(entries_.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return lines_[size_t(index.row())];
+        return KyLog::lineShownFormat(entries_[size_t(index.row())]).qt();
     }
 
-    void append(QStringList lines) {
-        if (lines.size() > kLinesKept) lines.remove(0, lines.size() - kLinesKept);
-        const int excess = int(lines_.size()) + int(lines.size()) - kLinesKept;
+    void append(std::vector<KyLog::Entry> entries) {
+        if (entries.size() > size_t(kLinesKept))
+            entries.erase(entries.begin(), entries.end() - kLinesKept);
+        const int excess = int(entries_.size()) + int(entries.size()) - kLinesKept;
         if (excess > 0) {
             beginRemoveRows({}, 0, excess - 1);
-            lines_.erase(lines_.begin(), lines_.begin() + excess);
+            entries_.erase(entries_.begin(), entries_.begin() + excess);
             endRemoveRows();
         }
-        const int first = int(lines_.size());
-        beginInsertRows({}, first, first + int(lines.size()) - 1);
-        for (QString& l : lines) lines_.push_back(std::move(l));
+        const int first = int(entries_.size());
+        beginInsertRows({}, first, first + int(entries.size()) - 1);
+        for (KyLog::Entry& e : entries) entries_.push_back(std::move(e));
         endInsertRows();
     }
     void clear() {
         beginResetModel();
-        lines_.clear();
+        entries_.clear();
         endResetModel();
     }
-    QStringList linesGet() const { return {lines_.begin(), lines_.end()}; }
+    // Every line reads anew (the language changed).
+    void linesRenew() {
+        if (!entries_.empty()) emit dataChanged(index(0), index(int(entries_.size()) - 1));
+    }
+    QStringList linesGet() const {
+        QStringList out;
+        out.reserve(qsizetype(entries_.size()));
+        for (const KyLog::Entry& e : entries_) out << KyLog::lineShownFormat(e).qt();
+        return out;
+    }
 
 private:
-    std::deque<QString> lines_;
+    std::deque<KyLog::Entry> entries_;
 };
 
 // Lines from the writing threads wait here for the GUI thread. The sink keeps
@@ -61,8 +75,8 @@ private:
 struct TFmeAppLog::Inbox {
     explicit Inbox(QObject* receiver) : relay(receiver) {}
     KyGuiRelay relay;
-    std::mutex lock;      // guards pending
-    QStringList pending;  // guarded by lock
+    std::mutex lock;                    // guards pending
+    std::vector<KyLog::Entry> pending;  // guarded by lock
 };
 
 TFmeAppLog::TFmeAppLog(TComponent* owner, QWidget* parent)
@@ -88,10 +102,10 @@ TFmeAppLog::~TFmeAppLog() {
 void TFmeAppLog::init() {
     actions_ = new KyActionList(this);
     actClear_ = new KyAction(actions_, "actLogClear");
-    actClear_->setText("Clear log");
+    KyI18nTreeTranslator::textSet(actClear_, "text", "Clear log");
     actClear_->onExecuteSet([this](KyAction*) { clear(); });
     actSave_ = new KyAction(actions_, "actLogSave");
-    actSave_->setText("Save log...");
+    KyI18nTreeTranslator::textSet(actSave_, "text", "Save log...");
     actSave_->onExecuteSet([this](KyAction*) {
         try {
             save();
@@ -100,7 +114,7 @@ void TFmeAppLog::init() {
         }
     });
     actFolder_ = new KyAction(actions_, "actLogFolder");
-    actFolder_->setText("Log folder...");
+    KyI18nTreeTranslator::textSet(actFolder_, "text", "Log folder...");
     actFolder_->onExecuteSet([this](KyAction*) { folderChoose(); });
 
     mnu_ = new KyPopupMenu(this, this);
@@ -113,39 +127,41 @@ void TFmeAppLog::init() {
     // between is not lost (it may show twice instead).
     std::shared_ptr<Inbox> inbox = inbox_;
     sinkId_ = KyLog::sinkAdd([inbox, this](const KyLog::Entry& e) {
-        const QString line = KyLog::lineFormat(e);
         bool first;
         {
             std::lock_guard<std::mutex> l(inbox->lock);
-            inbox->pending.push_back(line);
+            inbox->pending.push_back(e);
             first = inbox->pending.size() == 1;
         }
         // The first line of a batch schedules the flush; later ones join it.
         // `this` is used only on the GUI thread, while the frame lives.
         if (first) inbox->relay.post([this] { inboxFlush(); });
     });
-    QStringList kept;
-    for (const KyLog::Entry& e : KyLog::entriesGet()) kept.push_back(KyLog::lineFormat(e));
-    linesAppend(std::move(kept));
+    linesAppend(KyLog::entriesGet());
 }
 
 QStringList TFmeAppLog::linesGet() const {
     return model_->linesGet();
 }
 
-void TFmeAppLog::linesAppend(QStringList lines) {
-    if (lines.isEmpty()) return;
-    model_->append(std::move(lines));
+void TFmeAppLog::linesAppend(std::vector<KyLog::Entry> entries) {
+    if (entries.empty()) return;
+    model_->append(std::move(entries));
     lv_->scrollToBottom();
 }
 
 void TFmeAppLog::inboxFlush() {
-    QStringList lines;
+    std::vector<KyLog::Entry> entries;
     {
         std::lock_guard<std::mutex> l(inbox_->lock);
-        lines.swap(inbox_->pending);
+        entries.swap(inbox_->pending);
     }
-    linesAppend(std::move(lines));
+    linesAppend(std::move(entries));
+}
+
+void TFmeAppLog::changeEvent(QEvent* event) {
+    TFrame::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) model_->linesRenew();
 }
 
 void TFmeAppLog::clear() {
@@ -176,7 +192,7 @@ KyString TFmeAppLog::save() {
 void TFmeAppLog::folderChoose() {
     auto* dlg = new TDlgBrowseForFolder(this);
     dlg->releaseOnCloseSet(true);
-    dlg->captionSet("Log folder");
+    dlg->captionSet(KyStringI18n::translate("Log folder"));
     dlg->rootFoldersSet(KyPath::stdDriveNamesGet());
     dlg->currentFolderSet(logFolder_);
     TDlgBase::showModal(dlg, this, [this](TDlgBase* d, int result, const KyVariant&) {

@@ -1,12 +1,14 @@
 #pragma once
 // The application log as a frame: the log's kept entries, then every new one.
 // Lines written on any thread reach the GUI thread queued, in batches; the
-// frame keeps the newest lines, as many as the log keeps. Its popup menu
-// clears the log, saves the shown lines to a file and picks the folder for it.
+// frame keeps the newest lines, as many as the log keeps, and shows them in
+// the current language (again when it changes). Its popup menu clears the
+// log, saves the shown lines to a file and picks the folder for it.
 #include <QStringList>
 #include <deque>
 #include <memory>
 
+#include "kycore/KyLog.h"
 #include "kycore_gui/TFrame.h"
 
 class KyAction;
@@ -32,7 +34,7 @@ public:
     KyAction* actSaveGet() const { return actSave_; }
     KyAction* actFolderGet() const { return actFolder_; }
 
-    // The shown lines, oldest first.
+    // The shown lines, oldest first, as they read now.
     QStringList linesGet() const;
     // Empties the frame and the log.
     void clear();
@@ -47,9 +49,12 @@ public:
     void settingsSave(KyStreamIntf& stream) const;
     void settingsLoad(KyStreamIntf& stream);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     struct Inbox;
-    void linesAppend(QStringList lines);
+    void linesAppend(std::vector<KyLog::Entry> entries);
     void inboxFlush();
     void folderChoose();
 

@@ -7,6 +7,7 @@
 
 #include "kycore/KyClassInfo.h"
 #include "kycore/KyException.h"
+#include "kycore/KyStringI18n.h"
 
 TFmeReflectedClassConfigForm::TFmeReflectedClassConfigForm(
     TComponent* owner, const KyIntfPtr<KyReflectedClassIntf>& obj)
@@ -38,7 +39,7 @@ void TFmeReflectedClassConfigForm::editorAdd(const KyReflectedClassIntf& obj,
         editor = cbx;
     }
     editor->setObjectName(("ed_" + property).qt());
-    layout_->addRow(new QLabel((label + ":").qt(), this), editor);
+    layout_->addRow(new QLabel(KyStringI18n::translate(label + ":").qt(), this), editor);
     properties_.push_back(property);
     editors_[property] = editor;
     valueSet(property, obj.propertyGet(property));

@@ -8,8 +8,9 @@
 #include "kycore/FmeReflectedClassConfigPane.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyException.h"
-#include "kycore/KyLog.h"
 #include "kycore_gui/KyUtilities.h"
+#include "kycore_gui/KyI18nTreeTranslator.h"
+#include "kycore/KyStringI18n.h"
 
 TFmeReflectedClassConfigPane::TFmeReflectedClassConfigPane(TComponent* owner, QWidget* parent)
     : TFrame(owner, parent), layout_(new QVBoxLayout(this)) {
@@ -29,14 +30,14 @@ TFmeReflectedClassConfigPane::TFmeReflectedClassConfigPane(TComponent* owner, QW
 }
 
 void TFmeReflectedClassConfigPane::classLabelSet(const KyString& text) {
-    lblClass_->setText(text.qt());
+    KyI18nTreeTranslator::textSet(lblClass_, "text", text.qt());
 }
 
 void TFmeReflectedClassConfigPane::classesSet(
     const std::vector<std::pair<KyString, KyString>>& classes) {
     filling_ = true;
     cbxClass_->clear();
-    for (const auto& [name, text] : classes) cbxClass_->addItem(text.qt(), name.qt());
+    for (const auto& [name, text] : classes) cbxClass_->addItem(KyStringI18n::translate(text).qt(), name.qt());
     filling_ = false;
 }
 
@@ -111,11 +112,5 @@ void TFmeReflectedClassConfigPane::cbxClass_Change(int index) {
     const KyString className = cbxClass_->itemData(index).toString();
     if (className == classNameGet()) return;
     // A signal handler: the failure is shown, never thrown into Qt.
-    try {
-        classSet(className);
-    } catch (...) {
-        const KyString msg = KyException::currentMessageGet();
-        KyLog::error(msg);
-        KyUtilities::errorShow(msg);
-    }
+    KyUtilities::guarded([this, &className] { classSet(className); });
 }

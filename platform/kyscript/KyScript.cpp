@@ -77,7 +77,7 @@ void KyScript::compiledScriptLoad(const KyString& path, const KyString& key) {
     }
     // Its objects may outlive this engine, so the module stays loaded.
     reg.commitTo(*this);
-    KyLog::info(KyString::format("Compiled script %s loaded", path));
+    KyLog::info("Compiled script %s loaded", path);
 }
 
 KyVariant KyScript::objectNew(const KyString& className, const KyVariantArray& args) {

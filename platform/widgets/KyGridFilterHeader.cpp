@@ -1,14 +1,27 @@
 #include "widgets/KyGridFilterHeader.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QStyleOption>
 #include <QTimer>
+#include <algorithm>
+
+namespace {
+const QRegularExpression& wordRe() {
+    static const QRegularExpression re(QStringLiteral("\\S+"));
+    return re;
+}
+}  // namespace
+
+#include "kycore_gui/KyUtilities.h"
 
 KyGridFilterHeader::KyGridFilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     setSectionsClickable(true);
     report_ = new QTimer(this);
     report_->setSingleShot(true);
     report_->setInterval(300);
-    connect(report_, &QTimer::timeout, this, [this] { emit filtersChanged(textsGet()); });
+    connect(report_, &QTimer::timeout, this,
+            [this] { KyUtilities::guarded([this] { emit filtersChanged(textsGet()); }); });
     connect(this, &QHeaderView::sectionCountChanged, this, [this] { editorsSync(); });
     connect(this, &QHeaderView::sectionResized, this, [this] { editorsPlace(); });
     connect(this, &QHeaderView::sectionMoved, this, [this] { editorsPlace(); });
@@ -49,6 +62,41 @@ void KyGridFilterHeader::paintSection(QPainter* painter, const QRect& rect,
                                       int logicalIndex) const {
     QHeaderView::paintSection(painter, QRect(rect.topLeft(), QSize(rect.width(), titleHeight_)),
                               logicalIndex);
+}
+
+void KyGridFilterHeader::initStyleOptionForIndex(QStyleOptionHeader* option,
+                                                 int logicalIndex) const {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    // The style cuts a word that cannot wrap on both sides: shorten it on the right.
+    const bool sorted = isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
+    const int room = sectionSize(logicalIndex) - titleChromeWidth(sorted);
+    const QFontMetrics fm(font());
+    QString text;
+    qsizetype done = 0;
+    for (auto it = wordRe().globalMatch(option->text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        text += option->text.mid(done, m.capturedStart() - done);
+        text += fm.elidedText(m.captured(), Qt::ElideRight, room);
+        done = m.capturedEnd();
+    }
+    option->text = text + option->text.mid(done);
+}
+
+int KyGridFilterHeader::titleChromeWidth(bool sorted) const {
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    const int mark = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this);
+    return 2 * margin + 2 + (sorted ? mark + margin : 0);
+}
+
+int KyGridFilterHeader::sectionWidthForWordsGet(int logicalIndex) const {
+    if (!model()) return 0;
+    const QString title = model()->headerData(logicalIndex, orientation()).toString();
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (auto it = wordRe().globalMatch(title); it.hasNext();)
+        widest = std::max(widest, fm.horizontalAdvance(it.next().captured()));
+    // With room for the sort indicator: a click on the title shows it.
+    return widest + titleChromeWidth(true);
 }
 
 void KyGridFilterHeader::updateGeometries() {

@@ -29,6 +29,14 @@ void recordsWrite(KyXlsxWriter& out, int& row, const KyDataSetGroupModel& model,
     }
 }
 
+// The widths the report's workbook gives its columns: the group texts, time
+// stamps in full, and the rest.
+double columnWidthOf(const KyDataSetGroupModel& model, int column) {
+    if (column == 0 && model.groupCountGet() > 0) return 40;
+    const TField* f = model.columnFieldGet(column);
+    return f && (f->DataType() == ftDateTime || f->DataType() == ftDate) ? 24 : 14;
+}
+
 }  // namespace
 
 void KyGridXlsxExport::run(const KyDataSetGroupModel& model, const KyString& path) {
@@ -38,6 +46,9 @@ void KyGridXlsxExport::run(const KyDataSetGroupModel& model, const KyString& pat
     KyXlsxWriter out(path);
     out.sheetAdd();
     const auto& columns = model.columnsGet();
+    // Widths first: the sheet's columns are written out with its first row.
+    for (size_t c = 0; c < columns.size(); ++c)
+        out.columnWidthSet(int(c), int(c), columnWidthOf(model, int(c)));
     for (size_t c = 0; c < columns.size(); ++c) out.boldTextWrite(0, int(c), columns[c].header);
     int row = 1;
     if (model.groupCountGet() == 0) {

@@ -2,8 +2,13 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QStyle>
 #include <algorithm>
+#include <cmath>
 
+#include "db/KyDbDisplayText.h"
+#include "db/TField.h"
 #include "widgets/KyDataSetGroupModel.h"
 #include "widgets/KyGridFilterHeader.h"
 
@@ -24,7 +29,8 @@ KyGroupedGrid::KyGroupedGrid(QWidget* parent) : QTreeView(parent) {
     setAllColumnsShowFocus(true);
     setExpandsOnDoubleClick(true);
     setWordWrap(true);
-    setIndentation(14);
+    // Narrow: a record row under its group still shows a whole time stamp.
+    setIndentation(12);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     // Long titles wrap within their column instead of being cut.
     header()->setDefaultAlignment(Qt::Alignment(QFlag(int(Qt::AlignCenter) | int(Qt::TextWordWrap))));
@@ -51,6 +57,36 @@ void KyGroupedGrid::defaultRowHeightSet(int height) {
 
 void KyGroupedGrid::defaultColumnWidthSet(int width) {
     header()->setDefaultSectionSize(width);
+}
+
+void KyGroupedGrid::columnsWidthFit(int maxWidth) {
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (isColumnHidden(c)) continue;
+        int want = filterHeader_->sectionWidthForWordsGet(c);
+        const TField* f = model_->columnFieldGet(c);
+        if (f && (f->DataType() == ftDateTime || f->DataType() == ftDate))
+            want = std::max(want, dateTimeCellWidthGet(c));
+        want = std::min(want, maxWidth);
+        if (want > columnWidth(c)) setColumnWidth(c, want);
+    }
+}
+
+int KyGroupedGrid::dateTimeCellWidthGet(int column) const {
+    // The widest month name and two-digit fields, as the cells format them.
+    const QLocale locale;
+    const QString format = KyDbDisplayText::dateTimeFormatGet();
+    const QFontMetricsF fm(font());
+    qreal text = 0;
+    for (int month = 1; month <= 12; ++month)
+        text =
+            std::max(text, fm.horizontalAdvance(locale.toString(
+                               QDateTime(QDate(2024, month, 28), QTime(23, 58, 58, 888)), format)));
+    // The cell's text margins, and in the first column the indentation of a
+    // record (under its group) and the branch marks.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int depth = (model_->groupCountGet() > 0 ? 1 : 0) + (rootIsDecorated() ? 1 : 0);
+    // A pixel to spare: the cells wrap a text that is a fraction too wide.
+    return int(std::ceil(text)) + 1 + margins + (column == 0 ? depth * indentation() : 0);
 }
 
 void KyGroupedGrid::onModelReset() {

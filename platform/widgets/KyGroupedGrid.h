@@ -24,6 +24,9 @@ public:
     void defaultRowHeightSet(int height);
     int defaultRowHeightGet() const { return rowHeight_; }
     void defaultColumnWidthSet(int width);
+    // Widens each shown column, up to maxWidth, to the longest word of its
+    // title and, for a time stamp, to its whole date and time.
+    void columnsWidthFit(int maxWidth);
 
     // The ids of the selected record rows, in grid order; group rows count not.
     std::vector<int64_t> selectedIdsGet() const;
@@ -51,6 +54,8 @@ protected:
 private:
     void onModelReset();
     void onCurrentRowChanged(const QModelIndex& current);
+    // The width of the widest time stamp text in the column's cells.
+    int dateTimeCellWidthGet(int column) const;
 
     KyDataSetGroupModel* model_;
     KyGridFilterHeader* filterHeader_;

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "kycore/KyStringI18n.h"
+
 namespace {
 QListWidgetItem* itemMake(const QString& text) {
     auto* item = new QListWidgetItem(text);
@@ -23,9 +25,9 @@ KyListEditor::KyListEditor(QWidget* parent)
     list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::SelectedClicked);
     btnAdd_->setText("+");
-    btnAdd_->setToolTip(tr("Add item"));
+    btnAdd_->setToolTip(KyStringI18n::translate("Add item").qt());
     btnDelete_->setText(QString(QChar(0x2212)));
-    btnDelete_->setToolTip(tr("Delete item"));
+    btnDelete_->setToolTip(KyStringI18n::translate("Delete item").qt());
     auto* buttons = new QVBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(2);

@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QEvent>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TSaveDialog::TSaveDialog(TComponent* owner) : TDlgBase(owner) {
@@ -66,5 +69,27 @@ QStringList TSaveDialog::nameFiltersGet() const {
 void TSaveDialog::showEvent(QShowEvent* event) {
     // The chooser hides itself when it finishes; a reused dialog shows it again.
     fileDlg_->show();
+    columnsFitTitles();
     TDlgBase::showEvent(event);
+}
+
+void TSaveDialog::changeEvent(QEvent* event) {
+    TDlgBase::changeEvent(event);
+    // The chooser's titles follow the language through the same event.
+    if (event->type() == QEvent::LanguageChange) columnsFitTitles();
+}
+
+void TSaveDialog::columnsFitTitles() {
+    for (QHeaderView* h : fileDlg_->findChildren<QHeaderView*>()) {
+        if (!h->model() || h->orientation() != Qt::Horizontal) continue;
+        const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        const int mark = h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
+        for (int i = 0; i < h->count(); ++i) {
+            const QString title = h->model()->headerData(i, Qt::Horizontal).toString();
+            const bool sorted = h->isSortIndicatorShown() && h->sortIndicatorSection() == i;
+            const int needed = h->fontMetrics().horizontalAdvance(title) + 2 * margin +
+                               (sorted ? mark + margin : 0);
+            if (h->sectionSize(i) < needed) h->resizeSection(i, needed);
+        }
+    }
 }

@@ -31,8 +31,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Qt sizes the chooser's columns for its English titles: each column is
+    // widened to show its title in the language shown.
+    void columnsFitTitles();
+
     KyString initialDir_;
     KyString fileName_;
     KyString defaultExt_;

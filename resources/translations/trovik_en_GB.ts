@@ -280,6 +280,58 @@
         <translation>Almost ready...</translation>
     </message>
     <message>
+        <source>The program could not read its settings or open its database.</source>
+        <translation>The program could not read its settings or open its database.</translation>
+    </message>
+    <message>
+        <source>If the reason names a file, that file is damaged: move it out of its folder and start the program again; it then makes a new one.</source>
+        <translation>If the reason names a file, that file is damaged: move it out of its folder and start the program again; it then makes a new one.</translation>
+    </message>
+    <message>
+        <source>The program could not load its modules, styles or pictures.</source>
+        <translation>The program could not load its modules, styles or pictures.</translation>
+    </message>
+    <message>
+        <source>Install the program again.</source>
+        <translation>Install the program again.</translation>
+    </message>
+    <message>
+        <source>The program could not make its main window.</source>
+        <translation>The program could not make its main window.</translation>
+    </message>
+    <message>
+        <source>If the reason names a file, that file is damaged: move it out of its folder and start the program again.</source>
+        <translation>If the reason names a file, that file is damaged: move it out of its folder and start the program again.</translation>
+    </message>
+    <message>
+        <source>The program could not load the workspace.</source>
+        <translation>The program could not load the workspace.</translation>
+    </message>
+    <message>
+        <source>If the reason names a file, that file is damaged: move it out of its folder and start the program again; it then starts with an empty workspace.</source>
+        <translation>If the reason names a file, that file is damaged: move it out of its folder and start the program again; it then starts with an empty workspace.</translation>
+    </message>
+    <message>
+        <source>The program could not finish starting.</source>
+        <translation>The program could not finish starting.</translation>
+    </message>
+    <message>
+        <source>Start the program again.</source>
+        <translation>Start the program again.</translation>
+    </message>
+    <message>
+        <source>The program did not close in order.</source>
+        <translation>The program did not close in order.</translation>
+    </message>
+    <message>
+        <source>It gave up waiting for: </source>
+        <translation>It gave up waiting for: </translation>
+    </message>
+    <message>
+        <source>The program failed and had to end.</source>
+        <translation>The program failed and had to end.</translation>
+    </message>
+    <message>
         <source>Select local data backup folder</source>
         <translation>Select local data backup folder</translation>
     </message>

@@ -2,18 +2,21 @@
 // simulator: a workspace whose branch starts by itself comes up behind the
 // splash, finds its instrument, and closing the main form runs the shut-down
 // to status 0 with every global gone, the files written and the port free.
+// A signal to end closes an open prompt as Cancel and then the program in
+// order, or stops a start-up where it stands.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <algorithm>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "app/TDmMain.h"
@@ -24,7 +27,7 @@
 #include "core/app/TrovikCoreReflection.h"
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/TDmNodeData.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
 #include "kycomm/KyChannelIoFactory.h"
@@ -37,10 +40,12 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyBusyMessage.h"
+#include "kycore_gui/TDlgUserPrompt.h"
 #include "tests/common/CorePump.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/TestUtil.h"
 #include "tests/core/CoreTestUtil.h"
+#include "tests/coregui/GuiStateKept.h"
 #include "tools/devsim/lib/KySimulator.h"
 #include "widgets/KyTileList.h"
 
@@ -76,6 +81,51 @@ bool portIsFree(const KyString& path) {
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return free;
+}
+
+// Runs the program; step is called on each turn of a 20 ms timer until the
+// program ends (with status 99 when it outlives kRunMs).
+int programDrive(const std::function<void()>& step) {
+    QTimer driver;
+    driver.setInterval(20);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (clock.elapsed() > kRunMs) QCoreApplication::exit(99);
+        step();
+    });
+    driver.start();
+    const int status = trovikMain();
+    driver.stop();
+    return status;
+}
+
+// A workspace file of one hyper module, of the fixture plug-in's type.
+void appFixWorkspaceWrite() {
+    QFile::remove(TDmCore::defaultWsPathGet().qt());
+    auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
+    KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
+    s->valueWrite("hyperModulesCount", 1u);
+    KyStreamContextExistingOrNewScope items(*s, "hyperModuleItems");
+    KyStreamContextExistingOrNewScope item(*s, "hyperModule_0");
+    s->valueWrite("type", "AppFix");
+    s->valueWrite("name", "");
+    s->commit();
+}
+
+// The types of the hyper modules the workspace file holds.
+QStringList workspaceHyperModuleTypes() {
+    auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
+    KyStreamContextExistingScope hm(*s, "hyperModules");
+    QStringList types;
+    if (!hm.exists()) return types;
+    const uint32_t count = s->uintRead("hyperModulesCount", 0);
+    KyStreamContextExistingScope items(*s, "hyperModuleItems");
+    for (uint32_t i = 0; items.exists() && i < count; ++i) {
+        KyStreamContextExistingScope item(*s, KyString::format("hyperModule_%d", int(i)));
+        if (item.exists()) types << s->stringRead("type").qt();
+    }
+    return types;
 }
 
 TDmNodeData* onlyModule() {
@@ -187,18 +237,7 @@ TEST(EndToEndTest, AStartThatCannotMakeTheCoreEndsWithStatusOneAndNoGlobalLeft) 
 }
 
 TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
-    // The workspace file holds one module of the plug-in's type.
-    QFile::remove(TDmCore::defaultWsPathGet().qt());
-    {
-        auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
-        KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
-        s->valueWrite("hyperModulesCount", 1u);
-        KyStreamContextExistingOrNewScope items(*s, "hyperModuleItems");
-        KyStreamContextExistingOrNewScope item(*s, "hyperModule_0");
-        s->valueWrite("type", "AppFix");
-        s->valueWrite("name", "");
-        s->commit();
-    }
+    appFixWorkspaceWrite();
     TDmCoreGui::modulesPathOverride(KyPath::stdAppPathGet() + "testdata/app/modules");
     QStringList closed;
     KyCoreGuiModulesManager::closeHookSet([&](const KyString& path) {
@@ -211,12 +250,8 @@ TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
     responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrCancel);
     bool seen = false;
     bool asked = false;
-    QTimer driver;
-    driver.setInterval(20);
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (clock.elapsed() > kRunMs) QCoreApplication::exit(99);
+    KyLog::entriesClear();
+    const int status = programDrive([&] {
         if (!FrmMain || !FrmMain->isVisible() || !DmCore->hyperModuleGet("AppFix")) return;
         TFmeWorkspaceModulesView* mods = FrmMain->wsView_->modView_;
         if (!seen) {
@@ -233,10 +268,6 @@ TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
         EXPECT_EQ(mods->tileList_->modelGet()->countGet(), 1) << "cancelled: no new module";
         FrmMain->close();
     });
-    driver.start();
-    KyLog::entriesClear();
-    const int status = trovikMain();
-    driver.stop();
     KyCoreGuiModulesManager::closeHookSet({});
     TDmCoreGui::modulesPathOverride({});
 
@@ -255,4 +286,151 @@ TEST(EndToEndTest, APluginsHyperModuleIsGoneBeforeThePluginIsClosedOnce) {
             order << e.text.qt().section(' ', 0, 1);
     EXPECT_EQ(order,
               (QStringList{"appfix_plg: module", "closing " + closed[0].section(' ', 0, 0)}));
+}
+
+// An exception that a timer slot lets through never crashes the program: one
+// while the splash is up fails that start-up stage, one that ends the message
+// loop later still ends the program in order (the plug-in's module saved and
+// freed before the plug-in is closed); either way the status is 1 and the log
+// says why.
+TEST(EndToEndTest, AnExceptionOutOfATimerSlotEndsTheProgramInOrderWithStatusOne) {
+    struct Case {
+        const char* when;
+        bool atSplash;  // else once the main form shows the module's tile
+        const char* logged;
+        QStringList moduleAndClose;  // "appfix_plg: module" and "closing" in the order logged
+    };
+    const QStringList inOrder = {"appfix_plg: module", "closing"};
+    const Case cases[] = {
+        {"while the splash is up", true, "Start-up stage appInitDatabase failed: thrown", {}},
+        {"while the program runs", false, "The program failed: thrown", inOrder},
+    };
+    const auto throwLater = [] {
+        QTimer::singleShot(0, [] { throw std::runtime_error("thrown in a timer slot"); });
+    };
+    // Arms the throw as the splash shows.
+    class AtSplash : public QObject {
+    public:
+        explicit AtSplash(std::function<void()> act) : act_(std::move(act)) {
+            qApp->installEventFilter(this);
+        }
+        ~AtSplash() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o == FrmSplash && act_) std::exchange(act_, {})();
+            return false;
+        }
+
+    private:
+        std::function<void()> act_;
+    };
+    TDmCoreGui::modulesPathOverride(KyPath::stdAppPathGet() + "testdata/app/modules");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        appFixWorkspaceWrite();
+        KyCoreGuiModulesManager::closeHookSet(
+            [](const KyString& path) { KyLog::info("closing " + path); });
+        AtSplash atSplash(c.atSplash ? throwLater : std::function<void()>());
+        bool thrown = c.atSplash;
+        KyLog::entriesClear();
+        const int status = programDrive([&] {
+            if (thrown || !FrmMain || !FrmMain->isVisible()) return;
+            TFmeWorkspaceModulesView* mods = FrmMain->wsView_->modView_;
+            const int tile = mods->tileFindByDataString("AppFix");
+            if (tile < 0 || !mods->tileViewGet(tile)) return;
+            thrown = true;
+            throwLater();
+        });
+        KyCoreGuiModulesManager::closeHookSet({});
+
+        EXPECT_EQ(status, 1);
+        bool told = false;
+        QStringList order;
+        for (const KyLog::Entry& e : KyLog::entriesGet()) {
+            const QString text = e.text.qt();
+            told = told || (e.level == KyLog::Error && text.startsWith(c.logged));
+            if (text.startsWith("appfix_plg: module") || text.startsWith("closing "))
+                order << text.section(' ', 0, text.startsWith("closing") ? 0 : 1);
+        }
+        EXPECT_TRUE(told) << c.logged;
+        EXPECT_EQ(order, c.moduleAndClose);
+        EXPECT_EQ(workspaceHyperModuleTypes(), QStringList{"AppFix"});
+        EXPECT_EQ(DmMain, nullptr);
+        EXPECT_EQ(DmCore, nullptr);
+        EXPECT_EQ(DmCoreGui, nullptr);
+        EXPECT_EQ(FrmMain, nullptr);
+        EXPECT_EQ(FrmSplash, nullptr);
+        // What the ended loop left posted is nobody's now.
+        while (KyEventDispatcher::process()) {
+        }
+    }
+    TDmCoreGui::modulesPathOverride({});
+}
+
+TEST(EndToEndTest, ASignalClosesAnOpenPromptAsCancelThenTheProgramInOrder) {
+    const QString folder = TDmCore::settingsFolderGet().qt();
+    for (const char* name : {"main.xml", "viewsLayout.xml", "workspace.tvws"})
+        QFile::remove(folder + name);
+    int answer = -1;
+    bool shownAtAnswer = false;
+    bool asked = false;
+    const int status = programDrive([&] {
+        if (asked || !FrmMain || !FrmMain->isVisible()) return;
+        asked = true;
+        auto* dlg = new TDlgUserPrompt(FrmMain);
+        dlg->messageSet("Go on?");
+        dlg->buttonsSet(TDlgUserPrompt::btnsYesNoCancel);
+        TDlgBase::showModal(dlg, nullptr, [&](TDlgBase*, int result, const KyVariant&) {
+            answer = result;
+            shownAtAnswer = FrmMain && FrmMain->isVisible();
+        });
+        EXPECT_TRUE(dlg->isVisible());
+        // What a logout or a service manager sends.
+        ::raise(SIGTERM);
+    });
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(answer, TDlgBase::mrCancel);
+    EXPECT_TRUE(shownAtAnswer) << "the prompt was closed before the window";
+    for (const char* name : {"main.xml", "viewsLayout.xml", "workspace.tvws"})
+        EXPECT_TRUE(QFile::exists(folder + name)) << name;
+    EXPECT_EQ(FrmMain, nullptr);
+    EXPECT_EQ(DmMain, nullptr);
+}
+
+TEST(EndToEndTest, ASignalWhileTheSplashIsUpStopsTheStartUpAndLeavesTheWorkspaceFile) {
+    const QString folder = TDmCore::settingsFolderGet().qt();
+    QFile::remove(folder + "main.xml");
+    QFile::remove(TDmCore::defaultWsPathGet().qt());
+    {
+        auto s = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeWrite);
+        KyStreamContextExistingOrNewScope hm(*s, "hyperModules");
+        s->valueWrite("hyperModulesCount", 0u);
+        s->commit();
+    }
+    const QByteArray given = coretest::fileBytes(TDmCore::defaultWsPathGet().qt());
+    ASSERT_FALSE(given.isEmpty());
+    // The signal comes as the splash shows, before any workspace is read.
+    class SignalAtSplash : public QObject {
+    public:
+        SignalAtSplash() { qApp->installEventFilter(this); }
+        ~SignalAtSplash() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o == FrmSplash && !sent) {
+                sent = true;
+                ::raise(SIGINT);
+            }
+            return false;
+        }
+        bool sent = false;
+    } signalAtSplash;
+    ShowWatch watch;
+    const int status = programDrive([] {});
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(signalAtSplash.sent);
+    EXPECT_LT(watch.mainShownMs, 0) << "the start-up went on to show the window";
+    EXPECT_EQ(coretest::fileBytes(TDmCore::defaultWsPathGet().qt()), given);
+    EXPECT_FALSE(QFile::exists(folder + "main.xml"));
+    EXPECT_EQ(FrmSplash, nullptr);
+    EXPECT_EQ(DmCore, nullptr);
 }

@@ -19,7 +19,7 @@
 #include "app/TFrmMain.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
-#include "coregui/views/KyHyperModuleViewFactory.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
 #include "coregui/views/TFmeHyperModuleView.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"

@@ -219,6 +219,26 @@ TEST_F(MainFormTest, EachPageBringsItsMenusAndButtonsAndSwitchingBackGivesTheSam
     EXPECT_EQ(form->cmdBar_->findChildren<QToolButton*>().size(), wsButtons.size());
 }
 
+TEST_F(MainFormTest, SwitchingPagesNeverChangesTheWindowsSizeAndTheBarClipsItsButtons) {
+    form->show();
+    drain();
+    for (QSize size : {QSize(926, 470), QSize(600, 470)}) {
+        SCOPED_TRACE(size.width());
+        form->resize(size);
+        drain();
+        for (int tab : {1, 2, 0, 1}) {
+            tabSet(tab);
+            drain();
+            EXPECT_EQ(form->size(), size) << "page " << tab;
+            EXPECT_LE(form->minimumSizeHint().width(), size.width()) << "page " << tab;
+        }
+        // On the data page the buttons keep their widths; those past the edge are cut.
+        buttonsGeometryCheck();
+        EXPECT_EQ(form->cmdBar_->width(), size.width());
+    }
+    testutil::screenshotSave(form, "app", "main_data_browser_narrow");
+}
+
 TEST_F(MainFormTest, TheViewItemsCheckTheActiveTab) {
     const char* items[] = {"mnuViewWorkspace_", "mnuViewDataBrowser_", "mnuViewAppLog_"};
     for (int tab = 0; tab < 3; ++tab) {

@@ -1,14 +1,20 @@
 // The program itself, started as a process offscreen with a home of its own:
 // a start that fails on a damaged settings or workspace file ends with status
-// 1, says why on stderr and leaves the files as they were.
+// 1, says why on stderr and leaves the files as they were; a SIGTERM closes
+// it in order, and a second one during that close ends it at once.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <map>
+
+#include "tools/devsim/lib/KySimulator.h"
 
 namespace {
 
@@ -44,29 +50,79 @@ protected:
         }
         return files;
     }
-    Outcome run() {
-        QProcess p;
+    QProcessEnvironment envGet() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationDirPath() + "/trovik", {});
+        return env;
+    }
+    void start(QProcess& p, const QString& program, const QStringList& args = {}) {
+        p.setProcessEnvironment(envGet());
+        p.start(QCoreApplication::applicationDirPath() + "/" + program, args);
+    }
+    // The workspace the demo tool writes for one meter's port, on disk.
+    void workspaceWrite() {
+        const QString set = home.filePath("set.conf");
+        QFile f(set);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("m1 p2p rm5k:4711 Meter one\n");
+        f.close();
+        QProcess p;
+        start(p, "trovik-demo-workspace", {set});
+        ASSERT_TRUE(p.waitForFinished(kRunMs));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        ASSERT_TRUE(QFile::exists(settingsFolder() + "/workspace.tvws"));
+    }
+    // Waits until the program's stderr holds text; all of it so far in err.
+    static bool stderrWait(QProcess& p, const QString& text, QString& err) {
+        QDeadlineTimer deadline(kRunMs);
+        while (!err.contains(text)) {
+            if (p.state() == QProcess::NotRunning || deadline.hasExpired()) return false;
+            p.waitForReadyRead(100);
+            err += QString::fromUtf8(p.readAllStandardError());
+        }
+        return true;
+    }
+    // Sends sig to the child, and only to it.
+    static void signalSend(QProcess& p, int sig) {
+        const pid_t pid = pid_t(p.processId());
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, sig), 0);
+    }
+    // The child's end within ms; its status, or -1 when a signal ended it.
+    static Outcome endWait(QProcess& p, int ms, QString err) {
         Outcome r;
-        if (!p.waitForFinished(kRunMs)) {
+        if (!p.waitForFinished(ms)) {
             p.kill();
             p.waitForFinished();
             r.err = "did not end";
             return r;
         }
         r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.err = QString::fromUtf8(p.readAllStandardError());
+        r.err = err + QString::fromUtf8(p.readAllStandardError());
         return r;
+    }
+    Outcome run() {
+        QProcess p;
+        start(p, "trovik");
+        return endWait(p, kRunMs, {});
     }
 
     QTemporaryDir home;
 };
 
 const QByteArray kDamaged = "<?xml version=\"1.0\"?>\n<stream><value name=\"x\"";
+const char* const kShown = "The main window is shown";
+const char* const kAsked = "Asked to end (SIGTERM)";
+
+// The file is complete XML.
+bool xmlParses(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd()) xml.readNext();
+    return !xml.hasError();
+}
 
 }  // namespace
 
@@ -90,4 +146,40 @@ TEST_F(ProgramTest, ADamagedSettingsFileEndsTheStartWithStatusOneAndNothingIsWri
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(settingsFolder() + "/basic.xml")) << r.err.toStdString();
     EXPECT_EQ(filesGet(), before);
+}
+
+TEST_F(ProgramTest, ATermSignalClosesInOrderWritingEverySettingsFileAndEndsWithZero) {
+    workspaceWrite();
+    const QString folder = settingsFolder() + "/";
+    ASSERT_FALSE(QFile::exists(folder + "main.xml"));
+    ASSERT_FALSE(QFile::exists(folder + "viewsLayout.xml"));
+    QProcess p;
+    start(p, "trovik");
+    QString err;
+    ASSERT_TRUE(stderrWait(p, kShown, err)) << err.toStdString();
+    signalSend(p, SIGTERM);
+    const Outcome r = endWait(p, 15000, err);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(kAsked)) << r.err.toStdString();
+    for (const char* name : {"workspace.tvws", "main.xml", "viewsLayout.xml"})
+        EXPECT_TRUE(xmlParses(folder + name)) << name;
+}
+
+TEST_F(ProgramTest, ASecondTermSignalDuringTheCloseEndsTheProgramAtOnce) {
+    // A meter that falls silent: the close waits for its branch to give up.
+    KySimulator sim{5, 115200, KyString(home.filePath(".trovik-devsim"))};
+    sim.deviceAdd("m1", "rm5k", 4711);
+    sim.plugAll();
+    workspaceWrite();
+    QProcess p;
+    start(p, "trovik");
+    QString err;
+    ASSERT_TRUE(stderrWait(p, kShown, err)) << err.toStdString();
+    ASSERT_EQ(sim.commandRun("silence m1 on"), "ok");
+    signalSend(p, SIGTERM);
+    ASSERT_TRUE(stderrWait(p, kAsked, err)) << err.toStdString();
+    signalSend(p, SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(15000));
+    // Ended by the signal itself, not by the close's own end.
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
 }

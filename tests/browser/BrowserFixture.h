@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "core/events/TrovikEvents.h"
-#include "coregui/browser/KyTagViewElement.h"
 #include "coregui/browser/TFmePersistentDataView.h"
-#include "coregui/browser/TFmeTagsView.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/sessions/KyTagViewElement.h"
+#include "coregui/sessions/TFmeTagsView.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyEventDispatcher.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"

@@ -5,11 +5,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
 
 #include "BrowserFixture.h"
 #include "core/data/TDmPersistentData.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "db/TFDQuery.h"
 #include "kycore/KyI18nManager.h"
 #include "kycore/KyStreamXml.h"
@@ -19,6 +25,7 @@
 #include "kycore_gui/KyUtilities.h"
 #include "tests/common/TestUtil.h"
 #include "tests/common/XlsxCells.h"
+#include "widgets/KyGridFilterHeader.h"
 #include "widgets/TSaveDialog.h"
 
 namespace browsertest {
@@ -93,9 +100,15 @@ TEST_F(BrowserOneSessionTest, PickingASessionWithOneApplianceAndTypeSelectsAllTh
     ASSERT_TRUE(page->popupIsOpen());
     EXPECT_EQ(page->pop_->height(), 200);
     EXPECT_EQ(page->pop_->width(), page->pbxSessions_->width());
-    testutil::screenshotSave(host.get(), "browser", "page_session_popup");
     const QImage popShot = testutil::screenshotSave(page->pop_, "browser", "session_popup");
     EXPECT_GT(testutil::pixelsUnlikeCorner(popShot), 500);
+    // The page with the popup (a window of its own) drawn where it opened: under the box.
+    QImage pageShot = testutil::screenshotSave(host.get(), "browser", "page_session_popup");
+    const QPoint popAt = host->mapFromGlobal(page->pop_->mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(popAt, page->pbxSessions_->mapTo(
+                         host.get(), page->pbxSessions_->rect().bottomLeft() + QPoint(0, 1)));
+    QPainter(&pageShot).drawImage(popAt, popShot);
+    pageShot.save(testutil::screenshotFolder("browser") + "/page_session_popup.png");
     // The newest session leads the list.
     const QModelIndex top = page->lv_->model()->index(0, 0);
     EXPECT_EQ(top.data().toString(), "2030-01-02 03:04:05: solo");
@@ -233,9 +246,67 @@ TEST_F(BrowserTest, RecordRowsSelectTheirRecordAndShowItsTags) {
     grid()->expand(gm()->index(1, 0));
     grid()->setCurrentIndex(gm()->index(2, 0, gm()->index(1, 0)));
     // The columns are fitted a moment after the fill.
-    EXPECT_TRUE(testutil::waitFor([this] { return grid()->columnWidth(0) == 2 * 68; }));
+    EXPECT_TRUE(testutil::waitFor([this] { return grid()->columnWidth(0) >= 2 * 68; }));
     const QImage shot = testutil::screenshotSave(host.get(), "browser", "grouped_grid_tags");
     EXPECT_GT(testutil::pixelsUnlikeCorner(shot), 10000);
+}
+
+TEST_F(BrowserTest, TimeStampsAndEachWordOfTheTitlesFitTheirColumns) {
+    // Under the program's style and its font, with two-digit days and months.
+    TDmCoreGui::platformStyleLoad("winTabletBlue");
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    for (const char* dtable : {"illuminance", "luminance"}) {
+        SCOPED_TRACE(dtable);
+        dataView(-1, kApplMain, dtable);
+        const QModelIndex group = gm()->index(0, 0);
+        // Fitted a moment after the fill.
+        ASSERT_TRUE(testutil::waitFor([this] { return !page->tmrGridResize_->isActive(); }));
+        // The time stamp's whole text on one line: a cell that wraps or cuts it shows no
+        // time of day.
+        const int ts = columnOf("ts");
+        ASSERT_GE(ts, 0);
+        const QModelIndex cell = gm()->index(0, ts, group);
+        EXPECT_TRUE(cell.data().toString().contains(QRegularExpression("^\\d\\d/\\d\\d/")))
+            << cell.data().toString().toStdString();
+        const QString text = cell.data().toString();
+        const int margins =
+            2 * (grid()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid()) + 1);
+        EXPECT_LE(QFontMetricsF(grid()->font()).horizontalAdvance(text) + margins,
+                  grid()->visualRect(cell).width())
+            << text.toStdString();
+        // A title's words are whole, or end in an ellipsis at the widest a column gets.
+        auto* header = grid()->filterHeaderGet();
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c)) continue;
+            const QString title = gm()->headerData(c, Qt::Horizontal).toString();
+            SCOPED_TRACE(title.toStdString());
+            if (header->sectionWidthForWordsGet(c) <= 170)
+                EXPECT_GE(header->sectionSize(c), header->sectionWidthForWordsGet(c));
+            else
+                EXPECT_EQ(header->sectionSize(c), 170);
+        }
+    }
+    const QImage shot = testutil::screenshotSave(host.get(), "browser", "grid_columns_fit");
+    EXPECT_GT(testutil::pixelsUnlikeCorner(shot), 10000);
+    TDmCoreGui::platformStyleReset();
+    QLocale::setDefault(locale);
+}
+
+TEST_F(BrowserTest, TheRecordButtonsShowTheirWholeTextsAlsoWithTheDrawerOpen) {
+    host->resize(926, 470);  // the main form's own size
+    dataView(-1, kApplMain, "illuminance");
+    for (bool drawer : {false, true}) {
+        SCOPED_TRACE(drawer ? "drawer open" : "drawer closed");
+        if (drawer) page->configToggle();
+        ASSERT_TRUE(testutil::waitFor([&] { return page->config_->isVisible() == drawer; }));
+        testutil::guiDrain();
+        for (QToolButton* b : {page->btnDataTagsEdit_, page->btnDataDelete_}) {
+            SCOPED_TRACE(b->text().toStdString());
+            EXPECT_GE(b->width(), b->sizeHint().width()) << "a narrower button elides its text";
+        }
+    }
+    testutil::screenshotSave(host.get(), "browser", "records_buttons_drawer_open");
 }
 
 class BrowserDeleteTest : public BrowserTest {
@@ -340,6 +411,11 @@ TEST_F(BrowserTest, ExportWritesHeaderGroupsNumbersAndDatesAndRemembersTheFile) 
     const double l =
         scalar("SELECT l FROM luminance WHERE id=" + QString::number(firstId)).asDouble();
     EXPECT_DOUBLE_EQ(lums[0].section('\t', 3).toDouble(), l);
+    // Wide enough for the group texts (in the time stamps' column) and the others, as the
+    // report's workbook.
+    QStringList widths = {"1\t1\t40"};
+    for (int c = 2; c <= headers.size(); ++c) widths << QString("%1\t%1\t14").arg(c);
+    EXPECT_EQ(testutil::xlsxColumns(path), widths);
 
     // The next dialog opens in the last folder and file.
     responder.answerSet("TSaveDialog", TDlgBase::mrCancel, [&out](TDlgBase& d) {

@@ -1,5 +1,6 @@
 // The data browser page's chart over the small readings database: series from the column
 // descriptions, one segment per session, stored values, the cursor and point clicks.
+#include <QDateTimeAxis>
 #include <QLegendMarker>
 #include <QLineSeries>
 
@@ -61,6 +62,17 @@ TEST_F(BrowserTest, ChartDrawsOneSegmentPerSessionFromStoredValues) {
 
     const QImage shot = testutil::screenshotSave(host.get(), "browser", "grid_and_chart");
     EXPECT_GT(testutil::pixelsUnlikeCorner(shot), 10000);
+
+    // Zoomed to an hour, the time axis reads each time as the grid's cell does: no zone.
+    auto* axis = qobject_cast<QDateTimeAxis*>(chart->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    KyChartWindow& w = chart->windowGet();
+    w.windowSet({last.x() - 3600000, last.x()}, w.yGet());
+    chart->redraw();
+    ASSERT_TRUE(w.isTimeShown());
+    const QModelIndex cell = gm()->index(2, 0, group);
+    const QDateTime at = gm()->valueGet(cell).asDateTime().qt();
+    EXPECT_EQ(QLocale().toString(at, axis->format()), gm()->data(cell).toString());
 }
 
 TEST_F(BrowserTest, ChartWithoutSeriesColumnsIsEmptyAndHidesTheCursor) {

@@ -1,7 +1,7 @@
 #include <QLabel>
 
 #include "BrowserFixture.h"
-#include "coregui/browser/KyTagViewElement.h"
+#include "coregui/sessions/KyTagViewElement.h"
 #include "db/TFDMemTable.h"
 #include "widgets/KyExpander.h"
 

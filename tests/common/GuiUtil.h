@@ -1,10 +1,13 @@
 #pragma once
 // Helpers for widget tests: a drain that runs the GUI until it is idle, and
 // screenshots saved where a person can look at them.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -50,6 +53,24 @@ bool guiDrain(Core& core, int maxRounds = 1000) {
     return guiDrainWith([&core] { core.evtTicker_Timer(nullptr); }, maxRounds);
 }
 
+// Runs the event loop until it goes idle once (the moment the action lists
+// update their actions, as in the program), then drains what that posted.
+// Gives up after timeoutMs. True when the loop went idle.
+inline bool idleWait(int timeoutMs = 5000) {
+    QEventLoop loop;
+    bool idle = false;
+    const auto blocked = QObject::connect(QAbstractEventDispatcher::instance(),
+                                          &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+                                              idle = true;
+                                              loop.quit();
+                                          });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(blocked);
+    guiDrain();
+    return idle;
+}
+
 // The folder of one area's screenshots: build/screenshots/<area>/.
 inline QString screenshotFolder(const QString& area) {
     const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots/" + area;
@@ -57,11 +78,13 @@ inline QString screenshotFolder(const QString& area) {
     return QDir(dir).absolutePath();
 }
 
-// Grabs the widget (shown and laid out first) and saves it as <name>.png in
-// the area's folder; returns the picture for the test to check.
+// Grabs the widget (shown and laid out first, after the event loop went idle)
+// and saves it as <name>.png in the area's folder; returns the picture for the
+// test to check.
 inline QImage screenshotSave(QWidget* w, const QString& area, const QString& name) {
     if (!w->isVisible()) w->show();
     guiDrain();
+    idleWait();
     const QImage img = w->grab().toImage();
     img.save(screenshotFolder(area) + "/" + name + ".png");
     return img;

@@ -1,6 +1,7 @@
 #pragma once
 // The cells of an .xlsx file's first sheet as tests/common/xlsx_cells.py reads
-// them with python3's zip and XML modules: "<row>\t<column>\t<kind>\t<value>".
+// them with python3's zip and XML modules: "<row>\t<column>\t<kind>\t<value>";
+// and its column widths.
 // The test program defines TROVIK_XLSX_CELLS as the script's path.
 #include <gtest/gtest.h>
 
@@ -9,12 +10,22 @@
 
 namespace testutil {
 
-inline QStringList xlsxCells(const QString& path) {
+inline QStringList xlsxRead(const QStringList& args) {
     QProcess p;
-    p.start("python3", {TROVIK_XLSX_CELLS, path});
+    p.start("python3", QStringList{TROVIK_XLSX_CELLS} + args);
     EXPECT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+inline QStringList xlsxCells(const QString& path) {
+    return xlsxRead({path});
+}
+
+// The first sheet's column widths: "<first>\t<last>\t<width>" per <col>,
+// first and last counted from 1.
+inline QStringList xlsxColumns(const QString& path) {
+    return xlsxRead({"--cols", path});
 }
 
 }  // namespace testutil

@@ -3,6 +3,10 @@
 # "<row>\t<column>\t<kind>\t<value>" (row and column from 1; kind: text,
 # number or date, a date being a number shown with a date format), read with
 # the standard library only, the way a spreadsheet program reads them.
+# With --cols first, prints the sheet's column widths instead, one <col> a
+# line: "<min>\t<max>\t<width>", the width in characters as a spreadsheet
+# program shows it (the file's width holds 5 pixels of padding, at 7 pixels
+# a character).
 import re
 import sys
 import zipfile
@@ -39,6 +43,14 @@ def shared_strings(z):
             for si in root.iterfind("m:si", NS)]
 
 
+def cols(path):
+    with zipfile.ZipFile(path) as z:
+        sheet = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
+    for c in sheet.iterfind("m:cols/m:col", NS):
+        shown = round((float(c.get("width")) * 7 - 5) / 7, 2)
+        print(f"{c.get('min')}\t{c.get('max')}\t{shown:g}")
+
+
 def main(path):
     with zipfile.ZipFile(path) as z:
         dates = date_styles(z)
@@ -65,4 +77,7 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1] == "--cols":
+        cols(sys.argv[2])
+    else:
+        main(sys.argv[1])

@@ -177,6 +177,25 @@ TEST_F(CoreTest, UninitAfterDbInitSavesClosesAndResets) {
     EXPECT_FALSE(QFileInfo::exists(TDmCore::basicSettingsPathGet()));
 }
 
+TEST_F(CoreTest, UninitSavesTheWorkspaceUnlessToldItsFileWasNeverRead) {
+    const QString file = TDmCore::defaultWsPathGet().qt();
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the user's workspace");
+        }
+        TDmCore core;
+        core.settingsLoad();
+        core.dbInit({});
+        core.uninit(save);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll() == "the user's workspace", !save);
+    }
+}
+
 TEST_F(CoreTest, UninitWithTheDatabaseClosedSavesNothing) {
     {
         TDmCore core;

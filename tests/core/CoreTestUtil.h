@@ -23,6 +23,7 @@
 #include "kycore/KyStreamXml.h"
 #include "tests/common/CorePump.h"
 #include "tests/common/TestUtil.h"
+#include "tests/core/FactoriesKept.h"
 
 namespace coretest {
 

@@ -1,6 +1,7 @@
 // Sessions: time stamps, the recent and dedicated look-ups, create-or-update,
 // deletion rules, all-or-nothing writes and the "workspace" announcements.
 #include "CoreDbFixture.h"
+#include "core/app/KySessionMissingException.h"
 #include "core/events/TrovikEvents.h"
 #include "kycore/KyEventDispatcher.h"
 
@@ -173,7 +174,17 @@ TEST_F(SessionsTest, DeletionRulesAndUnknownIds) {
         [&] { core->sessionStringByIdGet(42); },
         [&] { core->sessionNameByIdGet(42); },
     };
-    for (const auto& call : calls) EXPECT_EQ(messageOf(call), unknown);
+    for (const auto& call : calls) {
+        EXPECT_EQ(messageOf(call), unknown);
+        // Known by its kind, whatever the language of the message.
+        try {
+            call();
+        } catch (const KySessionMissingException& e) {
+            EXPECT_EQ(e.idGet(), 42);
+        } catch (...) {
+            ADD_FAILURE() << "not a missing session: " << messageOf(call).toStdString();
+        }
+    }
     EXPECT_TRUE(sessionEvents(Workspace::workspaceSessionUpdated).empty());
 }
 

@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QLayout>
 
-#include "coregui/views/TDlgWsBranchConfig.h"
+#include "coregui/shell/TDlgWsBranchConfig.h"
 #include "kycomm/KyChannelIoUart.h"
 #include "kycore/FmeReflectedClassConfigPane.h"
 #include "kycore/KyEventDispatcher.h"

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "kycore/KyReflectedClassDataSource.h"
 #include "kycore_gui/KyControl.h"

@@ -14,7 +14,7 @@
 #include "core/data/KyDbFilterOperatorBinary.h"
 #include "coregui/browser/KyDbFilterFieldEditors.h"
 #include "coregui/browser/TFmeDbFilterBuilder.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore_gui/KyAction.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/coregui/FilterPaneTestUtil.h"

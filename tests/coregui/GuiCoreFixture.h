@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "db/TFDTable.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/core/CoreSimFixture.h"
 #include "tests/coregui/TstModulesGui.h"

@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "coregui/browser/TFmeTagsEditor.h"
-#include "coregui/views/TDlgHyperModuleEdit.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
+#include "coregui/shell/TDlgHyperModuleEdit.h"
 #include "db/TDataSource.h"
 #include "kycore/TTimer.h"
 #include "kycore_gui/KyUtilities.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeModuleViewPane.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/workspace/KyHyperModuleFactory.h"
-#include "coregui/views/KyHyperModuleViewFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "coregui/views/TFmeHyperModuleView.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"

@@ -6,9 +6,9 @@
 
 #include <QLabel>
 
-#include "coregui/browser/TDlgSessionEdit.h"
-#include "coregui/browser/TFmeTagsEditor.h"
-#include "coregui/views/TDlgNodeDataSave.h"
+#include "coregui/sessions/TDlgNodeDataSave.h"
+#include "coregui/sessions/TDlgSessionEdit.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/TDlgUserPrompt.h"
 #include "tests/common/TestDataObject.h"
@@ -192,7 +192,7 @@ TEST_F(NodeDataSavePromptTest, AFailingSaveShowsItsTextAndEndsThePrompt) {
     TstNodeDataGui* m = moduleAdd("n1", WorkspaceNode::stateOnline);
     const int64_t session = core->sessionCreate("s", "", nullptr, false, "");
     m->live_->objectSet(reading(10, 1));
-    m->saveError = true;
+    m->saveFault = TstNodeDataGui::SaveFault::framework;
     responder.answerSet("TDlgNodeDataSave", TDlgBase::mrOk);
     m->savePrompt(session);
     drain();
@@ -311,9 +311,12 @@ TEST_F(NodeDataSavePromptTest, TheGuiBasesHoldTheirViewsPictures) {
         {m->imgsSmall_,
          {"menu", "layout", "stateNotConnected", "stateConnectionStalled", "stateConnected",
           "linked", "actDataLink_", "actDataUnlink_", "actDataView_", "actModuleRemove_",
-          "actModuleConfigure_"}},
+          "actModuleConfigure_", "actModuleLayout_"}},
         {m->imgsBig_, {"icon"}},
-        {hm->imgsSmall_, {"menu", "layout", "stateActive", "stateInactive"}},
+        {hm->imgsSmall_,
+         {"menu", "layout", "stateActive", "stateInactive", "actModuleRemove_",
+          "actModuleActivate_", "actModuleDeactivate_", "actDataView_", "actModuleLayout_",
+          "actModuleConfigure_"}},
         {hm->imgsBig_, {"icon"}},
     };
     for (const Case& c : cases) {

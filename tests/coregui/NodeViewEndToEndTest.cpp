@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QScrollArea>
 
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyImageList.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "CoreGuiTestUtil.h"
-#include "coregui/views/KyCoreGuiModulesManager.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/KyCoreGuiModulesManager.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "tests/core/CoreSimFixture.h"
 

@@ -5,9 +5,9 @@
 
 #include <QStandardPaths>
 
-#include "coregui/browser/TFmeTagsEditor.h"
-#include "coregui/views/TDlgNodeDataSave.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/sessions/TDlgNodeDataSave.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/coregui/GuiSimFixture.h"

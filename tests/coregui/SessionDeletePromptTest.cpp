@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore_gui/TDlgUserPrompt.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"

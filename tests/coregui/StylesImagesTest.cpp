@@ -8,8 +8,8 @@
 #include <QWidget>
 
 #include "CoreGuiTestUtil.h"
-#include "coregui/views/TDmCoreGui.h"
-#include "coregui/views/TDmCoreGuiImages.h"
+#include "coregui/common/TDmCoreGuiImages.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
 #include "tests/common/GuiUtil.h"

@@ -15,7 +15,7 @@
 #include "core/data/KyDbFilterBuilder.h"
 #include "coregui/browser/KyDbTagFilterTreeModel.h"
 #include "coregui/browser/TFmeDbTagFilterBuilder.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyI18nManager.h"
 #include "kycore/KyStringIndexedMap.h"
 #include "kycore_gui/KyAction.h"

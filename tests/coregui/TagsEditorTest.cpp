@@ -10,9 +10,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "coregui/browser/TDlgSessionEdit.h"
-#include "coregui/browser/TDlgTagAddOrEdit.h"
-#include "coregui/browser/TFmeTagsEditor.h"
+#include "coregui/sessions/TDlgSessionEdit.h"
+#include "coregui/sessions/TDlgTagAddOrEdit.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
@@ -94,6 +94,29 @@ TEST_F(TagsEditorTest, ButtonsFollowTheRowAndWhatIsLeftToChoose) {
 
     fill({{"appliance_id!", "a"}, {"hub_id", "b"}, {"hyper_module", "c"}, {"appliance_id2", "d"}});
     EXPECT_EQ(buttons().add, false) << "every tag listed";
+}
+
+TEST_F(TagsEditorTest, TheButtonsDrawTheirPicturesAtTheSizeTheListRenders) {
+    // Under the program's style, whose buttons pad their texts.
+    TDmCoreGui::platformStyleLoad("winTabletBlue");
+    fill({{"appliance_id!", "RM-05-K #1"}, {"hub_id", "trovik"}});
+    rowSelect("hub_id");
+    for (QToolButton* b : {editor->btnTagAdd_, editor->btnTagEdit_, editor->btnTagDelete_}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->icon().availableSizes().contains(b->iconSize())) << "never scaled";
+        // The picture drawn: the square of pixels unlike the button's own middle column's top.
+        const QImage img = b->grab().toImage();
+        const QRgb ground = img.pixel(img.width() / 2, 3);
+        QRect drawn;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != ground && x > 2 && y > 2 && x < img.width() - 3 &&
+                    y < img.height() - 3)
+                    drawn |= QRect(x, y, 1, 1);
+        EXPECT_GE(drawn.width(), b->iconSize().width() - 4) << "drawn " << drawn.width();
+        EXPECT_GE(drawn.height(), b->iconSize().height() - 4) << "drawn " << drawn.height();
+    }
+    TDmCoreGui::platformStyleReset();
 }
 
 TEST_F(TagsEditorTest, ALockedRowOpensNothingAndShowsTheLock) {

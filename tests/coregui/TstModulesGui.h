@@ -1,24 +1,27 @@
 #pragma once
 // Test modules on the GUI bases. TstNodeDataGui saves as a meter does: the
 // prompt's reading (objectToSave_) when set, else the live one, into
-// "illuminance" with its tags, "appliance_id" among them. The hyper-module
+// "illuminance" with its tags, "appliance_id" among them; a save can be made
+// to fail once its row is written. The hyper-module
 // types "T" and "U" (registered in that order) take a parameters pane whose
 // one value the module keeps; a pane can be made to fail.
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyHyperModuleViewFactory.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
+#include "coregui/shell/TFmeHyperModuleConfigPane.h"
 #include "coregui/views/TDmHyperModuleGui.h"
 #include "coregui/views/TDmNodeDataGui.h"
-#include "coregui/views/TFmeHyperModuleConfigPane.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyClassInfo.h"
 #include "kycore/KyException.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
+#include "tests/coregui/GuiStateKept.h"
 
 namespace coreguitest {
 
@@ -44,10 +47,11 @@ public:
     }
     void doSave(int64_t sessionId, TFDDataSet* tags) override {
         ++saves;
-        if (saveError) throw KyException("The test save failed");
         const auto obj = objectToSave_.isEmpty() ? live_->objectGet()
                                                  : objectToSave_.asIntf<KyReflectedClassIntf>();
         savedIds.push_back(DmCore->dataObjectSave(sessionId, obj, tags, dtableNameGet()));
+        if (saveFault == SaveFault::framework) throw KyException("The test save failed");
+        if (saveFault == SaveFault::other) throw std::runtime_error("The test save failed");
     }
     bool tryInterpretDataResponse(const KyVariant& request, const KyVariant& response,
                                   bool custom) override {
@@ -64,8 +68,12 @@ public:
     }
     const KyVariant& objectToSaveGet() const { return objectToSave_; }
 
+    // What a save throws after writing its row: nothing, the framework's
+    // error, or an error of another kind.
+    enum class SaveFault { none, framework, other };
+
     KyReflectedClassContainerDataSource* live_;
-    bool saveError = false;
+    SaveFault saveFault = SaveFault::none;
     int saves = 0;
     std::vector<int64_t> savedIds;
 };
@@ -117,18 +125,15 @@ public:
     QLineEdit* ed_;
 };
 
-// Once per process: the factories are process-wide.
+// For the test that calls it: the test main gives the factories back as they
+// were (GuiStateKept.h).
 inline void tstTypesRegister() {
-    static const bool done = [] {
-        KyNodeDataFactory::registerDmNodeData(kTstDevType, &TstNodeDataGui::create);
-        KyNodeDataFactory::registerDmNodeData(kRm5kDevType, &TstNodeDataGui::create);
-        KyHyperModuleFactory::moduleRegister("T", &TstHyperModuleGui::createT);
-        KyHyperModuleFactory::moduleRegister("U", &TstHyperModuleGui::createU);
-        KyHyperModuleViewFactory::instanceGet()->configRegister("T", &TstConfigPane::create);
-        KyHyperModuleViewFactory::instanceGet()->configRegister("U", &TstConfigPane::create);
-        return true;
-    }();
-    (void)done;
+    KyNodeDataFactory::registerDmNodeData(kTstDevType, &TstNodeDataGui::create);
+    KyNodeDataFactory::registerDmNodeData(kRm5kDevType, &TstNodeDataGui::create);
+    KyHyperModuleFactory::moduleRegister("T", &TstHyperModuleGui::createT);
+    KyHyperModuleFactory::moduleRegister("U", &TstHyperModuleGui::createU);
+    KyHyperModuleViewFactory::instanceGet()->configRegister("T", &TstConfigPane::create);
+    KyHyperModuleViewFactory::instanceGet()->configRegister("U", &TstConfigPane::create);
 }
 
 }  // namespace coreguitest

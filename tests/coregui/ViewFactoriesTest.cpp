@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "coregui/views/KyHyperModuleViewFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TFmeHyperModuleConfigPane.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
+#include "coregui/shell/TFmeHyperModuleConfigPane.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "tests/core/CoreDbFixture.h"
 #include "tests/core/CoreFakeNode.h"

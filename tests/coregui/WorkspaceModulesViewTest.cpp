@@ -10,12 +10,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "coregui/views/KyHyperModuleViewFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "coregui/views/TFmeHyperModuleView.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
+#include "kycore/KyLocale.h"
 #include "kycore/KyStreamXml.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
@@ -68,18 +69,13 @@ public:
 };
 
 void typesRegister() {
-    static const bool done = [] {
-        KyNodeDataFactory::registerDmNodeData(kTileDevType, &NodeModule::create);
-        KyNodeDataFactory::registerDmNodeData(kNoTileDevType, &NodeModule::create);
-        KyNodeDataFactory::registerDmNodeData(kLonelyDevType, &TstNodeDataGui::create);
-        for (unsigned long t : {kTileDevType, kLonelyDevType})
-            KyNodeDataViewFactory::instanceGet()->registerView(t, &NodeTile::create, nullptr,
-                                                               nullptr);
-        for (const char* t : {"T", "V"})
-            KyHyperModuleViewFactory::instanceGet()->viewRegister(t, &HmTile::create);
-        return true;
-    }();
-    (void)done;
+    KyNodeDataFactory::registerDmNodeData(kTileDevType, &NodeModule::create);
+    KyNodeDataFactory::registerDmNodeData(kNoTileDevType, &NodeModule::create);
+    KyNodeDataFactory::registerDmNodeData(kLonelyDevType, &TstNodeDataGui::create);
+    for (unsigned long t : {kTileDevType, kLonelyDevType})
+        KyNodeDataViewFactory::instanceGet()->registerView(t, &NodeTile::create, nullptr, nullptr);
+    for (const char* t : {"T", "V"})
+        KyHyperModuleViewFactory::instanceGet()->viewRegister(t, &HmTile::create);
 }
 
 }  // namespace mvtest
@@ -321,6 +317,20 @@ TEST_F(WorkspaceModulesViewTest, TheTextFilterAppliesAfterItsPauseAndOnlyInNorma
     QTest::mouseClick(view->btnTileFilterClear_, Qt::LeftButton);
     EXPECT_EQ(shown(), everyone);
     EXPECT_EQ(view->edTileFilter_->text(), "");
+}
+
+// Letters are compared upper-cased under the user's locale: in Turkish the
+// capital of "i" is the dotted "İ", and the dotless "ı" goes with "I".
+TEST_F(WorkspaceModulesViewTest, TheTextFilterUpperCasesUnderTheUserLocale) {
+    const QLocale saved = KyLocale::locale();
+    KyLocale::localeSet(QLocale(QLocale::Turkish, QLocale::Turkey));
+    node("İzmir");
+    node("Ilgaz");
+    view->filterSet("i");
+    EXPECT_EQ(shown(), "İzmir ");
+    view->filterSet("ı");
+    EXPECT_EQ(shown(), "Ilgaz ");
+    KyLocale::localeSet(saved);
 }
 
 TEST_F(WorkspaceModulesViewTest, LinkingShowsTheNodeAndItsTargetsOnly) {

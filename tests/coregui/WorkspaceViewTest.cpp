@@ -12,9 +12,9 @@
 #include <QToolButton>
 
 #include "core/app/TDmCoreBranchAutoMaintain.h"
+#include "coregui/shell/TDlgWsBranchConfig.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/KyWorkspaceViewBranchItem.h"
-#include "coregui/views/TDlgWsBranchConfig.h"
-#include "coregui/views/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceBranchesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
 #include "coregui/views/TFmeWorkspaceViewBranchItem.h"

@@ -1,12 +1,15 @@
 // The core script's side of saving readings: the data table of a data object
-// and the insert with bound values, checked against the real schema.
+// and the insert with bound values. The families' rows name the tables and
+// columns; they are checked against the real schema.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <functional>
+#include <set>
 
 #include "../common/TestDataObject.h"
+#include "core/families/TrovikFamilies.h"
 #include "core/workspace/KyWorkspace.h"
 #include "db/KyDbSchemaUpgrader.h"
 #include "db/TFDConnection.h"
@@ -40,77 +43,22 @@ protected:
 };
 KyWorkspace* DataSaveScriptTest::ws_ = nullptr;
 
-// Each column of a table with the data-object property that fills it.
-struct Shape {
-    const char* className;
-    const char* table;
-    std::vector<std::pair<const char*, const char*>> columns;
-};
-const std::vector<Shape>& shapes() {
-    static const std::vector<Shape> s = {
-        {"RM5K_Data",
-         "illuminance",
-         {{"e", "val"},
-          {"kp", "kpi"},
-          {"e_org", "valOrg"},
-          {"kp_org", "kpiOrg"},
-          {"e_bgnd", "valBgnd"}}},
-        {"RM5K_Data",
-         "luminance",
-         {{"l", "val"},
-          {"kp", "kpi"},
-          {"l_org", "valOrg"},
-          {"kp_org", "kpiOrg"},
-          {"l_bgnd", "valBgnd"}}},
-        {"GRY01_Data", "illuminance", {{"e", "lux"}, {"kp", "kp"}}},
-        {"GRY01_Data", "luminance", {{"l", "cdm"}, {"kp", "kp"}}},
-        {"GRY01_DataWoBgnd",
-         "illuminance",
-         {{"e", "lux"},
-          {"kp", "kp"},
-          {"e_org", "luxOrg"},
-          {"kp_org", "kpOrg"},
-          {"e_bgnd", "luxBgnd"}}},
-        {"Q4_70F_Data",
-         "electrostatic",
-         {{"e", "e"}, {"e_min", "eMin"}, {"e_max", "eMax"}, {"duration", "duration"}}},
-        {"Q4_72_1_2_Data",
-         "magnetic_const",
-         {{"b", "b0"},
-          {"b_min", "b0Min"},
-          {"b_max", "b0Max"},
-          {"b_aux", "bOutdoors"},
-          {"att", "att"},
-          {"att_max", "attMax"},
-          {"duration", "duration"}}},
-        {"Q4_72_1_2_Data",
-         "magnetic_alt",
-         {{"b", "b50"}, {"b_min", "b50Min"}, {"b_max", "b50Max"}, {"duration", "duration"}}},
-        {"MU01_Data",
-         "microclimate",
-         {{"t_a", "tA"},
-          {"rh", "rH"},
-          {"t_d", "tD"},
-          {"t_w", "tW"},
-          {"t_g", "tG"},
-          {"wbgt", "wBgt"},
-          {"wbgts", "wBgts"},
-          {"t_r", "tR"},
-          {"t_0", "t0"},
-          {"w", "w"},
-          {"v", "u"},
-          {"p", "p"}}},
-    };
-    return s;
+// Every family's save shapes, as the core script reads them.
+std::vector<const KyFamilySaveShape*> shapes() {
+    std::vector<const KyFamilySaveShape*> out;
+    for (const KyDeviceFamily* f : TrovikFamilies::all())
+        for (const KyFamilySaveShape& s : f->saveShapes) out.push_back(&s);
+    return out;
 }
 
 // An object of the shape's class whose properties are distinct numbers (a
 // swapped column shows), with an outdoor field where the class has one.
-KyIntfPtr<KyReflectedClassIntf> objectFor(const Shape& s, TestDataObject::Values extra = {}) {
+KyIntfPtr<KyReflectedClassIntf> objectFor(const KyFamilySaveShape& s,
+                                          TestDataObject::Values extra = {}) {
     TestDataObject::Values v = std::move(extra);
     double n = 1.5;
     for (const auto& c : s.columns)
-        if (!v.count(c.second)) v[c.second] = n++;
+        if (!v.count(c.property)) v[c.property] = n++;
     v["ts"] = KyDateTime(2024, 3, 5, 7, 8, 9, 123);
     if (KyString(s.className) == "Q4_72_1_2_Data" && !v.count("hasOutdoors"))
         v["hasOutdoors"] = true;
@@ -118,21 +66,23 @@ KyIntfPtr<KyReflectedClassIntf> objectFor(const Shape& s, TestDataObject::Values
 }
 
 TEST_F(DataSaveScriptTest, InsertNamesTheColumnsAndBindsEveryValueInOrder) {
-    for (const Shape& s : shapes()) {
-        SCOPED_TRACE(std::string(s.className) + " -> " + s.table);
-        const auto obj = objectFor(s);
-        const KyVariant r = construct(s.table, obj);
+    for (const KyFamilySaveShape* s : shapes()) {
+        SCOPED_TRACE(std::string(s->className) + " -> " + s->table);
+        const auto obj = objectFor(*s);
+        const KyVariant r = construct(s->table, obj);
         QString cols = "[session_id], [ts]", marks = "?, ?";
-        for (const auto& c : s.columns) {
-            cols += QString(", [%1]").arg(c.first);
+        for (const auto& c : s->columns) {
+            cols += QString(", [%1]").arg(c.column);
             marks += ", ?";
         }
-        EXPECT_EQ(r.item(0).asString(),
-                  KyString(QString("INSERT INTO [%1] (%2) VALUES (%3)").arg(s.table, cols, marks)));
+        EXPECT_EQ(
+            r.item(0).asString(),
+            KyString(QString("INSERT INTO [%1] (%2) VALUES (%3)").arg(s->table, cols, marks)));
         const KyVariant values = r.item(1);
-        ASSERT_EQ(values.count(), s.columns.size());
-        for (size_t i = 0; i < s.columns.size(); ++i)
-            EXPECT_EQ(values.item(i), obj->propertyGet(s.columns[i].second)) << s.columns[i].first;
+        ASSERT_EQ(values.count(), s->columns.size());
+        for (size_t i = 0; i < s->columns.size(); ++i)
+            EXPECT_EQ(values.item(i), obj->propertyGet(s->columns[i].property))
+                << s->columns[i].column;
     }
 }
 
@@ -143,10 +93,21 @@ TEST_F(DataSaveScriptTest, EveryInsertRunsOnTheSchemaAndEveryDataTableIsReachabl
     conn.Params().push_back("SQLiteAdvanced=synchronous=OFF");
     conn.Open();
     KyDbSchemaUpgrader(conn, QCoreApplication::applicationDirPath() + "/schema/").run();
+    const auto hasColumn = [&](const char* table, const char* column) {
+        return conn.ExecSQLScalar("SELECT count(*) FROM pragma_table_info(?) WHERE name = ?",
+                                  {KyString(table), KyString(column)})
+                   .asInt64() == 1;
+    };
     TFDQuery q(&conn);
-    for (const Shape& s : shapes()) {
-        SCOPED_TRACE(std::string(s.className) + " -> " + s.table);
-        const KyVariant r = construct(s.table, objectFor(s));
+    std::set<QString> tables;
+    for (const KyFamilySaveShape* s : shapes()) {
+        SCOPED_TRACE(std::string(s->className) + " -> " + s->table);
+        tables.insert(s->table);
+        // Each column the row names is the schema's, with the session and time first.
+        for (const char* c : {"session_id", "ts"}) EXPECT_TRUE(hasColumn(s->table, c)) << c;
+        for (const KyFamilyColumn& c : s->columns)
+            EXPECT_TRUE(hasColumn(s->table, c.column)) << c.column;
+        const KyVariant r = construct(s->table, objectFor(*s));
         q.SetSQL(r.item(0).asString());
         q.Params()[0]->SetAsLargeInt(1);
         q.Params()[1]->SetAsDateTime(KyDateTime(2024, 3, 5, 7, 8, 9));
@@ -154,12 +115,22 @@ TEST_F(DataSaveScriptTest, EveryInsertRunsOnTheSchemaAndEveryDataTableIsReachabl
             q.Params()[int(i) + 2]->SetValue(r.item(1).item(i));
         EXPECT_NO_THROW(q.ExecSQL());
     }
+    // The tables a family's rule chooses are tables some shape fills.
+    for (const KyDeviceFamily* f : TrovikFamilies::all()) {
+        if (f->saveShapes.empty()) continue;
+        for (const char* t : {f->dtable.whenKey, f->dtable.otherwise}) {
+            if (!t) continue;
+            EXPECT_TRUE(tables.count(t)) << f->name << ": " << t;
+        }
+    }
     // Every table the browser lists can be filled by some data object.
-    const KyVariant missing = conn.ExecSQLScalar(
-        "SELECT group_concat(name) FROM dtables WHERE name NOT IN "
-        "('illuminance','luminance','electrostatic','magnetic_const','magnetic_alt','microclimate'"
-        ")");
-    EXPECT_TRUE(missing.isEmpty()) << missing.asString().toStdString();
+    TFDQuery listed(&conn);
+    listed.SetSQL("SELECT name FROM dtables");
+    listed.Open();
+    for (; !listed.Eof(); listed.Next()) {
+        const QString name = listed.FieldByName("name")->AsString().qt();
+        EXPECT_TRUE(tables.count(name)) << name.toStdString();
+    }
 }
 
 TEST_F(DataSaveScriptTest, TableOfAnObjectWhenNoneIsNamed) {
@@ -185,7 +156,8 @@ TEST_F(DataSaveScriptTest, TableOfAnObjectWhenNoneIsNamed) {
 }
 
 TEST_F(DataSaveScriptTest, ValuesKeepTheirKindAndMissingOnesAreNull) {
-    const Shape& rm = shapes()[0];
+    const KyFamilySaveShape& rm = TrovikFamilies::rm5k().saveShapes.at(0);
+    ASSERT_EQ(KyString(rm.table), "illuminance");
     const KyString text = "'); DROP TABLE sessions;--";
     const KyVariant r =
         construct("illuminance", TestDataObject::make("RM5K_Data", {{"val", text}, {"kpi", 7u}}));
@@ -199,7 +171,8 @@ TEST_F(DataSaveScriptTest, ValuesKeepTheirKindAndMissingOnesAreNull) {
 }
 
 TEST_F(DataSaveScriptTest, OutdoorValuesAreNullWithoutAnOutdoorField) {
-    const Shape& mc = shapes()[6];
+    const KyFamilySaveShape& mc = TrovikFamilies::tq472z().saveShapes.at(0);
+    ASSERT_EQ(KyString(mc.table), "magnetic_const");
     const KyVariant v =
         construct("magnetic_const", objectFor(mc, {{"hasOutdoors", false}})).item(1);
     // b, b_min, b_max, b_aux, att, att_max, duration

@@ -56,9 +56,12 @@ TEST(FilterFieldInfo, EditorTextsToValues) {
         {K::editorText, " a ", false, "string: a "},
         {K::editorText, "a, b", true, "[string:a string: b]"},
         {K::editorText, "it's\\", false, "string:it's\\"},
-        {K::editorFloat, "3.14159", false, "double:3.1415899999999999"},
+        {K::editorFloat, "3,14159", false, "double:3.1415899999999999"},
         {K::editorFloat, "2,5", false, "double:2.5"},
-        {K::editorFloat, "-0.5", false, "double:-0.5"},
+        {K::editorFloat, "-0,5", false, "double:-0.5"},
+        // The user's settings only: a point groups thousands in German.
+        {K::editorFloat, "1.500", false, "double:1500"},
+        {K::editorInteger, "1.500", false, "int:1500"},
         {K::editorFloat, "Null", false, "empty"},
         {K::editorBoolean, "false", false, "bool:false"},
         {K::editorBoolean, "FaLsE", false, "bool:false"},
@@ -87,6 +90,7 @@ TEST(FilterFieldInfo, TextsThatAreNoValueAreRefused) {
         {K::editorFloat, "inf", "'inf' is not a valid number"},
         {K::editorFloat, "-Infinity", "'-Infinity' is not a valid number"},
         {K::editorFloat, "1e999", "'1e999' is not a valid number"},
+        {K::editorFloat, "3.14159", "'3.14159' is not a valid number"},
         {K::editorDate, "31.02.2026", "'31.02.2026' is not a valid date"},
         {K::editorTime, "25:00:00", "'25:00:00' is not a valid time"},
         {K::editorDateTime, "14.12.2026", "'14.12.2026' is not a valid date and time"},
@@ -107,9 +111,9 @@ TEST(FilterFieldInfo, ValuesToShownTexts) {
         const char* format;
         const char* text;
     } cases[] = {
-        {K::editorFloat, KyVariant(3.14159), "", "3.1"},
-        {K::editorFloat, KyVariant(3.14159), "%0.3f", "3.142"},
-        {K::editorFloat, KyVariant(2), "", "2.0"},
+        {K::editorFloat, KyVariant(3.14159), "", "3,1"},
+        {K::editorFloat, KyVariant(3.14159), "%0.3f", "3,142"},
+        {K::editorFloat, KyVariant(2), "", "2,0"},
         {K::editorFloat, KyVariant("1%"), "", "1%"},  // a LIKE pattern
         {K::editorInteger, KyVariant::collection({1, 2, 3}), "", "1,2,3"},
         {K::editorInteger, KyVariant(1099511627776LL), "", "1099511627776"},

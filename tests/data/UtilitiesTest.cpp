@@ -2,9 +2,10 @@
 // from data sets.
 #include <gtest/gtest.h>
 
-#include "core/data/KyUtilities.h"
+#include "db/KyDbUtilities.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyException.h"
+#include "kycore/KyUtilities.h"
 
 namespace {
 

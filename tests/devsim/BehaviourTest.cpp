@@ -5,10 +5,12 @@
 #include <cmath>
 #include <set>
 
+#include "core/families/TrovikFamilies.h"
 #include "tests/devsim/SimWire.h"
 #include "tools/devsim/lib/KySimDeviceMU01.h"
 
 using namespace KyRpcProtocol;
+using namespace TrovikFamilies;
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 
+#include "core/families/TrovikFamilies.h"
 #include "kycomm/KyChannelIoFactory.h"
 #include "kycomm/KyChannelIoUart.h"
 #include "kycomm/KyRpcMaster.h"
@@ -15,6 +16,7 @@
 #include "tools/devsim/lib/KySimulator.h"
 
 using namespace KyRpcProtocol;
+using namespace TrovikFamilies;
 
 namespace {
 

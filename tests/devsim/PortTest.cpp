@@ -3,9 +3,11 @@
 // master sorts out one at a time.
 #include <gtest/gtest.h>
 
+#include "core/families/TrovikFamilies.h"
 #include "tests/devsim/SimWire.h"
 
 using namespace KyRpcProtocol;
+using namespace TrovikFamilies;
 
 namespace {
 KyRpcRequest modeSet(uint32_t mode) {

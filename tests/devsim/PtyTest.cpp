@@ -18,12 +18,14 @@
 #include <QTemporaryDir>
 #include <csignal>
 
+#include "core/families/TrovikFamilies.h"
 #include "tests/common/TestUtil.h"
 #include "tests/devsim/SimWire.h"
 #include "tools/devsim/lib/KySimDeviceVUN01.h"
 #include "tools/devsim/lib/KySimulator.h"
 
 using namespace KyRpcProtocol;
+using namespace TrovikFamilies;
 
 namespace {
 

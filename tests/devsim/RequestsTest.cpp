@@ -5,9 +5,11 @@
 
 #include <functional>
 
+#include "core/families/TrovikFamilies.h"
 #include "tests/devsim/SimWire.h"
 
 using namespace KyRpcProtocol;
+using namespace TrovikFamilies;
 
 namespace {
 

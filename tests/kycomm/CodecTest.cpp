@@ -242,8 +242,8 @@ TEST(Message, RequestsAndAnswersRoundTrip) {
         KyRpcRequest::identify(),
         KyRpcRequest::caps(),
         KyRpcRequest::addressAssign(10, 123456, 17),
-        KyRpcRequest::numbered(kReqRm5kModeSet, KyVariant::collection({uint32_t(0x12)})),
-        KyRpcRequest::named(kReqDataFileDownload, KyVariant::collection({"/rec/a"})),
+        KyRpcRequest::numbered(2080, KyVariant::collection({uint32_t(0x12)})),
+        KyRpcRequest::named("dataFileDownload", KyVariant::collection({"/rec/a"})),
     };
     for (const auto& req : cases) {
         auto back = KyRpcRequest::decode(req.encode());

@@ -200,7 +200,7 @@ TEST(RpcMaster, ExchangesWithOneDevice) {
     auto unknown = m->rpcNumbered(2082);
     EXPECT_FALSE(unknown.item(0).asBool());
     EXPECT_TRUE(unknown.item(1).asString().contains("2082"));
-    auto named = m->rpcNamed(kReqMeasurementsReset);
+    auto named = m->rpcNamed("measurementsReset");
     EXPECT_FALSE(named.item(0).asBool());
     // Another caller's exchange at an explicit address leaves the selection alone.
     EXPECT_TRUE(m->exchange(17, KyRpcRequest::ping()).isOk());

@@ -3,6 +3,9 @@
 #include <QTemporaryDir>
 
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <memory>
 #include <utility>
 
@@ -73,6 +76,13 @@ TEST_F(I18nTest, CompiledTranslationsAreLoadedForTheLocale) {
     EXPECT_EQ(KyString::format(mgr_->translate("Deleting %d records"), 3).qt(),
               QString::fromUtf8("3 Datens\xc3\xa4tze werden gel\xc3\xb6scht"));
 
+    // Qt's own texts (its file chooser's) come from Qt's catalogue of the language.
+    QTranslator qt;
+    ASSERT_TRUE(qt.load(QLocale("de_DE"), "qtbase", "_",
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    EXPECT_NE(qt.translate("QFileDialog", "Look in:"), "");
+    EXPECT_EQ(tr("Look in:", "QFileDialog").qt(), qt.translate("QFileDialog", "Look in:"));
+
     mgr_->currentLocaleSet("fr_FR");
     EXPECT_EQ(tr("Hello"), "Bonjour");
     EXPECT_EQ(tr("Probe", "kytestplg"), "Probe") << "the German plug-in file is unloaded";
@@ -80,6 +90,7 @@ TEST_F(I18nTest, CompiledTranslationsAreLoadedForTheLocale) {
     mgr_->currentLocaleSet("");  // back to the default
     EXPECT_EQ(mgr_->currentLocaleGet(), "en_GB");
     EXPECT_EQ(tr("Hello"), "Hello");
+    EXPECT_EQ(tr("Look in:", "QFileDialog"), "Look in:");
 
     mgr_->currentLocaleSet("de_DE");
     mgr_.reset();

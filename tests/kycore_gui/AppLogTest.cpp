@@ -2,13 +2,17 @@
 // folder setting and the folder dialog it picks the folder with.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <thread>
 
+#include "kycore/KyI18nManager.h"
+#include "kycore/KyLocale.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyPath.h"
 #include "kycore/KyStreamXml.h"
@@ -145,6 +149,40 @@ TEST_F(AppLog, LogFolderActionTakesTheFolderPicked) {
     ASSERT_TRUE(fme_.actFolderGet()->execute());
     ASSERT_TRUE(testutil::waitFor([&] { return fme_.logFolderGet().qt() == pick; }));
     ASSERT_EQ(responder.entries.size(), 1u);
+}
+
+// The page shows a message in the language chosen when it is shown, the
+// start-up's lines included, and reads again when the language changes; the
+// echo and the entry keep the English, a ready text shows as it stands, and
+// a saved log holds the lines as shown.
+TEST_F(AppLog, LinesFollowTheLanguage) {
+    const QLocale savedLocale = KyLocale::locale();
+    KyLog::write(KyLog::Warning, "Cannot open %s", {"a.txt"}, "kyguitest");
+    KyLog::warning(KyString("Cannot open %s"));
+    ASSERT_TRUE(testutil::waitFor([&] { return fme_.linesGet().size() == 2; }));
+    EXPECT_TRUE(fme_.linesGet()[0].endsWith(" [warning] Cannot open a.txt"));
+    auto* view = fme_.findChild<QAbstractItemView*>("lvLog_");
+    QSignalSpy renewed(view->model(), &QAbstractItemModel::dataChanged);
+    {
+        KyI18nManager mgr(nullptr, "kyguitest");
+        mgr.translationSearchPathSet(KyPath::stdAppPathGet() + "testdata/locale/");
+        mgr.currentLocaleSet("de_DE");
+        testutil::guiDrain();
+        EXPECT_GE(renewed.count(), 1);
+        const QStringList lines = fme_.linesGet();
+        EXPECT_TRUE(lines[0].endsWith(" [Warnung] a.txt kann nicht geöffnet werden"))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].endsWith(" [Warnung] Cannot open %s")) << lines[1].toStdString();
+        EXPECT_EQ(KyLog::entriesGet()[0].text, "Cannot open a.txt");
+        QTemporaryDir dir;
+        fme_.logFolderSet(dir.path());
+        QFile f(fme_.save().qt());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts), lines);
+    }
+    testutil::guiDrain();
+    EXPECT_TRUE(fme_.linesGet()[0].endsWith(" [warning] Cannot open a.txt"));
+    KyLocale::localeSet(savedLocale);
 }
 
 TEST_F(AppLog, ScreenShowsTheLines) {

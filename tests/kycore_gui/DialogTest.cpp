@@ -85,6 +85,42 @@ TEST_F(DialogTest, OpensWindowModalOverTheActiveWindowAndOkCallsTheHandlerOnce) 
     EXPECT_EQ(closes.calls.size(), 1u);
 }
 
+TEST_F(DialogTest, WithNoWindowActiveItStandsOverTheMainFormOrHoldsTheWholeProgram) {
+    struct Case {
+        const char* what;
+        bool splashActive;  // else no window is active
+        bool mainForm;      // made already (hidden, as while the program starts)
+    };
+    const Case cases[] = {
+        {"start-up, main form made", false, true},
+        {"splash active, main form made", true, true},
+        {"start-up, no main form yet", false, false},
+        {"splash active, no main form yet", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget splash(nullptr, Qt::SplashScreen | Qt::WindowDoesNotAcceptFocus);
+        auto form = std::make_unique<QWidget>();
+        TDlgBase::mainFormSet(c.mainForm ? form.get() : nullptr);
+        if (c.splashActive) splash.show();
+        QApplication::setActiveWindow(c.splashActive ? &splash : nullptr);
+        auto* dlg = new TDlgUserPrompt(&owner);
+        TDlgBase::showModal(dlg, &owner, closes.handler());
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), dlg);
+        EXPECT_NE(dlg->parentWidget(), &splash) << "no prompt stands over the splash";
+        if (c.mainForm) {
+            EXPECT_EQ(dlg->parentWidget(), form.get());
+            EXPECT_EQ(dlg->windowModality(), Qt::WindowModal);
+        } else {
+            EXPECT_EQ(dlg->windowModality(), Qt::ApplicationModal);
+        }
+        dlg->done(TDlgBase::mrCancel);
+        delete dlg;
+    }
+    TDlgBase::mainFormSet(nullptr);
+}
+
 TEST_F(DialogTest, ResultsOfTheButtonsAndTheCloseButton) {
     struct Case {
         const char* what;
@@ -223,6 +259,21 @@ TEST_F(DialogTest, TheResponderAnswersOnTheNextLoopTurnAndRecords) {
     EXPECT_TRUE(testutil::guiDrain());
     ASSERT_EQ(closes.calls.size(), 2u);
     EXPECT_EQ(closes.calls[1].payload.asString(), "filled");
+}
+
+TEST_F(DialogTest, AResponderThatLetsTheDialogsOwnerGoLeavesTheFreedDialogAlone) {
+    auto module = std::make_unique<TDataModule>();
+    QPointer<TDlgUserPrompt> dlg = new TDlgUserPrompt(module.get());
+    // As a responder that lets events run (and with them the owner's removal) does.
+    TDlgBase::responderSet([&](TDlgBase&) {
+        module.reset();
+        return int(TDlgBase::mrOk);
+    });
+    TDlgBase::showModal(dlg, module.get(), closes.handler());
+    EXPECT_TRUE(testutil::guiDrain());
+    TDlgBase::responderSet({});
+    EXPECT_TRUE(dlg.isNull());
+    EXPECT_TRUE(closes.calls.empty());
 }
 
 TEST_F(DialogTest, APromptShowsItsImageMessageAndButtons) {

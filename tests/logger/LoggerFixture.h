@@ -5,16 +5,17 @@
 #include <QDoubleSpinBox>
 
 #include "core/workspace/KyHyperModuleFactory.h"
-#include "coregui/browser/TDlgSessionEdit.h"
-#include "coregui/views/KyHyperModuleViewFactory.h"
-#include "coregui/views/TDlgHyperModuleEdit.h"
+#include "coregui/sessions/TDlgSessionEdit.h"
+#include "coregui/shell/KyHyperModuleViewFactory.h"
+#include "coregui/shell/TDlgHyperModuleEdit.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStreamXml.h"
 #include "kycore/TTimer.h"
 #include "kycore_gui/TDlgUserPrompt.h"
-#include "plugins/logging_plg/TFmeLoggerConfig.h"
 #include "plugins/logging_plg/logic/TDmHyperModuleLogger.h"
+#include "plugins/logging_plg/views/KyLoggerPrompts.h"
 #include "plugins/logging_plg/views/TFmeHyperModuleViewLogger.h"
+#include "plugins/logging_plg/views/TFmeLoggerConfig.h"
 #include "tests/common/TestDataObject.h"
 #include "tests/core/CoreFakeNode.h"
 #include "tests/coregui/GuiCoreFixture.h"
@@ -45,6 +46,15 @@ inline void loggerTypeRegister() {
 
 class LoggerTest : public GuiCoreTest {
 protected:
+    // The logger's dialogs, as the plug-in installs them.
+    void SetUp() override {
+        GuiCoreTest::SetUp();
+        TDmHyperModuleLogger::promptSet(&KyLoggerPrompts::instanceGet());
+    }
+    void TearDown() override {
+        GuiCoreTest::TearDown();
+        TDmHyperModuleLogger::promptSet(nullptr);
+    }
     template <class T = TDmHyperModuleLogger>
     T* loggerAdd(const KyString& name = {}) {
         auto* hm = new T(name);

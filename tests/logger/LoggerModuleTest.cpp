@@ -4,12 +4,30 @@
 // its values in the workspace file.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include "tests/logger/LoggerFixture.h"
 
 using namespace loggertest;
 
 namespace {
 using LoggerModuleTest = LoggerTest;
+
+// The core's messages in another language while it lives: the logger must
+// know a missing session by its kind, not by its English text.
+class GermanCoreMessages : public QTranslator {
+public:
+    GermanCoreMessages() { QCoreApplication::installTranslator(this); }
+    ~GermanCoreMessages() override { QCoreApplication::removeTranslator(this); }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (QByteArray(context) == "trovik" &&
+            QByteArray(source) == "Could not find session with id=%s")
+            return "Keine Sitzung mit id=%s";
+        return {};
+    }
+};
 }  // namespace
 
 TEST_F(LoggerModuleTest, ANewLoggerIsInactiveWithoutSessionAndItsRowFollowsTheName) {
@@ -143,17 +161,23 @@ TEST_F(LoggerModuleTest, ATickSavesTheOnlineLinksInOrderAndAFailingOneOnlyLosesI
     EXPECT_LT(a->savedIds[0], b->savedIds[0]);
     EXPECT_EQ(taggedRows(session, "Logger"), 2);
 
-    // A failing module is logged once while it keeps failing; the others are saved.
-    KyLog::entriesClear();
-    a->saveError = true;
-    tick(hm, {a, off, b});
-    tick(hm, {a, off, b});
-    EXPECT_EQ(logLines("saving 'a' failed"), 1);
-    EXPECT_EQ(rows(session), 4);
-    EXPECT_TRUE(hm->activeGet());
-    a->saveError = false;
-    tick(hm, {a, off, b});
-    EXPECT_EQ(rows(session), 6);
+    // A module that fails after writing its row loses that row, whatever it
+    // throws, and is logged once while it keeps failing; the others are saved.
+    using Fault = TstNodeDataGui::SaveFault;
+    for (const Fault fault : {Fault::framework, Fault::other}) {
+        SCOPED_TRACE(int(fault));
+        KyLog::entriesClear();
+        const long long before = rows(session);
+        a->saveFault = fault;
+        tick(hm, {a, off, b});
+        tick(hm, {a, off, b});
+        EXPECT_EQ(logLines("saving 'a' failed: The test save failed"), 1);
+        EXPECT_EQ(rows(session), before + 2);
+        EXPECT_TRUE(hm->activeGet());
+        a->saveFault = Fault::none;
+        tick(hm, {a, off, b});
+        EXPECT_EQ(rows(session), before + 4);
+    }
 }
 
 TEST_F(LoggerModuleTest, ATickWhileTheMetersSavePromptIsOpenStoresTheLiveReading) {
@@ -211,7 +235,10 @@ TEST_F(LoggerModuleTest, ItsSessionDeletedWhileRecordingStopsItWithOneLine) {
         else
             exec("DELETE FROM sessions WHERE id=" + id);
         drain();
-        if (!announced) tick(hm, {a});
+        if (!announced) {
+            GermanCoreMessages german;
+            tick(hm, {a});
+        }
         EXPECT_FALSE(hm->activeGet());
         EXPECT_EQ(hm->sessionIdGet(), -1);
         EXPECT_EQ(logLines("is gone"), 1);

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <algorithm>
 
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "coregui/views/TFmeModuleViewBase.h"
 #include "coregui/views/TFmeNodeDataViewMicro.h"
 #include "kycore/KyI18nManager.h"
@@ -141,9 +141,8 @@ TEST_F(LoggerTileTest, InRussianTheLoggerSpeaksItsPluginsTranslations) {
     {
         TFmeHyperModuleViewLogger* t = tileMake(hm);  // the factory binds the texts
         ASSERT_NE(t, nullptr);
-        // The program's own catalogue says "Настройка" for "Configure": the plug-in's wins.
         EXPECT_EQ(t->actModuleConfigure_->text(), QStringLiteral("Настроить"));
-        EXPECT_EQ(t->actModuleConfigure_->hintGet(), "Настроить модуль записи");
+        EXPECT_EQ(t->actModuleConfigure_->hintGet(), "Настроить модуль регистратора");
         EXPECT_EQ(testutil::messageOf([&] { t->spanHset(3); }),
                   "Высота плитки 3 не поддерживается модулем 'Logger'");
         std::unique_ptr<TFrame> pane(
@@ -166,7 +165,7 @@ TEST_F(LoggerTileTest, InRussianTheLoggerSpeaksItsPluginsTranslations) {
             responder.entries[0].message.qt().startsWith(QStringLiteral("Продолжить сеанс '")))
             << responder.entries[0].message.toStdString();
         EXPECT_TRUE(responder.entries[0].message.qt().endsWith(
-            QStringLiteral("'Отмена' - не включать запись")))
+            QStringLiteral("«Отмена» — не включать запись")))
             << responder.entries[0].message.toStdString();
 
         // Back to the language the texts are written in, on the tile that shows.

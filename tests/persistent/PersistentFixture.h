@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/app/TDmCore.h"
-#include "core/data/KyDsControlsLocker.h"
 #include "core/data/TDmPersistentData.h"
+#include "db/KyDsControlsLocker.h"
 #include "db/TFDConnection.h"
 #include "db/TFDMemTable.h"
 #include "db/TFDQuery.h"

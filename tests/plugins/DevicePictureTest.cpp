@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <set>
 
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDmCoreGuiImages.h"
+#include "coregui/common/TDmCoreGuiImages.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "coregui/views/TDmNodeDataGui.h"
 #include "coregui/views/TFmeInteractiveMenu.h"
 #include "coregui/views/TFmeNodeDataView.h"

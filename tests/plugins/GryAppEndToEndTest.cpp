@@ -6,7 +6,7 @@
 #include "PluginsAppFixture.h"
 #include "coregui/meter/TDmNodeDataMeter.h"
 #include "coregui/meter/TFmeNodeDataViewMeter.h"
-#include "coregui/views/TDlgNodeDataSave.h"
+#include "coregui/sessions/TDlgNodeDataSave.h"
 #include "coregui/views/TFmeDataSourceView.h"
 #include "kycore/KyClassInfo.h"
 #include "kycore/KyLog.h"

@@ -2,6 +2,7 @@
 // made of the simulator's records: a normal reading, a trimming reading and a
 // reading of another family's class (the simulator's "liveclass").
 #include <QLabel>
+#include <QScrollArea>
 #include <map>
 
 #include "core/events/TrovikEvents.h"
@@ -15,8 +16,9 @@
 #include "kycore/KyReflectedClassContainerDataSource.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
+#include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyImageList.h"
-#include "plugins/gry01_plg/logic/TDmNodeDataGry.h"
+#include "plugins/gry01_plg/views/TDmNodeDataGry.h"
 #include "plugins/gry01_plg/views/TFmeGryDataViewNoBgnd.h"
 #include "plugins/gry01_plg/views/TFmeGryDataViewStd.h"
 #include "plugins/gry01_plg/views/TFmeNodeDataViewGry.h"
@@ -171,7 +173,7 @@ TEST_F(GryModuleTest, TheModuleFollowsItsStateTable) {
     EXPECT_TRUE(responses().empty());
     EXPECT_EQ(m->viewModeGet(), 0u);
 
-    // Request 3 with 1: another table, the tags rebuilt, one response.
+    // toDmNodeDataViewModeSet with 1: another table, the tags rebuilt, one response.
     TDmCore::localTagValueSet(m->tblTags_, "hub_id", "mark", true, true);
     request(ToDmNodeData::toDmNodeDataViewModeSet, KyVariant::collection({1u}));
     EXPECT_EQ(responses(), V{"3:1"});
@@ -260,7 +262,7 @@ TEST_F(GryModuleTest, TheTileShowsTheViewModeOnTheStandardFrameOnly) {
     QImage img = testutil::screenshotSave(&tile, "devices", "gry_tile_luminance");
     EXPECT_GT(testutil::pixelsUnlikeCorner(img), 100);
 
-    // Trimming: the module's response 11 brings the trimming frame.
+    // Trimming: the module's fromDmNodeDataLiveClassChanged brings the trimming frame.
     reading(M::liveClassNameWoBgnd);
     responses();
     auto* trim = dynamic_cast<TFmeGryDataViewNoBgnd*>(tile.dataFrameGet());
@@ -313,6 +315,20 @@ TEST_F(GryModuleTest, TheTrimmingFrameCoversItsReadingsUntilTheCountdownEnds) {
     const QImage img = testutil::screenshotSave(&frame, "devices", "gry_frame_trimming_done");
     EXPECT_GT(testutil::pixelsUnlikeCorner(img), 100);
     frame.sourceSet(nullptr);
+
+    // The frame fits the content area of a one-cell tile, its four rows whole.
+    QWidget cell;
+    TFmeNodeDataViewGry tile;
+    KyControl::parentSet(&tile, &cell);
+    tile.setGeometry(0, 0, 320, 240);
+    tile.noDataPromptShow(false);  // as with a reading to show
+    cell.resize(320, 240);
+    cell.show();
+    testutil::guiDrain();
+    EXPECT_LE(frame.height(), tile.layContents_->viewport()->height());
+    for (QWidget* row : {frame.viewLux_, frame.viewP_, frame.viewOrgLux_, frame.viewBgndLux_})
+        EXPECT_LE(row->mapTo(&frame, row->rect().bottomLeft()).y(), frame.height() - 1)
+            << row->objectName().toStdString();
 }
 
 TEST_F(GryModuleTest, WorkingModeActionsFollowTheModeAndTheState) {
@@ -391,11 +407,11 @@ TEST_F(GryModuleTest, TheModuleHoldsTheTilesPicturesAndTheTileSpeaksThePluginsLa
         EXPECT_GE(m->imgsSmall_->indexOf(name), 0) << name;
     EXPECT_EQ(m->imgsBig_->sizeGet(m->imgsBig_->indexOf("icon")), QSize(50, 50));
 
-    core->i18nMgrGet()->currentLocaleSet("de_DE");
+    core->i18nMgrGet()->currentLocaleSet("ru_RU");
     {
         TFmeNodeDataViewGry tile;
-        EXPECT_EQ(tile.actOpmodeNormalSet_->hintGet(), "Normalbetrieb fortsetzen");
-        EXPECT_EQ(tile.actVopmodeLum_->text(), "Leuchtdichte");
+        EXPECT_EQ(tile.actOpmodeNormalSet_->hintGet(), "Вернуться в обычный режим работы");
+        EXPECT_EQ(tile.actVopmodeLum_->text(), "Яркость");
     }
     core->i18nMgrGet()->currentLocaleSet("");
 }

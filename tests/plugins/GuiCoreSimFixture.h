@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyPath.h"
 #include "tests/core/CoreSimFixture.h"
 

@@ -20,7 +20,7 @@
 #include "kycore/TTimer.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyImageList.h"
-#include "plugins/mu01_plg/logic/TDmNodeDataMu.h"
+#include "plugins/mu01_plg/views/TDmNodeDataMu.h"
 #include "plugins/mu01_plg/views/TFmeMuDataViewBasic.h"
 #include "plugins/mu01_plg/views/TFmeMuDataViewFull.h"
 #include "plugins/mu01_plg/views/TFmeNodeDataViewMu.h"
@@ -175,7 +175,7 @@ TEST_F(MuModuleTest, RequestsSendOrAnswerTheModeAndAnswersFollowTheMeterPattern)
     EXPECT_EQ(m->opmodeGet(), 0u);  // nothing changes until the device reports it
     EXPECT_TRUE(opmodeResponses().empty());
 
-    // Request 0 and the view-mode requests belong to other modules.
+    // The online state query and the view-mode requests belong to other modules.
     for (uint32_t id :
          {ToDmNodeData::toDmNodeDataOnlineStateQuery, ToDmNodeData::toDmNodeDataViewModeSet,
           ToDmNodeData::toDmNodeDataViewModeQuery})

@@ -3,7 +3,7 @@
 // the plug-in that claims their device type.
 #include <gtest/gtest.h>
 
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "coregui/views/TFmeNodeDataViewMicro.h"
 #include "tests/common/GuiUtil.h"

@@ -23,8 +23,8 @@
 #include "app/TrovikMain.h"
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "kycomm/KyChannelIoFactory.h"
 #include "kycomm/KyChannelIoUart.h"
@@ -37,6 +37,7 @@
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/common/TestUtil.h"
+#include "tests/coregui/GuiStateKept.h"
 #include "tools/devsim/lib/KySimClock.h"
 #include "tools/devsim/lib/KySimulator.h"
 

@@ -2,10 +2,12 @@
 // simulated meter when its port is plugged in, its tile shows the latest
 // reading, follows the measurement kind and a background trimming driven by
 // the simulator's clock, and saves a reading into a new session.
+#include <QToolButton>
+
 #include "PluginsAppFixture.h"
 #include "coregui/meter/TDmNodeDataMeter.h"
 #include "coregui/meter/TFmeNodeDataViewMeter.h"
-#include "coregui/views/TDlgNodeDataSave.h"
+#include "coregui/sessions/TDlgNodeDataSave.h"
 #include "coregui/views/TFmeDataSourceView.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 
@@ -30,6 +32,23 @@ protected:
     }
     static QString text(TFmeNodeDataViewMeter* tile, const char* value, const char* part) {
         return partText(tile->dataFrameGet(), value, part);
+    }
+    // The picture shows each command of the tile's bar as its action stands: an
+    // enabled one's picture in colour, a disabled one's in grey.
+    static void commandBarAsItsActions(TFmeNodeDataViewMeter* tile, const QImage& shot) {
+        tile->acts_->update();
+        const auto buttons = tile->cmdBarGet()->findChildren<QToolButton*>();
+        ASSERT_FALSE(buttons.isEmpty());
+        for (QToolButton* b : buttons) {
+            if (!b->isVisibleTo(tile) || !b->defaultAction()) continue;
+            const QRect r(b->mapTo(tile, QPoint(0, 0)), b->size());
+            int colourful = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    colourful += QColor(shot.pixel(x, y)).hsvSaturation() > 120;
+            EXPECT_EQ(colourful > r.width() * r.height() / 10, b->defaultAction()->isEnabled())
+                << b->defaultAction()->objectName().toStdString() << " " << colourful;
+        }
     }
     static QString frameClass(TFmeNodeDataViewMeter* tile) {
         return tile->dataFrameGet() ? tile->dataFrameGet()->metaObject()->className() : "none";
@@ -63,6 +82,7 @@ TEST_F(Rm5kAppTest, ThePluggedInMeterGetsATileThatFollowsItsKindAndItsTrimming) 
         EXPECT_EQ(text(tile, "viewVal_", "unit_"), "lx");
         QImage img = testutil::screenshotSave(tile, "devices", "rm5k_app_tile_illuminance");
         EXPECT_GT(testutil::pixelsUnlikeCorner(img), 500);
+        commandBarAsItsActions(tile, img);
 
         trigger(tile, "actOpmodeLuminanceSet_");
         ASSERT_TRUE(frameWait(tile, "TFmeRM5KdataViewStd", "L:"));
@@ -70,7 +90,8 @@ TEST_F(Rm5kAppTest, ThePluggedInMeterGetsATileThatFollowsItsKindAndItsTrimming) 
         ASSERT_TRUE(testutil::waitFor([&] { return bool(live(tile)); }, kFindMs));
         EXPECT_EQ(text(tile, "viewVal_", "unit_"), QStringLiteral("cd/m²"));
         EXPECT_EQ(text(tile, "viewVal_", "val_"), item(live(tile), "valStrMulti", 1));
-        testutil::screenshotSave(tile, "devices", "rm5k_app_tile_luminance");
+        img = testutil::screenshotSave(tile, "devices", "rm5k_app_tile_luminance");
+        commandBarAsItsActions(tile, img);
 
         // The simulator's clock stands still: the countdown waits for the test.
         trigger(tile, "actOpmodeBgndTrimSet_");

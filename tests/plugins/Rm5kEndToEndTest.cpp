@@ -8,9 +8,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDlgNodeDataSave.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/sessions/TDlgNodeDataSave.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TDmNodeDataGui.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "coregui/views/TFmeNodeDataViewMicro.h"
@@ -91,7 +91,7 @@ TEST_F(Rm5kEndToEndTest, ALuminanceReadingIsSavedWithItsFixedTagsIntoANewSession
     auto* gm = dynamic_cast<TDmNodeDataGui*>(meter);
     ASSERT_NE(gm, nullptr);
     ASSERT_TRUE(testutil::waitFor([&] { return liveMode(meter) == 0x02; }, kFindMs));
-    // The view's request 1 switches the instrument to luminance.
+    // The view's toDmNodeDataOpmodeSet switches the instrument to luminance.
     KyVariant p = KyVariant::collection({0x03u});
     meter->dmRequestPost(TrovikEvents::ToDmNodeData::toDmNodeDataOpmodeSet, p);
     ASSERT_TRUE(testutil::waitFor([&] { return liveMode(meter) == 0x03; }, kFindMs));

@@ -18,7 +18,7 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyImageList.h"
-#include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
+#include "plugins/rm5k_plg/views/TDmNodeDataRM5K.h"
 #include "plugins/rm5k_plg/views/TFmeNodeDataViewRM5K.h"
 #include "plugins/rm5k_plg/views/TFmeRM5KdataViewNoBgnd.h"
 #include "tests/common/GuiUtil.h"
@@ -367,20 +367,20 @@ TEST_F(Rm5kModuleTest, TheCommandBarIsBuiltOnceAndTheModuleHoldsTheTilesPictures
 
 TEST_F(Rm5kModuleTest, TheTileSpeaksThePluginsLanguage) {
     KyI18nManager* i18n = core->i18nMgrGet();
-    i18n->currentLocaleSet("de_DE");
+    i18n->currentLocaleSet("ru_RU");
     TDmNodeDataRM5K* m = freshMake();
     {
         TFmeNodeDataViewRM5K tile;
         tile.nodeDataSet(m);
         tile.i18nInit();  // as the view factory does
         // The plug-in's own texts, and one every meter shares.
-        EXPECT_EQ(tile.actOpmodeIlluminanceSet_->text(), QStringLiteral("Beleuchtungsstärke"));
-        EXPECT_EQ(tile.actOpmodeBgndTrimSet_->hintGet(), "Hintergrundabgleich starten");
-        EXPECT_EQ(tile.actDataSave_->text(), "Speichern");
+        EXPECT_EQ(tile.actOpmodeIlluminanceSet_->text(), QStringLiteral("Освещённость"));
+        EXPECT_EQ(tile.actOpmodeNormalSet_->hintGet(), "Вернуться к обычным измерениям");
+        EXPECT_EQ(tile.actDataSave_->text(), "Сохранить");
         TFmeRM5KdataViewNoBgnd frame(nullptr, 0x12);
-        EXPECT_EQ(frame.txtPrompt_->text(), "Hintergrundabgleich wird vorbereitet...");
+        EXPECT_EQ(frame.txtPrompt_->text(), "Подготовка компенсации фона...");
         EXPECT_EQ(TFmeRM5KdataViewNoBgnd::countdownTextGet(5).toStdString(),
-                  "Hintergrundabgleich wird vorbereitet, bitte warten, noch <b>5 (Sek.)</b>...");
+                  "Подготовка компенсации фона, подождите, осталось <b>5 с</b>...");
         // Back to the language the texts are written in, on the tile that shows.
         i18n->currentLocaleSet("");
         EXPECT_EQ(tile.actOpmodeIlluminanceSet_->text(), "Illuminance");

@@ -11,9 +11,9 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDlgNodeDataSave.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/sessions/TDlgNodeDataSave.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "coregui/views/TFmeLabelledValueViewSimple.h"
 #include "coregui/views/TFmeNodeDataView.h"
@@ -180,7 +180,8 @@ TEST_F(TqEndToEndTest, TheTilesShowTheReadingsAndTheOutdoorCellsGrowTheTile) {
     EXPECT_LT(frame->viewAttMax_->geometry().bottom(), frame->layRightCol_->height());
     EXPECT_FALSE(frame->viewAtt_->val_->text().isEmpty());
     const QImage after = testutil::screenshotSave(tile472, "devices", "tq472z_tile_outdoors");
-    EXPECT_GT(testutil::pixelsUnlikeCorner(after), testutil::pixelsUnlikeCorner(before));
+    // More readings drawn: more ink (the tile's size is the same).
+    EXPECT_GT(testutil::paperAndInkCount(after).ink, testutil::paperAndInkCount(before).ink);
 
     tile472->acts_->update();
     tile472->actActionBgndReset_->trigger();

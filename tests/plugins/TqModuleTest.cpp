@@ -159,7 +159,8 @@ TEST_F(TqModuleTest, Tq470fWorkingModeAnswersEnableTheResetAndAreAnnouncedOnChan
     EXPECT_EQ(live(m), reading470);
     EXPECT_TRUE(responses(FromDmNodeData::fromDmNodeDataOpmode).empty());
 
-    // Request 2 is answered with the mode; requests 1 and 0 are not this module's.
+    // The mode query is answered; setting the mode and the online state query
+    // are not this module's.
     request(m, ToDmNodeData::toDmNodeDataOpmodeSet, KyVariant::collection({5u}));
     request(m, ToDmNodeData::toDmNodeDataOnlineStateQuery);
     EXPECT_TRUE(responses(FromDmNodeData::fromDmNodeDataOpmode).empty());
@@ -255,7 +256,8 @@ TEST_F(TqModuleTest, Tq472zViewModeChoosesTheTableAndPreparesTheTagsEveryTime) {
     EXPECT_EQ(TDmCore::localTagValueGet(m->tblTags_, "appliance_id", true), m->idEssentialGet());
     EXPECT_EQ(responses(FromDmNodeData::fromDmNodeDataViewMode), std::vector<uint32_t>{1});
 
-    // Request 4 answers and changes nothing; request 1 is not this module's.
+    // The view-mode query answers and changes nothing; setting the working
+    // mode is not this module's.
     TDmCore::localTagValueSet(m->tblTags_, "hub_id", "typed", true, false);
     rec.entries.clear();
     request(m, ToDmNodeData::toDmNodeDataViewModeQuery);

@@ -5,8 +5,8 @@
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyNodeDataFactory.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
-#include "plugins/tq470f_plg/logic/TDmNodeDataTQ470F.h"
-#include "plugins/tq472z_plg/logic/TDmNodeDataTQ472Z.h"
+#include "plugins/tq470f_plg/views/TDmNodeDataTQ470F.h"
+#include "plugins/tq472z_plg/views/TDmNodeDataTQ472Z.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/core/CoreSimFixture.h"
 

@@ -5,12 +5,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "coregui/browser/TFmeTagsEditor.h"
-#include "coregui/views/TDlgNodeDataSave.h"
+#include "coregui/sessions/TDlgNodeDataSave.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
 #include "db/TFDMemTable.h"
 #include "kycomm/KyVariantCodec.h"
 #include "kycore/KyProgressMonitorIntf.h"
-#include "plugins/vun01_plg/logic/TDmNodeDataVun.h"
+#include "plugins/vun01_plg/views/TDmNodeDataVun.h"
 #include "plugins/vun01_plg/views/TFmeNodeDataViewVun.h"
 #include "plugins/vun01_plg/views/TFmeVunFileSystemStructView.h"
 #include "tests/plugins/VunSimFixture.h"

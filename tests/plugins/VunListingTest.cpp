@@ -2,13 +2,15 @@
 // its tile's checkable file tree (offscreen) bound to that module.
 #include <QCheckBox>
 #include <QLabel>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include "core/events/TrovikEvents.h"
-#include "kycomm/KyRpcProtocol.h"
+#include "core/families/TrovikFamilies.h"
 #include "kycore/KyI18nManager.h"
 #include "kycore_gui/KyActionList.h"
-#include "plugins/vun01_plg/logic/TDmNodeDataVun.h"
+#include "plugins/vun01_plg/views/TDmNodeDataVun.h"
 #include "plugins/vun01_plg/views/TFmeNodeDataViewVun.h"
 #include "plugins/vun01_plg/views/TFmeVunFileSystemStructView.h"
 #include "tests/common/DlgResponder.h"
@@ -39,7 +41,7 @@ KyVariant edgeTree() {
     return KyVariant(std::vector<KyVariant>{
         groupOf("2024",
                 {groupOf("2024-05",
-                         {groupOf("2024-05-17", {fileOf("/rec/a", "2024-05-17 08:00:00", 1200),
+                         {groupOf("2024-05-17", {fileOf("/rec/a", "2024-05-17 08:00:00", 1296345),
                                                  fileOf("/rec/b", "2024-05-17 09:30:00", 64)})})}),
         groupOf("2023", {}),
         groupOf("2025", {groupOf("2025-01", {}), groupOf("2025-02", {groupOf("2025-02-03", {})})}),
@@ -97,7 +99,7 @@ protected:
             if (e.category == category && e.id == id) r.push_back(e.payload);
         return r;
     }
-    // The requests 5 as "paths|names" texts.
+    // The toDmNodeDataDownloadListSet requests as "paths|names" texts.
     std::vector<std::string> choices() {
         std::vector<std::string> r;
         for (const KyVariant& p :
@@ -117,7 +119,7 @@ protected:
     }
     void listed(const KyVariant& tree) {
         m->filesEnumerate();
-        answer(KyRpcProtocol::kReqDataFilesEnumerate, true, tree);
+        answer(TrovikFamilies::kReqDataFilesEnumerate, true, tree);
     }
     View* fs() { return tile->fsView_; }
     QTreeWidgetItem* top(int i) { return fs()->tvFs_->topLevelItem(i); }
@@ -171,7 +173,7 @@ TEST_F(VunListingTest, AListingMakesTheModuleBusyAndItsAnswerGoesToTheViewsUncha
     drain();
 
     const KyVariant tree = edgeTree();
-    answer(KyRpcProtocol::kReqDataFilesEnumerate, true, tree);
+    answer(TrovikFamilies::kReqDataFilesEnumerate, true, tree);
     const auto lists = sent(FromDmNodeData::category, FromDmNodeData::fromDmNodeDataFileList);
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(lists[0].count(), 2u);
@@ -185,7 +187,7 @@ TEST_F(VunListingTest, AListingMakesTheModuleBusyAndItsAnswerGoesToTheViewsUncha
 
 TEST_F(VunListingTest, AFailedListingEndsTheListingAndShowsTheDevicesText) {
     m->filesEnumerate();
-    answer(KyRpcProtocol::kReqDataFilesEnumerate, false, "no card");
+    answer(TrovikFamilies::kReqDataFilesEnumerate, false, "no card");
     EXPECT_FALSE(m->isBusy());
     EXPECT_TRUE(sent(FromDmNodeData::category, FromDmNodeData::fromDmNodeDataFileList).empty());
     ASSERT_EQ(responder.entries.size(), 1u);
@@ -234,7 +236,7 @@ TEST_F(VunListingTest, TheTreeShowsFourLevelsAndLeavesOutAnEmptyYear) {
     EXPECT_EQ(top(0)->text(0), "2024");
     EXPECT_EQ(top(0)->child(0)->text(0), "2024-05");
     EXPECT_EQ(top(0)->child(0)->child(0)->text(0), "2024-05-17");
-    EXPECT_EQ(fileAt(top(0), 0)->text(0), "2024-05-17 08:00:00, size: 1200b");
+    EXPECT_EQ(fileAt(top(0), 0)->text(0), "2024-05-17 08:00:00, size: 1296345b");
     EXPECT_EQ(fileAt(top(0), 1)->text(0), "2024-05-17 09:30:00, size: 64b");
     EXPECT_EQ(fileAt(top(0), 0)->childCount(), 0);
     EXPECT_EQ(fileAt(top(0), 1)->data(0, View::rolePath).toString(), "/rec/b");
@@ -249,6 +251,22 @@ TEST_F(VunListingTest, TheTreeShowsFourLevelsAndLeavesOutAnEmptyYear) {
     fs()->tvFs_->expandAll();
     const QImage img = testutil::screenshotSave(tile.get(), "devices", "vun_tile_tree");
     EXPECT_GT(testutil::pixelsUnlikeCorner(img), 500);
+    // In the one-column tile a file's row is whole: its box, name and size, on a
+    // second line where the first has no room for them (also once a scroll bar
+    // takes its width).
+    tile->resize(320, 180);
+    testutil::screenshotSave(tile.get(), "devices", "vun_tile_tree_scrolled");
+    EXPECT_TRUE(tv->verticalScrollBar()->isVisibleTo(tv));
+    for (int i = 0; i < 2; ++i) {
+        const QModelIndex file = tv->indexFromItem(fileAt(top(0), i));
+        const QRect cell = tv->visualRect(file);
+        const QString text = file.data().toString();
+        const int box = tv->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8;
+        const QRect needed = tv->fontMetrics().boundingRect(QRect(0, 0, cell.width() - box, 1000),
+                                                            Qt::TextWordWrap, text);
+        EXPECT_LE(needed.width(), cell.width() - box) << text.toStdString();
+        EXPECT_LE(needed.height(), cell.height()) << text.toStdString();
+    }
 
     // An empty answer value keeps the tree; an empty listing empties it.
     tile->onDmResponse(FromDmNodeData::fromDmNodeDataFileList, {KyVariant("vun-1"), KyVariant()});
@@ -338,7 +356,7 @@ TEST_F(VunListingTest, RefreshIsDisabledFromItsUseUntilTheAnswer) {
     tile->actDataFsRefresh_->trigger();
     EXPECT_EQ(sent(ToDevice::category, ToDevice::toDeviceCustomRequest).size(), 1u);
     EXPECT_FALSE(refreshEnabled());
-    answer(KyRpcProtocol::kReqDataFilesEnumerate, true, edgeTree());
+    answer(TrovikFamilies::kReqDataFilesEnumerate, true, edgeTree());
     EXPECT_TRUE(refreshEnabled());
     EXPECT_EQ(fs()->tvFs_->topLevelItemCount(), 2);
     // Save and Refresh come after the base's first two actions.

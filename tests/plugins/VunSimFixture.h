@@ -9,8 +9,8 @@
 
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyNodeDataFactory.h"
-#include "coregui/views/KyNodeDataViewFactory.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "kycore/KyPath.h"
 #include "kycore_gui/KyAction.h"

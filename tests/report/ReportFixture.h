@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "coregui/browser/TFmeRptView.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyCoreGui.h"
 #include "report/KyReportPreview.h"

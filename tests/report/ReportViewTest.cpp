@@ -38,7 +38,17 @@ TEST_F(ReportView, RequestLoadsTheTemplateAnnouncesItAndASecondRequestReplacesTh
     EXPECT_EQ(view->applianceIdGet(), "");
 }
 
-TEST_F(ReportView, MissingTemplateOrUnlistedDataTableIsLoggedAndAnnouncesNothing) {
+TEST_F(ReportView, MissingTemplateOrUnlistedDataTableIsLoggedShownOnceAndAnnouncesNothing) {
+    testutil::DlgResponder responder;
+    // The one error box of the request just made: its message.
+    auto boxShown = [&responder]() -> KyString {
+        EXPECT_EQ(responder.entries.size(), 1u);
+        const KyString message =
+            responder.entries.empty() ? KyString() : responder.entries[0].message;
+        if (!responder.entries.empty()) EXPECT_EQ(responder.entries[0].className, "TDlgUserPrompt");
+        responder.entries.clear();
+        return message;
+    };
     QTemporaryDir empty;
     TFmeRptView::reportsFolderOverride(empty.path());
     KyLog::entriesClear();
@@ -46,6 +56,7 @@ TEST_F(ReportView, MissingTemplateOrUnlistedDataTableIsLoggedAndAnnouncesNothing
     EXPECT_TRUE(postedTake().empty());
     const QString full = empty.path() + "/trovik_datatable.fr3";
     EXPECT_EQ(logLinesWith("Could not load report template '" + full + "'").size(), 1);
+    EXPECT_TRUE(boxShown().qt().startsWith("Could not load report template '" + full + "'"));
 
     TFmeRptView::reportsFolderOverride({});
     for (const char* dtable : {"sessions", "nope", "illuminance] AS [d]; --"}) {
@@ -53,6 +64,7 @@ TEST_F(ReportView, MissingTemplateOrUnlistedDataTableIsLoggedAndAnnouncesNothing
         request(dtable, -1, "");
         EXPECT_TRUE(postedTake().empty()) << dtable;
         EXPECT_EQ(logLinesWith("Could not load report template").size(), 1) << dtable;
+        EXPECT_TRUE(boxShown().qt().contains(dtable)) << dtable;
         EXPECT_NE(view->dtableGet(), dtable);
     }
 }
@@ -431,7 +443,7 @@ TEST_F(ReportView, TheOutlineListsEachGroupOnThePageItStartsAndAClickShowsThatPa
     EXPECT_EQ(outline->entryPageGet(0), 0);
     EXPECT_GT(outline->entryPageGet(outline->entryCountGet() - 1), 0);
 
-    // Left of the preview, 100 pixels wide; a click on an entry shows its page.
+    // Left of the preview at its width; a click on an entry shows its page.
     showInWindow(900, 700);
     view->actRptPageWidth_->execute();
     EXPECT_TRUE(outline->isVisible());
@@ -470,8 +482,13 @@ TEST_F(ReportView, ScreenshotOfTheOutlineBesideAPageOfTheReport) {
         EXPECT_TRUE(outline->viewport()->rect().contains(QPoint(5, r.center().y()))) << i;
     }
     EXPECT_EQ(outline->currentIndex().row(), row);
-    // Each entry's text wraps within the pane, the scroll bar's room left out.
+    // Each entry's text wraps within the pane, the scroll bar's room left out, into a few
+    // lines (not a word a line).
     EXPECT_LE(outline->columnWidth(0), outline->viewport()->width());
+    for (int i = 0; i < outline->entryCountGet(); ++i)
+        EXPECT_LE(outline->visualRect(outline->model()->index(i, 0)).height(),
+                  3 * outline->fontMetrics().lineSpacing() + 6)
+            << outline->entryTextGet(i).toStdString();
     const QImage pane = outline->viewport()->grab().toImage();
     EXPECT_GT(testutil::paperAndInkCount(pane).ink, 100);
     // The preview beside it shows the chosen group's page: paper with text.

@@ -43,6 +43,7 @@
 #include "tests/common/GuiUtil.h"
 #include "tests/common/TestUtil.h"
 #include "tests/core/CoreTestUtil.h"
+#include "tests/coregui/GuiStateKept.h"
 #include "tools/devsim/lib/KySimulator.h"
 
 namespace {
@@ -106,21 +107,37 @@ RegionMatch regionMatch(const QImage& shot, QWidget* window, QWidget* w) {
     return m;
 }
 
-// Grabs the window from the screen, saves it as <name>.png and checks it
-// against the window and the named regions.
-void shoot(QWidget* window, const QString& name, const std::vector<QWidget*>& regions) {
+// The share of the widget's pixels in the shot that are of a strong colour:
+// an enabled command's picture has them, a disabled one is grey.
+double colourShare(const QImage& shot, QWidget* window, QWidget* w) {
+    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    int colourful = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            colourful += QColor(shot.pixel(x, y)).hsvSaturation() > 120;
+    return double(colourful) / (r.width() * r.height());
+}
+
+// Grabs the window from the screen once the event loop went idle, saves it as
+// <name>.png and checks it against the window and the named regions.
+QImage shoot(QWidget* window, const QString& name, const std::vector<QWidget*>& regions) {
     testutil::guiDrain();
+    EXPECT_TRUE(testutil::idleWait()) << "the commands are updated when the loop goes idle";
     const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
     shot.save(testutil::screenshotFolder("main") + "/" + name + ".png");
     SCOPED_TRACE(name.toStdString());
     EXPECT_EQ(shot.size(), window->size());
     EXPECT_GE(coloursOf(shot), 50);
     for (QWidget* w : regions) {
-        ASSERT_TRUE(w);
+        if (!w) {
+            ADD_FAILURE() << "a region that is not there";
+            continue;
+        }
         const RegionMatch m = regionMatch(shot, window, w);
         EXPECT_GE(m.share, 0.95) << w->metaObject()->className() << " " << w->objectName().toStdString();
         EXPECT_FALSE(m.uniform) << w->metaObject()->className() << " " << w->objectName().toStdString();
     }
+    return shot;
 }
 
 // The menu bar, and the command bar when the page gives it buttons.
@@ -220,8 +237,12 @@ TEST(MainWindowScreensTest, TheDemoAsAPersonSeesItFromSplashToExit) {
              // The tiles are drawn through their layout-mode effect: the controls
              // over them are what must show as they are.
              std::vector<QWidget*> regions = barsOf(FrmMain);
-             regions.push_back(modulesOf(FrmMain)->btnClose_);
-             shoot(FrmMain, "tile_layout", regions);
+             QToolButton* done = modulesOf(FrmMain)->btnClose_;
+             regions.push_back(done);
+             const QImage shot = shoot(FrmMain, "tile_layout", regions);
+             // "Done" is on, and the picture shows it so (its picture in colour).
+             EXPECT_TRUE(done->isEnabled());
+             EXPECT_GT(colourShare(shot, FrmMain, done), 0.05);
              TFmeWorkspaceModulesView::layoutModeRequest(false);
          }},
         {"the tiles back in normal mode",
@@ -278,7 +299,7 @@ TEST(MainWindowScreensTest, TheDemoAsAPersonSeesItFromSplashToExit) {
                  EXPECT_EQ(FrmMain->tabs_->tabBar()->tabRect(i).width(), widths[i]) << i;
              // The tiles and the filter box speak it too.
              EXPECT_EQ(modulesOf(FrmMain)->edTileFilter_->placeholderText(),
-                       QString("Введите строку фильтра..."));
+                       QString("Фильтр модулей..."));
              QStringList boxes;
              for (auto* box : FrmMain->findChildren<QCheckBox*>("cbxSelectAll_"))
                  boxes << box->text();

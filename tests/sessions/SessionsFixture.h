@@ -14,8 +14,8 @@
 #include <QProcess>
 
 #include "core/data/KyDbFilterBuilder.h"
-#include "core/data/KyDsControlsLocker.h"
 #include "core/events/TrovikEvents.h"
+#include "db/KyDsControlsLocker.h"
 #include "db/TFDConnection.h"
 #include "db/TFDQuery.h"
 #include "db/TFDTable.h"

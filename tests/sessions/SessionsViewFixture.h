@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "coregui/browser/TFmePersistentSessionsView.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyImageList.h"

@@ -8,7 +8,7 @@
 #include <QtTest/QTest>
 
 #include "core/data/TDmPersistentDataSessions.h"
-#include "coregui/browser/TDlgSessionEdit.h"
+#include "coregui/sessions/TDlgSessionEdit.h"
 #include "kycore/KyI18nManager.h"
 #include "kycore/KyLocale.h"
 #include "kycore_gui/KyMenuItem.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/events/TrovikEvents.h"
+#include "core/families/TrovikFamilies.h"
 #include "core/workspace/KyWorkspace.h"
 #include "kycomm/KyChannelIoFactory.h"
 #include "kycomm/KyChannelIoUart.h"
@@ -13,6 +14,7 @@
 
 using namespace TrovikEvents;
 using namespace KyRpcProtocol;
+using namespace TrovikFamilies;
 using wstest::Recorder;
 
 namespace {

@@ -5,11 +5,17 @@
 #include <QVBoxLayout>
 
 #include "coregui/meter/KyMeterBind.h"
+#include "coregui/meter/KyMeterI18n.h"
 #include "coregui/meter/KyMeterTrimPrompt.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "kycore_gui/KyClosurePropertyLink.h"
-#include "plugins/gry01_plg/logic/TDmNodeDataGry.h"
+#include "plugins/gry01_plg/views/TDmNodeDataGry.h"
 #include "plugins/gry01_plg/views/TFmeGryDataViewStd.h"
+
+namespace {
+constexpr int kMargin = 2;   // above and below the rows
+constexpr int kSpacing = 3;  // between the rows
+}  // namespace
 
 TFmeGryDataViewNoBgnd::TFmeGryDataViewNoBgnd(TComponent* owner) : TFmeDataSourceView(owner) {
     nameSet("FmeGryDataViewNoBgnd");
@@ -21,8 +27,8 @@ TFmeGryDataViewNoBgnd::TFmeGryDataViewNoBgnd(TComponent* owner) : TFmeDataSource
     layData_->setObjectName("layData_");
     frameLay->addWidget(layData_);
     auto* dataLay = new QVBoxLayout(layData_);
-    dataLay->setContentsMargins(4, 4, 4, 4);
-    dataLay->setSpacing(4);
+    dataLay->setContentsMargins(4, kMargin, 4, kMargin);
+    dataLay->setSpacing(kSpacing);
     viewLux_ = valueAdd(layData_, "viewLux_", "E:");
     viewLux_->setProperty("panelStyle", "labelled_val_view_main");
     viewP_ = valueAdd(layData_, "viewP_", "K<sub>p</sub>:");
@@ -42,8 +48,10 @@ TFmeGryDataViewNoBgnd::TFmeGryDataViewNoBgnd(TComponent* owner) : TFmeDataSource
     cols->addWidget(layRightCol_, 1);
     auto* left = new QVBoxLayout(layLeftCol_);
     left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(kSpacing);
     auto* right = new QVBoxLayout(layRightCol_);
     right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(kSpacing);
     viewOrgLux_ = valueAdd(layLeftCol_, "viewOrgLux_", "E<sub>org</sub>:");
     viewBgndLux_ = valueAdd(layLeftCol_, "viewBgndLux_", "E<sub>bgnd</sub>:");
     viewOrgP_ = valueAdd(layRightCol_, "viewOrgP_", "K<sub>p org</sub>:");
@@ -60,8 +68,10 @@ TFmeGryDataViewNoBgnd::TFmeGryDataViewNoBgnd(TComponent* owner) : TFmeDataSource
     txtPrompt_->setAlignment(Qt::AlignCenter);
     frameLay->addWidget(txtPrompt_);
 
-    // Four rows of readings; the prompt takes their place while it shows.
-    setFixedHeight(4 * TFmeGryDataViewStd::rowHeight + 24);
+    // Four rows of readings, within the content area of a one-cell tile (240
+    // high, less its 57 high status strip and its margin); the prompt takes
+    // their place while it shows.
+    setFixedHeight(4 * TFmeGryDataViewStd::rowHeight + 2 * kMargin + 3 * kSpacing);
     const KyString cls = TDmNodeDataGry::liveClassNameWoBgnd;
     KyMeterBind::valueBind(viewLux_, cls, "luxStrMulti", 1, 2, 3);
     KyMeterBind::valueBind(viewP_, cls, "kpStrMulti", 0, -1, 1);
@@ -76,7 +86,7 @@ TFmeLabelledValueView* TFmeGryDataViewNoBgnd::valueAdd(QWidget* parent, const ch
     v->setParent(parent);
     v->setObjectName(name);
     v->setFixedHeight(TFmeGryDataViewStd::rowHeight);
-    v->lbl_->setText(label);
+    v->lbl_->setText(KyMeterI18n::translate(label, TDmNodeDataGry::i18nDomain).qt());
     return v;
 }
 

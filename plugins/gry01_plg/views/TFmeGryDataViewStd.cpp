@@ -5,7 +5,7 @@
 
 #include "coregui/meter/KyMeterBind.h"
 #include "coregui/views/TFmeLabelledValueView.h"
-#include "plugins/gry01_plg/logic/TDmNodeDataGry.h"
+#include "plugins/gry01_plg/views/TDmNodeDataGry.h"
 
 namespace {
 

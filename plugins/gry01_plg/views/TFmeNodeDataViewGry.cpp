@@ -4,7 +4,7 @@
 #include "coregui/meter/KyMeterI18n.h"
 #include "kycore/KyException.h"
 #include "kycore/KyReflectedClassDataSource.h"
-#include "plugins/gry01_plg/logic/TDmNodeDataGry.h"
+#include "plugins/gry01_plg/views/TDmNodeDataGry.h"
 #include "plugins/gry01_plg/views/TFmeGryDataViewNoBgnd.h"
 #include "plugins/gry01_plg/views/TFmeGryDataViewStd.h"
 

@@ -25,9 +25,9 @@
  &apos;No&apos; - to create new one
  &apos;Cancel&apos; - to abort</source>
         <translation>Продолжить сеанс &apos;%s&apos;?
- &apos;Да&apos; - продолжить этот сеанс
- &apos;Нет&apos; - создать новый
- &apos;Отмена&apos; - не включать запись</translation>
+ «Да» — продолжить этот сеанс
+ «Нет» — создать новый
+ «Отмена» — не включать запись</translation>
     </message>
     <message>
         <source>Module</source>
@@ -39,11 +39,23 @@
     </message>
     <message>
         <source>Configure logger module</source>
-        <translation>Настроить модуль записи</translation>
+        <translation>Настроить модуль регистратора</translation>
     </message>
     <message>
         <source>Vertical Tile span value %d is not supported for &apos;%s&apos;</source>
         <translation>Высота плитки %d не поддерживается модулем &apos;%s&apos;</translation>
+    </message>
+    <message>
+        <source>Logger</source>
+        <translation>Регистратор</translation>
+    </message>
+    <message>
+        <source>%s: saving &apos;%s&apos; failed: %s</source>
+        <translation>%s: не удалось сохранить &apos;%s&apos;: %s</translation>
+    </message>
+    <message>
+        <source>%s: its session %lld is gone; recording stopped</source>
+        <translation>%s: сеанс %lld удалён; запись остановлена</translation>
     </message>
 </context>
 </TS>

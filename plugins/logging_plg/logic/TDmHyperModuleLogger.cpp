@@ -1,13 +1,10 @@
 #include "plugins/logging_plg/logic/TDmHyperModuleLogger.h"
 
+#include "core/app/KySessionMissingException.h"
 #include "core/app/TDmCore.h"
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/TDmNodeData.h"
-#include "coregui/browser/TDlgSessionEdit.h"
-#include "coregui/views/KyModuleGui.h"
-#include "coregui/views/TDmCoreGui.h"
 #include "db/TFDMemTable.h"
-#include "kycore/KyDateTime.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyEventSubscriber.h"
 #include "kycore/KyException.h"
@@ -15,7 +12,7 @@
 #include "kycore/KyNumericCheck.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore/TTimer.h"
-#include "kycore_gui/TDlgUserPrompt.h"
+#include "plugins/logging_plg/logic/KyLoggerPromptIntf.h"
 
 using namespace TrovikEvents;
 
@@ -25,10 +22,17 @@ constexpr const char* kIntervalKey = "Interval";
 constexpr const char* kActiveKey = "Active";
 constexpr int kSubscriberParam = 1000;
 
-bool isSessionMissing(const KyString& message) {
-    return message.qt().startsWith("Could not find session");
-}
+KyLoggerPromptIntf* prompt = nullptr;  // the views library's, set at registration
 }  // namespace
+
+void TDmHyperModuleLogger::promptSet(KyLoggerPromptIntf* p) {
+    prompt = p;
+}
+
+KyLoggerPromptIntf& TDmHyperModuleLogger::promptGet() {
+    if (!prompt) throw KyException("The logger has no dialogs to settle its session");
+    return *prompt;
+}
 
 // The session deletions of the core: the logger's own session may go while
 // it records.
@@ -119,39 +123,34 @@ bool TDmHyperModuleLogger::doActiveSet(bool active) {
 }
 
 void TDmHyperModuleLogger::sessionCreatePrompt() {
-    TDlgSessionEdit* dlg = TDlgSessionEdit::add(this);
-    dlg->nameSet(KyString::format(textI18n("New %s session"), idGetI18n()));
-    dlg->descrSet({});
-    dlg->tagsSet(tagsGet());
-    dlg->tsSet(KyDateTime::now().toTDateTime());
-    TDlgBase::showModal(dlg, this, &TDmHyperModuleLogger::onSessionEditDlgClose);
+    promptGet().sessionCreateShow(*this, KyString::format(textI18n("New %s session"), idGetI18n()));
 }
 
 void TDmHyperModuleLogger::onSessionEditDlgClose(TDlgBase* dlg, int modalResult,
                                                  const KyVariant& payload) {
-    if (!TDlgBase::isPositive(modalResult)) return;
-    sessionId_ = TDmCoreGui::sessionCreateFrom(static_cast<TDlgSessionEdit*>(dlg), true);
+    const int64_t id = promptGet().sessionCreatedGet(dlg, modalResult);
+    if (id == -1) return;
+    sessionId_ = id;
     TDmHyperModule::activeSet(true);
 }
 
 void TDmHyperModuleLogger::sessionContinuePrompt() {
-    TDlgUserPrompt* dlg = KyModuleGui::questionPrepare(
-        this, textI18n("Existing session handling"),
+    promptGet().sessionContinueShow(
+        *this, textI18n("Existing session handling"),
         KyString::format(
             textI18n("Do you want to continue existing session '%s'?\n 'Yes' - to "
                      "continue existing session\n 'No' - to create new one\n 'Cancel' - "
                      "to abort"),
             DmCore->sessionStringByIdGet(sessionId_)));
-    dlg->buttonsSet(TDlgUserPrompt::btnsYesNoCancel);
-    TDlgBase::showModal(dlg, this, &TDmHyperModuleLogger::onSessionContinuePromptClose);
 }
 
 void TDmHyperModuleLogger::onSessionContinuePromptClose(TDlgBase* dlg, int modalResult,
                                                         const KyVariant& payload) {
-    if (modalResult == TDlgBase::mrNo) {
+    const KyLoggerPromptIntf::Answer answer = promptGet().answerGet(modalResult);
+    if (answer == KyLoggerPromptIntf::answerNo) {
         sessionId_ = -1;
         sessionCreatePrompt();
-    } else if (modalResult == TDlgBase::mrYes) {
+    } else if (answer == KyLoggerPromptIntf::answerYes) {
         TDmHyperModule::activeSet(true);
     }
 }
@@ -168,14 +167,14 @@ void TDmHyperModuleLogger::tmrProcess_Timer(TComponent*) {
             try {
                 nodeData->save(sessionId_, extraTags_);
                 failing_.erase(id);
-            } catch (const KyException& e) {
-                if (isSessionMissing(e.messageGet())) {
-                    lost = true;
-                    return;
-                }
+            } catch (const KySessionMissingException&) {
+                lost = true;
+                return;
+            } catch (...) {
+                // Its own savepoint is rolled back; the other modules still save.
                 if (failing_.insert(id).second)
-                    KyLog::error(KyString::format("%s: saving '%s' failed: %s", idGet(), id,
-                                                  e.messageGet()));
+                    KyLog::write(KyLog::Error, "%s: saving '%s' failed: %s",
+                                 {idGet(), id, KyException::currentMessageGet()}, i18nDomain);
             }
         }
     });
@@ -190,8 +189,8 @@ void TDmHyperModuleLogger::sessionLost() {
     const bool wasActive = activeGet();
     TDmHyperModule::activeSet(false);
     if (wasActive)
-        KyLog::warning(KyString::format("%s: its session %lld is gone; recording stopped", idGet(),
-                                        (long long)sessionId_));
+        KyLog::write(KyLog::Warning, "%s: its session %lld is gone; recording stopped",
+                     {idGet(), (long long)sessionId_}, i18nDomain);
     sessionId_ = -1;
 }
 

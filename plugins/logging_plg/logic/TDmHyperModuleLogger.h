@@ -8,12 +8,14 @@
 //
 // One tick is one transaction: every linked module saves in a savepoint of
 // its own, so a failing module loses only its own rows and the others are
-// saved. GUI thread only.
+// saved. The dialogs are the views library's (KyLoggerPromptIntf), which the
+// plug-in installs. GUI thread only.
 #include <memory>
 #include <set>
 
 #include "coregui/views/TDmHyperModuleGui.h"
 
+class KyLoggerPromptIntf;
 class TDlgBase;
 class TFDMemTable;
 class TTimer;
@@ -30,6 +32,9 @@ public:
 
     // The text in the plug-in's translations, else in the program's.
     static KyString textI18n(const KyString& text);
+
+    // The dialogs every logger shows; without them activation throws.
+    static void promptSet(KyLoggerPromptIntf* prompt);
 
     explicit TDmHyperModuleLogger(const KyString& name);
     ~TDmHyperModuleLogger() override;
@@ -52,6 +57,7 @@ public:
     bool doActiveSet(bool active) override;
     void onNameSet() override;
 
+    // Asks for a new session of the logger, or whether to continue the found one.
     void sessionCreatePrompt();
     void onSessionEditDlgClose(TDlgBase* dlg, int modalResult, const KyVariant& payload);
     void sessionContinuePrompt();
@@ -64,6 +70,7 @@ public:
 
 private:
     class EventSubscriber;
+    static KyLoggerPromptIntf& promptGet();
     void onSessionDeleted(int64_t id);
     // The session is gone: inactive, no session, one log line.
     void sessionLost();

@@ -3,7 +3,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "coregui/views/KyNodeDataViewFactory.h"
+#include "coregui/shell/KyNodeDataViewFactory.h"
 #include "kycore/KyException.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"

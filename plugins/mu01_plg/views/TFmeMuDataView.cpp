@@ -7,7 +7,7 @@
 #include "coregui/meter/KyMeterBind.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "kycore/KyException.h"
-#include "plugins/mu01_plg/logic/TDmNodeDataMu.h"
+#include "plugins/mu01_plg/views/TDmNodeDataMu.h"
 
 namespace {
 

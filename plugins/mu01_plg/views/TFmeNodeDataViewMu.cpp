@@ -3,7 +3,7 @@
 #include "core/events/TrovikEvents.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
-#include "plugins/mu01_plg/logic/TDmNodeDataMu.h"
+#include "plugins/mu01_plg/views/TDmNodeDataMu.h"
 #include "plugins/mu01_plg/views/TFmeMuDataViewBasic.h"
 #include "plugins/mu01_plg/views/TFmeMuDataViewFull.h"
 
@@ -11,6 +11,7 @@ using namespace TrovikEvents;
 
 TFmeNodeDataViewMu::TFmeNodeDataViewMu(TComponent* owner)
     : TFmeNodeDataViewMeter(owner, Power::none) {
+    i18nDomainSet(TDmNodeDataMu::i18nDomain);
     actDataSaveMake("Save data");
     actOpmodeBasicSet_ = opmodeActionMake("actOpmodeBasicSet_", "Basic mode",
                                           "Enter basic working mode", TDmNodeDataMu::opmodeBasic);
@@ -80,8 +81,9 @@ void TFmeNodeDataViewMu::dataFrameRelease() {
         frame->layoutSave();
     } catch (...) {
         // The readings matter more than the layout: the view goes anyway.
-        KyLog::error(KyString::format("Saving the layout of the view '%s': %s", frame->nameGet(),
-                                      KyException::currentMessageGet()));
+        KyLog::write(KyLog::Error, "Saving the layout of the view '%s': %s",
+                     {frame->nameGet(), KyException::currentMessageGet()},
+                     TDmNodeDataMu::i18nDomain);
     }
     dataFramePlace(nullptr);
 }

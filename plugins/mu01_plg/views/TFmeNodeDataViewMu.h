@@ -1,6 +1,6 @@
 #pragma once
 // The MU-01's workspace tile: the basic or full data view of the working mode
-// the module announces (rebuilt on every announcement, response 1, keeping
+// the module announces (rebuilt on every fromDmNodeDataOpmode, keeping
 // the shared layout of its kind), the working-mode and layout actions, and
 // "Save". The meter is mains powered: no battery. GUI thread only.
 #include "coregui/meter/TFmeNodeDataViewMeter.h"
@@ -16,7 +16,7 @@ public:
     ~TFmeNodeDataViewMu() override;
     static TFrame* create(TComponent* owner);
 
-    // With node data: asks the module for the working mode (request 2).
+    // With node data: asks the module for the working mode (toDmNodeDataOpmodeQuery).
     void onNodeDataSet() override;
     // Without a data view the prompt stays, online or not.
     void onNodeDataStateChange(unsigned long state) override;

@@ -1,7 +1,7 @@
 #include "plugins/rm5k_plg/views/TFmeNodeDataViewRM5K.h"
 
 #include "core/events/TrovikEvents.h"
-#include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
+#include "plugins/rm5k_plg/views/TDmNodeDataRM5K.h"
 #include "plugins/rm5k_plg/views/TFmeRM5KdataViewNoBgnd.h"
 
 using namespace TrovikEvents;
@@ -38,7 +38,7 @@ KyAction::Handler TFmeNodeDataViewRM5K::enabledBy(bool (*rule)(uint32_t mode)) {
 
 void TFmeNodeDataViewRM5K::actionsCreate() {
     actOpmodeIlluminanceSet_ = actionMake(
-        "actOpmodeIlluminanceSet_", "Working mode", "Illuminance", "Illuminance measurments",
+        "actOpmodeIlluminanceSet_", "Working mode", "Illuminance", "Illuminance measurements",
         [this](KyAction*) { kindRequest(M::kindIlluminance); },
         enabledBy([](uint32_t m) { return kindOf(m) > 2; }));
     actOpmodeLuminanceSet_ = actionMake(

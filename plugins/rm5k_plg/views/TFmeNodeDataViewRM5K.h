@@ -1,6 +1,6 @@
 #pragma once
 // The RM-05-K's workspace tile: the data frame for the module's working mode
-// (rebuilt on every announcement, response 1), the kind and working-mode
+// (rebuilt on every fromDmNodeDataOpmode), the kind and working-mode
 // actions, and the command bar with Save, Illuminance and Luminance.
 // GUI thread only.
 #include "coregui/meter/TFmeNodeDataViewMeter.h"
@@ -32,7 +32,8 @@ private:
     void actionsCreate();
     // The module when it is an RM-05-K and online, else null.
     TDmNodeDataRM5K* meterRM5KonlineGet() const;
-    // The kind goes through the module's request 1; the modifiers straight to the device.
+    // The kind goes through the module's toDmNodeDataOpmodeSet; the modifiers
+    // straight to the device.
     void kindRequest(uint32_t kind);
     void modifierSet(uint32_t modifier);
     // An update handler: enabled while the module is an online RM-05-K whose mode passes the rule.

@@ -7,7 +7,13 @@
 #include "coregui/meter/KyMeterTrimPrompt.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "kycore_gui/KyClosurePropertyLink.h"
-#include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
+#include "plugins/rm5k_plg/views/TDmNodeDataRM5K.h"
+
+namespace {
+QString textOf(const char* text) {
+    return KyMeterI18n::translate(text, TDmNodeDataRM5K::i18nDomain).qt();
+}
+}  // namespace
 
 TFmeRM5KdataViewNoBgnd::TFmeRM5KdataViewNoBgnd(TComponent* owner, unsigned long mode)
     : TFmeRM5KdataViewStd(owner, mode) {
@@ -18,15 +24,15 @@ TFmeRM5KdataViewNoBgnd::TFmeRM5KdataViewNoBgnd(TComponent* owner, unsigned long 
     viewOrgVal_->setObjectName("viewOrgVal_");
     viewOrgP_ = valueAdd(1, 1);
     viewOrgP_->setObjectName("viewOrgP_");
-    viewOrgP_->lbl_->setText("K<sub>p org</sub>:");
+    viewOrgP_->lbl_->setText(textOf("K<sub>p org</sub>:"));
     viewBgndVal_ = valueAdd(0, 1);
     viewBgndVal_->setObjectName("viewBgndVal_");
     valueBind(viewOrgVal_, "valOrgStrMulti", 1, 2, 3);
     valueBind(viewOrgP_, "kpiOrgStrMulti", 0, -1, 1);
     valueBind(viewBgndVal_, "valBgndStrMulti", 1, 2, 3);
     const QString q = quantityLetterGet(mode).qt();
-    viewOrgVal_->lbl_->setText(q + "<sub>org</sub>:");
-    viewBgndVal_->lbl_->setText(q + "<sub>bgnd</sub>:");
+    viewOrgVal_->lbl_->setText(q + textOf("<sub>org</sub>:"));
+    viewBgndVal_->lbl_->setText(q + textOf("<sub>bgnd</sub>:"));
 
     txtPrompt_ = new QLabel(rArea_);
     txtPrompt_->setObjectName("txtPrompt_");

@@ -6,7 +6,7 @@
 
 #include "coregui/meter/KyMeterBind.h"
 #include "coregui/views/TFmeLabelledValueView.h"
-#include "plugins/rm5k_plg/logic/TDmNodeDataRM5K.h"
+#include "plugins/rm5k_plg/views/TDmNodeDataRM5K.h"
 
 TFmeRM5KdataViewStd::TFmeRM5KdataViewStd(TComponent* owner, unsigned long mode)
     : TFmeDataSourceView(owner), opmode(uint32_t(mode)) {

@@ -12,13 +12,14 @@
 #include "coregui/views/TFmeLabelledValueViewSimple.h"
 #include "kycore_gui/KyClosurePropertyLink.h"
 #include "kycore_gui/KyControl.h"
-#include "plugins/tq470f_plg/logic/TDmNodeDataTQ470F.h"
+#include "plugins/tq470f_plg/views/TDmNodeDataTQ470F.h"
 
 using namespace TrovikEvents;
 using M = TDmNodeDataTQ470F;
 
 TFmeNodeDataViewTQ470F::TFmeNodeDataViewTQ470F(TComponent* owner)
     : TFmeNodeDataViewMeter(owner, Power::shown) {
+    i18nDomainSet(TDmNodeDataTQ470F::i18nDomain);
     contentsCreate();
     actionsCreate();
 }

@@ -18,7 +18,7 @@ public:
     static TFrame* create(TComponent* owner);
 
     // With node data the values follow its live reading and the tile asks
-    // for the working mode (request 2); without, they are unbound.
+    // for the working mode (toDmNodeDataOpmodeQuery); without, they are unbound.
     void onNodeDataSet() override;
 
     void dataViewsSourceSet(KyReflectedClassDataSource* src);

@@ -2,7 +2,7 @@
 
 #include "core/events/TrovikEvents.h"
 #include "core/workspace/KyWorkspace.h"
-#include "plugins/tq472z_plg/logic/TDmNodeDataTQ472Z.h"
+#include "plugins/tq472z_plg/views/TDmNodeDataTQ472Z.h"
 #include "plugins/tq472z_plg/views/TFmeQ472Z_View50Hz.h"
 #include "plugins/tq472z_plg/views/TFmeQ472Z_ViewConst.h"
 
@@ -11,6 +11,7 @@ using M = TDmNodeDataTQ472Z;
 
 TFmeNodeDataViewTQ472Z::TFmeNodeDataViewTQ472Z(TComponent* owner)
     : TFmeNodeDataViewMeter(owner, Power::hidden) {
+    i18nDomainSet(TDmNodeDataTQ472Z::i18nDomain);
     actionsCreate();
 }
 
@@ -33,7 +34,7 @@ void TFmeNodeDataViewTQ472Z::actionsCreate() {
         },
         modeUpdate);
     actActionReset_ = actionMake(
-        "actActionReset_", "Action", "Reset", "Reset measutements",
+        "actActionReset_", "Action", "Reset", "Reset measurements",
         [this](KyAction*) {
             if (M* m = meterTQ472ZonlineGet()) m->measurementsReset();
         },

@@ -1,6 +1,6 @@
 #pragma once
 // The TQ-472Z's workspace tile: the data view of the module's view mode,
-// built only when the module announces the mode (response 3), so nothing
+// built only when the module announces the mode (fromDmNodeDataViewMode), so nothing
 // shows before the first announcement, and built anew on the first one after
 // every offline period; the battery, bound but not shown; the mode, reset,
 // outdoor background and save actions. GUI thread only.
@@ -15,7 +15,7 @@ public:
     static TFrame* create(TComponent* owner);
 
     // With node data the tile asks for the working mode, then the view mode
-    // (requests 2 and 4).
+    // (toDmNodeDataOpmodeQuery, toDmNodeDataViewModeQuery).
     void onNodeDataSet() override;
     // Offline: the next view-mode announcement builds a new data view.
     void onNodeDataStateChange(unsigned long state) override;

@@ -4,10 +4,13 @@
 
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "coregui/views/TFmeLabelledValueViewSimple.h"
+#include "coregui/meter/KyMeterI18n.h"
+#include "plugins/tq472z_plg/views/TDmNodeDataTQ472Z.h"
 
 TFmeQ472Z_View50Hz::TFmeQ472Z_View50Hz(TComponent* owner) : TFmeQ472Z_ViewBase(owner, 156) {
     viewB_->setFixedHeight(70);
-    viewB_->lbl_->setText("B<sub>50Hz</sub>:");
+    viewB_->lbl_->setText(
+        KyMeterI18n::translate("B<sub>50Hz</sub>:", TDmNodeDataTQ472Z::i18nDomain).qt());
     cellBind(viewB_, "b50StrMulti");
     cellBind(viewBmin_, "b50MinStrMulti");
     cellBind(viewBmax_, "b50MaxStrMulti");

@@ -10,7 +10,7 @@
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "coregui/views/TFmeLabelledValueViewSimple.h"
 #include "kycore_gui/KyClosurePropertyLink.h"
-#include "plugins/tq472z_plg/logic/TDmNodeDataTQ472Z.h"
+#include "plugins/tq472z_plg/views/TDmNodeDataTQ472Z.h"
 
 TFmeQ472Z_ViewBase::TFmeQ472Z_ViewBase(TComponent* owner, int leftWidth)
     : TFmeDataSourceView(owner) {

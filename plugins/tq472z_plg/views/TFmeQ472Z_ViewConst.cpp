@@ -3,11 +3,12 @@
 #include <QLabel>
 
 #include "coregui/meter/KyFieldMeterRows.h"
+#include "coregui/meter/KyMeterI18n.h"
 #include "coregui/views/TFmeLabelledValueView.h"
 #include "coregui/views/TFmeLabelledValueViewSimple.h"
 #include "kycore_gui/KyClosurePropertyLink.h"
 #include "kycore_gui/KyControl.h"
-#include "plugins/tq472z_plg/logic/TDmNodeDataTQ472Z.h"
+#include "plugins/tq472z_plg/views/TDmNodeDataTQ472Z.h"
 
 using M = TDmNodeDataTQ472Z;
 
@@ -32,11 +33,11 @@ TFmeQ472Z_ViewConst::TFmeQ472Z_ViewConst(TComponent* owner) : TFmeQ472Z_ViewBase
     viewAtt_ =
         KyFieldMeterRows::cellAdd<TFmeLabelledValueViewSimple>(this, layRightCol_, "viewAtt_");
     viewAtt_->setFixedHeight(cellSimpleHeight);
-    viewAtt_->lbl_->setText("Att.:");
+    viewAtt_->lbl_->setText(KyMeterI18n::translate("Att.:", M::i18nDomain).qt());
     viewAttMax_ =
         KyFieldMeterRows::cellAdd<TFmeLabelledValueViewSimple>(this, layRightCol_, "viewAttMax_");
     viewAttMax_->setFixedHeight(cellSimpleHeight);
-    viewAttMax_->lbl_->setText("Att<sub>max</sub>:");
+    viewAttMax_->lbl_->setText(KyMeterI18n::translate("Att<sub>max</sub>:", M::i18nDomain).qt());
 
     cellBind(viewB_, "b0StrMulti");
     cellBind(viewBmin_, "b0MinStrMulti");

@@ -5,7 +5,7 @@
 
 #include "core/events/TrovikEvents.h"
 #include "kycore_gui/KyActionList.h"
-#include "plugins/vun01_plg/logic/TDmNodeDataVun.h"
+#include "plugins/vun01_plg/views/TDmNodeDataVun.h"
 #include "plugins/vun01_plg/views/TFmeVunFileSystemStructView.h"
 
 using namespace TrovikEvents;

@@ -2,7 +2,8 @@
 // The VUN-01's workspace tile: the battery, the hub's files as a checkable
 // tree (shown also while the node is offline, then read-only), "Save"
 // (download and import the checked files) and "Refresh files". Every change
-// of the selection goes to the module as request 5. GUI thread only.
+// of the selection goes to the module as toDmNodeDataDownloadListSet. GUI
+// thread only.
 #include "coregui/meter/TFmeNodeDataViewMeter.h"
 
 class TDmNodeDataVun;
@@ -20,12 +21,12 @@ public:
     // Read-only while offline; back from offline, the module learns the
     // files still checked.
     void onNodeDataStateChange(unsigned long state) override;
-    // Response 12: the new file tree.
+    // fromDmNodeDataFileList: the new file tree.
     void onDmResponse(unsigned long id, const std::vector<KyVariant>& payload) override;
     // The tree's texts follow the locale too.
     void onI18nStringsUpdate(QObject* sender) override;
 
-    // Request 5 with the current selection.
+    // toDmNodeDataDownloadListSet with the current selection.
     void selectionChanged();
     // The module when it is a VUN-01's.
     TDmNodeDataVun* vunGet() const;

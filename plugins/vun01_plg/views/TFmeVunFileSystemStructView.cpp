@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -15,6 +16,29 @@ using TrovikEvents::itemOf;
 
 namespace {
 constexpr int kFileLevel = 4;
+
+// Rows as high as their text wrapped to the width the tree leaves them at
+// their depth, beside the check box (a tree asks for a row's size without
+// that width).
+class WrappedRows : public QStyledItemDelegate {
+public:
+    explicit WrappedRows(QTreeView* tree) : QStyledItemDelegate(tree), tree_(tree) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        int depth = 1;
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ++depth;
+        int width = tree_->viewport()->width() - depth * tree_->indentation();
+        if (index.data(Qt::CheckStateRole).isValid())
+            width -= tree_->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree_) + 4;
+        QStyleOptionViewItem opt = option;
+        opt.rect = QRect(0, 0, std::max(1, width), 1 << 20);
+        return QStyledItemDelegate::sizeHint(opt, index);
+    }
+
+private:
+    QTreeView* tree_;
+};
+
 }  // namespace
 
 TFmeVunFileSystemStructView::TFmeVunFileSystemStructView(TComponent* owner) : TFrame(owner) {
@@ -32,7 +56,15 @@ TFmeVunFileSystemStructView::TFmeVunFileSystemStructView(TComponent* owner) : TF
     tvFs_->setObjectName("tvFs_");
     tvFs_->setColumnCount(1);
     tvFs_->header()->hide();
-    tvFs_->setUniformRowHeights(true);
+    // Four levels deep, a file's row shows its name and size in a one-column
+    // tile: a narrow indentation, and a second line where a large size needs one.
+    tvFs_->setIndentation(12);
+    tvFs_->setWordWrap(true);
+    tvFs_->setTextElideMode(Qt::ElideNone);
+    tvFs_->setItemDelegate(new WrappedRows(tvFs_));
+    // Rows wrap anew when the width changes (a scroll bar comes or goes).
+    connect(tvFs_->header(), &QHeaderView::sectionResized, tvFs_,
+            [this] { tvFs_->doItemsLayout(); });
     lay->addWidget(tvFs_, 1);
     connect(cbxSelectAll_, &QCheckBox::toggled, this, [this] { cbxSelectAll_Change(); });
     connect(tvFs_, &QTreeWidget::itemChanged, this,

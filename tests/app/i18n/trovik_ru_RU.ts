@@ -4,6 +4,14 @@
 <context>
     <name>trovik</name>
     <message>
+        <source>The program could not load the workspace.</source>
+        <translation>Программа не смогла загрузить рабочую область.</translation>
+    </message>
+    <message>
+        <source>If the reason names a file, that file is damaged: move it out of its folder and start the program again; it then starts with an empty workspace.</source>
+        <translation>Если в причине назван файл, этот файл повреждён: перенесите его из его папки и запустите программу снова; она начнёт с пустой рабочей областью.</translation>
+    </message>
+    <message>
         <source>Workspace</source>
         <translation>Рабочая область</translation>
     </message>

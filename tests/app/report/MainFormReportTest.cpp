@@ -14,7 +14,7 @@
 #include "core/events/TrovikEvents.h"
 #include "coregui/browser/TFmePersistentDataView.h"
 #include "coregui/browser/TFmeRptView.h"
-#include "coregui/views/TDmCoreGui.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyCoreGui.h"

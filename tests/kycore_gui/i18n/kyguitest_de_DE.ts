@@ -12,5 +12,10 @@
     <message><source>Open|Open the file</source><translation>Öffnen|Die Datei öffnen</translation></message>
     <message><source>Module</source><translation>Modul</translation></message>
     <message><source>Cancel</source><translation>Abbrechen</translation></message>
+    <message><source>Cannot open %s</source><translation>%s kann nicht geöffnet werden</translation></message>
+</context>
+<context>
+    <name>trovik</name>
+    <message><source>warning</source><translation>Warnung</translation></message>
 </context>
 </TS>

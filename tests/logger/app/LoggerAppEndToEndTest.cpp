@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #include "core/workspace/TDmHyperModule.h"
-#include "coregui/views/TDlgHyperModuleEdit.h"
-#include "coregui/views/TFmeHyperModuleConfigPane.h"
+#include "coregui/shell/TDlgHyperModuleEdit.h"
+#include "coregui/shell/TFmeHyperModuleConfigPane.h"
 #include "coregui/views/TFmeHyperModuleView.h"
 #include "coregui/views/TFmeNodeDataViewMicro.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
@@ -111,6 +111,47 @@ protected:
             kFindMs));
     }
 
+    // The meters' tiles with readings, in kMeters order (their modules' and
+    // appliances' ids kept); empty when they did not all come in time.
+    std::vector<TFmeNodeDataView*> metersWait() {
+        std::vector<TFmeNodeDataView*> meters;
+        const bool all = testutil::waitFor(
+            [&] {
+                meters.clear();
+                for (const Meter& m : kMeters)
+                    if (auto* t = meterTile(m.devType)) meters.push_back(t);
+                return meters.size() == kMeters.size();
+            },
+            kTileMs);
+        if (!all) return {};
+        applianceIds.clear();
+        nodeIds.clear();
+        for (TFmeNodeDataView* t : meters) {
+            applianceIds.push_back(t->nodeDataGet()->idEssentialGet());
+            nodeIds.push_back(t->nodeDataGet()->idGet());
+        }
+        return meters;
+    }
+
+    // "New hyper module" of the type Logger, its interval set in its pane;
+    // whether its pane showed. The tile comes later.
+    bool loggerNew(double intervalS) {
+        bool paneShown = false;
+        responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [&](TDlgBase& d) {
+            auto& dlg = dynamic_cast<TDlgHyperModuleEdit&>(d);
+            dlg.typeSet("Logger");
+            auto* interval =
+                dlg.paneGet() ? dlg.paneGet()->findChild<QDoubleSpinBox*>("edInterval_") : nullptr;
+            if (!interval) return;
+            paneShown = true;
+            interval->setValue(intervalS);
+        });
+        FrmMain->wsView_->acts_->update();
+        FrmMain->wsView_->actEditHypermodulesNew_->trigger();
+        testutil::waitFor([&] { return loggerTile() != nullptr; }, kFindMs);
+        return paneShown;
+    }
+
     // The micro views of the logger's tile, top to bottom.
     static std::vector<TFmeNodeDataViewMicro*> microViews(TFmeHyperModuleView* tile) {
         auto views = tile->findChildren<TFmeNodeDataViewMicro*>();
@@ -186,37 +227,13 @@ TEST_F(LoggerAppTest, ANewLoggerRecordsTheLinkedMetersAndContinuesAfterARestart)
     const int status = programRun([&] {
         sim.plugAll();
         DmCore->branchAdd("Bus", "", masterOn("bus"), false, true);
-        std::vector<TFmeNodeDataView*> meters;
-        ASSERT_TRUE(testutil::waitFor(
-            [&] {
-                meters.clear();
-                for (const Meter& m : kMeters)
-                    if (auto* t = meterTile(m.devType)) meters.push_back(t);
-                return meters.size() == kMeters.size();
-            },
-            kTileMs))
-            << meters.size() << " meter tiles with readings";
-        for (TFmeNodeDataView* t : meters) {
-            applianceIds.push_back(t->nodeDataGet()->idEssentialGet());
-            nodeIds.push_back(t->nodeDataGet()->idGet());
-        }
+        const std::vector<TFmeNodeDataView*> meters = metersWait();
+        ASSERT_EQ(meters.size(), kMeters.size()) << "meter tiles with readings";
 
         // New hyper module: the type's pane takes the interval.
-        bool paneShown = false;
-        responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [&](TDlgBase& d) {
-            auto& dlg = dynamic_cast<TDlgHyperModuleEdit&>(d);
-            dlg.typeSet("Logger");
-            auto* interval =
-                dlg.paneGet() ? dlg.paneGet()->findChild<QDoubleSpinBox*>("edInterval_") : nullptr;
-            if (!interval) return;
-            paneShown = true;
-            interval->setValue(1);
-        });
-        FrmMain->wsView_->acts_->update();
-        FrmMain->wsView_->actEditHypermodulesNew_->trigger();
-        TFmeHyperModuleView* tile = nullptr;
-        ASSERT_TRUE(testutil::waitFor([&] { return (tile = loggerTile()) != nullptr; }, kFindMs));
-        EXPECT_TRUE(paneShown);
+        EXPECT_TRUE(loggerNew(1));
+        TFmeHyperModuleView* tile = loggerTile();
+        ASSERT_NE(tile, nullptr);
         ASSERT_NE(logger(), nullptr);
         EXPECT_FALSE(logger()->activeGet());
 
@@ -335,4 +352,47 @@ TEST_F(LoggerAppTest, ANewLoggerRecordsTheLinkedMetersAndContinuesAfterARestart)
     EXPECT_EQ(again, 0);
     EXPECT_GT(taggedTotal(session), rowsBefore);
     EXPECT_EQ(sqliteRun("SELECT count(*) FROM sessions WHERE dedicated=1"), "1");
+}
+
+// Removed with its tile's Remove while it records, the logger is gone with its
+// tile and its links, records no more, keeps what it recorded, and the
+// program closes in order without it in the workspace file.
+TEST_F(LoggerAppTest, ALoggerRemovedFromItsTileWhileItRecordsIsGoneAndTheProgramClosesInOrder) {
+    if (!hasSqliteClient()) GTEST_SKIP() << "no sqlite3 client";
+    int64_t session = -1;
+    int rowsAtRemoval = 0;
+    const int status = programRun([&] {
+        sim.plugAll();
+        DmCore->branchAdd("Bus", "", masterOn("bus"), false, true);
+        const std::vector<TFmeNodeDataView*> meters = metersWait();
+        ASSERT_EQ(meters.size(), kMeters.size()) << "meter tiles with readings";
+        loggerNew(1);
+        ASSERT_NE(loggerTile(), nullptr);
+        for (TFmeNodeDataView* m : meters) link(m);
+        responder.answerSet("TDlgSessionEdit", TDlgBase::mrOk);
+        trigger(loggerTile(), "actModuleActivate_");
+        ASSERT_TRUE(testutil::waitFor([&] { return logger()->activeGet(); }, kFindMs));
+        session = DmCore->recentDedicatedSessionIdGet("hyper_module", "Logger");
+        ASSERT_TRUE(recordedWait([&] { return everyMeterHas(1, session); }, kTickMs));
+
+        responder.entries.clear();
+        responder.answerSet("TDlgUserPrompt", TDlgBase::mrOk);
+        trigger(loggerTile(), "actModuleRemove_");
+        ASSERT_TRUE(testutil::waitFor([&] { return !logger() && !loggerTile(); }, kFindMs));
+        rowsAtRemoval = taggedTotal(session);
+        ASSERT_EQ(responder.entries.size(), 1u);
+        EXPECT_EQ(responder.entries[0].caption, "Delete hyper module");
+        for (const KyString& id : nodeIds) {
+            TDmNodeData* nd = DmCore->nodeDataGet(id);
+            ASSERT_NE(nd, nullptr) << id.toStdString();
+            EXPECT_FALSE(nd->isHyperLinked()) << id.toStdString();
+        }
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_GT(rowsAtRemoval, 0);
+    EXPECT_EQ(taggedTotal(session), rowsAtRemoval);
+    auto ws = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
+    KyStreamContextExistingScope hms(*ws, "hyperModules");
+    ASSERT_TRUE(hms.exists());
+    EXPECT_EQ(ws->uintRead("hyperModulesCount", 9), 0u);
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/families/TrovikFamilies.h"
+
 using namespace KyRpcProtocol;
+using namespace TrovikFamilies;
 
 namespace {
 // A battery loses one percent every ten minutes of use.

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "core/families/TrovikFamilies.h"
 #include "kycomm/KyRpcProtocol.h"
 #include "kycomm/KyRpcRecord.h"
 #include "tools/devsim/lib/KySimAnswer.h"

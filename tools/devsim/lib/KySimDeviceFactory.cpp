@@ -1,6 +1,5 @@
 #include "tools/devsim/lib/KySimDeviceFactory.h"
 
-#include <algorithm>
 #include <functional>
 
 #include "kycore/KyException.h"
@@ -23,37 +22,31 @@ Maker makerOf() {
     };
 }
 
+// A simulated family: its row (the key is the family's name here) and its maker.
 struct Family {
-    const char* name;
-    std::vector<uint32_t> devTypes;  // the first is the default
+    const KyDeviceFamily& row;
     Maker make;
 };
 
 const std::vector<Family>& families() {
     static const std::vector<Family> f = {
-        {"rm5k", {KySimDeviceRM5K::kDevType}, makerOf<KySimDeviceRM5K>()},
-        {"gry01",
-         {KySimDeviceGRY01::kDevType, KySimDeviceGRY01::kDevTypeAlt},
-         makerOf<KySimDeviceGRY01>()},
-        {"tq470f", {KySimDeviceTQ470F::kDevType}, makerOf<KySimDeviceTQ470F>()},
-        {"tq472z",
-         {KySimDeviceTQ472Z::kDevType, KySimDeviceTQ472Z::kDevTypeAlt},
-         makerOf<KySimDeviceTQ472Z>()},
-        {"mu01", {KySimDeviceMU01::kDevType}, makerOf<KySimDeviceMU01>()},
-        {"vun01",
-         {KySimDeviceVUN01::kDevType, KySimDeviceVUN01::kDevTypeAlt},
-         makerOf<KySimDeviceVUN01>()},
-        {"generic", {KySimDeviceGeneric::kDevType}, makerOf<KySimDeviceGeneric>()},
+        {TrovikFamilies::rm5k(), makerOf<KySimDeviceRM5K>()},
+        {TrovikFamilies::gry01(), makerOf<KySimDeviceGRY01>()},
+        {TrovikFamilies::tq470f(), makerOf<KySimDeviceTQ470F>()},
+        {TrovikFamilies::tq472z(), makerOf<KySimDeviceTQ472Z>()},
+        {TrovikFamilies::mu01(), makerOf<KySimDeviceMU01>()},
+        {TrovikFamilies::vun01(), makerOf<KySimDeviceVUN01>()},
+        {TrovikFamilies::generic(), makerOf<KySimDeviceGeneric>()},
     };
     return f;
 }
 
 bool isGeneric(const Family& f) {
-    return KyString(f.name) == "generic";
+    return &f.row == &TrovikFamilies::generic();
 }
 
 bool carries(const Family& f, uint32_t devType) {
-    return std::find(f.devTypes.begin(), f.devTypes.end(), devType) != f.devTypes.end();
+    return f.row.hasDevType(devType);
 }
 
 // A family carries only its own types; the generic instrument only types no family claims.
@@ -68,8 +61,8 @@ std::unique_ptr<KySimDevice> KySimDeviceFactory::create(const KyString& family, 
                                                         uint32_t serial, uint64_t seed,
                                                         std::shared_ptr<KySimClock> clock) {
     for (const Family& f : families()) {
-        if (!(family == f.name)) continue;
-        const uint32_t type = devType ? devType : f.devTypes.front();
+        if (!(family == f.row.key)) continue;
+        const uint32_t type = devType ? devType : f.row.devTypes.front();
         if (!isTypeOk(f, type))
             throw KyException("Device type %u does not fit the family '%s'", type, family);
         return f.make(type, serial, seed, std::move(clock));
@@ -79,6 +72,6 @@ std::unique_ptr<KySimDevice> KySimDeviceFactory::create(const KyString& family, 
 
 KyStringArray KySimDeviceFactory::familiesGet() {
     KyStringArray names;
-    for (const Family& f : families()) names.push_back(f.name);
+    for (const Family& f : families()) names.push_back(f.row.key);
     return names;
 }

@@ -2,9 +2,11 @@
 
 #include <numbers>
 
+#include "core/families/TrovikFamilies.h"
 #include "tools/devsim/lib/KySimText.h"
 
 using namespace KyRpcProtocol;
+using namespace TrovikFamilies;
 
 KySimDeviceGRY01::KySimDeviceGRY01(uint32_t serial, uint64_t seed,
                                    std::shared_ptr<KySimClock> clock, uint32_t devType)

@@ -9,14 +9,12 @@
 
 class KySimDeviceGRY01 : public KySimDevice {
 public:
-    static constexpr uint32_t kDevType = 1;
-    static constexpr uint32_t kDevTypeAlt = 40001;
     enum Mode : uint32_t { Normal = 2, Autonomous = 3, Trimming = 4 };
 
     KySimDeviceGRY01(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
-                     uint32_t devType = kDevType);
+                     uint32_t devType = TrovikFamilies::gry01().devTypes.front());
 
-    KyString familyGet() const override { return "GRY-01"; }
+    KyString familyGet() const override { return TrovikFamilies::gry01().name; }
     KyString descrGet() const override { return "GRY-01 illuminance and luminance meter"; }
     uint32_t opmodeGet();
     KyVariant liveRecordMake() override;

@@ -5,13 +5,11 @@
 
 class KySimDeviceGeneric : public KySimDevice {
 public:
-    static constexpr uint32_t kDevType = 5;
-
     KySimDeviceGeneric(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
-                       uint32_t devType = kDevType)
+                       uint32_t devType = TrovikFamilies::generic().devTypes.front())
         : KySimDevice(devType, serial, seed, std::move(clock)) {}
 
-    KyString familyGet() const override { return "XT-05"; }
+    KyString familyGet() const override { return TrovikFamilies::generic().name; }
     KyString descrGet() const override { return "XT-05 test instrument"; }
 
 protected:

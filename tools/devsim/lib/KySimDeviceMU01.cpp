@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/families/TrovikFamilies.h"
 #include "tools/devsim/lib/KySimText.h"
 
 using namespace KyRpcProtocol;
+using namespace TrovikFamilies;
 
 KySimDeviceMU01::KySimDeviceMU01(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
                                  uint32_t devType)

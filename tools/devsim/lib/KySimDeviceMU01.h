@@ -10,13 +10,12 @@
 
 class KySimDeviceMU01 : public KySimDevice {
 public:
-    static constexpr uint32_t kDevType = 4;
     enum Mode : uint32_t { Basic = 2, Full = 3 };
 
     KySimDeviceMU01(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
-                    uint32_t devType = kDevType);
+                    uint32_t devType = TrovikFamilies::mu01().devTypes.front());
 
-    KyString familyGet() const override { return "MU-01"; }
+    KyString familyGet() const override { return TrovikFamilies::mu01().name; }
     KyString descrGet() const override { return "MU-01 microclimate meter"; }
     uint32_t opmodeGet() const { return mode_; }
     KyVariant liveRecordMake() override;

@@ -11,14 +11,13 @@
 
 class KySimDeviceRM5K : public KySimDevice {
 public:
-    static constexpr uint32_t kDevType = 10;
     static constexpr uint32_t kTrimming = 0x10;
     static constexpr uint32_t kAutonomous = 0x20;
 
     KySimDeviceRM5K(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
-                    uint32_t devType = kDevType);
+                    uint32_t devType = TrovikFamilies::rm5k().devTypes.front());
 
-    KyString familyGet() const override { return "RM-05-K"; }
+    KyString familyGet() const override { return TrovikFamilies::rm5k().name; }
     KyString descrGet() const override { return "RM-05-K illuminance and luminance meter"; }
     uint32_t opmodeGet();
     KyVariant liveRecordMake() override;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/families/TrovikFamilies.h"
+
 using namespace KyRpcProtocol;
+using namespace TrovikFamilies;
 
 void KySimExtremes::add(double v) {
     min = valid ? std::min(min, v) : v;

@@ -5,12 +5,10 @@
 
 class KySimDeviceTQ470F : public KySimDeviceTQ {
 public:
-    static constexpr uint32_t kDevType = 32001;
-
     KySimDeviceTQ470F(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
-                      uint32_t devType = kDevType);
+                      uint32_t devType = TrovikFamilies::tq470f().devTypes.front());
 
-    KyString familyGet() const override { return "TQ-470F"; }
+    KyString familyGet() const override { return TrovikFamilies::tq470f().name; }
     KyString descrGet() const override { return "TQ-470F electrostatic field meter"; }
     KyVariant liveRecordMake() override;
 

@@ -1,8 +1,10 @@
 #include "tools/devsim/lib/KySimDeviceTQ472Z.h"
 
+#include "core/families/TrovikFamilies.h"
 #include "tools/devsim/lib/KySimText.h"
 
 using namespace KyRpcProtocol;
+using namespace TrovikFamilies;
 
 KySimDeviceTQ472Z::KySimDeviceTQ472Z(uint32_t serial, uint64_t seed,
                                      std::shared_ptr<KySimClock> clock, uint32_t devType)

@@ -6,13 +6,10 @@
 
 class KySimDeviceTQ472Z : public KySimDeviceTQ {
 public:
-    static constexpr uint32_t kDevType = 32002;
-    static constexpr uint32_t kDevTypeAlt = 32003;
-
     KySimDeviceTQ472Z(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
-                      uint32_t devType = kDevType);
+                      uint32_t devType = TrovikFamilies::tq472z().devTypes.front());
 
-    KyString familyGet() const override { return "TQ-472Z"; }
+    KyString familyGet() const override { return TrovikFamilies::tq472z().name; }
     KyString descrGet() const override { return "TQ-472Z magnetic field meter"; }
     bool hasOutdoors() const { return hasOutdoors_; }
     KyVariant liveRecordMake() override;

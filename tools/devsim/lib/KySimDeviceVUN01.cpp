@@ -1,6 +1,9 @@
 #include "tools/devsim/lib/KySimDeviceVUN01.h"
 
+#include "core/families/TrovikFamilies.h"
+
 using namespace KyRpcProtocol;
+using namespace TrovikFamilies;
 
 KySimDeviceVUN01::KySimDeviceVUN01(uint32_t serial, uint64_t seed,
                                    std::shared_ptr<KySimClock> clock, uint32_t devType)

@@ -6,13 +6,10 @@
 
 class KySimDeviceVUN01 : public KySimDevice {
 public:
-    static constexpr uint32_t kDevType = 0;
-    static constexpr uint32_t kDevTypeAlt = 40002;
-
     KySimDeviceVUN01(uint32_t serial, uint64_t seed, std::shared_ptr<KySimClock> clock,
-                     uint32_t devType = kDevType);
+                     uint32_t devType = TrovikFamilies::vun01().devTypes.front());
 
-    KyString familyGet() const override { return "VUN-01"; }
+    KyString familyGet() const override { return TrovikFamilies::vun01().name; }
     KyString descrGet() const override { return "VUN-01 recording hub"; }
     KySimVUN01FileSys& fileSysGet() { return fs_; }
 

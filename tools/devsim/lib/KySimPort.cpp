@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "core/families/TrovikFamilies.h"
 #include "kycore/KyException.h"
 
 using namespace KyRpcProtocol;
+using namespace TrovikFamilies;
 
 void KySimPort::deviceAdd(std::unique_ptr<KySimDevice> device) {
     std::lock_guard<std::mutex> g(lock_);

@@ -1,6 +1,0 @@
-#include "coregui/views/KyModulePathsEnumerator.h"
-
-bool KyModulePathsEnumerator::entryFound(const KyString& name, bool isFolder) {
-    if (!isFolder) paths_.push_back(folderGet() + name);
-    return true;
-}

@@ -1,0 +1,316 @@
+#include "tests/i18n/Tour.h"
+
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "app/TFrmSessions.h"
+#include "core/workspace/KyHyperModuleFactory.h"
+#include "coregui/browser/TFmePersistentDataView.h"
+#include "coregui/views/KyWorkspaceViewBranchItem.h"
+#include "coregui/views/TFmeNodeDataView.h"
+#include "kycore_gui/KyPopupMenu.h"
+#include "kycore_gui/TFmeAppLog.h"
+
+namespace i18ncheck {
+
+namespace {
+
+const QStringList kBranches{"light", "bus", "hub"};
+
+bool exposed(QWidget* w) {
+    return w && w->isVisible();
+}
+
+TFmeWorkspaceModulesView* modulesOf() {
+    return FrmMain->wsView_->modView_;
+}
+
+bool allBranchesActive() {
+    TFmeWorkspaceBranchesView* v = FrmMain->wsView_->branchesView_;
+    if (v->itemCountGet() != int(kBranches.size())) return false;
+    for (int i = 0; i < v->itemCountGet(); ++i)
+        if (!v->itemGet(i)->activeGet()) return false;
+    return true;
+}
+
+// Every node module online.
+bool nodesOnline(int count) {
+    if (!DmCore) return false;
+    const auto& nodes = DmCore->nodeDataRegistryGet();
+    if (int(nodes.size()) < count) return false;
+    for (const auto& [hash, nd] : nodes)
+        if (!nd->isActive()) return false;
+    return true;
+}
+
+// A language item of the languages menu (its data is a locale code).
+bool isLanguageItem(const QAction* a) {
+    static const QRegularExpression code("^[a-z]{2,3}(_[A-Z]{2})?$");
+    return a->isCheckable() && code.match(a->data().toString()).hasMatch();
+}
+
+}  // namespace
+
+int Tour::answer(TDlgBase& dlg) {
+    windowVisit(&dlg, "dialog " + QString(dlg.metaObject()->className()));
+    // One new session and the saves of the meters go through, so that the
+    // data browser and the sessions browser have records to show.
+    const QString cls = dlg.metaObject()->className();
+    if (cls == "TDlgNodeDataSave" || (cls == "TDlgSessionEdit" && letThrough_.insert(cls).second))
+        return TDlgBase::mrOk;
+    return TDlgBase::mrCancel;
+}
+
+void Tour::barCommandsRun(const QString& page) {
+    std::vector<QAction*> leaves;
+    for (QAction* top : FrmMain->menuBarGet()->actions()) {
+        if (!top->isVisible() || !top->menu()) continue;
+        leavesCollect(top->menu(), leaves);
+    }
+    std::vector<QPointer<QAction>> kept(leaves.begin(), leaves.end());
+    for (const QPointer<QAction>& a : kept)
+        if (a && !isLanguageItem(a)) commandRun(a, page);
+}
+
+void Tour::tilesVisit() {
+    TFmeWorkspaceModulesView* mods = modulesOf();
+    for (int i = 0; i < mods->tileList_->modelGet()->countGet(); ++i) {
+        TFmeModuleViewPane* tile = mods->tileViewGet(i);
+        if (!tile) continue;
+        const QString name = tile->objectName().isEmpty() ? QString::number(i) : tile->objectName();
+        windowVisit(FrmMain, "tile " + name);
+        // Each working mode the tile offers, and back.
+        tile->acts_->update();
+        std::vector<KyAction*> modes;
+        for (KyAction* a : tile->acts_->actionsGet())
+            if (a->nameGet().qt().startsWith("actOpmode") ||
+                a->nameGet().qt().startsWith("actVopmode"))
+                modes.push_back(a);
+        for (KyAction* a : modes) {
+            tile->acts_->update();
+            if (!a->isEnabled()) continue;
+            a->trigger();
+            testutil::waitFor([] { return false; }, 1500);
+            settle();
+            windowVisit(FrmMain, "tile " + name + " in " + a->nameGet().qt());
+        }
+    }
+}
+
+void Tour::tileCommandsRun() {
+    TFmeWorkspaceModulesView* mods = modulesOf();
+    std::vector<QPointer<TFmeModuleViewPane>> tiles;
+    for (int i = 0; i < mods->tileList_->modelGet()->countGet(); ++i)
+        tiles.emplace_back(mods->tileViewGet(i));
+    for (const QPointer<TFmeModuleViewPane>& tile : tiles) {
+        if (!tile) continue;
+        tile->acts_->update();
+        std::vector<QPointer<QAction>> acts;
+        for (KyAction* a : tile->acts_->actionsGet()) acts.emplace_back(a);
+        for (const QPointer<QAction>& a : acts) {
+            if (!tile) break;
+            tile->acts_->update();
+            commandRun(a, "tile " + tile->objectName(), tile->objectName());
+            // "Layout" puts every tile into layout mode (seen in its own
+            // step), where the tiles' commands rest: back to normal.
+            if (tile->viewModeGet() == TFmeModuleViewPane::Mode::modeLayout) {
+                TFmeWorkspaceModulesView::layoutModeRequest(false);
+                testutil::waitFor(
+                    [&] {
+                        return !tile || tile->viewModeGet() != TFmeModuleViewPane::Mode::modeLayout;
+                    },
+                    5000);
+                settle();
+            }
+        }
+    }
+}
+
+void Tour::microViewsVisit() {
+    TComponent owner;
+    for (const auto& [hash, nd] : DmCore->nodeDataRegistryGet()) {
+        TFrame* view = KyNodeDataViewFactory::instanceGet()->create(
+            &owner, nd->idGet(), KyNodeDataViewFlavour::flavourMicro);
+        if (!view) continue;
+        QWidget host;
+        view->parentSet(&host);
+        host.resize(320, 120);
+        host.show();
+        settle();
+        windowVisit(&host, "micro view of " + nd->idGet().qt());
+        view->parentSet(nullptr);
+        delete view;
+    }
+}
+
+bool Tour::run(QString* failure) {
+    // The language of the tour.
+    {
+        auto s = KyStreamXml::create(TDmCore::basicSettingsPathGet(), KyStreamIntf::ModeWrite);
+        s->valueWrite("Language", KyString(locale_));
+        s->commit();
+    }
+    KySimulator sim{7, 115200, KySimPtyServer::folderDefaultGet()};
+    const QString specs = demoTool({"--devices", TROVIK_DEMO_SET});
+    for (const QString& spec : specs.split('\n', Qt::SkipEmptyParts)) sim.deviceAddSpec(spec);
+    sim.plugAll();
+    if (demoTool({TROVIK_DEMO_SET}).isEmpty()) {
+        *failure = "the demo workspace could not be written";
+        return false;
+    }
+    TDlgBase::responderSet([this](TDlgBase& dlg) { return answer(dlg); });
+
+    bool splashSeen = false;
+    const std::vector<Step> steps{
+        {"the workspace page with every instrument online",
+         [] {
+             return exposed(FrmMain) && !(FrmSplash && FrmSplash->isVisible()) &&
+                    allBranchesActive() &&
+                    modulesOf()->tileList_->modelGet()->countGet() >= kDemoTiles &&
+                    nodesOnline(kDemoTiles);
+         },
+         [this] {
+             // A logger over the meters, for its tile and their micro views.
+             TDmHyperModule* hm = KyHyperModuleFactory::create("Logger", "tour");
+             if (hm) {
+                 DmCore->hmAdd(hm);
+                 for (const auto& [hash, nd] : DmCore->nodeDataRegistryGet()) try {
+                         hm->nodeDataLink(nd);
+                     } catch (...) {
+                     }
+             }
+         }},
+        {"the workspace page",
+         [] { return modulesOf()->tileList_->modelGet()->countGet() > kDemoTiles; },
+         [this] {
+             settle();
+             testutil::waitFor([] { return false; }, 2000);
+             windowVisit(FrmMain, "workspace");
+             FrmMain->wsView_->branchesVisibleSet(true, false);
+         }},
+        {"the branches drawer",
+         [] {
+             return FrmMain->wsView_->branchesShownGet() && !FrmMain->wsView_->drawerMovingGet();
+         },
+         [this] {
+             windowVisit(FrmMain, "branches drawer");
+             FrmMain->wsView_->branchesVisibleSet(false, false);
+         }},
+        {"the drawer closed",
+         [] {
+             return !FrmMain->wsView_->branchesShownGet() && !FrmMain->wsView_->drawerMovingGet();
+         },
+         [this] {
+             tilesVisit();
+             microViewsVisit();
+             TFmeWorkspaceModulesView::layoutModeRequest(true);
+         }},
+        {"the tiles in layout mode",
+         [] {
+             TFmeModuleViewPane* v = modulesOf()->tileViewGet(0);
+             return v && v->viewModeGet() == TFmeModuleViewPane::Mode::modeLayout;
+         },
+         [this] {
+             windowVisit(FrmMain, "tiles in layout mode");
+             TFmeWorkspaceModulesView::layoutModeRequest(false);
+         }},
+        {"the tiles back in normal mode",
+         [] {
+             TFmeModuleViewPane* v = modulesOf()->tileViewGet(0);
+             return v && v->viewModeGet() == TFmeModuleViewPane::Mode::modeNormal;
+         },
+         [this] {
+             barCommandsRun("workspace");
+             tileCommandsRun();
+             FrmMain->actViewPersistent_->execute();
+         }},
+        {"the data browser page",
+         [] { return FrmMain->tabs_->currentWidget() == FrmMain->tabData_; },
+         [this] {
+             windowVisit(FrmMain, "data browser");
+             // The records the tour saved: a session, an appliance, a data type.
+             // (a meter whose data was not saved has none to show: the next is tried).
+             for (const auto& [hash, nd] : DmCore->nodeDataRegistryGet()) try {
+                     if (nd->dtableNameGet().isEmpty()) continue;
+                     FrmMain->dataBrowser_->onDataView(DmCore->recentSessionIdGet(true),
+                                                       nd->idEssentialGet(), nd->dtableNameGet());
+                     if (FrmMain->dataBrowser_->dataShownGet()) break;
+                 } catch (...) {
+                 }
+             settle();
+             // The grid sizes its columns a moment after it is filled.
+             testutil::waitFor([] { return false; }, 1000);
+             windowVisit(FrmMain, "data browser with records");
+             barCommandsRun("data browser");
+             if (FrmMain->reportModeGet()) windowVisit(FrmMain, "report view");
+             FrmMain->reportModeSet(false);
+             FrmMain->actViewAppLog_->execute();
+         }},
+        {"the application log page",
+         [] { return FrmMain->tabs_->currentWidget() == FrmMain->tabLog_; },
+         [this] {
+             windowVisit(FrmMain, "application log");
+             barCommandsRun("application log");
+             for (QAction* a : FrmMain->logView_->popupMenuGet()->actions())
+                 commandRun(a, "application log");
+             FrmMain->actViewWorkspace_->execute();
+             FrmMain->actHelpAbout_->execute();
+         }},
+        {"the about box",
+         [] {
+             return FrmSplash && FrmSplash->modeGet() == TFrmSplash::modeAbout &&
+                    FrmSplash->isVisible();
+         },
+         [this] {
+             windowVisit(FrmSplash, "about box");
+             FrmSplash->btnClose_->click();
+             FrmMain->sessionsBrowserShow();
+         }},
+        {"the sessions browser",
+         [] { return FrmMain->sessionsForm_ && FrmMain->sessionsForm_->isVisible(); },
+         [this] {
+             QWidget* w = FrmMain->sessionsForm_;
+             windowVisit(w, "sessions browser");
+             for (KyAction* a : w->findChildren<KyAction*>()) commandRun(a, "sessions browser");
+             w->close();
+             FrmMain->actFileExit_->execute();
+         }},
+    };
+
+    size_t next = 0;
+    QElapsedTimer stepClock;
+    stepClock.start();
+    QTimer driver;
+    driver.setInterval(20);
+    QString failed;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (!splashSeen && FrmSplash && FrmSplash->modeGet() == TFrmSplash::modeSplash &&
+            FrmSplash->isVisible()) {
+            splashSeen = true;
+            visitor_(FrmSplash, "splash");
+        }
+        if (next >= steps.size()) return;
+        if (stepClock.elapsed() > kStepMs) {
+            failed = "never came: " + steps[next].what;
+            next = steps.size();
+            if (FrmMain) FrmMain->actFileExit_->execute();
+            return;
+        }
+        if (!steps[next].ready()) return;
+        driver.stop();
+        steps[next].act();
+        ++next;
+        stepClock.restart();
+        driver.start();
+    });
+    driver.start();
+    const int status = trovikMain();
+    driver.stop();
+    TDlgBase::responderSet({});
+    if (failed.isEmpty() && status != 0) failed = QString("the program ended with %1").arg(status);
+    *failure = failed;
+    return failed.isEmpty();
+}
+
+}  // namespace i18ncheck
