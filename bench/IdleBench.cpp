@@ -8,8 +8,9 @@
 //   goal: the whole program at most 3 % of a core;
 // - 32 meters on 8 bus ports, 4 on each; goals: the GUI thread at most 5 % of
 //   a core, each branch worker at most 1 %.
-// The figures are per cent of one core; branch workers are the threads named
-// "branch <port>". TROVIK_IDLE_WINDOW_S shortens the window (default 30 s).
+// The figures are per cent of one core, each printed beside its goal; branch
+// workers are the threads named "branch <port>". TROVIK_IDLE_WINDOW_S
+// shortens the window (default 30 s).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 #include <map>
 
 #include "app/TFrmMain.h"
@@ -74,11 +76,6 @@ struct Figures {
     double gui = 0;
     double process = 0;
     std::map<QString, double> workers;
-    double workerMax() const {
-        double m = 0;
-        for (const auto& [name, pct] : workers) m = std::max(m, pct);
-        return m;
-    }
 };
 
 Figures figuresGet(const ThreadTimes& before, const ThreadTimes& after, double wallSeconds) {
@@ -207,17 +204,34 @@ private:
     Clock::time_point started_;
 };
 
-void countersSet(benchmark::State& state, const char* prefix, const Figures& f, bool perWorker) {
-    const std::string p(prefix);
-    state.counters[p + "gui_pct"] = f.gui;
-    state.counters[p + "worker_max_pct"] = f.workerMax();
-    state.counters[p + "process_pct"] = f.process;
-    if (!perWorker) return;
-    for (const auto& [name, pct] : f.workers)
-        state.counters[p + "worker_" + name.toStdString() + "_pct"] = pct;
+// The goals of a set, per cent of one core; a negative one does not apply.
+struct Goals {
+    double process = -1;
+    double gui = -1;
+    double worker = -1;
+};
+
+// One figure beside its goal, as counters and as a line of the report.
+void figureReport(benchmark::State& state, const std::string& name, double pct, double goal) {
+    state.counters[name + "_pct"] = pct;
+    if (goal < 0) return;
+    state.counters[name + "_goal_pct"] = goal;
+    std::printf("  %-26s %6.2f %% of a core   goal <= %g %%   %s\n", name.c_str(), pct, goal,
+                pct <= goal ? "met" : "NOT MET");
 }
 
-void idleRun(benchmark::State& state, const QString& setFile) {
+void figuresReport(benchmark::State& state, const char* window, const Figures& f,
+                   const Goals& goals) {
+    std::printf("tiles' window %s:\n", window);
+    const std::string p = std::string(window) == "shown" ? "" : "hidden_";
+    figureReport(state, p + "process", f.process, goals.process);
+    figureReport(state, p + "gui", f.gui, goals.gui);
+    for (const auto& [name, pct] : f.workers)
+        figureReport(state, p + "worker_" + name.toStdString(), pct, goals.worker);
+    std::fflush(stdout);
+}
+
+void idleRun(benchmark::State& state, const QString& setFile, const Goals& goals) {
     for (auto _ : state) {
         Instruments instruments(setFile);
         Driver driver(instruments.countGet());
@@ -231,18 +245,20 @@ void idleRun(benchmark::State& state, const QString& setFile) {
         }
         state.counters["modules"] = instruments.countGet();
         state.counters["tiles_shown"] = driver.tilesShown;
-        countersSet(state, "", driver.shown, true);
-        countersSet(state, "hidden_", driver.hidden, false);
+        std::printf("%d modules, %d tiles shown, CPU over %d s:\n", instruments.countGet(),
+                    driver.tilesShown, windowSecondsGet());
+        figuresReport(state, "shown", driver.shown, goals);
+        figuresReport(state, "hidden", driver.hidden, goals);
     }
 }
 
-// The demo's six instruments: goal process_pct <= 3.
+// The demo's six instruments: the whole program at most 3 % of a core.
 void demoSet(benchmark::State& state) {
-    idleRun(state, TROVIK_SOURCE_DIR "/tools/demo/demo-set.conf");
+    idleRun(state, TROVIK_SOURCE_DIR "/tools/demo/demo-set.conf", {.process = 3});
 }
 
-// 32 meters on 8 bus ports: goals gui_pct <= 5 and each worker_*_pct <= 1,
-// shown and hidden.
+// 32 meters on 8 bus ports: the GUI thread at most 5 % of a core and each
+// branch worker at most 1 %, shown and hidden.
 void meters32(benchmark::State& state) {
     QTemporaryDir dir;
     const QString set = dir.filePath("meters32.conf");
@@ -259,7 +275,7 @@ void meters32(benchmark::State& state) {
                     .toUtf8());
     }
     f.close();
-    idleRun(state, set);
+    idleRun(state, set, {.gui = 5, .worker = 1});
 }
 
 BENCHMARK(demoSet)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
