@@ -273,10 +273,7 @@ KyString TDmPersistentData::dataSqlGet(KyDbFilterSql& sql) const {
         "[s].[id]=[d].[session_id] WHERE ";
     if (sessionSelected()) text += "([d].[session_id]=:sid) AND ";
     text += "([t].[tag_id]=:tid) AND ([t].[tag_value]=:aid)";
-    if (filtersActive_ && dataFilterCounts())
-        text += " AND (" + sql.conditionAdd(dataFilter_, dataFilterNamesGet()).sql + ")";
-    if (filtersActive_ && !tagFilter_.isEmpty())
-        text += " AND (" + tagFilterSqlGet(sql, tagFilter_, dataType_) + ")";
+    if (filtersActive_) text += filtersSqlGet(sql, dataFilter_, tagFilter_, dataFilterCounts());
     return text + " ORDER BY [s].[ts] DESC, [s].[id], [t].[tag_value], [d].[ts] DESC";
 }
 

@@ -104,6 +104,8 @@ public:
     bool filtersEmpty() const { return dataFilter_.isEmpty() && tagFilter_.isEmpty(); }
     const KyDbFilterBuilder& dataFilterGet() const { return dataFilter_; }
     const KyDbFilterBuilder& tagFilterGet() const { return tagFilter_; }
+    // What a data filter may name: [d] with the selected data type's own columns.
+    KyDbFilterSqlNames dataFilterNamesGet() const;
 
     // ---- deleting and the report ----
     // Deletes those records (a collection of ids) of a data table listed in
@@ -157,8 +159,11 @@ private:
     bool dataFilterCounts() const;
     // The record query's data filter text now (empty when it does not count).
     KyString dataFilterTextGet() const;
-    // [d] with the selected data type's own columns.
-    KyDbFilterSqlNames dataFilterNamesGet() const;
+    // The record query's conditions of both filters, each as " AND (...)", with their
+    // values into sql: the data filter when withData, the tag filter unless it is
+    // empty. Throws on a filter that is incomplete or names a field outside its list.
+    KyString filtersSqlGet(KyDbFilterSql& sql, const KyDbFilterBuilder& dataFilter,
+                           const KyDbFilterBuilder& tagFilter, bool withData) const;
     // The tag filter as one EXISTS over the tag rows of [d] its aliases name.
     static KyString tagFilterSqlGet(KyDbFilterSql& sql, const KyDbFilterBuilder& filter,
                                     const KyString& dtable);

@@ -53,6 +53,14 @@ KyString TDmPersistentData::tagFilterSqlGet(KyDbFilterSql& sql, const KyDbFilter
     return "EXISTS (SELECT 1" + from + " WHERE " + links + "(" + c.sql + "))";
 }
 
+KyString TDmPersistentData::filtersSqlGet(KyDbFilterSql& sql, const KyDbFilterBuilder& dataFilter,
+                                          const KyDbFilterBuilder& tagFilter, bool withData) const {
+    KyString text;
+    if (withData) text += " AND (" + sql.conditionAdd(dataFilter, dataFilterNamesGet()).sql + ")";
+    if (!tagFilter.isEmpty()) text += " AND (" + tagFilterSqlGet(sql, tagFilter, dataType_) + ")";
+    return text;
+}
+
 KyString TDmPersistentData::dataFilterTextGet() const {
     return dataFilterCounts() ? dataFilter_.asString() : KyString();
 }
@@ -68,8 +76,7 @@ void TDmPersistentData::filterDataReset(const KyDbFilterBuilder& dataFilter,
     // Rendered once before they are taken: a filter that could not become SQL
     // is refused here, not at the next query.
     KyDbFilterSql check;
-    check.conditionAdd(dataFilter, dataFilterNamesGet());
-    tagFilterSqlGet(check, tagFilter, dataType_);
+    filtersSqlGet(check, dataFilter, tagFilter, true);
 
     const KyString dataBefore = dataFilterTextGet();
     const KyString tagBefore = tagFilter_.asString();

@@ -1,14 +1,11 @@
 #include "coregui/browser/KyDbFilterTreeModel.h"
 
-#include <map>
-
 #include "core/data/KyDbFilterBuilder.h"
 #include "core/data/KyDbFilterField.h"
 #include "core/data/KyDbFilterLiteral.h"
 #include "core/data/KyDbFilterOperatorBinary.h"
 #include "core/data/KyDbFilterOperatorUnary.h"
 #include "core/data/KyDbFilterScope.h"
-#include "core/data/KyDbFilterSql.h"
 #include "kycore/KyException.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyUtilities.h"
@@ -16,33 +13,28 @@
 
 using Bin = KyDbFilterOperatorBinary;
 
-struct KyDbFilterTreeModel::Node {
-    NodeKind kind = kindScope;
+// The operator index is a comparison's or logical node's in the binary list, a unary
+// node's in the unary list.
+struct KyDbFilterTreeModel::FilterNode : Node {
+    explicit FilterNode(int kind = kindScope) : Node(kind) {}
+    bool isOperand() const { return kind != kindLogical; }
+    KyString opName() const override {
+        if (kind == kindUnary) return KyDbFilterOperatorUnary::knownOpListGet()[size_t(opIdx)];
+        return Node::opName();
+    }
+
     int fieldIdx = -1;  // comparison: the description
-    int opIdx = -1;     // comparison, logical: the binary list; unary: the unary list
     KyString subj;      // comparison: the field's label
     KyString value;     // comparison: the value text
     // The literal the row came from, kept until the value cell is edited: its text
     // may show the value rounded.
     KyVariant literal;
     bool literalKept = false;
-    Node* parent = nullptr;
-    std::vector<std::unique_ptr<Node>> children;
-
-    int rowGet() const {
-        for (size_t i = 0; i < parent->children.size(); ++i)
-            if (parent->children[i].get() == this) return int(i);
-        return -1;
-    }
-    bool isOperand() const { return kind != kindLogical; }
-    KyString opName() const {
-        if (kind == kindUnary) return KyDbFilterOperatorUnary::knownOpListGet()[size_t(opIdx)];
-        return opIdx >= 0 ? Bin::knownOpListGet()[size_t(opIdx)] : KyString();
-    }
 };
 
-KyDbFilterTreeModel::KyDbFilterTreeModel(QObject* parent)
-    : KyDbFilterRowsModel(parent), root_(std::make_unique<Node>()) {}
+KyDbFilterTreeModel::KyDbFilterTreeModel(QObject* parent) : KyDbFilterRowsModel(parent) {
+    root_ = nodeMake(kindScope);
+}
 
 KyDbFilterTreeModel::~KyDbFilterTreeModel() = default;
 
@@ -54,31 +46,16 @@ int KyDbFilterTreeModel::fldInfoIdxGetByName(const KyString& name) const {
 
 // ---- model access ----
 
-KyDbFilterTreeModel::Node* KyDbFilterTreeModel::nodeGet(const QModelIndex& index) const {
-    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : nullptr;
+std::unique_ptr<KyDbFilterRowsModel::Node> KyDbFilterTreeModel::nodeMake(int kind) const {
+    return std::make_unique<FilterNode>(kind);
 }
 
-QModelIndex KyDbFilterTreeModel::indexOf(const Node* node, int column) const {
-    if (!node || node == root_.get()) return {};
-    return createIndex(node->rowGet(), column, const_cast<Node*>(node));
+KyDbFilterTreeModel::FilterNode* KyDbFilterTreeModel::of(Node* node) {
+    return static_cast<FilterNode*>(node);
 }
 
-QModelIndex KyDbFilterTreeModel::index(int row, int column, const QModelIndex& parent) const {
-    const Node* p = parent.isValid() ? nodeGet(parent) : root_.get();
-    if (!p || row < 0 || row >= int(p->children.size()) || column < 0 || column >= colCount)
-        return {};
-    return createIndex(row, column, p->children[size_t(row)].get());
-}
-
-QModelIndex KyDbFilterTreeModel::parent(const QModelIndex& child) const {
-    const Node* n = nodeGet(child);
-    return n ? indexOf(n->parent) : QModelIndex();
-}
-
-int KyDbFilterTreeModel::rowCount(const QModelIndex& parent) const {
-    if (parent.column() > 0) return 0;
-    const Node* p = parent.isValid() ? nodeGet(parent) : root_.get();
-    return int(p->children.size());
+KyDbFilterTreeModel::FilterNode* KyDbFilterTreeModel::nodeGet(const QModelIndex& index) const {
+    return of(KyDbFilterRowsModel::nodeGet(index));
 }
 
 int KyDbFilterTreeModel::columnCount(const QModelIndex&) const {
@@ -86,22 +63,23 @@ int KyDbFilterTreeModel::columnCount(const QModelIndex&) const {
 }
 
 QVariant KyDbFilterTreeModel::data(const QModelIndex& index, int role) const {
-    const Node* n = nodeGet(index);
+    const FilterNode* n = nodeGet(index);
     if (!n) return {};
     const int col = index.column();
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            switch (n->kind) {
+            switch (NodeKind(n->kind)) {
                 case kindScope:
                     return col == colSubj ? KyStringI18n::translate("Filter scope").qt()
                                           : QString();
+                // The field's label and the operators' words in the user's language.
                 case kindComparison:
-                    return col == colSubj        ? n->subj.qt()
-                           : col == colCondition ? n->opName().qt()
+                    return col == colSubj        ? KyStringI18n::translate(n->subj).qt()
+                           : col == colCondition ? KyStringI18n::translate(n->opName()).qt()
                                                  : n->value.qt();
                 default:
-                    return col == colSubj ? n->opName().qt() : QString();
+                    return col == colSubj ? KyStringI18n::translate(n->opName()).qt() : QString();
             }
         case KindRole:
             return int(n->kind);
@@ -131,7 +109,7 @@ QVariant KyDbFilterTreeModel::headerData(int section, Qt::Orientation orientatio
 }
 
 Qt::ItemFlags KyDbFilterTreeModel::flags(const QModelIndex& index) const {
-    const Node* n = nodeGet(index);
+    const FilterNode* n = nodeGet(index);
     if (!n) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const bool editable = n->kind == kindComparison ? true
@@ -141,55 +119,41 @@ Qt::ItemFlags KyDbFilterTreeModel::flags(const QModelIndex& index) const {
 }
 
 KyDbFilterTreeModel::NodeKind KyDbFilterTreeModel::kindGet(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
-    return n ? n->kind : kindScope;
+    const FilterNode* n = nodeGet(node);
+    return n ? NodeKind(n->kind) : kindScope;
 }
 
 int KyDbFilterTreeModel::fieldIdxGet(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
+    const FilterNode* n = nodeGet(node);
     return n ? n->fieldIdx : -1;
 }
 
 int KyDbFilterTreeModel::opIdxGet(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
+    const FilterNode* n = nodeGet(node);
     return n ? n->opIdx : -1;
 }
 
 KyString KyDbFilterTreeModel::opNameGet(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
+    const FilterNode* n = nodeGet(node);
     return n ? n->opName() : KyString();
 }
 
 KyString KyDbFilterTreeModel::valueTextGet(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
+    const FilterNode* n = nodeGet(node);
     return n ? n->value : KyString();
 }
 
 const KyDbFilterFieldInfo* KyDbFilterTreeModel::fieldInfoGet(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
+    const FilterNode* n = nodeGet(node);
     if (!n || n->fieldIdx < 0 || n->fieldIdx >= int(fieldInfos_.size())) return nullptr;
     return &fieldInfos_[size_t(n->fieldIdx)];
 }
 
 // ---- row makers ----
 
-QModelIndex KyDbFilterTreeModel::nodeAdd(const QModelIndex& parent, std::unique_ptr<Node> node,
-                                         int position) {
-    Node* p = parent.isValid() ? nodeGet(parent) : root_.get();
-    const int count = int(p->children.size());
-    const int row = position < 0 || position > count ? count : position;
-    node->parent = p;
-    Node* added = node.get();
-    beginInsertRows(parent, row, row);
-    p->children.insert(p->children.begin() + row, std::move(node));
-    endInsertRows();
-    return indexOf(added);
-}
-
-std::unique_ptr<KyDbFilterTreeModel::Node> KyDbFilterTreeModel::comparisonMake(
+std::unique_ptr<KyDbFilterTreeModel::FilterNode> KyDbFilterTreeModel::comparisonMake(
     int fieldIdx, const KyString& op, const KyString& value) const {
-    auto n = std::make_unique<Node>();
-    n->kind = kindComparison;
+    auto n = std::make_unique<FilterNode>(kindComparison);
     n->fieldIdx = fieldIdx;
     n->opIdx = int(Bin::knownOpIndexGet(op));
     n->subj = fieldIdx >= 0 && fieldIdx < int(fieldInfos_.size())
@@ -199,7 +163,8 @@ std::unique_ptr<KyDbFilterTreeModel::Node> KyDbFilterTreeModel::comparisonMake(
     return n;
 }
 
-std::unique_ptr<KyDbFilterTreeModel::Node> KyDbFilterTreeModel::comparisonDefaultMake() const {
+std::unique_ptr<KyDbFilterTreeModel::FilterNode> KyDbFilterTreeModel::comparisonDefaultMake()
+    const {
     const KyString& op = Bin::defaultCompOpGet();
     return comparisonMake(
         0, op, KyDbFilterFieldInfo::defaultValueGet(fieldInfos_.at(0).editorTypeGet(), op));
@@ -211,35 +176,18 @@ QModelIndex KyDbFilterTreeModel::fldExprNodeAdd(const QModelIndex& parent, int f
     return nodeAdd(parent, comparisonMake(fieldIdx, op, value), position);
 }
 
-QModelIndex KyDbFilterTreeModel::logicalExprNodeAdd(const QModelIndex& parent, const KyString& op,
-                                                    int position) {
-    if (!Bin::isLogicalOp(op)) throw KyException("'%s' is no logical operator", op);
-    auto n = std::make_unique<Node>();
-    n->kind = kindLogical;
-    n->opIdx = int(Bin::knownOpIndexGet(op));
-    return nodeAdd(parent, std::move(n), position);
-}
-
 QModelIndex KyDbFilterTreeModel::unaryExprNodeAdd(const QModelIndex& parent, const KyString& op,
                                                   int position) {
-    auto n = std::make_unique<Node>();
-    n->kind = kindUnary;
+    auto n = std::make_unique<FilterNode>(kindUnary);
     n->opIdx = int(KyDbFilterOperatorUnary::knownOpIndexGet(op));
     return nodeAdd(parent, std::move(n), position);
 }
 
 QModelIndex KyDbFilterTreeModel::scopeExprNodeAdd(const QModelIndex& parent, int position) {
-    return nodeAdd(parent, std::make_unique<Node>(), position);
+    return nodeAdd(parent, std::make_unique<FilterNode>(), position);
 }
 
 // ---- commands ----
-
-void KyDbFilterTreeModel::clear() {
-    beginResetModel();
-    root_->children.clear();
-    endResetModel();
-    modified_ = false;
-}
 
 QModelIndex KyDbFilterTreeModel::fieldExprNodeAddAfterNode(const QModelIndex& node) {
     return operandAddAfter(node, false);
@@ -257,21 +205,21 @@ QModelIndex KyDbFilterTreeModel::operandAddAfter(const QModelIndex& node, bool s
 }
 
 QModelIndex KyDbFilterTreeModel::operandPlace(const QModelIndex& node, bool scope) {
-    auto operand = [&] { return scope ? std::make_unique<Node>() : comparisonDefaultMake(); };
+    auto operand = [&] { return scope ? std::make_unique<FilterNode>() : comparisonDefaultMake(); };
     const KyString& andOp = Bin::defaultLogicalOpGet();
-    const Node* n = nodeGet(node);
+    const FilterNode* n = nodeGet(node);
     // With nothing given the condition goes to the end of the root level, after an
     // "AND" when the level holds something, so that it stays alternating.
     if (!n) {
         if (root_->children.empty()) return nodeAdd({}, operand(), -1);
-        n = root_->children.back().get();
+        n = of(root_->children.back().get());
         if (n->kind == kindScope || n->kind == kindUnary) {
             logicalExprNodeAdd({}, andOp, -1);
             return nodeAdd({}, operand(), -1);
         }
     }
     // A scope with children: after its last child, its last child's and so on.
-    while (n->kind == kindScope && !n->children.empty()) n = n->children.back().get();
+    while (n->kind == kindScope && !n->children.empty()) n = of(n->children.back().get());
     const QModelIndex at = indexOf(n);
     const QModelIndex parent = at.parent();
     switch (n->kind) {
@@ -291,7 +239,7 @@ QModelIndex KyDbFilterTreeModel::operandPlace(const QModelIndex& node, bool scop
 }
 
 bool KyDbFilterTreeModel::canInsertInto(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
+    const FilterNode* n = nodeGet(node);
     return n && n->kind == kindScope && n->children.empty() && !fieldInfos_.empty();
 }
 
@@ -301,27 +249,15 @@ QModelIndex KyDbFilterTreeModel::fieldExprNodeInsert(const QModelIndex& scope) {
     return nodeAdd(scope, comparisonDefaultMake(), -1);
 }
 
-void KyDbFilterTreeModel::nodeRemove(const QModelIndex& node) {
-    const Node* n = nodeGet(node);
-    if (!n) return;
-    Node* p = n->parent;
-    const auto [first, last] =
-        removalRangeGet(n->kind == kindLogical, node.row(), int(p->children.size()));
-    beginRemoveRows(node.parent(), first, last);
-    p->children.erase(p->children.begin() + first, p->children.begin() + last + 1);
-    endRemoveRows();
-    modified_ = true;
-}
-
 // ---- cell edits ----
 
-void KyDbFilterTreeModel::cellChanged(const Node* node, int column) {
+void KyDbFilterTreeModel::cellChanged(const FilterNode* node, int column) {
     const QModelIndex at = indexOf(node, column);
     emit dataChanged(at, at);
     modified_ = true;
 }
 
-void KyDbFilterTreeModel::valueReset(Node* n) {
+void KyDbFilterTreeModel::valueReset(FilterNode* n) {
     const KyDbFilterFieldInfo* info = fieldInfoGet(indexOf(n));
     const auto type = info ? info->editorTypeGet() : KyDbFilterFieldInfo::editorNone;
     n->value = KyDbFilterFieldInfo::defaultValueGet(type, n->opName());
@@ -331,7 +267,7 @@ void KyDbFilterTreeModel::valueReset(Node* n) {
 }
 
 bool KyDbFilterTreeModel::opIdxSet(const QModelIndex& node, int opIdx) {
-    Node* n = nodeGet(node);
+    FilterNode* n = nodeGet(node);
     if (!n || (n->kind != kindLogical && n->kind != kindUnary) || n->opIdx == opIdx) return false;
     if (n->kind == kindLogical && !Bin::isLogicalOp(Bin::knownOpListGet().at(size_t(opIdx))))
         return false;
@@ -343,7 +279,7 @@ bool KyDbFilterTreeModel::opIdxSet(const QModelIndex& node, int opIdx) {
 }
 
 bool KyDbFilterTreeModel::fieldIdxSet(const QModelIndex& node, int fieldIdx) {
-    Node* n = nodeGet(node);
+    FilterNode* n = nodeGet(node);
     if (!n || n->kind != kindComparison || n->fieldIdx == fieldIdx || fieldIdx < 0 ||
         fieldIdx >= int(fieldInfos_.size()))
         return false;
@@ -358,7 +294,7 @@ bool KyDbFilterTreeModel::fieldIdxSet(const QModelIndex& node, int fieldIdx) {
 }
 
 bool KyDbFilterTreeModel::compOpIdxSet(const QModelIndex& node, int opIdx) {
-    Node* n = nodeGet(node);
+    FilterNode* n = nodeGet(node);
     if (!n || n->kind != kindComparison || n->opIdx == opIdx || opIdx < 0 ||
         size_t(opIdx) >= Bin::knownOpListGet().size())
         return false;
@@ -375,12 +311,11 @@ bool KyDbFilterTreeModel::compOpIdxSet(const QModelIndex& node, int opIdx) {
 }
 
 bool KyDbFilterTreeModel::valueTextSet(const QModelIndex& node, const KyString& text) {
-    Node* n = nodeGet(node);
+    FilterNode* n = nodeGet(node);
     // Under IS and IS NOT the value is NULL, whatever is typed.
     if (!n || n->kind != kindComparison || n->value == text || Bin::isNullOp(n->opName()))
         return false;
-    Node probe = {};
-    probe.kind = kindComparison;
+    FilterNode probe(kindComparison);
     probe.fieldIdx = n->fieldIdx;
     probe.opIdx = n->opIdx;
     probe.value = text;
@@ -395,18 +330,11 @@ bool KyDbFilterTreeModel::valueTextSet(const QModelIndex& node, const KyString& 
 // ---- rows from a filter ----
 
 void KyDbFilterTreeModel::rowsBuild(const KyDbFilterBuilder& filter) {
-    beginResetModel();
-    root_->children.clear();
-    try {
-        if (filter.rootGet()) elementShow(filter.rootGet(), root_.get());
-    } catch (...) {
-        root_->children.clear();
-        endResetModel();
-        modified_ = false;
-        throw;
-    }
-    endResetModel();
-    modified_ = false;
+    rowsRefill(
+        [&] {
+            if (filter.rootGet()) elementShow(filter.rootGet(), root_.get());
+        },
+        false);
 }
 
 namespace {
@@ -427,23 +355,17 @@ bool joinsLevel(const KyDbFilterElement* e, const KyString& op) {
 }  // namespace
 
 void KyDbFilterTreeModel::elementShow(const KyDbFilterElement* e, Node* parent) {
-    auto add = [&](std::unique_ptr<Node> n) {
-        n->parent = parent;
-        parent->children.push_back(std::move(n));
-        return parent->children.back().get();
-    };
     switch (e ? e->typeGet() : KyDbFilterElementType::Ternary) {
         case KyDbFilterElementType::Scope: {
-            Node* s = add(std::make_unique<Node>());
+            Node* s = childAppend(parent, std::make_unique<FilterNode>());
             if (e->childGet(0)) elementShow(e->childGet(0), s);
             return;
         }
         case KyDbFilterElementType::Unary: {
-            auto n = std::make_unique<Node>();
-            n->kind = kindUnary;
+            auto n = std::make_unique<FilterNode>(kindUnary);
             n->opIdx = int(KyDbFilterOperatorUnary::knownOpIndexGet(
                 static_cast<const KyDbFilterOperatorUnary*>(e)->opGet()));
-            Node* u = add(std::move(n));
+            Node* u = childAppend(parent, std::move(n));
             if (e->childGet(0)) elementShow(e->childGet(0), u);
             return;
         }
@@ -464,21 +386,16 @@ void KyDbFilterTreeModel::logicalShow(const KyDbFilterElement* e, Node* parent) 
     const KyDbFilterElement* right = op->childGet(1);
     if (!left || !right) unshowable(e);
     elementShow(left, parent);
-    auto n = std::make_unique<Node>();
-    n->kind = kindLogical;
+    auto n = std::make_unique<FilterNode>(kindLogical);
     n->opIdx = int(Bin::knownOpIndexGet(op->opGet()));
-    n->parent = parent;
-    parent->children.push_back(std::move(n));
+    childAppend(parent, std::move(n));
     if (joinsLevel(right, op->opGet())) {
         elementShow(right, parent);
         return;
     }
     // a AND (b OR c) held without parentheses: on one level it would read
     // (a AND b) OR c, so it shows in a scope.
-    auto s = std::make_unique<Node>();
-    s->parent = parent;
-    parent->children.push_back(std::move(s));
-    elementShow(right, parent->children.back().get());
+    elementShow(right, childAppend(parent, std::make_unique<FilterNode>()));
 }
 
 void KyDbFilterTreeModel::comparisonShow(const KyDbFilterElement* e, Node* parent) {
@@ -500,20 +417,19 @@ void KyDbFilterTreeModel::comparisonShow(const KyDbFilterElement* e, Node* paren
         KyDbFilterFieldInfo::variantToValue(info.editorTypeGet(), value, info.formatGet()));
     n->literal = value;
     n->literalKept = true;
-    n->parent = parent;
-    parent->children.push_back(std::move(n));
+    childAppend(parent, std::move(n));
 }
 
 // ---- a filter from rows ----
 
-bool KyDbFilterTreeModel::hasCondition(const Node& n) {
+bool KyDbFilterTreeModel::hasCondition(const FilterNode& n) {
     if (n.kind == kindComparison) return true;
     for (const auto& c : n.children)
-        if (c->isOperand() && hasCondition(*c)) return true;
+        if (of(c.get())->isOperand() && hasCondition(*of(c.get()))) return true;
     return false;
 }
 
-KyVariant KyDbFilterTreeModel::literalValueGet(const Node& n) const {
+KyVariant KyDbFilterTreeModel::literalValueGet(const FilterNode& n) const {
     const KyString op = n.opName();
     if (Bin::isNullOp(op)) return {};
     if (n.literalKept) return n.literal;
@@ -531,37 +447,21 @@ void KyDbFilterTreeModel::filterBuild(KyDbFilterBuilder& filter) const {
     filter.reset();
     try {
         levelBuild({}, filter, nullptr);
-        // The check the record query makes: every operand present, every field offered.
-        std::map<QString, KyStringArray> columns;
-        KyDbFilterBuilder names;
-        for (const auto& info : fieldInfos_) {
-            auto* f = names.fieldCreate(info.fldNameGet(), nullptr, 0);
-            columns[f->tableAliasGet().qt()].push_back(f->fieldNameGet());
-            names.reset();
-        }
-        KyDbFilterSqlNames allowed;
-        for (const auto& [alias, cols] : columns) allowed.aliasAdd(alias, cols);
-        KyDbFilterSql().conditionAdd(filter, allowed);
     } catch (...) {
         filter.reset();
         throw;
     }
 }
 
-KyString KyDbFilterTreeModel::logicalOpGet(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
-    return n && n->kind == kindLogical ? n->opName() : KyString();
-}
-
 bool KyDbFilterTreeModel::buildsCondition(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
+    const FilterNode* n = nodeGet(node);
     return n && hasCondition(*n);
 }
 
 void KyDbFilterTreeModel::operandBuild(const QModelIndex& node, KyDbFilterBuilder& b,
                                        KyDbFilterElement* parent, unsigned slot) const {
-    const Node& n = *nodeGet(node);
-    switch (n.kind) {
+    const FilterNode& n = *nodeGet(node);
+    switch (NodeKind(n.kind)) {
         case kindComparison: {
             const KyDbFilterFieldInfo* info = fieldInfoGet(indexOf(&n));
             if (!info) throw KyException("The filter row '%s' names no column", n.subj);

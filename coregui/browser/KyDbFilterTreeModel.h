@@ -20,7 +20,7 @@ class KyDbFilterElement;
 class KyDbFilterTreeModel : public KyDbFilterRowsModel {
     Q_OBJECT
 public:
-    enum NodeKind { kindScope = 0, kindComparison = 1, kindLogical = 2, kindUnary = 3 };
+    enum NodeKind { kindScope = 0, kindComparison = 1, kindLogical = logicalKind, kindUnary = 3 };
     enum Column { colSubj = 0, colCondition = 1, colValue = 2, colCount = 3 };
     // The node's kind, and the cell's number: the field's index in the descriptions,
     // the operator's index in its known list.
@@ -38,7 +38,6 @@ public:
     // The node icons "filterScope", "filterField" and "filterRelation" come from here.
     void imagesSet(const KyImageList* images) { images_ = images; }
 
-    void clear() override;
     // The rows of the filter. A filter the rows cannot show (a column without a
     // description, an incomplete element, a field or value where a condition belongs)
     // is refused with a message naming it, and the tree stays empty.
@@ -47,7 +46,8 @@ public:
     // ((a AND b) OR c); scopes and NOTs with nothing inside are left out with a
     // logical neighbour; what NOT takes stands in parentheses. A value keeps the
     // literal it came from until its cell is edited. Raises (and leaves filter empty)
-    // when a value text does not convert or the result could not become SQL.
+    // when a value text does not convert. Whether the filter may become SQL is the
+    // record query's to say (TDmPersistentData::filterDataReset).
     void filterBuild(KyDbFilterBuilder& filter) const override;
 
     // The pane's commands on the node at index (invalid: none). Each returns the new
@@ -57,13 +57,10 @@ public:
     // A condition as the last child of a scope without children.
     QModelIndex fieldExprNodeInsert(const QModelIndex& scope);
     bool canInsertInto(const QModelIndex& node) const;
-    void nodeRemove(const QModelIndex& node) override;
 
     // Row makers: a node under parent (invalid: the root level) at position (-1: last).
     QModelIndex fldExprNodeAdd(const QModelIndex& parent, int fieldIdx, const KyString& op,
                                const KyString& value, int position = -1);
-    QModelIndex logicalExprNodeAdd(const QModelIndex& parent, const KyString& op,
-                                   int position = -1);
     QModelIndex unaryExprNodeAdd(const QModelIndex& parent, const KyString& op, int position = -1);
     QModelIndex scopeExprNodeAdd(const QModelIndex& parent, int position = -1);
 
@@ -88,9 +85,6 @@ public:
     // The description of a comparison's field; null when it has none.
     const KyDbFilterFieldInfo* fieldInfoGet(const QModelIndex& node) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
@@ -98,32 +92,31 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 protected:
-    KyString logicalOpGet(const QModelIndex& node) const override;
+    std::unique_ptr<Node> nodeMake(int kind) const override;
     bool buildsCondition(const QModelIndex& node) const override;
     void operandBuild(const QModelIndex& node, KyDbFilterBuilder& b, KyDbFilterElement* parent,
                       unsigned slot) const override;
 
 private:
-    struct Node;
-    Node* nodeGet(const QModelIndex& index) const;
-    QModelIndex indexOf(const Node* node, int column = 0) const;
-    QModelIndex nodeAdd(const QModelIndex& parent, std::unique_ptr<Node> node, int position);
-    std::unique_ptr<Node> comparisonMake(int fieldIdx, const KyString& op,
-                                         const KyString& value) const;
+    struct FilterNode;
+    // The row at index; null for none.
+    FilterNode* nodeGet(const QModelIndex& index) const;
+    static FilterNode* of(Node* node);
+    std::unique_ptr<FilterNode> comparisonMake(int fieldIdx, const KyString& op,
+                                               const KyString& value) const;
     // The default condition: the first field, "=" and its default value.
-    std::unique_ptr<Node> comparisonDefaultMake() const;
+    std::unique_ptr<FilterNode> comparisonDefaultMake() const;
     QModelIndex operandAddAfter(const QModelIndex& node, bool scope);
     QModelIndex operandPlace(const QModelIndex& node, bool scope);
-    void cellChanged(const Node* node, int column);
-    void valueReset(Node* node);
+    void cellChanged(const FilterNode* node, int column);
+    void valueReset(FilterNode* node);
 
     void elementShow(const KyDbFilterElement* e, Node* parent);
     void logicalShow(const KyDbFilterElement* e, Node* parent);
     void comparisonShow(const KyDbFilterElement* e, Node* parent);
-    KyVariant literalValueGet(const Node& n) const;
-    static bool hasCondition(const Node& n);
+    KyVariant literalValueGet(const FilterNode& n) const;
+    static bool hasCondition(const FilterNode& n);
 
-    std::unique_ptr<Node> root_;
     std::vector<KyDbFilterFieldInfo> fieldInfos_;
     QPointer<const KyImageList> images_;
 };

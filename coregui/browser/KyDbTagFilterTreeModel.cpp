@@ -4,7 +4,6 @@
 #include "core/data/KyDbFilterLiteral.h"
 #include "core/data/KyDbFilterOperatorBinary.h"
 #include "core/data/KyDbFilterScope.h"
-#include "core/data/KyDbFilterSql.h"
 #include "kycore/KyException.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore/KyVariant.h"
@@ -13,61 +12,37 @@
 
 using Bin = KyDbFilterOperatorBinary;
 
-struct KyDbTagFilterTreeModel::Node {
-    NodeKind kind = kindTag;
+struct KyDbTagFilterTreeModel::TagNode : Node {
+    explicit TagNode(int kind = kindTag) : Node(kind) {}
+
     uint64_t tagId = 0;  // tag
     KyString text;       // tag: its full name, untranslated; value: the pattern
-    int opIdx = -1;      // logical: the binary list
-    Node* parent = nullptr;
-    std::vector<std::unique_ptr<Node>> children;
-
-    int rowGet() const {
-        for (size_t i = 0; i < parent->children.size(); ++i)
-            if (parent->children[i].get() == this) return int(i);
-        return -1;
-    }
-    KyString opName() const {
-        return opIdx >= 0 ? Bin::knownOpListGet()[size_t(opIdx)] : KyString();
-    }
 };
 
 KyDbTagFilterTreeModel::KyDbTagFilterTreeModel(const KyString& valueFieldName,
                                                const KyString& tagIdFieldName,
                                                const KyString& aliasPrefix, QObject* parent)
     : KyDbFilterRowsModel(parent),
-      root_(std::make_unique<Node>()),
       valueFieldName_(valueFieldName),
       tagIdFieldName_(tagIdFieldName),
-      aliasPrefix_(aliasPrefix) {}
+      aliasPrefix_(aliasPrefix) {
+    root_ = nodeMake(kindTag);
+}
 
 KyDbTagFilterTreeModel::~KyDbTagFilterTreeModel() = default;
 
 // ---- model access ----
 
-KyDbTagFilterTreeModel::Node* KyDbTagFilterTreeModel::nodeGet(const QModelIndex& index) const {
-    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : nullptr;
+std::unique_ptr<KyDbFilterRowsModel::Node> KyDbTagFilterTreeModel::nodeMake(int kind) const {
+    return std::make_unique<TagNode>(kind);
 }
 
-QModelIndex KyDbTagFilterTreeModel::indexOf(const Node* node) const {
-    if (!node || node == root_.get()) return {};
-    return createIndex(node->rowGet(), 0, const_cast<Node*>(node));
+KyDbTagFilterTreeModel::TagNode* KyDbTagFilterTreeModel::of(Node* node) {
+    return static_cast<TagNode*>(node);
 }
 
-QModelIndex KyDbTagFilterTreeModel::index(int row, int column, const QModelIndex& parent) const {
-    const Node* p = parent.isValid() ? nodeGet(parent) : root_.get();
-    if (!p || row < 0 || row >= int(p->children.size()) || column != 0) return {};
-    return createIndex(row, column, p->children[size_t(row)].get());
-}
-
-QModelIndex KyDbTagFilterTreeModel::parent(const QModelIndex& child) const {
-    const Node* n = nodeGet(child);
-    return n ? indexOf(n->parent) : QModelIndex();
-}
-
-int KyDbTagFilterTreeModel::rowCount(const QModelIndex& parent) const {
-    if (parent.column() > 0) return 0;
-    const Node* p = parent.isValid() ? nodeGet(parent) : root_.get();
-    return int(p->children.size());
+KyDbTagFilterTreeModel::TagNode* KyDbTagFilterTreeModel::nodeGet(const QModelIndex& index) const {
+    return of(KyDbFilterRowsModel::nodeGet(index));
 }
 
 int KyDbTagFilterTreeModel::columnCount(const QModelIndex&) const {
@@ -75,13 +50,13 @@ int KyDbTagFilterTreeModel::columnCount(const QModelIndex&) const {
 }
 
 QVariant KyDbTagFilterTreeModel::data(const QModelIndex& index, int role) const {
-    const Node* n = nodeGet(index);
+    const TagNode* n = nodeGet(index);
     if (!n) return {};
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
             if (n->kind == kindTag) return KyStringI18n::translate(n->text).qt();
-            return n->kind == kindValue ? n->text.qt() : n->opName().qt();
+            return n->kind == kindValue ? n->text.qt() : KyStringI18n::translate(n->opName()).qt();
         case KindRole:
             return int(n->kind);
         case TagIdRole:
@@ -124,27 +99,27 @@ void KyDbTagFilterTreeModel::languageChanged() {
 }
 
 KyDbTagFilterTreeModel::NodeKind KyDbTagFilterTreeModel::kindGet(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
-    return n ? n->kind : kindTag;
+    const TagNode* n = nodeGet(node);
+    return n ? NodeKind(n->kind) : kindTag;
 }
 
 int KyDbTagFilterTreeModel::opIdxGet(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
+    const TagNode* n = nodeGet(node);
     return n ? n->opIdx : -1;
 }
 
 uint64_t KyDbTagFilterTreeModel::tagIdGet(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
+    const TagNode* n = nodeGet(node);
     return n ? n->tagId : 0;
 }
 
 KyString KyDbTagFilterTreeModel::patternGet(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
+    const TagNode* n = nodeGet(node);
     return n && n->kind == kindValue ? n->text : KyString();
 }
 
 int KyDbTagFilterTreeModel::levelGet(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
+    const TagNode* n = nodeGet(node);
     if (!n) return -1;
     int level = 0;
     for (const Node* p = n->parent; p != root_.get(); p = p->parent) ++level;
@@ -153,23 +128,9 @@ int KyDbTagFilterTreeModel::levelGet(const QModelIndex& node) const {
 
 // ---- row makers ----
 
-QModelIndex KyDbTagFilterTreeModel::nodeAdd(const QModelIndex& parent, std::unique_ptr<Node> node,
-                                            int position) {
-    Node* p = parent.isValid() ? nodeGet(parent) : root_.get();
-    const int count = int(p->children.size());
-    const int row = position < 0 || position > count ? count : position;
-    node->parent = p;
-    Node* added = node.get();
-    beginInsertRows(parent, row, row);
-    p->children.insert(p->children.begin() + row, std::move(node));
-    endInsertRows();
-    return indexOf(added);
-}
-
-std::unique_ptr<KyDbTagFilterTreeModel::Node> KyDbTagFilterTreeModel::tagNodeMake(
+std::unique_ptr<KyDbTagFilterTreeModel::TagNode> KyDbTagFilterTreeModel::tagNodeMake(
     uint64_t tagId) const {
-    auto n = std::make_unique<Node>();
-    n->kind = kindTag;
+    auto n = std::make_unique<TagNode>(kindTag);
     n->tagId = tagId;
     n->text = tagNameGet(tagId);
     return n;
@@ -186,33 +147,16 @@ QModelIndex KyDbTagFilterTreeModel::tagIdNodeAdd(const QModelIndex& parent, uint
 
 QModelIndex KyDbTagFilterTreeModel::tagValNodeAdd(const QModelIndex& parent,
                                                   const KyString& pattern, int position) {
-    auto n = std::make_unique<Node>();
-    n->kind = kindValue;
+    auto n = std::make_unique<TagNode>(kindValue);
     n->text = pattern;
-    return nodeAdd(parent, std::move(n), position);
-}
-
-QModelIndex KyDbTagFilterTreeModel::logicalExprNodeAdd(const QModelIndex& parent,
-                                                       const KyString& op, int position) {
-    if (!Bin::isLogicalOp(op)) throw KyException("'%s' is no logical operator", op);
-    auto n = std::make_unique<Node>();
-    n->kind = kindLogical;
-    n->opIdx = int(Bin::knownOpIndexGet(op));
     return nodeAdd(parent, std::move(n), position);
 }
 
 // ---- commands ----
 
-void KyDbTagFilterTreeModel::clear() {
-    beginResetModel();
-    root_->children.clear();
-    endResetModel();
-    modified_ = false;
-}
-
 QModelIndex KyDbTagFilterTreeModel::operandAddAfter(const QModelIndex& node,
                                                     std::unique_ptr<Node> operand) {
-    const Node* n = nodeGet(node);
+    const TagNode* n = nodeGet(node);
     const KyString& andOp = Bin::defaultLogicalOpGet();
     QModelIndex added;
     if (!n) {
@@ -238,13 +182,11 @@ QModelIndex KyDbTagFilterTreeModel::tagIdNodeAddAfterNode(const QModelIndex& nod
 
 QModelIndex KyDbTagFilterTreeModel::tagValNodeAddAfterNode(const QModelIndex& node) {
     if (levelGet(node) > 1) return {};
-    auto n = std::make_unique<Node>();
-    n->kind = kindValue;
-    return operandAddAfter(node, std::move(n));
+    return operandAddAfter(node, std::make_unique<TagNode>(kindValue));
 }
 
 QModelIndex KyDbTagFilterTreeModel::tagValNodeInsert(const QModelIndex& tag) {
-    const Node* n = nodeGet(tag);
+    const TagNode* n = nodeGet(tag);
     if (!n || n->kind != kindTag || levelGet(tag) != 0) return {};
     // After values already there, an "AND" keeps the level alternating.
     if (!n->children.empty()) logicalExprNodeAdd(tag, Bin::defaultLogicalOpGet(), -1);
@@ -252,28 +194,16 @@ QModelIndex KyDbTagFilterTreeModel::tagValNodeInsert(const QModelIndex& tag) {
     return tagValNodeAdd(tag, {}, -1);
 }
 
-void KyDbTagFilterTreeModel::nodeRemove(const QModelIndex& node) {
-    const Node* n = nodeGet(node);
-    if (!n) return;
-    Node* p = n->parent;
-    const auto [first, last] =
-        removalRangeGet(n->kind == kindLogical, node.row(), int(p->children.size()));
-    beginRemoveRows(node.parent(), first, last);
-    p->children.erase(p->children.begin() + first, p->children.begin() + last + 1);
-    endRemoveRows();
-    modified_ = true;
-}
-
 // ---- cell edits ----
 
-void KyDbTagFilterTreeModel::cellChanged(const Node* node) {
+void KyDbTagFilterTreeModel::cellChanged(const TagNode* node) {
     const QModelIndex at = indexOf(node);
     emit dataChanged(at, at);
     modified_ = true;
 }
 
 bool KyDbTagFilterTreeModel::opIdxSet(const QModelIndex& node, int opIdx) {
-    Node* n = nodeGet(node);
+    TagNode* n = nodeGet(node);
     if (!n || n->kind != kindLogical || n->opIdx == opIdx || opIdx < 0 ||
         size_t(opIdx) >= Bin::knownOpListGet().size() ||
         !Bin::isLogicalOp(Bin::knownOpListGet()[size_t(opIdx)]))
@@ -284,7 +214,7 @@ bool KyDbTagFilterTreeModel::opIdxSet(const QModelIndex& node, int opIdx) {
 }
 
 bool KyDbTagFilterTreeModel::tagIdSet(const QModelIndex& node, uint64_t tagId) {
-    Node* n = nodeGet(node);
+    TagNode* n = nodeGet(node);
     if (!n || n->kind != kindTag || n->tagId == tagId) return false;
     n->text = tagNameGet(tagId);
     n->tagId = tagId;
@@ -293,7 +223,7 @@ bool KyDbTagFilterTreeModel::tagIdSet(const QModelIndex& node, uint64_t tagId) {
 }
 
 bool KyDbTagFilterTreeModel::patternSet(const QModelIndex& node, const KyString& pattern) {
-    Node* n = nodeGet(node);
+    TagNode* n = nodeGet(node);
     if (!n || n->kind != kindValue || n->text == pattern) return false;
     n->text = pattern;
     cellChanged(n);
@@ -303,27 +233,15 @@ bool KyDbTagFilterTreeModel::patternSet(const QModelIndex& node, const KyString&
 // ---- rows from a filter ----
 
 void KyDbTagFilterTreeModel::rowsBuild(const KyDbFilterBuilder& filter) {
-    beginResetModel();
-    root_->children.clear();
     inTagScope_ = tagIdSeen_ = inValuesScope_ = valuesShowing_ = false;
     currentTagNode_ = nullptr;
-    try {
-        if (filter.rootGet()) elementShow(filter.rootGet(), root_.get());
-    } catch (...) {
-        // The rows made so far stay, to show where the text left the pane's shapes.
-        endResetModel();
-        modified_ = false;
-        throw;
-    }
-    endResetModel();
-    modified_ = false;
-}
-
-KyDbTagFilterTreeModel::Node* KyDbTagFilterTreeModel::childAppend(Node* parent,
-                                                                  std::unique_ptr<Node> n) {
-    n->parent = parent;
-    parent->children.push_back(std::move(n));
-    return parent->children.back().get();
+    // On a failure the rows made so far stay, to show where the text left the pane's
+    // shapes.
+    rowsRefill(
+        [&] {
+            if (filter.rootGet()) elementShow(filter.rootGet(), root_.get());
+        },
+        true);
 }
 
 namespace {
@@ -397,8 +315,7 @@ void KyDbTagFilterTreeModel::logicalShow(const KyDbFilterElement* e, Node* paren
             throw KyException("Scope expression expected for Tag values criteria");
         inValuesScope_ = true;
     } else {
-        auto n = std::make_unique<Node>();
-        n->kind = kindLogical;
+        std::unique_ptr<Node> n = nodeMake(kindLogical);
         n->opIdx = int(Bin::knownOpIndexGet(op->opGet()));
         childAppend(parent, std::move(n));
     }
@@ -413,7 +330,7 @@ void KyDbTagFilterTreeModel::comparisonShow(const KyDbFilterElement* e, Node* pa
         fieldCheck(field, tagIdFieldName_);
         if (inTagScope_ && tagIdSeen_)
             throw KyException("Filter scope already have Tag ID field '%s'", field->nameGet());
-        Node* tag = childAppend(parent, tagNodeMake(tagIdOf(op->childGet(1))));
+        TagNode* tag = of(childAppend(parent, tagNodeMake(tagIdOf(op->childGet(1)))));
         if (!inTagScope_) return;
         tagIdSeen_ = true;
         currentTagNode_ = tag;
@@ -425,8 +342,7 @@ void KyDbTagFilterTreeModel::comparisonShow(const KyDbFilterElement* e, Node* pa
     if (name != "LIKE")
         throw KyException("Filter operation '%s' is not supported in Tag filter builder", name);
     fieldCheck(field, valueFieldName_);
-    auto n = std::make_unique<Node>();
-    n->kind = kindValue;
+    auto n = std::make_unique<TagNode>(kindValue);
     n->text = literalGet(op->childGet(1)).asString();
     childAppend(parent, std::move(n));
 }
@@ -443,23 +359,15 @@ void KyDbTagFilterTreeModel::filterBuild(KyDbFilterBuilder& filter) const {
     aliasCounter_ = 0;
     try {
         levelBuild({}, filter, nullptr);
-        // The check the record query makes: numbered aliases with the two columns only.
-        KyDbFilterSql().conditionAdd(filter, KyDbFilterSqlNames().aliasPrefixAdd(
-                                                 aliasPrefix_, {tagIdFieldName_, valueFieldName_}));
     } catch (...) {
         filter.reset();
         throw;
     }
 }
 
-KyString KyDbTagFilterTreeModel::logicalOpGet(const QModelIndex& node) const {
-    const Node* n = nodeGet(node);
-    return n && n->kind == kindLogical ? n->opName() : KyString();
-}
-
 void KyDbTagFilterTreeModel::operandBuild(const QModelIndex& node, KyDbFilterBuilder& b,
                                           KyDbFilterElement* parent, unsigned slot) const {
-    const Node& n = *nodeGet(node);
+    const TagNode& n = *nodeGet(node);
     if (n.kind == kindValue) {
         KyDbFilterElement* like = b.opBinaryCreate("LIKE", parent, false, slot);
         b.fieldCreate(fullFieldNameGet(valueFieldName_, false), like, 0);

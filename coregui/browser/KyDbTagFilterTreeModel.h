@@ -21,7 +21,7 @@ class KyDbFilterElement;
 class KyDbTagFilterTreeModel : public KyDbFilterRowsModel {
     Q_OBJECT
 public:
-    enum NodeKind { kindTag = 0, kindValue = 1, kindLogical = 2 };
+    enum NodeKind { kindTag = 0, kindValue = 1, kindLogical = logicalKind };
     static constexpr int KindRole = Qt::UserRole + 1;
     // A tag node's id as decimal text.
     static constexpr int TagIdRole = Qt::UserRole + 3;
@@ -37,20 +37,16 @@ public:
     // The node icons "filterTagNode", "filterTagValue" and "filterRelation" come from here.
     void imagesSet(const KyImageList* images) { images_ = images; }
 
-    void clear() override;
     // Shows only filters of the pane's shapes; on any other one raises with the rows
     // made before the error left in place.
     void rowsBuild(const KyDbFilterBuilder& filter) override;
     // Numbers the aliases from 1 on each build.
     void filterBuild(KyDbFilterBuilder& filter) const override;
-    void nodeRemove(const QModelIndex& node) override;
 
     // Row makers: a node under parent (invalid: the root level) at position (-1: last).
     QModelIndex tagIdNodeAdd(const QModelIndex& parent, uint64_t tagId, int position = -1);
     QModelIndex tagValNodeAdd(const QModelIndex& parent, const KyString& pattern,
                               int position = -1);
-    QModelIndex logicalExprNodeAdd(const QModelIndex& parent, const KyString& op,
-                                   int position = -1);
 
     // The pane's commands on the node at index (invalid: none); each returns the new
     // node, or an invalid index when nothing was added, and sets modified when one was.
@@ -71,9 +67,6 @@ public:
     // 0 for the root level, 1 for the children of a tag node; -1 for no node.
     int levelGet(const QModelIndex& node) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
@@ -84,21 +77,19 @@ public:
     void languageChanged();
 
 protected:
-    KyString logicalOpGet(const QModelIndex& node) const override;
+    std::unique_ptr<Node> nodeMake(int kind) const override;
     void operandBuild(const QModelIndex& node, KyDbFilterBuilder& b, KyDbFilterElement* parent,
                       unsigned slot) const override;
 
 private:
-    struct Node;
-    Node* nodeGet(const QModelIndex& index) const;
-    QModelIndex indexOf(const Node* node) const;
-    QModelIndex nodeAdd(const QModelIndex& parent, std::unique_ptr<Node> node, int position);
+    struct TagNode;
+    // The row at index; null for none.
+    TagNode* nodeGet(const QModelIndex& index) const;
+    static TagNode* of(Node* node);
     QModelIndex operandAddAfter(const QModelIndex& node, std::unique_ptr<Node> operand);
-    void cellChanged(const Node* node);
-    std::unique_ptr<Node> tagNodeMake(uint64_t tagId) const;
+    void cellChanged(const TagNode* node);
+    std::unique_ptr<TagNode> tagNodeMake(uint64_t tagId) const;
     KyString tagNameGet(uint64_t tagId) const;
-    // Appends without telling the views, while rowsBuild resets the model.
-    static Node* childAppend(Node* parent, std::unique_ptr<Node> n);
 
     // The field name with a new alias (or the current one; a new one when none is yet).
     KyString fullFieldNameGet(const KyString& fieldName, bool newAlias) const;
@@ -108,7 +99,6 @@ private:
     void logicalShow(const KyDbFilterElement* e, Node* parent);
     void comparisonShow(const KyDbFilterElement* e, Node* parent);
 
-    std::unique_ptr<Node> root_;
     KyString valueFieldName_;
     KyString tagIdFieldName_;
     KyString aliasPrefix_;
@@ -120,7 +110,7 @@ private:
     bool tagIdSeen_ = false;
     bool inValuesScope_ = false;
     bool valuesShowing_ = false;
-    Node* currentTagNode_ = nullptr;
+    TagNode* currentTagNode_ = nullptr;
     TagNameGet tagNameGet_;
     QPointer<const KyImageList> images_;
 };

@@ -25,6 +25,8 @@ TFmeDataChartingConfigItem::TFmeDataChartingConfigItem(QListWidgetItem* listItem
     lblTitle_ = new QLabel(this);
     lblTitle_->setObjectName("lblTitle_");
     KyControl::styleLookupSet(lblTitle_, "listboxitemdetaillabel");
+    // A long series name ("Температура смоченного термометра") takes a second line.
+    lblTitle_->setWordWrap(true);
     swShow_ = new QCheckBox(this);
     swShow_->setObjectName("swShow_");
     swShow_->setChecked(true);

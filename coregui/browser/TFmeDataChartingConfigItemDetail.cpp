@@ -27,10 +27,19 @@ QIcon swatchMake(const QColor& color) {
     return QIcon(pixmap);
 }
 
-// The named colours, each with its swatch; the item data is the colour's ARGB value.
+// The colours offered: the sixteen basic ones and the chart's own palette
+// (KyBrowserChart::paletteColor), named so that a translation names them in
+// the user's language.
+const char* const kColorNames[] = {
+    "black",   "gray",     "silver",    "white",   "maroon",      "red",        "purple",
+    "fuchsia", "green",    "lime",      "olive",   "yellow",      "navy",       "blue",
+    "teal",    "aqua",     "steelblue", "crimson", "forestgreen", "darkorange", "darkviolet",
+    "sienna",  "deeppink", "slategray", "darkcyan"};
+
+// Each colour with its swatch; the item data is the colour's ARGB value.
 void colorChoicesFill(QComboBox* box) {
-    for (const QString& name : QColor::colorNames()) {
-        const QColor color = QColor::fromString(name);
+    for (const char* name : kColorNames) {
+        const QColor color = QColor::fromString(QLatin1String(name));
         box->addItem(swatchMake(color), name, QVariant::fromValue(color.rgba()));
     }
 }
@@ -92,6 +101,7 @@ void TFmeDataChartingConfigItemDetail::toolbarCreate() {
     lblSeriesTitle_ = new QLabel(tb);
     lblSeriesTitle_->setObjectName("lblSeriesTitle_");
     KyControl::styleLookupSet(lblSeriesTitle_, "listboxheaderlabel");
+    lblSeriesTitle_->setWordWrap(true);
     btnDone_ = TFmeDataChartingConfigItem::imageButtonMake(tb, "btnDone_", "ok");
     connect(btnDone_, &QToolButton::clicked, this, [this] { btnDone_Click(); });
     lay->addWidget(lblSeriesTitle_, 1);
@@ -162,6 +172,8 @@ void TFmeDataChartingConfigItemDetail::i18nStringsUpdate() {
     lblShow_->setText(KyStringI18n::translate("Show series:").qt());
     lblColor_->setText(KyStringI18n::translate("Series color:").qt());
     lblWidth_->setText(KyStringI18n::translate("Series line width:").qt());
+    for (int i = 0; i < int(std::size(kColorNames)); ++i)
+        cbxColor_->setItemText(i, KyStringI18n::translate(kColorNames[i]).qt());
 }
 
 void TFmeDataChartingConfigItemDetail::btnDone_Click() {

@@ -140,7 +140,7 @@ void TFmeDbFilterBuilderBase::opsFill(QComboBox* box, const KyStringArray& items
     const QSignalBlocker block(box);
     box->clear();
     for (size_t i = 0; i < items.size(); ++i)
-        if (take(items[i])) box->addItem(items[i].qt(), int(i));
+        if (take(items[i])) box->addItem(KyStringI18n::translate(items[i]).qt(), int(i));
     box->setCurrentIndex(box->findData(current));
 }
 

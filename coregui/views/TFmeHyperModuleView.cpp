@@ -39,10 +39,7 @@ TFmeHyperModuleView::TFmeHyperModuleView(TComponent* owner) : TFmeModuleViewPane
     formAdd();
     actionsMake();
     setAcceptDrops(false);
-    connect(imgActiveState_, &KyGlyph::changed, this,
-            [this](KyGlyph* g) { onStateGlyphChanged(g); });
-    // The badge keeps to the icon's corner as the icon is laid out.
-    imenu_->installEventFilter(this);
+    stateGlyphAttach(imgActiveState_);
     // A hyper-module tile is a link target, never a source.
     imenu_->linkChoiceShown = false;
 }
@@ -77,38 +74,21 @@ void TFmeHyperModuleView::formAdd() {
 
 void TFmeHyperModuleView::actionsMake() {
     using V = TFmeHyperModuleView;
-    struct Def {
-        KyAction** action;
-        const char* name;
-        const char* text;
-        const char* hint;
-        void (V::*execute)(KyAction*);
-        void (V::*update)(KyAction*);
-    };
-    const Def defs[] = {
-        {&actModuleRemove_, "actModuleRemove_", "Remove", "Remove hyper module",
-         &V::actModuleRemove_Execute, &V::actModuleRemove_Update},
-        {&actModuleActivate_, "actModuleActivate_", "Activate", "Activate hyper module",
-         &V::actModuleActivate_Execute, &V::actModuleActivate_Update},
-        {&actModuleDeactivate_, "actModuleDeactivate_", "Deactivate", "De-activate hyper module",
-         &V::actModuleDeactivate_Execute, &V::actModuleDeactivate_Update},
-        {&actDataView_, "actDataView_", "View", "View saved data", &V::actDataView_Execute,
-         &V::actDataView_Update},
-        {&actModuleLayout_, "actModuleLayout_", "Layout", "Edit modules layout",
-         &V::actModuleLayout_Execute, nullptr},
-    };
-    for (const Def& d : defs) {
-        auto* a = new KyAction(acts_, d.name);
-        KyI18nTreeTranslator::textSet(a, "category", d.action == &actDataView_ ? "Data" : "Module");
-        KyI18nTreeTranslator::textSet(a, "text", d.text);
-        KyI18nTreeTranslator::textSet(a, "hint", d.hint);
-        a->onExecuteSet([this, f = d.execute](KyAction* s) { (this->*f)(s); });
-        if (d.update) {
-            a->setEnabled(false);
-            a->onUpdateSet([this, f = d.update](KyAction* s) { (this->*f)(s); });
-        }
-        *d.action = a;
-    }
+    KyModuleViewBinding::actionsMake<V>(
+        this,
+        {
+            {&actModuleRemove_, "actModuleRemove_", "Module", "Remove", "Remove hyper module",
+             &V::actModuleRemove_Execute, &V::actModuleRemove_Update},
+            {&actModuleActivate_, "actModuleActivate_", "Module", "Activate",
+             "Activate hyper module", &V::actModuleActivate_Execute, &V::actModuleActivate_Update},
+            {&actModuleDeactivate_, "actModuleDeactivate_", "Module", "Deactivate",
+             "De-activate hyper module", &V::actModuleDeactivate_Execute,
+             &V::actModuleDeactivate_Update},
+            {&actDataView_, "actDataView_", "Data", "View", "View saved data",
+             &V::actDataView_Execute, &V::actDataView_Update},
+            {&actModuleLayout_, "actModuleLayout_", "Module", "Layout", "Edit modules layout",
+             &V::actModuleLayout_Execute, nullptr},
+        });
 }
 
 // Binding.
@@ -121,33 +101,25 @@ bool TFmeHyperModuleView::moduleBind(TDmModule* module) {
 }
 
 void TFmeHyperModuleView::hyperModuleSet(TDmHyperModule* hm) {
-    // The module may be gone already (its pointer then reads null): the
-    // view still unbinds.
-    if (hm == hm_ && (hm || !bound_)) return;
-    hm_ = hm;
-    bound_ = hm != nullptr;
+    if (!binding_.moduleSet(hm, hm ? hm->idGet() : KyString())) return;
     if (!hm) {
         onActiveSet(false);
         menuCleanup();
         noLinkedPromptShow(true);
-        imenu_->imagesSet(nullptr);
-        imenu_->iconsSet(nullptr);
-        imgActiveState_->imagesSet(nullptr);
+        binding_.imagesShow({imgActiveState_});
         return;
     }
-    imenu_->imagesSet(imagesSmallGet());
-    imenu_->iconsSet(imagesBigGet());
-    imgActiveState_->imagesSet(imagesSmallGet());
-    idsRead();
+    binding_.imagesShow({imgActiveState_});
+    txtId_->setText(hm->idGetI18n().qt());
     menuBuild();
     onActiveSet(hm->activeGet());
     noLinkedPromptShow(!hm->haveLinkedData());
 }
 
 void TFmeHyperModuleView::idsRead() {
-    id_ = hm_->idGet();
-    setObjectName(hm_->idSafeGet().qt());
-    txtId_->setText(hm_->idGetI18n().qt());
+    TDmHyperModule* hm = hyperModuleGet();
+    binding_.idSet(hm->idGet());
+    txtId_->setText(hm->idGetI18n().qt());
 }
 
 void TFmeHyperModuleView::noLinkedPromptShow(bool show) {
@@ -156,23 +128,9 @@ void TFmeHyperModuleView::noLinkedPromptShow(bool show) {
 }
 
 bool TFmeHyperModuleView::sourceWithIdIsSupported(const KyString& nodeId) const {
-    if (!hm_ || !DmCore || nodeId.isEmpty()) return false;
-    return hm_->supports(DmCore->nodeDataGet(nodeId));
-}
-
-KyImageList* TFmeHyperModuleView::imagesSmallGet() const {
-    auto* gui = qobject_cast<TDmHyperModuleGui*>(hm_.data());
-    return gui ? gui->imgsSmall_ : nullptr;
-}
-
-KyImageList* TFmeHyperModuleView::imagesMedGet() const {
-    auto* gui = qobject_cast<TDmHyperModuleGui*>(hm_.data());
-    return gui ? gui->imgsMed_ : nullptr;
-}
-
-KyImageList* TFmeHyperModuleView::imagesBigGet() const {
-    auto* gui = qobject_cast<TDmHyperModuleGui*>(hm_.data());
-    return gui ? gui->imgsBig_ : nullptr;
+    TDmHyperModule* hm = hyperModuleGet();
+    if (!hm || !DmCore || nodeId.isEmpty()) return false;
+    return hm->supports(DmCore->nodeDataGet(nodeId));
 }
 
 void TFmeHyperModuleView::doApplyStyles() {
@@ -189,8 +147,8 @@ void TFmeHyperModuleView::onHmResponse(unsigned long id, const std::vector<KyVar
             onActiveSet(payload.size() > 1 && payload[1].asBool());
             break;
         case FromDmHyperModule::fromDmHyperModuleRenamed:
-            // Item 0 names the old id, which id_ still holds.
-            if (hm_) idsRead();
+            // Item 0 names the old id, which idGet still gives.
+            if (hyperModuleGet()) idsRead();
             break;
         case FromDmHyperModule::fromDmHyperModuleNodeDataLinked:
             onNodeDataLinked(nodeId, true);
@@ -210,7 +168,8 @@ void TFmeHyperModuleView::onHmResponse(unsigned long id, const std::vector<KyVar
 }
 
 void TFmeHyperModuleView::onNodeDataLinked(const KyString&, bool) {
-    noLinkedPromptShow(!hm_ || !hm_->haveLinkedData());
+    TDmHyperModule* hm = hyperModuleGet();
+    noLinkedPromptShow(!hm || !hm->haveLinkedData());
 }
 
 // The active badge.
@@ -240,35 +199,37 @@ void TFmeHyperModuleView::actModuleLayout_Execute(KyAction*) {
 }
 
 void TFmeHyperModuleView::actModuleRemove_Execute(KyAction*) {
-    if (auto* gui = qobject_cast<TDmHyperModuleGui*>(hm_.data())) gui->removeWithPrompt();
+    if (auto* gui = binding_.moduleAs<TDmHyperModuleGui>()) gui->removeWithPrompt();
 }
 
 void TFmeHyperModuleView::actModuleRemove_Update(KyAction* sender) {
-    sender->setEnabled(hm_ != nullptr);
+    sender->setEnabled(hyperModuleGet() != nullptr);
 }
 
 void TFmeHyperModuleView::actDataView_Update(KyAction* sender) {
-    sender->setEnabled(hm_ != nullptr);
+    sender->setEnabled(hyperModuleGet() != nullptr);
 }
 
 void TFmeHyperModuleView::actDataView_Execute(KyAction*) {
-    if (hm_) hm_->dataView();
+    if (TDmHyperModule* hm = hyperModuleGet()) hm->dataView();
 }
 
 void TFmeHyperModuleView::actModuleActivate_Update(KyAction* sender) {
-    sender->setEnabled(hm_ && !hm_->activeGet());
+    TDmHyperModule* hm = hyperModuleGet();
+    sender->setEnabled(hm && !hm->activeGet());
 }
 
 void TFmeHyperModuleView::actModuleActivate_Execute(KyAction*) {
-    if (hm_) hm_->activeSet(true);
+    if (TDmHyperModule* hm = hyperModuleGet()) hm->activeSet(true);
 }
 
 void TFmeHyperModuleView::actModuleDeactivate_Update(KyAction* sender) {
-    sender->setEnabled(hm_ && hm_->activeGet());
+    TDmHyperModule* hm = hyperModuleGet();
+    sender->setEnabled(hm && hm->activeGet());
 }
 
 void TFmeHyperModuleView::actModuleDeactivate_Execute(KyAction*) {
-    if (hm_) hm_->activeSet(false);
+    if (TDmHyperModule* hm = hyperModuleGet()) hm->activeSet(false);
 }
 
 bool TFmeHyperModuleView::menuLongClickHandle(unsigned long item) {
@@ -312,15 +273,8 @@ void TFmeHyperModuleView::dropTarget_DragLeave() {
 void TFmeHyperModuleView::dropTarget_DragDrop(const QMimeData* data) {
     const KyString nodeId = linkNodeIdOf(data);
     TDmNodeData* nd = DmCore && !nodeId.isEmpty() ? DmCore->nodeDataGet(nodeId) : nullptr;
-    if (nd && hm_) hm_->nodeDataLink(nd);
-}
-
-bool TFmeHyperModuleView::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == imenu_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
-        onStateGlyphChanged(imgActiveState_);
-        imgActiveState_->raise();
-    }
-    return TFmeModuleViewPane::eventFilter(watched, e);
+    TDmHyperModule* hm = hyperModuleGet();
+    if (nd && hm) hm->nodeDataLink(nd);
 }
 
 void TFmeHyperModuleView::dragEnterEvent(QDragEnterEvent* e) {

@@ -11,7 +11,6 @@
 // unbinds with hyperModuleSet(nullptr), which in C++ reaches only this
 // class's onActiveSet: a plug-in view that must act when it goes does so in
 // its own destructor. GUI thread only.
-#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -34,7 +33,7 @@ public:
     // Binds the view to the module (null unbinds; the id stays) and names it
     // after the module's safe id.
     void hyperModuleSet(TDmHyperModule* hm);
-    TDmHyperModule* hyperModuleGet() const { return hm_; }
+    TDmHyperModule* hyperModuleGet() const { return binding_.moduleAs<TDmHyperModule>(); }
     // Show: the prompt in place of the content; not show: the reverse.
     void noLinkedPromptShow(bool show);
     // A module is set and it supports the node-data module of that id.
@@ -43,10 +42,7 @@ public:
     // The module's id; kept when the module goes.
     // A module of another kind is refused.
     bool moduleBind(TDmModule* module) override;
-    const KyString& idGet() const override { return id_; }
-    KyImageList* imagesSmallGet() const override;
-    KyImageList* imagesMedGet() const override;
-    KyImageList* imagesBigGet() const override;
+    const KyString& idGet() const override { return binding_.idGet(); }
     void doApplyStyles() override;
     // Item 2 asks every tile for layout mode.
     bool menuLongClickHandle(unsigned long item) override;
@@ -85,7 +81,6 @@ public:
     KyAction* actModuleLayout_ = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dragLeaveEvent(QDragLeaveEvent* e) override;
@@ -100,9 +95,6 @@ private:
     static KyString linkNodeIdOf(const QMimeData* data);
 
     std::unique_ptr<EventSubscriber> subscriber_;
-    KyString id_;
-    bool bound_ = false;           // a module was set and not unset since
-    QPointer<TDmHyperModule> hm_;  // not owned; the module may go first
     bool active_ = false;
     int activeImage_ = -1;
 };

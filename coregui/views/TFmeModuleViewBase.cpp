@@ -1,5 +1,7 @@
 #include "coregui/views/TFmeModuleViewBase.h"
 
+#include <QEvent>
+
 #include "coregui/common/KyFrameI18n.h"
 #include "kycore/KyUtilities.h"
 #include "kycore_gui/KyAction.h"
@@ -106,4 +108,23 @@ void TFmeModuleViewBase::onStateGlyphChanged(KyGlyph* glyph) {
     QPoint at(imenu_->width() - glyph->width(), imenu_->height() - glyph->height());
     if (glyph->parentWidget() == imenu_->parentWidget()) at += imenu_->pos();
     glyph->move(at);
+}
+
+void TFmeModuleViewBase::stateGlyphAttach(KyGlyph* glyph) {
+    stateGlyph_ = glyph;
+    connect(glyph, &KyGlyph::changed, this, [this](KyGlyph* g) { onStateGlyphChanged(g); });
+    imenu_->installEventFilter(this);
+}
+
+void TFmeModuleViewBase::doStatusImagesInit() {
+    if (stateGlyph_) stateGlyph_->imagesSet(imagesSmallGet());
+}
+
+bool TFmeModuleViewBase::eventFilter(QObject* watched, QEvent* e) {
+    if (stateGlyph_ && watched == imenu_ &&
+        (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
+        onStateGlyphChanged(stateGlyph_);
+        stateGlyph_->raise();
+    }
+    return TFrame::eventFilter(watched, e);
 }

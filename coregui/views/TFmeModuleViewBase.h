@@ -3,12 +3,15 @@
 // live views, carries the view's actions and the popup menu built from them by
 // category, binds its texts to the translation manager and holds the
 // interactive menu, whose short click pops the menu under the icon and whose
-// long click goes to menuLongClickHandle.
+// long click goes to menuLongClickHandle. Its binding ties the node-data and
+// hyper-module views to their module; a view's state glyph sits as a badge on
+// the icon.
 //
 // C++ reaches only this class's versions of the virtual operations while it
 // is built and destroyed: a subclass that must act when it goes (unbinding
 // its module) does so in its own destructor. GUI thread only.
 #include "coregui/shell/KyModuleViewIntf.h"
+#include "coregui/views/KyModuleViewBinding.h"
 #include "coregui/views/TFmeInteractiveMenu.h"
 #include "kycore_gui/KyActionListCategorizer.h"
 #include "kycore_gui/TFrame.h"
@@ -43,10 +46,12 @@ public:
     // Fills menu_ from the categoriser: a submenu per named category.
     virtual void doMenuBuild();
     virtual void doMenuActionsUpdate();
-    virtual void doStatusImagesInit() {}
-    virtual KyImageList* imagesSmallGet() const { return nullptr; }
-    virtual KyImageList* imagesMedGet() const { return nullptr; }
-    virtual KyImageList* imagesBigGet() const { return nullptr; }
+    // The state glyph takes the small images.
+    virtual void doStatusImagesInit();
+    // The bound module's image lists; none while unbound.
+    virtual KyImageList* imagesSmallGet() const { return binding_.imagesSmallGet(); }
+    virtual KyImageList* imagesMedGet() const { return binding_.imagesMedGet(); }
+    virtual KyImageList* imagesBigGet() const { return binding_.imagesBigGet(); }
     virtual void doApplyStyles() {}
     // The interactive menu's long click: the menu choice pops the popup menu
     // (true); the base takes no other item.
@@ -73,15 +78,22 @@ public:
     // sits as a badge at the interactive menu's bottom-right corner.
     void onGlyphChanged(KyGlyph* glyph);
     void onStateGlyphChanged(KyGlyph* glyph);
+    // The glyph that shows the module's state as a badge at the interactive
+    // menu's bottom-right corner, kept there as the menu is laid out.
+    void stateGlyphAttach(KyGlyph* glyph);
 
     KyActionList* acts_ = nullptr;
     KyPopupMenu* menu_ = nullptr;
     TFmeInteractiveMenu* imenu_ = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
     KyActionListCategorizer categorizer_;
     KyI18nManagerScope* i18nScope_ = nullptr;
+    KyModuleViewBinding binding_{*this};
 
 private:
     bool menuBuilt_ = false;
+    KyGlyph* stateGlyph_ = nullptr;
 };

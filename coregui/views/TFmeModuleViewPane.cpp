@@ -19,7 +19,6 @@
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyRectangle.h"
 #include "kycore_gui/KyUtilities.h"
-#include "kycore_gui/KyI18nTreeTranslator.h"
 
 namespace {
 
@@ -219,9 +218,7 @@ void TFmeModuleViewPane::spanActionsBuild() {
          btnRowAll_},
     };
     for (const Def& d : defs) {
-        auto* a = new KyAction(actsLayout_, d.name);
-        KyI18nTreeTranslator::textSet(a, "text", d.text);
-        KyI18nTreeTranslator::textSet(a, "hint", d.hint);
+        KyAction* a = KyModuleViewBinding::actionMake(actsLayout_, d.name, nullptr, d.text, d.hint);
         a->groupIndexSet(d.group);
         a->imageIndexSet(KyUtilities::imageIndexFindByName(actsLayout_->imagesGet(), d.image));
         *d.action = a;

@@ -41,10 +41,7 @@ TFmeNodeDataView::TFmeNodeDataView(TComponent* owner) : TFmeModuleViewPane(owner
     imenu_->linkChoiceShown = true;
     handle_->raise();
     connect(handle_, &KyGlyph::changed, this, [this](KyGlyph* g) { onGlyphChanged(g); });
-    connect(imgOnlineState_, &KyGlyph::changed, this,
-            [this](KyGlyph* g) { onStateGlyphChanged(g); });
-    // The badge keeps to the icon's corner as the icon is laid out.
-    imenu_->installEventFilter(this);
+    stateGlyphAttach(imgOnlineState_);
     hintGlyphGet()->installEventFilter(this);
 }
 
@@ -77,40 +74,22 @@ void TFmeNodeDataView::formAdd() {
 }
 
 void TFmeNodeDataView::actionsMake() {
-    struct Def {
-        KyAction** action;
-        const char* name;
-        const char* category;
-        const char* text;
-        const char* hint;
-        void (TFmeNodeDataView::*execute)(KyAction*);
-        void (TFmeNodeDataView::*update)(KyAction*);
-    };
     using V = TFmeNodeDataView;
-    const Def defs[] = {
-        {&actModuleRemove_, "actModuleRemove_", "Module", "Remove", "Remove module from workspace",
-         &V::actModuleRemove_Execute, &V::actModuleRemove_Update},
-        {&actDataLink_, "actDataLink_", "Data", "Link", "Link data to hyper module",
-         &V::actDataLink_Execute, &V::actDataLink_Update},
-        {&actDataUnlink_, "actDataUnlink_", "Data", "Unlink", "Unlink data from hyper module",
-         &V::actDataUnlink_Execute, &V::actDataUnlink_Update},
-        {&actDataView_, "actDataView_", "Data", "View", "View saved data", &V::actDataView_Execute,
-         &V::actDataView_Update},
-        {&actModuleLayout_, "actModuleLayout_", "Module", "Layout", "Edit modules layout",
-         &V::actModuleLayout_Execute, nullptr},
-    };
-    for (const Def& d : defs) {
-        auto* a = new KyAction(acts_, d.name);
-        KyI18nTreeTranslator::textSet(a, "category", d.category);
-        KyI18nTreeTranslator::textSet(a, "text", d.text);
-        KyI18nTreeTranslator::textSet(a, "hint", d.hint);
-        a->onExecuteSet([this, f = d.execute](KyAction* s) { (this->*f)(s); });
-        if (d.update) {
-            a->setEnabled(false);
-            a->onUpdateSet([this, f = d.update](KyAction* s) { (this->*f)(s); });
-        }
-        *d.action = a;
-    }
+    KyModuleViewBinding::actionsMake<V>(
+        this,
+        {
+            {&actModuleRemove_, "actModuleRemove_", "Module", "Remove",
+             "Remove module from workspace", &V::actModuleRemove_Execute,
+             &V::actModuleRemove_Update},
+            {&actDataLink_, "actDataLink_", "Data", "Link", "Link data to hyper module",
+             &V::actDataLink_Execute, &V::actDataLink_Update},
+            {&actDataUnlink_, "actDataUnlink_", "Data", "Unlink", "Unlink data from hyper module",
+             &V::actDataUnlink_Execute, &V::actDataUnlink_Update},
+            {&actDataView_, "actDataView_", "Data", "View", "View saved data",
+             &V::actDataView_Execute, &V::actDataView_Update},
+            {&actModuleLayout_, "actModuleLayout_", "Module", "Layout", "Edit modules layout",
+             &V::actModuleLayout_Execute, nullptr},
+        });
 }
 
 // Binding.
@@ -123,17 +102,9 @@ bool TFmeNodeDataView::moduleBind(TDmModule* module) {
 }
 
 void TFmeNodeDataView::nodeDataSet(TDmNodeData* nodeData) {
-    // The module may be gone already (its pointer then reads null): the
-    // view still unbinds.
-    if (nodeData == nodeData_ && (nodeData || !bound_)) return;
-    nodeData_ = nodeData;
-    bound_ = nodeData != nullptr;
+    if (!binding_.moduleSet(nodeData, nodeData ? nodeData->idGet() : KyString())) return;
     if (nodeData) {
-        id_ = nodeData->idGet();
-        setObjectName(nodeData->idSafeGet().qt());
-        imenu_->imagesSet(imagesSmallGet());
-        imenu_->iconsSet(imagesBigGet());
-        handle_->imagesSet(imagesSmallGet());
+        binding_.imagesShow({handle_});
         linkHandleUpdate(nodeData->isHyperLinked());
         txtId_->setText(nodeData->idEssentialGet().qt());
         menuBuild();
@@ -141,38 +112,18 @@ void TFmeNodeDataView::nodeDataSet(TDmNodeData* nodeData) {
         onNodeDataStateChange(nodeData->stateGet());
     } else {
         menuCleanup();
-        imenu_->imagesSet(nullptr);
-        imenu_->iconsSet(nullptr);
-        handle_->imagesSet(nullptr);
+        binding_.imagesShow({handle_});
     }
     onNodeDataSet();
 }
 
 void TFmeNodeDataView::dmRequestPost(unsigned long id, KyVariant& params) {
-    if (nodeData_) nodeData_->dmRequestPost(id, params);
+    if (TDmNodeData* nd = nodeDataGet()) nd->dmRequestPost(id, params);
 }
 
 bool TFmeNodeDataView::isLinked() const {
-    return nodeData_ && nodeData_->isHyperLinked();
-}
-
-KyImageList* TFmeNodeDataView::imagesSmallGet() const {
-    auto* gui = qobject_cast<TDmNodeDataGui*>(nodeData_.data());
-    return gui ? gui->imgsSmall_ : nullptr;
-}
-
-KyImageList* TFmeNodeDataView::imagesMedGet() const {
-    auto* gui = qobject_cast<TDmNodeDataGui*>(nodeData_.data());
-    return gui ? gui->imgsMed_ : nullptr;
-}
-
-KyImageList* TFmeNodeDataView::imagesBigGet() const {
-    auto* gui = qobject_cast<TDmNodeDataGui*>(nodeData_.data());
-    return gui ? gui->imgsBig_ : nullptr;
-}
-
-void TFmeNodeDataView::doStatusImagesInit() {
-    imgOnlineState_->imagesSet(imagesSmallGet());
+    TDmNodeData* nd = nodeDataGet();
+    return nd && nd->isHyperLinked();
 }
 
 // Display.
@@ -240,20 +191,20 @@ void TFmeNodeDataView::actDataUnlink_Update(KyAction* sender) {
 }
 
 void TFmeNodeDataView::actDataUnlink_Execute(KyAction*) {
-    if (auto* gui = qobject_cast<TDmNodeDataGui*>(nodeData_.data()))
-        gui->hyperLinkResetWithPrompt();
+    if (auto* gui = binding_.moduleAs<TDmNodeDataGui>()) gui->hyperLinkResetWithPrompt();
 }
 
 void TFmeNodeDataView::actDataView_Update(KyAction* sender) {
-    sender->setEnabled(nodeData_ != nullptr);
+    sender->setEnabled(nodeDataGet() != nullptr);
 }
 
 void TFmeNodeDataView::actDataView_Execute(KyAction*) {
-    if (nodeData_) nodeData_->dataView();
+    if (TDmNodeData* nd = nodeDataGet()) nd->dataView();
 }
 
 void TFmeNodeDataView::actDataLink_Update(KyAction* sender) {
-    sender->setEnabled(nodeData_ && !nodeData_->isHyperLinked());
+    TDmNodeData* nd = nodeDataGet();
+    sender->setEnabled(nd && !nd->isHyperLinked());
 }
 
 void TFmeNodeDataView::actDataLink_Execute(KyAction*) {
@@ -262,11 +213,12 @@ void TFmeNodeDataView::actDataLink_Execute(KyAction*) {
 }
 
 void TFmeNodeDataView::actModuleRemove_Update(KyAction* sender) {
-    sender->setEnabled(nodeData_ && !nodeData_->isActive());
+    TDmNodeData* nd = nodeDataGet();
+    sender->setEnabled(nd && !nd->isActive());
 }
 
 void TFmeNodeDataView::actModuleRemove_Execute(KyAction*) {
-    if (auto* gui = qobject_cast<TDmNodeDataGui*>(nodeData_.data())) gui->removeWithPrompt();
+    if (auto* gui = binding_.moduleAs<TDmNodeDataGui>()) gui->removeWithPrompt();
 }
 
 void TFmeNodeDataView::actModuleLayout_Execute(KyAction*) {
@@ -307,10 +259,6 @@ void TFmeNodeDataView::linkingModeStop() {
 
 bool TFmeNodeDataView::eventFilter(QObject* watched, QEvent* e) {
     if (watched == hintGlyphGet() && linkDragHandle(e)) return true;
-    if (watched == imenu_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
-        onStateGlyphChanged(imgOnlineState_);
-        imgOnlineState_->raise();
-    }
     return TFmeModuleViewPane::eventFilter(watched, e);
 }
 

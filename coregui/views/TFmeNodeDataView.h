@@ -11,7 +11,6 @@
 // unbinds with nodeDataSet(nullptr), which in C++ reaches only this class's
 // onNodeDataSet: a plug-in view that must act when it goes does so in its own
 // destructor. GUI thread only.
-#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -34,7 +33,7 @@ public:
     // Binds the view to the module (null unbinds; the id stays) and names it
     // after the module's safe id; onNodeDataSet follows every change.
     void nodeDataSet(TDmNodeData* nodeData);
-    TDmNodeData* nodeDataGet() const { return nodeData_; }
+    TDmNodeData* nodeDataGet() const { return binding_.moduleAs<TDmNodeData>(); }
     // The request goes out on "toDmNodeData" with the node id first; nothing
     // without a module.
     void dmRequestPost(unsigned long id, KyVariant& params);
@@ -46,12 +45,8 @@ public:
     // The node id; kept when the module goes.
     // A module of another kind is refused.
     bool moduleBind(TDmModule* module) override;
-    const KyString& idGet() const override { return id_; }
+    const KyString& idGet() const override { return binding_.idGet(); }
     bool isLinked() const override;
-    void doStatusImagesInit() override;
-    KyImageList* imagesSmallGet() const override;
-    KyImageList* imagesMedGet() const override;
-    KyImageList* imagesBigGet() const override;
     void doApplyStyles() override;
     // Item 2 asks every tile for layout mode, item 3 links or unlinks.
     bool menuLongClickHandle(unsigned long item) override;
@@ -95,9 +90,6 @@ private:
     bool linkDragHandle(QEvent* e);
 
     std::unique_ptr<EventSubscriber> subscriber_;
-    QPointer<TDmNodeData> nodeData_;  // not owned; the module may go first
-    KyString id_;
-    bool bound_ = false;  // a module was set and not unset since
     QPoint dragStart_;
     bool dragArmed_ = false;
 };

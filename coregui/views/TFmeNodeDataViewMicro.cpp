@@ -15,7 +15,6 @@
 #include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyGlyph.h"
 #include "kycore_gui/KyUtilities.h"
-#include "kycore_gui/KyI18nTreeTranslator.h"
 
 using TrovikEvents::FromDmNodeData;
 
@@ -33,10 +32,7 @@ TFmeNodeDataViewMicro::TFmeNodeDataViewMicro(TComponent* owner) : TFmeModuleView
     formBuild();
     KyControl::hitTestSet(this, false);
     imenu_->longClickEnabled = false;
-    connect(imgOnlineState_, &KyGlyph::changed, this,
-            [this](KyGlyph* g) { onStateGlyphChanged(g); });
-    // The badge keeps to the icon's corner as the icon is laid out.
-    imenu_->installEventFilter(this);
+    stateGlyphAttach(imgOnlineState_);
     rArea_->installEventFilter(this);
 }
 
@@ -78,18 +74,15 @@ void TFmeNodeDataViewMicro::formBuild() {
     lay->addWidget(layMenu_);
     lay->addWidget(txtId_, 1);
 
-    actDataUnlink_ = new KyAction(acts_, "actDataUnlink_");
-    KyI18nTreeTranslator::textSet(actDataUnlink_, "text", "Unlink");
-    KyI18nTreeTranslator::textSet(actDataUnlink_, "hint", "Unlink data from hyper module");
-    actDataUnlink_->setEnabled(false);
-    actDataUnlink_->onExecuteSet([this](KyAction* a) { actDataUnlink_Execute(a); });
-    actDataUnlink_->onUpdateSet([this](KyAction* a) { actDataUnlink_Update(a); });
-    actDataView_ = new KyAction(acts_, "actDataView_");
-    KyI18nTreeTranslator::textSet(actDataView_, "text", "View");
-    KyI18nTreeTranslator::textSet(actDataView_, "hint", "View saved data");
-    actDataView_->setEnabled(false);
-    actDataView_->onExecuteSet([this](KyAction* a) { actDataView_Execute(a); });
-    actDataView_->onUpdateSet([this](KyAction* a) { actDataView_Update(a); });
+    using V = TFmeNodeDataViewMicro;
+    KyModuleViewBinding::actionsMake<V>(
+        this,
+        {
+            {&actDataUnlink_, "actDataUnlink_", nullptr, "Unlink", "Unlink data from hyper module",
+             &V::actDataUnlink_Execute, &V::actDataUnlink_Update},
+            {&actDataView_, "actDataView_", nullptr, "View", "View saved data",
+             &V::actDataView_Execute, &V::actDataView_Update},
+        });
 }
 
 bool TFmeNodeDataViewMicro::moduleBind(TDmModule* module) {
@@ -100,45 +93,18 @@ bool TFmeNodeDataViewMicro::moduleBind(TDmModule* module) {
 }
 
 void TFmeNodeDataViewMicro::nodeDataSet(TDmNodeData* nodeData) {
-    // The module may be gone already (its pointer then reads null): the
-    // view still unbinds.
-    if (nodeData == nodeData_ && (nodeData || !bound_)) return;
-    nodeData_ = nodeData;
-    bound_ = nodeData != nullptr;
+    if (!binding_.moduleSet(nodeData, nodeData ? nodeData->idGet() : KyString())) return;
     if (nodeData) {
-        id_ = nodeData->idGet();
-        setObjectName(nodeData->idSafeGet().qt());
         txtId_->setText(nodeData->idEssentialGet().qt());
-        imenu_->imagesSet(imagesSmallGet());
-        imenu_->iconsSet(imagesBigGet());
+        binding_.imagesShow({});
         menuBuild();
         statusImagesInit();
         onNodeDataStateChange(nodeData->stateGet());
     } else {
         menuCleanup();
-        imenu_->imagesSet(nullptr);
-        imenu_->iconsSet(nullptr);
+        binding_.imagesShow({});
     }
     onNodeDataSet();
-}
-
-KyImageList* TFmeNodeDataViewMicro::imagesSmallGet() const {
-    auto* gui = qobject_cast<TDmNodeDataGui*>(nodeData_.data());
-    return gui ? gui->imgsSmall_ : nullptr;
-}
-
-KyImageList* TFmeNodeDataViewMicro::imagesMedGet() const {
-    auto* gui = qobject_cast<TDmNodeDataGui*>(nodeData_.data());
-    return gui ? gui->imgsMed_ : nullptr;
-}
-
-KyImageList* TFmeNodeDataViewMicro::imagesBigGet() const {
-    auto* gui = qobject_cast<TDmNodeDataGui*>(nodeData_.data());
-    return gui ? gui->imgsBig_ : nullptr;
-}
-
-void TFmeNodeDataViewMicro::doStatusImagesInit() {
-    imgOnlineState_->imagesSet(imagesSmallGet());
 }
 
 void TFmeNodeDataViewMicro::onNodeDataStateChange(unsigned long state) {
@@ -167,26 +133,22 @@ void TFmeNodeDataViewMicro::rArea_ApplyStyleLookup(QObject*) {
 
 bool TFmeNodeDataViewMicro::eventFilter(QObject* watched, QEvent* e) {
     if (watched == rArea_ && e->type() == QEvent::StyleChange) rArea_ApplyStyleLookup(rArea_);
-    if (watched == imenu_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
-        onStateGlyphChanged(imgOnlineState_);
-        imgOnlineState_->raise();
-    }
     return TFmeModuleViewBase::eventFilter(watched, e);
 }
 
 void TFmeNodeDataViewMicro::actDataUnlink_Execute(KyAction*) {
-    if (auto* gui = qobject_cast<TDmNodeDataGui*>(nodeData_.data()))
-        gui->hyperLinkResetWithPrompt();
+    if (auto* gui = binding_.moduleAs<TDmNodeDataGui>()) gui->hyperLinkResetWithPrompt();
 }
 
 void TFmeNodeDataViewMicro::actDataUnlink_Update(KyAction* sender) {
-    sender->setEnabled(nodeData_ && nodeData_->isHyperLinked());
+    TDmNodeData* nd = nodeDataGet();
+    sender->setEnabled(nd && nd->isHyperLinked());
 }
 
 void TFmeNodeDataViewMicro::actDataView_Execute(KyAction*) {
-    if (nodeData_) nodeData_->dataView();
+    if (TDmNodeData* nd = nodeDataGet()) nd->dataView();
 }
 
 void TFmeNodeDataViewMicro::actDataView_Update(KyAction* sender) {
-    sender->setEnabled(nodeData_ != nullptr);
+    sender->setEnabled(nodeDataGet() != nullptr);
 }

@@ -8,7 +8,6 @@
 // unbinds with nodeDataSet(nullptr), which in C++ reaches only this class's
 // onNodeDataSet: a plug-in view that must act when it goes does so in its own
 // destructor. GUI thread only.
-#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -28,16 +27,12 @@ public:
     // Binds the view to the module (null unbinds; the id stays) and names it
     // after the module's safe id; onNodeDataSet follows every change.
     void nodeDataSet(TDmNodeData* nodeData);
-    TDmNodeData* nodeDataGet() const { return nodeData_; }
+    TDmNodeData* nodeDataGet() const { return binding_.moduleAs<TDmNodeData>(); }
 
     // The node id; kept when the module goes.
     // A module of another kind is refused.
     bool moduleBind(TDmModule* module) override;
-    const KyString& idGet() const override { return id_; }
-    void doStatusImagesInit() override;
-    KyImageList* imagesSmallGet() const override;
-    KyImageList* imagesMedGet() const override;
-    KyImageList* imagesBigGet() const override;
+    const KyString& idGet() const override { return binding_.idGet(); }
 
     // The state badge only.
     virtual void onNodeDataStateChange(unsigned long state);
@@ -67,7 +62,4 @@ private:
     void formBuild();
 
     std::unique_ptr<EventSubscriber> subscriber_;
-    QPointer<TDmNodeData> nodeData_;  // not owned; the module may go first
-    KyString id_;
-    bool bound_ = false;  // a module was set and not unset since
 };

@@ -2617,5 +2617,141 @@ Deleting many records at once may take considerable time.</source>
         <source>The workspace file is left as it was: it was not read</source>
         <translation>Файл рабочей зоны оставлен без изменений: он не был прочитан</translation>
     </message>
+    <message>
+        <source>AND</source>
+        <translation>И</translation>
+    </message>
+    <message>
+        <source>OR</source>
+        <translation>ИЛИ</translation>
+    </message>
+    <message>
+        <source>NOT</source>
+        <translation>НЕ</translation>
+    </message>
+    <message>
+        <source>IN</source>
+        <translation>в списке</translation>
+    </message>
+    <message>
+        <source>NOT IN</source>
+        <translation>не в списке</translation>
+    </message>
+    <message>
+        <source>IS</source>
+        <translation>является</translation>
+    </message>
+    <message>
+        <source>IS NOT</source>
+        <translation>не является</translation>
+    </message>
+    <message>
+        <source>LIKE</source>
+        <translation>по образцу</translation>
+    </message>
+    <message>
+        <source>NOT LIKE</source>
+        <translation>не по образцу</translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation>чёрный</translation>
+    </message>
+    <message>
+        <source>gray</source>
+        <translation>серый</translation>
+    </message>
+    <message>
+        <source>silver</source>
+        <translation>серебристый</translation>
+    </message>
+    <message>
+        <source>white</source>
+        <translation>белый</translation>
+    </message>
+    <message>
+        <source>maroon</source>
+        <translation>бордовый</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>красный</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>пурпурный</translation>
+    </message>
+    <message>
+        <source>fuchsia</source>
+        <translation>фуксия</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>зелёный</translation>
+    </message>
+    <message>
+        <source>lime</source>
+        <translation>лаймовый</translation>
+    </message>
+    <message>
+        <source>olive</source>
+        <translation>оливковый</translation>
+    </message>
+    <message>
+        <source>yellow</source>
+        <translation>жёлтый</translation>
+    </message>
+    <message>
+        <source>navy</source>
+        <translation>тёмно-синий</translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation>синий</translation>
+    </message>
+    <message>
+        <source>teal</source>
+        <translation>сине-зелёный</translation>
+    </message>
+    <message>
+        <source>aqua</source>
+        <translation>голубой</translation>
+    </message>
+    <message>
+        <source>steelblue</source>
+        <translation>стальной синий</translation>
+    </message>
+    <message>
+        <source>crimson</source>
+        <translation>малиновый</translation>
+    </message>
+    <message>
+        <source>forestgreen</source>
+        <translation>лесной зелёный</translation>
+    </message>
+    <message>
+        <source>darkorange</source>
+        <translation>тёмно-оранжевый</translation>
+    </message>
+    <message>
+        <source>darkviolet</source>
+        <translation>тёмно-фиолетовый</translation>
+    </message>
+    <message>
+        <source>sienna</source>
+        <translation>сиена</translation>
+    </message>
+    <message>
+        <source>deeppink</source>
+        <translation>ярко-розовый</translation>
+    </message>
+    <message>
+        <source>slategray</source>
+        <translation>серо-синий</translation>
+    </message>
+    <message>
+        <source>darkcyan</source>
+        <translation>тёмно-бирюзовый</translation>
+    </message>
 </context>
 </TS>

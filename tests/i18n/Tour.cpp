@@ -1,16 +1,28 @@
 #include "tests/i18n/Tour.h"
 
+#include <QComboBox>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QToolButton>
 
 #include "app/TFrmSessions.h"
 #include "core/workspace/KyHyperModuleFactory.h"
+#include "coregui/browser/KyBrowserChartPane.h"
+#include "coregui/browser/KyBrowserFilterPanel.h"
+#include "coregui/browser/TFmeDataChartingConfigItem.h"
+#include "coregui/browser/TFmeDataChartingConfigItemDetail.h"
+#include "coregui/browser/TFmeDbFilterBuilder.h"
+#include "coregui/browser/TFmeDbTagFilterBuilder.h"
 #include "coregui/browser/TFmePersistentDataView.h"
+#include "coregui/browser/TFmePersistentSessionsView.h"
 #include "coregui/views/KyWorkspaceViewBranchItem.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/TFmeAppLog.h"
+#include "widgets/KyTreeView.h"
 
 namespace i18ncheck {
 
@@ -52,8 +64,27 @@ bool isLanguageItem(const QAction* a) {
 
 }  // namespace
 
+// The commands of the dialog's tags editor, once for each kind of dialog: the
+// tag dialog and the prompts they open are answered in turn.
+void Tour::tagCommandsRun(TDlgBase& dlg) {
+    const QString cls = dlg.metaObject()->className();
+    if (!tagsRan_.insert(cls).second) return;
+    const QPointer<TDlgBase> alive = &dlg;
+    for (KyAction* a : dlg.findChildren<KyAction*>()) {
+        if (!alive) return;
+        if (!a->nameGet().qt().startsWith("actTag")) continue;
+        // The first tag selected, so that Edit and Delete apply.
+        if (auto* list = dlg.findChild<QListView*>("lv_");
+            list && list->model() && list->model()->rowCount() > 0)
+            list->setCurrentIndex(list->model()->index(0, 0));
+        for (KyActionList* l : dlg.findChildren<KyActionList*>()) l->update();
+        commandRun(a, "dialog " + cls, cls, &dlg);
+    }
+}
+
 int Tour::answer(TDlgBase& dlg) {
     windowVisit(&dlg, "dialog " + QString(dlg.metaObject()->className()));
+    tagCommandsRun(dlg);
     // One new session and the saves of the meters go through, so that the
     // data browser and the sessions browser have records to show.
     const QString cls = dlg.metaObject()->className();
@@ -125,6 +156,71 @@ void Tour::tileCommandsRun() {
             }
         }
     }
+}
+
+// The data browser's parts that show on demand: each view layout, the chart's
+// settings drawer, the selectors' pop-up lists, and the filter panel with rows
+// of each kind in its panes (dropped again after the visit).
+void Tour::dataBrowserVisit() {
+    TFmePersistentDataView* db = FrmMain->dataBrowser_;
+    QComboBox* layouts = db->chartPane_->cbxViews_;
+    const int was = layouts->currentIndex();
+    for (int i = 0; i < layouts->count(); ++i) {
+        if (i == was) continue;
+        layouts->setCurrentIndex(i);
+        settle();
+        windowVisit(FrmMain, "data browser in layout " + QString::number(i));
+    }
+    layouts->setCurrentIndex(was);
+    commandRun(db->chartPane_->actViewConfigToggle_, "data browser", "chart", FrmMain);
+    // A series' settings in the drawer, and back to the list.
+    if (auto* row = db->chartPane_->config_->findChild<TFmeDataChartingConfigItem*>()) {
+        row->findChild<QToolButton*>("btnDetails_")->click();
+        settle();
+        windowVisit(FrmMain, "data browser with a series' settings");
+        if (TFmeDataChartingConfigItemDetail* d = row->detailsGet()) d->btnDone_->click();
+        settle();
+    }
+    db->configToggle();
+    for (void (TFmePersistentDataView::*dropDown)() :
+         {&TFmePersistentDataView::sessionsDropDown, &TFmePersistentDataView::applsDropDown,
+          &TFmePersistentDataView::dataTypesDropDown}) {
+        (db->*dropDown)();
+        settle();
+        if (db->popupIsOpen()) windowVisit(FrmMain, "data browser's selection list");
+        db->popupClose(false);
+    }
+    if (!db->filterShownGet()) db->filterShowToggle();
+    settle();
+    windowVisit(FrmMain, "data browser with filters");
+    for (TFmeDbFilterBuilderBase* pane : std::initializer_list<TFmeDbFilterBuilderBase*>{
+             db->filters_->dataFilterPane_, db->filters_->tagFilterPane_}) {
+        pane->acts_->update();
+        for (KyAction* a : pane->acts_->actionsGet()) {
+            if (a == pane->actFilterApply_ || a == pane->actFilterClear_) continue;
+            pane->acts_->update();
+            commandRun(a, "filter pane", pane->objectName(), FrmMain);
+        }
+        pane->reset();
+    }
+    db->filterShowToggle();
+    settle();
+}
+
+// The sessions browser with a session selected, and each of its commands.
+void Tour::sessionsBrowserVisit() {
+    TFrmSessions* form = FrmMain->sessionsForm_;
+    windowVisit(form, "sessions browser");
+    TFmePersistentSessionsView* view = form->view_;
+    if (view->treeModelGet()->rowCount() > 0)
+        view->sessionsTree_->setCurrentIndex(view->treeModelGet()->index(0, 0));
+    settle();
+    for (KyAction* a : form->findChildren<KyAction*>()) {
+        view->acts_->update();
+        // Its data shown is the data browser's (visited already).
+        if (a != view->actViewData_) commandRun(a, "sessions browser", "sessions", form);
+    }
+    form->close();
 }
 
 void Tour::microViewsVisit() {
@@ -242,6 +338,7 @@ bool Tour::run(QString* failure) {
              // The grid sizes its columns a moment after it is filled.
              testutil::waitFor([] { return false; }, 1000);
              windowVisit(FrmMain, "data browser with records");
+             dataBrowserVisit();
              barCommandsRun("data browser");
              if (FrmMain->reportModeGet()) windowVisit(FrmMain, "report view");
              FrmMain->reportModeSet(false);
@@ -270,10 +367,7 @@ bool Tour::run(QString* failure) {
         {"the sessions browser",
          [] { return FrmMain->sessionsForm_ && FrmMain->sessionsForm_->isVisible(); },
          [this] {
-             QWidget* w = FrmMain->sessionsForm_;
-             windowVisit(w, "sessions browser");
-             for (KyAction* a : w->findChildren<KyAction*>()) commandRun(a, "sessions browser");
-             w->close();
+             sessionsBrowserVisit();
              FrmMain->actFileExit_->execute();
          }},
     };

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -112,8 +113,11 @@ private:
     }
 
     // Runs the command; each window it opens is visited and closed again.
-    // owner: whose command it is when commands of several owners share names (tiles).
-    void commandRun(QPointer<QAction> a, const QString& where, const QString& owner = {}) {
+    // owner: whose command it is when commands of several owners share names (tiles);
+    // revisit: the window to visit again when the command changed it instead of
+    // opening one (a panel it shows, a row it added).
+    void commandRun(QPointer<QAction> a, const QString& where, const QString& owner = {},
+                    QWidget* revisit = nullptr) {
         if (!a || !a->isEnabled() || !a->isVisible()) return;
         // A menu bar's copy is named after its own place; the command is its target's.
         const QAction* target = KyUtilities::menuItemTargetGet(a);
@@ -121,9 +125,15 @@ private:
         if (skipped(name) || !ran_.insert(owner + "/" + name).second) return;
         if (qEnvironmentVariableIsSet("TROVIK_I18N_TRACE"))
             std::fprintf(stderr, "i18n-check runs: %s\n", qPrintable(name));
+        const std::vector<QWidget*> before = othersShown();
         a->trigger();
         settle();
-        for (QWidget* w : othersShown()) {
+        std::vector<QWidget*> opened = othersShown();
+        std::erase_if(opened, [&](QWidget* w) {
+            return std::find(before.begin(), before.end(), w) != before.end();
+        });
+        if (opened.empty() && revisit) windowVisit(revisit, where + " > " + name);
+        for (QWidget* w : opened) {
             windowVisit(w, where + " > " + name);
             if (auto* d = qobject_cast<TDlgBase*>(w))
                 d->done(TDlgBase::mrCancel);
@@ -136,10 +146,10 @@ private:
     // Commands that would end the tour (leaving, stopping the branches) or
     // change the page under it (the tour shows each page itself).
     bool skipped(const QString& name) const {
-        static const QStringList kSkipped{
-            "actFileExit_",       "actActionsBranchesDeactivateAll_", "actHelpUpdate_",
-            "actHelpAutoUpdate_", "actViewWorkspace_",                "actViewPersistent_",
-            "actViewAppLog_"};
+        static const QStringList kSkipped{"actFileExit_",      "actActionsBranchesDeactivateAll_",
+                                          "actHelpUpdate_",    "actHelpAutoUpdate_",
+                                          "actViewWorkspace_", "actViewPersistent_",
+                                          "actViewAppLog_"};
         return kSkipped.contains(name);
     }
 
@@ -159,12 +169,16 @@ private:
     void tilesVisit();
     void tileCommandsRun();
     void microViewsVisit();
+    void dataBrowserVisit();
+    void sessionsBrowserVisit();
+    void tagCommandsRun(TDlgBase& dlg);
     int answer(TDlgBase& dlg);
 
     QString locale_;
     Visitor visitor_;
     std::set<QString> ran_;
     std::set<QString> letThrough_;
+    std::set<QString> tagsRan_;
 };
 
 }  // namespace i18ncheck
