@@ -60,6 +60,9 @@ TFmeLabelledValueViewConfig::TFmeLabelledValueViewConfig(TComponent* owner, QWid
     lbxVisible_->partnerSet(lbxHidden_);
     lbxHidden_->partnerSet(lbxVisible_);
     for (KyMoveListBox* lbx : {lbxVisible_, lbxHidden_}) {
+        // A long name ("Температура смоченного термометра") wraps in its fixed column.
+        lbx->setWordWrap(true);
+        lbx->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         lbx->onItemsMovedSet([this] { actionsUpdate(); });
         connect(lbx, &QListWidget::itemSelectionChanged, this, [this] { actionsUpdate(); });
     }

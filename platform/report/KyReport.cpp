@@ -24,6 +24,27 @@ QFont fontMake(double pt, bool bold) {
     return f;
 }
 
+// How a column title is drawn: the header's 8 points, smaller (down to 6)
+// where a word or the wrapped lines do not fit the title's box, as long titles
+// of narrow columns do ("Коэффициент пульсации измеренный [%]"); a word still
+// too long at 6 points breaks inside, so that no letter is lost.
+struct HeaderText {
+    QFont font;
+    int flags;
+};
+
+HeaderText headerTextFit(const QString& title, const QRectF& box, QPaintDevice* device) {
+    const int words = Qt::AlignCenter | Qt::TextWordWrap;
+    QFont f = fontMake(8, true);
+    for (double pt = 8; pt >= 6; pt -= 0.5) {
+        f.setPointSizeF(pt);
+        const QRectF need = QFontMetricsF(f, device).boundingRect(box, words, title);
+        if (need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5)
+            return {f, words};
+    }
+    return {f, words | Qt::TextWrapAnywhere};
+}
+
 QString rawText(sqlite3_stmt* row, int col) {
     switch (sqlite3_column_type(row, col)) {
         case SQLITE_NULL:
@@ -334,11 +355,13 @@ void KyReport::pageDraw(QPainter& p, int page) {
     std::vector<double> xs{left};
     for (const Column& c : columns_) xs.push_back(xs.back() + width * c.def.width / total);
     const double pad = 2;
-    const QFont headFont = fontMake(8, true), cellFont = fontMake(8, false),
-                groupFont = fontMake(9, true);
-    for (size_t i = 0; i < columns_.size(); ++i)
-        textDraw(rect(xs[i] + pad, y, xs[i + 1] - xs[i] - 2 * pad, columnHeaderHeight),
-                 columns_[i].label.qt(), headFont, Qt::AlignCenter | Qt::TextWordWrap);
+    const QFont cellFont = fontMake(8, false), groupFont = fontMake(9, true);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const QRectF box = rect(xs[i] + pad, y, xs[i + 1] - xs[i] - 2 * pad, columnHeaderHeight);
+        const QString title = columns_[i].label.qt();
+        const HeaderText fit = headerTextFit(title, box, p.device());
+        textDraw(box, title, fit.font, fit.flags);
+    }
     y += columnHeaderHeight;
     p.setPen(QPen(Qt::black, 0.8 * s));
     p.drawLine(QPointF(left * s, y * s), QPointF((left + width) * s, y * s));

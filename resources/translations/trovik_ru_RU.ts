@@ -643,7 +643,7 @@ Download page: %s</source>
     </message>
     <message>
         <source>Delete session</source>
-        <translation>Удаление сеанса</translation>
+        <translation>Удалить сеанс</translation>
     </message>
     <message>
         <source>Do you want to delete session &apos;%s&apos;? All session data will be unrecoverably deleted as well.</source>
@@ -905,7 +905,7 @@ Select session, appliance, and data type in fields above.</source>
     </message>
     <message>
         <source>Delete records</source>
-        <translation>Удаление записей</translation>
+        <translation>Удалить записи</translation>
     </message>
     <message>
         <source>Delete (%d) records</source>
@@ -985,7 +985,7 @@ Select session, appliance, and data type in fields above.</source>
     </message>
     <message>
         <source>Sessions view:</source>
-        <translation>Вид сеансов:</translation>
+        <translation>Список сеансов:</translation>
     </message>
     <message>
         <source>Could not find session with id=%s</source>
@@ -2097,7 +2097,7 @@ No database is open: nothing can be recorded.</source>
     </message>
     <message>
         <source>Select</source>
-        <translation>Выбор</translation>
+        <translation>Выбрать</translation>
     </message>
     <message>
         <source>Select Excel file to export data to</source>
@@ -2189,19 +2189,19 @@ No database is open: nothing can be recorded.</source>
     </message>
     <message>
         <source>Export CSV</source>
-        <translation>Экспорт CSV</translation>
+        <translation>В CSV</translation>
     </message>
     <message>
         <source>Export HTML</source>
-        <translation>Экспорт HTML</translation>
+        <translation>В HTML</translation>
     </message>
     <message>
         <source>Export MS Excel</source>
-        <translation>Экспорт MS Excel</translation>
+        <translation>В Excel</translation>
     </message>
     <message>
         <source>Export PDF</source>
-        <translation>Экспорт PDF</translation>
+        <translation>В PDF</translation>
     </message>
     <message>
         <source>Full page</source>
@@ -2217,7 +2217,7 @@ No database is open: nothing can be recorded.</source>
     </message>
     <message>
         <source>Page width</source>
-        <translation>По ширине страницы</translation>
+        <translation>По ширине</translation>
     </message>
     <message>
         <source>Print</source>
@@ -2379,7 +2379,7 @@ Deleting many records at once may take considerable time.</source>
     </message>
     <message>
         <source>info</source>
-        <translation>сведения</translation>
+        <translation>информация</translation>
     </message>
     <message>
         <source>warning</source>

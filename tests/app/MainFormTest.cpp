@@ -471,19 +471,30 @@ public:
 };
 
 TEST_F(MainFormTest, OnlyTheFirstShowFitsTheModulesViewOnceMore) {
+    // The modules view asks for a fit of its tiles on each resize of its own
+    // (a "moduleView" resize without a tile's name); the first show asks once more.
+    coretest::EventRecorder fits(ModuleView::category);
+    const auto fitsAsked = [&] {
+        int n = 0;
+        for (const auto& e : fits.entries)
+            n += e.id == ModuleView::moduleViewResized && e.payload.isNull();
+        return n;
+    };
     ResizeCounter first, second;
     form->wsView_->modView_->installEventFilter(&first);
     form->show();
     drain();
     form->wsView_->modView_->removeEventFilter(&first);
-    EXPECT_GE(first.count, 1);
+    EXPECT_EQ(fitsAsked(), first.count + 1);
     form->hide();
     drain();
+    fits.entries.clear();
     form->wsView_->modView_->installEventFilter(&second);
     form->show();
     drain();
     form->wsView_->modView_->removeEventFilter(&second);
-    EXPECT_EQ(second.count, 0);  // the same size as before, and no fitting again
+    EXPECT_EQ(second.count, 0);  // the same size as before
+    EXPECT_EQ(fitsAsked(), 0);   // and no fitting again
 }
 
 TEST_F(MainFormTest, ClosingWithoutActiveBranchesHidesTheWindowAndPostsOneAppUnInit) {

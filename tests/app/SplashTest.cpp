@@ -84,17 +84,25 @@ TEST_F(SplashTest, PromptsOpenedWhileTheSplashIsUpAreNeverPutOverIt) {
     EXPECT_TRUE(FrmSplash->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(FrmSplash->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
 
-    TDlgBase dlg;
-    bool closed = false;
-    TDlgBase::showModal(&dlg, nullptr, [&](TDlgBase*, int, const KyVariant&) { closed = true; });
-    EXPECT_TRUE(dlg.isVisible());
-    EXPECT_NE(dlg.window(), FrmSplash);
-    EXPECT_NE(dlg.parentWidget(), FrmSplash);
-    if (QApplication::activeWindow() != FrmSplash) {
-        EXPECT_EQ(dlg.parentWidget(), &main);
-    }
-    dlg.reject();
-    EXPECT_TRUE(testutil::waitFor([&] { return closed; }));
+    // A prompt opened now; the window it stands over.
+    const auto promptParent = [] {
+        TDlgBase dlg;
+        bool closed = false;
+        TDlgBase::showModal(&dlg, nullptr, [&](TDlgBase*, int, const KyVariant&) { closed = true; });
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_NE(dlg.window(), FrmSplash);
+        QWidget* parent = dlg.parentWidget();
+        dlg.reject();
+        EXPECT_TRUE(testutil::waitFor([&] { return closed; }));
+        return parent;
+    };
+    // With the splash active (where the platform activated it), or the window
+    // that was active before.
+    EXPECT_NE(promptParent(), FrmSplash);
+    // With the main window active again: over it.
+    main.activateWindow();
+    ASSERT_TRUE(testutil::waitFor([&] { return QApplication::activeWindow() == &main; }));
+    EXPECT_EQ(promptParent(), &main);
 }
 
 TEST_F(SplashTest, TheAboutBoxShowsItsCaptionAndACloseButtonAndClosesByEscapeOrClose) {

@@ -31,10 +31,16 @@
 namespace browsertest {
 namespace {
 
-const char* const kIdsSql =
-    "SELECT d.id FROM illuminance d JOIN tags2illuminance t ON t.owner_id=d.id JOIN sessions s "
-    "ON s.id=d.session_id WHERE t.tag_id=1 AND t.tag_value='RM-05-K;00012' "
-    "ORDER BY s.ts DESC, s.id, d.ts DESC";
+// The ids of an appliance's records in a data table over every session, in
+// the grid's order.
+QString idsSql(const QString& dtable, const QString& appliance) {
+    QString value = appliance;
+    value.replace("'", "''");
+    return QString("SELECT d.id FROM %1 d JOIN tags2%1 t ON t.owner_id=d.id JOIN sessions s "
+                   "ON s.id=d.session_id WHERE t.tag_id=1 AND t.tag_value='%2' "
+                   "ORDER BY s.ts DESC, s.id, d.ts DESC")
+        .arg(dtable, value);
+}
 const char* const kGroupsSql =
     "SELECT datetime(s.ts)||': '||s.name||'~'||t.tag_value||' ('||count(*)||')' FROM illuminance "
     "d JOIN tags2illuminance t ON t.owner_id=d.id JOIN sessions s ON s.id=d.session_id WHERE "
@@ -45,7 +51,7 @@ TEST_F(BrowserTest, DataViewEventShowsTheRecordsGroupedAsTheDatabaseGivesThem) {
     dataView(-1, kApplMain, "illuminance");
     ASSERT_TRUE(page->dataShownGet());
     EXPECT_TRUE(page->txtNoData_->isHidden());
-    EXPECT_EQ(gridIds(), client(kIdsSql));
+    EXPECT_EQ(gridIds(), client(idsSql("illuminance", kApplMain)));
     EXPECT_EQ(gridGroups().replaceInStrings("\n", "~"), client(kGroupsSql));
     EXPECT_TRUE(grid()->isColumnHidden(gm()->idColumnGet()));
     EXPECT_EQ(page->pbxAppls_->text(), kApplMain);
@@ -62,13 +68,25 @@ TEST_F(BrowserTest, DataViewEventShowsTheRecordsGroupedAsTheDatabaseGivesThem) {
     EXPECT_TRUE(grid()->isExpanded(gm()->index(0, 0))) << "the first group is open";
     EXPECT_FALSE(grid()->isExpanded(gm()->index(1, 0)));
 
-    // The default view: no session, and the current rows of the appliance and
-    // data-type lists.
+    // From one session's luminance, the default view goes back to no session:
+    // an appliance and a data type of the database, and the grid holds that
+    // appliance's records of that type from every session.
+    const QStringList session = client(
+        "SELECT d.session_id FROM luminance d JOIN tags2luminance t ON t.owner_id=d.id WHERE "
+        "t.tag_id=1 AND t.tag_value='RM-05-K;00012' ORDER BY d.session_id LIMIT 1");
+    ASSERT_EQ(session.size(), 1);
+    dataView(session[0].toLongLong(), kApplMain, "luminance");
+    ASSERT_FALSE(page->pbxSessions_->text().isEmpty());
     post(P::persistentDataBrowserDefaultView);
     EXPECT_TRUE(page->pbxSessions_->text().isEmpty());
-    EXPECT_FALSE(page->dataGet()->sessionSelected());
-    EXPECT_EQ(page->pbxAppls_->text(), page->dataGet()->applianceStringGet().qt());
-    EXPECT_NE(page->pbxAppls_->text(), kApplMain);
+    const QString appliance = page->pbxAppls_->text();
+    const QString type = page->pbxDataType_->text();
+    const QStringList dtable =
+        client("SELECT name FROM dtables WHERE description='" + type + "'");
+    ASSERT_EQ(dtable.size(), 1) << type.toStdString();
+    const QStringList ids = gridIds();
+    EXPECT_FALSE(ids.isEmpty()) << appliance.toStdString() << " " << type.toStdString();
+    EXPECT_EQ(ids, client(idsSql(dtable[0], appliance)));
 }
 
 class BrowserOneSessionTest : public BrowserTest {

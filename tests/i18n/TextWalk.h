@@ -156,6 +156,7 @@ inline void widgetTexts(QWidget* w, const Sink& sink) {
 // right click shows).
 inline void windowWalk(QWidget* window, const Sink& sink) {
     if (!window) return;
+    if (auto* menu = qobject_cast<QMenu*>(window)) return menuWalk(menu, sink);
     widgetTexts(window, sink);
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (auto* menu = qobject_cast<QMenu*>(w)) {

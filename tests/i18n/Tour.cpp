@@ -104,6 +104,15 @@ void Tour::barCommandsRun(const QString& page) {
         if (a && !isLanguageItem(a)) commandRun(a, page);
 }
 
+// The tile's popup menu as a click on its icon builds it, with its items
+// updated to the tile's mode (the visitor reads a menu whether it shows or not).
+void Tour::tileMenuVisit(TFmeModuleViewPane* tile, const QString& moment) {
+    tile->menuBuild();
+    tile->doMenuActionsUpdate();
+    settle();
+    visitor_(tile->menu_, moment + ", its menu");
+}
+
 void Tour::tilesVisit() {
     TFmeWorkspaceModulesView* mods = modulesOf();
     for (int i = 0; i < mods->tileList_->modelGet()->countGet(); ++i) {
@@ -111,6 +120,7 @@ void Tour::tilesVisit() {
         if (!tile) continue;
         const QString name = tile->objectName().isEmpty() ? QString::number(i) : tile->objectName();
         windowVisit(FrmMain, "tile " + name);
+        tileMenuVisit(tile, "tile " + name);
         // Each working mode the tile offers, and back.
         tile->acts_->update();
         std::vector<KyAction*> modes;
@@ -125,6 +135,7 @@ void Tour::tilesVisit() {
             testutil::waitFor([] { return false; }, 1500);
             settle();
             windowVisit(FrmMain, "tile " + name + " in " + a->nameGet().qt());
+            tileMenuVisit(tile, "tile " + name + " in " + a->nameGet().qt());
         }
     }
 }

@@ -166,6 +166,7 @@ private:
     }
 
     void barCommandsRun(const QString& page);
+    void tileMenuVisit(TFmeModuleViewPane* tile, const QString& moment);
     void tilesVisit();
     void tileCommandsRun();
     void microViewsVisit();

@@ -14,6 +14,7 @@
 #include "kycore/KyI18nManager.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
+#include "kycore/TTimer.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyControl.h"
@@ -391,12 +392,24 @@ TEST_F(GryModuleTest, ALiveClassWithoutAFrameIsLoggedAndLeavesTheTileWithoutOne)
 
 TEST_F(GryModuleTest, TheMicroViewAsksForTheWorkingModeAndShowsNoneOfIt) {
     TDmNodeDataGry* m = freshMake();
+    // Shown as a line of a hyper-module tile; its picture before any working
+    // mode reached it (the core's pump held) is the picture after every one.
     TFmeNodeDataViewMeterMicro micro;
+    micro.resize(300, 40);
+    micro.show();
+    core->evtTicker_->enabledSet(false);
     micro.nodeDataSet(m);
+    testutil::guiDrain();
+    const QImage unanswered = micro.grab().toImage();
+    core->evtTicker_->enabledSet(true);
+    EXPECT_GT(testutil::pixelsUnlikeCorner(unanswered), 50) << "the line shows its module";
     EXPECT_EQ(responses(), V{"1:0"});
-    QImage before = micro.grab().toImage();
-    respond(FromDmNodeData::fromDmNodeDataOpmode, KyVariant::collection({4u}));
-    EXPECT_EQ(micro.grab().toImage(), before);
+    for (const uint32_t mode : {0u, 4u}) {
+        SCOPED_TRACE(mode);
+        respond(FromDmNodeData::fromDmNodeDataOpmode, KyVariant::collection({mode}));
+        testutil::guiDrain();
+        EXPECT_EQ(micro.grab().toImage(), unanswered);
+    }
 }
 
 TEST_F(GryModuleTest, TheModuleHoldsTheTilesPicturesAndTheTileSpeaksThePluginsLanguage) {

@@ -1,22 +1,15 @@
 // End to end: the GUI core loads the shipped modules folder; a simulated
 // RM-05-K found on a branch by the real core script becomes the plug-in's
 // module with its views, an instrument no plug-in claims a plain module
-// without; a luminance reading saved with the prompts is read back with the
-// sqlite3 client.
+// without. (A reading saved through the program: Rm5kAppEndToEndTest.cpp.)
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
-
-#include "coregui/sessions/TDlgNodeDataSave.h"
 #include "coregui/shell/KyNodeDataViewFactory.h"
 #include "coregui/shell/TDmCoreGui.h"
-#include "coregui/views/TDmNodeDataGui.h"
 #include "coregui/views/TFmeNodeDataView.h"
 #include "coregui/views/TFmeNodeDataViewMicro.h"
 #include "kycore/KyPath.h"
 #include "kycore/KyReflectedClassDataSource.h"
-#include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/plugins/GuiCoreSimFixture.h"
 
@@ -44,8 +37,6 @@ protected:
         return s->objectGet()->propertyGet("opmode").asUInt32() |
                s->objectGet()->propertyGet("opmodeModifier").asUInt32();
     }
-
-    testutil::DlgResponder responder;
 };
 
 }  // namespace
@@ -82,49 +73,4 @@ TEST_F(Rm5kEndToEndTest, TheMeterGetsThePluginsModuleAndViewsAnUnclaimedTypeAPla
     EXPECT_EQ(factory->create(&owner, moduleOfType(kUnclaimedType)->idGet(),
                               KyNodeDataViewFlavour::flavourFull),
               nullptr);
-}
-
-TEST_F(Rm5kEndToEndTest, ALuminanceReadingIsSavedWithItsFixedTagsIntoANewSession) {
-    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_SKIP() << "no sqlite3 client";
-    TDmNodeData* meter = meterWait();
-    ASSERT_NE(meter, nullptr) << "no module for the RM-05-K";
-    auto* gm = dynamic_cast<TDmNodeDataGui*>(meter);
-    ASSERT_NE(gm, nullptr);
-    ASSERT_TRUE(testutil::waitFor([&] { return liveMode(meter) == 0x02; }, kFindMs));
-    // The view's toDmNodeDataOpmodeSet switches the instrument to luminance.
-    KyVariant p = KyVariant::collection({0x03u});
-    meter->dmRequestPost(TrovikEvents::ToDmNodeData::toDmNodeDataOpmodeSet, p);
-    ASSERT_TRUE(testutil::waitFor([&] { return liveMode(meter) == 0x03; }, kFindMs));
-    EXPECT_EQ(meter->dtableNameGet(), "luminance");
-    ASSERT_TRUE(meter->canSave());
-
-    double saved = -1;
-    responder.answerSet("TDlgSessionEdit", TDlgBase::mrOk);
-    responder.answerSet("TDlgNodeDataSave", TDlgBase::mrOk, [&](TDlgBase& d) {
-        saved = dynamic_cast<TDlgNodeDataSave&>(d).snapshotGet().propertyGet("val").asDouble();
-    });
-    gm->saveWithPrompt();
-    ASSERT_TRUE(testutil::guiDrain(*core));
-    ASSERT_EQ(responder.entries.size(), 2u);
-
-    const QString file = dir.filePath("trovik.dat");
-    EXPECT_EQ(testutil::sqliteClientRun(file, "SELECT count(*) FROM luminance"), "1");
-    EXPECT_EQ(testutil::sqliteClientRun(file, "SELECT count(*) FROM illuminance"), "0");
-    EXPECT_NEAR(testutil::sqliteClientRun(file, "SELECT l FROM luminance").toDouble(), saved,
-                1e-9 * std::max(1.0, std::abs(saved)));
-    EXPECT_EQ(testutil::sqliteClientRun(file,
-                              "SELECT group_concat(n, ';') FROM (SELECT t.name || '=' || "
-                              "x.tag_value || '/' || x.locked AS n FROM tags2luminance AS x "
-                              "JOIN tags AS t ON t.id=x.tag_id ORDER BY t.id)")
-                  .toStdString(),
-              "appliance_id=RM-05-K #4711/1;hub_id=trovik/1");
-    EXPECT_EQ(testutil::sqliteClientRun(file,
-                              "SELECT count(*) FROM dtables2session AS x JOIN dtables AS d ON "
-                              "d.id=x.dtable_id JOIN luminance AS l ON l.session_id=x.session_id "
-                              "WHERE d.name='luminance'"),
-              "1");
-
-    ASSERT_EQ(sim.commandRun("unplug meter"), "ok");
-    EXPECT_TRUE(testutil::waitFor([&] { return !meter->isActive(); }, kFindMs));
-    EXPECT_FALSE(meter->canSave());
 }

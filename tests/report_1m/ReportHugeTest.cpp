@@ -18,6 +18,13 @@
 namespace {
 
 constexpr long kPeakLimitKb = 250 * 1024;
+// A sanitizer's shadow memory and quarantine are part of the peak there: the
+// limit holds for the real build only.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPeakMeasured = false;
+#else
+constexpr bool kPeakMeasured = true;
+#endif
 
 // The process's peak resident memory (VmHWM) in kB, -1 when unknown.
 long peakResidentKb() {
@@ -65,7 +72,7 @@ TEST(ReportHuge, DISABLED_Child) {
     const long peak = peakResidentKb();
     std::printf("peak resident memory: %ld kB\n", peak);
     EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, kPeakLimitKb);
+    if (kPeakMeasured) EXPECT_LT(peak, kPeakLimitKb);
 }
 
 TEST(ReportHuge, EverySessionAndApplianceStaysBelow250MbInItsOwnProcess) {
