@@ -21,8 +21,9 @@ public:
     ReportOnFile(const QString& dbPath, const KyString& dtable, int64_t sessionId,
                  const KyString& applianceId)
         : dtable_(dtable), sessionId_(sessionId), applianceId_(applianceId) {
-        if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK)
+        // Opened as the program opens its database: one thread, no lock on every call.
+        if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open " + dbPath.toStdString());
         report.dbSet(db);
         report.loadFromFile(shippedTemplatePath());
