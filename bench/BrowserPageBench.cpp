@@ -2,14 +2,14 @@
 // all sessions (its illuminance readings, grid only), from onDataView to the
 // grid's first screen painted offscreen, beside the record statement written
 // by hand and stepped to its end through the C API, alternating in one run
-// (goal: the page at most twice the raw time). Also the memory the view takes
+// (goal: the page at most 1.5 times the raw time). Also the memory the view takes
 // (resident growth) beside the grid model's own share of it, and the export
 // of the whole selection to .xlsx, read back with python3.
 //
 // The chart beside the grid: 1,000,000 readings of one appliance in one data
 // table, every axis=y series built and one shown, layout "Grid and Chart":
 // from onDataView to grid and chart painted, beside the raw statement (goal:
-// at most three times the raw time), and one wheel zoom step redrawn (goal:
+// at most 1.5 times the raw time), and one wheel zoom step redrawn (goal:
 // at most 100 ms).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -132,7 +132,7 @@ void pageDataView(benchmark::State& state) {
     state.counters["rows"] = double(rawRows);
     state.counters["raw_ms"] = 1000 * rawTime / double(state.iterations());
     state.counters["page_ms"] = 1000 * oursTime / double(state.iterations());
-    state.counters["page_vs_raw"] = oursTime / rawTime;  // goal: <= 2
+    state.counters["page_vs_raw"] = oursTime / rawTime;  // goal: <= 1.5
     // The grid's own share: the row order and the groups; the rest is the record set.
     const double gridMb =
         (double(m->recordCountGet()) * sizeof(int) + double(m->groupCountGet()) * 64.0) /
@@ -194,7 +194,7 @@ void pageChartDataView(benchmark::State& state) {
     state.counters["rows"] = double(rawRows);
     state.counters["raw_ms"] = 1000 * rawTime / n;
     state.counters["page_ms"] = 1000 * oursTime / n;
-    state.counters["page_vs_raw"] = oursTime / rawTime;    // goal: <= 3
+    state.counters["page_vs_raw"] = oursTime / rawTime;    // goal: <= 1.5
     state.counters["zoom_step_ms"] = 1000 * zoomTime / n;  // goal: <= 100
 }
 BENCHMARK(pageChartDataView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,7 +1,10 @@
-// Filter speed: rendering a 50-condition tree to SQL with bound values and as its
-// criteria text (goal: 100,000 trees/s each), and reading a 200-character criteria
-// text into a tree (goal: 100,000 texts/s).
+// Filter speed: rendering a 50-condition tree to SQL with bound values (goal:
+// 500,000 trees/s) and as its criteria text (goal: 100,000 trees/s), and reading a
+// 200-character criteria text into a tree (goal: 100,000 texts/s). Each prints its
+// rate over its goal (vs_goal, 1 or more meets it).
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "core/data/KyDbFilterBuilder.h"
 #include "core/data/KyDbFilterField.h"
@@ -10,6 +13,16 @@
 #include "core/data/KyDbFilterSql.h"
 
 namespace {
+// Runs body once per iteration and shows the rate over the goal (items per second).
+template <class Body>
+void goalRun(benchmark::State& state, double goal, Body body) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) body();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetItemsProcessed(state.iterations());
+    state.counters["vs_goal"] = double(state.iterations()) / took.count() / goal;
+}
+
 // ((c1 AND c2) OR c3) AND ... : 50 comparisons of every value kind, as the panes build them.
 void treeBuild(KyDbFilterBuilder& b) {
     const char* ops[] = {"=", "<>", ">=", "LIKE", "IN", "IS"};
@@ -50,22 +63,20 @@ void BM_FilterSqlRender50(benchmark::State& state) {
     for (int i = 0; i < 8; ++i) cols.push_back(KyString::format("col%d", i));
     KyDbFilterSqlNames names;
     names.aliasAdd("d", cols);
-    for (auto _ : state) {
+    goalRun(state, 500000, [&] {
         KyDbFilterSql sql;
         auto cond = sql.conditionAdd(b, names);
         benchmark::DoNotOptimize(cond);
         benchmark::DoNotOptimize(sql.paramValuesGet().data());
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.SetLabel("trees/s, goal 100000");
+    });
+    state.SetLabel("trees/s, goal 500000");
 }
 BENCHMARK(BM_FilterSqlRender50);
 
 void BM_FilterCriteriaText50(benchmark::State& state) {
     KyDbFilterBuilder b;
     treeBuild(b);
-    for (auto _ : state) benchmark::DoNotOptimize(b.asString());
-    state.SetItemsProcessed(state.iterations());
+    goalRun(state, 100000, [&] { benchmark::DoNotOptimize(b.asString()); });
     state.SetLabel("trees/s, goal 100000");
 }
 BENCHMARK(BM_FilterCriteriaText50);
@@ -79,11 +90,10 @@ const char* const kCriteria200 =
 void BM_FilterParse200(benchmark::State& state) {
     const KyString text(kCriteria200);
     KyDbFilterBuilder b;
-    for (auto _ : state) {
+    goalRun(state, 100000, [&] {
         b.reset(text);
         benchmark::DoNotOptimize(b.rootGet());
-    }
-    state.SetItemsProcessed(state.iterations());
+    });
     state.SetLabel(
         KyString::format("texts/s of %d characters, goal 100000", text.length()).toStdString());
 }

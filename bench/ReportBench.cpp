@@ -4,8 +4,8 @@
 // the SQLite C API in the same run (raw):
 // - the first page shown: preparing (the counting pass) and drawing page 1
 //   (goal: at most 1.5 times raw);
-// - the CSV export of the prepared report (goal: at most 2 times raw);
-// - the xlsx export (goal: at most 6 times raw);
+// - the CSV export of the prepared report (goal: at most 1.2 times raw);
+// - the xlsx export (goal: at most 2 times raw);
 // - a page turn: drawing a page in the middle and the last page (goal: at most 100 ms);
 // peak resident memory is reported with each.
 #include <benchmark/benchmark.h>
@@ -128,7 +128,7 @@ void exportRun(benchmark::State& state, const char* file) {
     }
     state.counters["raw_ms"] = 1000 * raw / double(state.iterations());
     state.counters["ours_ms"] = 1000 * ours / double(state.iterations());
-    state.counters["ours_vs_raw"] = ours / raw;  // goal: csv <= 2, xlsx <= 6
+    state.counters["ours_vs_raw"] = ours / raw;  // goal: csv <= 1.2, xlsx <= 2
     state.counters["peak_mb"] = peakResidentMb();
 }
 void csvExport(benchmark::State& state) {

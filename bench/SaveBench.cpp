@@ -5,7 +5,7 @@
 // setting (the engine's default) and tmpfs (/dev/shm). Raw and ours alternate
 // in short rounds, each on its own file and each first in every other round,
 // so both meet the same machine; the goal on tmpfs is ours at no less than
-// 0.95 of the raw rate.
+// 0.97 of the raw rate.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -156,7 +156,7 @@ void saveReading(benchmark::State& state, const QString& folder) {
     if (raw.rowsGet() != 2LL * n || ours.rowsGet() != 2LL * n) state.SkipWithError("rows missing");
     state.counters["raw_saves_per_s"] = n / rawTime;
     state.counters["ours_saves_per_s"] = n / oursTime;
-    state.counters["ours_vs_raw"] = rawTime / oursTime;  // goal on tmpfs: >= 0.95
+    state.counters["ours_vs_raw"] = rawTime / oursTime;  // goal on tmpfs: >= 0.97
 }
 
 void saveOnDisk(benchmark::State& state) {

@@ -217,6 +217,8 @@ void TDmCoreTags::tagsReplace(int64_t ownerId, const KyString& tagTable, TDataSe
 // ---- queries over tag tables ----------------------------------------------------
 
 KyStringIndexedMap TDmCoreTags::tagsWithIdsNotInGet(const KyString& excludedIds) {
+    const TFDConnection::ChangeStamp stamp = core_.conn_->changeStampGet();
+    if (stamp == tagsRead_.stamp && excludedIds == tagsRead_.excludedIds) return tagsRead_.tags;
     // The ids travel as one bound list of numbers, never as SQL text.
     QStringList ids;
     for (const KyString& part : KyStringArray::split(excludedIds, ",")) {
@@ -241,6 +243,7 @@ KyStringIndexedMap TDmCoreTags::tagsWithIdsNotInGet(const KyString& excludedIds)
     for (q->First(); !q->Eof(); q->Next())
         result.itemAdd(fullName->AsString(), KyVariant((long long)id->AsLargeInt()), false);
     q->Close();
+    tagsRead_ = {excludedIds, stamp, result};
     return result;
 }
 

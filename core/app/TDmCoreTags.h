@@ -7,6 +7,8 @@
 //
 // GUI thread only; no lock.
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "kycore/KyStringIndexedMap.h"
@@ -42,6 +44,9 @@ public:
     void tagsAppend(int64_t ownerId, const KyString& tagTable, TDataSet* tags);
     void tagsReplace(int64_t ownerId, const KyString& tagTable, TDataSet* tags);
 
+    // Read again only when the connection's change stamp or the exclusions
+    // differ from the last call's: the tag filter's actions ask at every idle
+    // moment.
     KyStringIndexedMap tagsWithIdsNotInGet(const KyString& excludedIds);
     KyStringArray tableTagsValuesGet(const KyString& table, int64_t ownerId, int64_t tagId,
                                      bool refresh);
@@ -62,7 +67,14 @@ private:
         uint64_t epoch = 0;
         TFDQuery* query = nullptr;
     };
+    // The last answer of tagsWithIdsNotInGet, with what it was read at.
+    struct TagsRead {
+        KyString excludedIds;
+        std::optional<std::pair<uint64_t, int64_t>> stamp;  // TFDConnection::ChangeStamp
+        KyStringIndexedMap tags;
+    };
     TDmCore& core_;
     TDmCoreDb& db_;
     std::vector<TagsInsert> tagsInserts_;
+    TagsRead tagsRead_;
 };

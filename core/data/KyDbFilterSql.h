@@ -31,6 +31,5 @@ public:
     const KyVariantArray& paramValuesGet() const { return values_; }
 
 private:
-    struct Render;
     KyVariantArray values_;
 };

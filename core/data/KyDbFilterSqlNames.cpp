@@ -1,25 +1,34 @@
 #include "core/data/KyDbFilterSqlNames.h"
 
+#include <cstring>
+
 KyDbFilterSqlNames& KyDbFilterSqlNames::aliasAdd(const KyString& alias,
                                                  const KyStringArray& columns) {
-    entries_.push_back({alias, Entry::exact, QSet<QString>(columns.begin(), columns.end()), {}});
+    entries_.push_back({alias, Entry::exact, columns, {}});
     return *this;
 }
 
 KyDbFilterSqlNames& KyDbFilterSqlNames::aliasPrefixAdd(const KyString& prefix,
                                                        const KyStringArray& columns) {
-    entries_.push_back(
-        {prefix, Entry::numbered, QSet<QString>(columns.begin(), columns.end()), {}});
+    entries_.push_back({prefix, Entry::numbered, columns, {}});
     return *this;
 }
 
 KyDbFilterSqlNames& KyDbFilterSqlNames::aliasAnyAdd(const KyStringArray& excluded,
                                                     const KyStringArray& columns) {
-    entries_.push_back(
-        {{}, Entry::any, QSet<QString>(columns.begin(), columns.end()), QSet<QString>()});
+    entries_.push_back({{}, Entry::any, columns, {}});
     // SQL names are case-insensitive: "S" would stand for "s".
     for (const KyString& x : excluded) entries_.back().excluded.insert(x.qt().toLower());
     return *this;
+}
+
+bool KyDbFilterSqlNames::Entry::hasColumn(const KyString& column) const {
+    const QString& c = column.qt();
+    for (const KyString& name : columns)
+        if (name.qt().size() == c.size() && (c.isEmpty() || name.qt().back() == c.back()) &&
+            std::memcmp(name.qt().constData(), c.constData(), size_t(c.size()) * 2) == 0)
+            return true;
+    return false;
 }
 
 namespace {
@@ -46,7 +55,7 @@ bool KyDbFilterSqlNames::isAllowed(const KyString& alias, const KyString& column
                            : e.kind == Entry::numbered
                                ? isNumbered(a, e.alias.qt())
                                : isLettersAndDigits(a) && !e.excluded.contains(a.toLower());
-        if (match && e.columns.contains(column.qt())) return true;
+        if (match && e.hasColumn(column)) return true;
     }
     return false;
 }

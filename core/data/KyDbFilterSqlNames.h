@@ -22,8 +22,11 @@ private:
         enum Kind { exact, numbered, any };
         KyString alias;  // the alias, the prefix, or nothing for any
         Kind kind;
-        QSet<QString> columns;
+        // A statement's own columns are few and short: a scan that compares lengths
+        // first finds one sooner than a hash of it.
+        KyStringArray columns;
         QSet<QString> excluded;  // lower case
+        bool hasColumn(const KyString& column) const;
     };
     std::vector<Entry> entries_;
 };

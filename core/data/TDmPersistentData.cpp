@@ -1,5 +1,7 @@
 #include "core/data/TDmPersistentData.h"
 
+#include <set>
+
 #include "core/app/TDmCore.h"
 #include "core/data/KyDbFilterSql.h"
 #include "core/data/KyUtilities.h"
@@ -135,10 +137,40 @@ KyString TDmPersistentData::sessionsSqlGet() {
     return kSessionsHead;
 }
 
-void TDmPersistentData::sessionsQueryUpdate() {
+std::optional<KyString> TDmPersistentData::recordSessionIdsGet() const {
+    if (!dataTypeSelected() || !applianceSelected() || sessionSelected() || !qryData_->Active())
+        return std::nullopt;
+    if (filtersActive_ && (dataFilterCounts() || !tagFilter_.isEmpty())) return std::nullopt;
+    const TField* f = qryData_->FindField("session_id");
+    if (!f) return std::nullopt;
+    // The records come session by session: only a change is looked up.
+    std::set<int64_t> ids;
+    int64_t last = -1;
+    for (int r = 0; r < qryData_->RecordCount(); ++r) {
+        const TDataSet::StoredCell c = qryData_->StoredAtRow(r, f);
+        const int64_t id = c.type == TDataSet::cellInt ? c.integer
+                                                        : qryData_->ValueAtRow(r, f).asInt64();
+        if (r == 0 || id != last) ids.insert(id);
+        last = id;
+    }
+    QStringList list;
+    for (const int64_t id : ids) list << QString::number(id);
+    return KyString("[" + list.join(",") + "]");
+}
+
+void TDmPersistentData::sessionsQueryUpdate(bool recordsFresh) {
     qrySessions_->Close();
-    qrySessions_->SetSQL(sessionsSqlGet() + "ORDER BY [s].[ts] DESC");
-    if (dataTypeSelected() && applianceSelected()) {
+    // The records of the appliance were just read: their sessions need no pass of their own.
+    const std::optional<KyString> ofRecords =
+        recordsFresh ? recordSessionIdsGet() : std::optional<KyString>();
+    qrySessions_->SetSQL(
+        (ofRecords ? kSessionsHead + KyString("WHERE [s].[id] IN (SELECT [value] FROM "
+                                              "json_each(:sids)) ")
+                   : sessionsSqlGet()) +
+        "ORDER BY [s].[ts] DESC");
+    if (ofRecords) {
+        qrySessions_->ParamByName("sids")->SetAsString(*ofRecords);
+    } else if (dataTypeSelected() && applianceSelected()) {
         qrySessions_->ParamByName("tid")->SetAsLargeInt(applianceTagIdGet());
         qrySessions_->ParamByName("aid")->SetAsString(applianceId_);
     } else if (applianceSelected()) {
@@ -325,8 +357,9 @@ void TDmPersistentData::applianceSelect(const KyString& applianceId, bool refres
     applianceId_ = applianceId;
     if (!refresh) return;
     dataTypeQueryUpdate();
-    sessionsQueryUpdate();
+    // The records first: the sessions list may come from them.
     dataQueryUpdate();
+    sessionsQueryUpdate(true);
 }
 
 void TDmPersistentData::dataTypeSelect(const KyString& dtable, bool refresh) {
@@ -343,9 +376,10 @@ void TDmPersistentData::dataTypeSelect(const KyString& dtable, bool refresh) {
     // The filter panes ask for the type's columns before an appliance is chosen.
     dataTypeColumnsSync();
     if (!refresh) return;
-    sessionsQueryUpdate();
-    appliancesQueryUpdate();
+    // The records first: the sessions list may come from them.
     dataQueryUpdate();
+    sessionsQueryUpdate(true);
+    appliancesQueryUpdate();
 }
 
 void TDmPersistentData::dataLocate(int64_t id) {

@@ -13,6 +13,7 @@
 // GUI thread only; no locks. The one event it posts ("persistentDataBrowser" 6,
 // the selected record) is delivered later by the core's pump.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/data/KyDbFilterBuilder.h"
@@ -52,7 +53,9 @@ public:
     void applianceSelectionReset() { applianceSelect(KyString(), true); }
     void dataTypeSelectionReset() { dataTypeSelect(KyString(), true); }
     void allSelectionsReset();
-    void sessionsQueryUpdate();
+    // recordsFresh: the records were just read for the present selection, so the sessions
+    // list may come from them.
+    void sessionsQueryUpdate(bool recordsFresh = false);
     void appliancesQueryUpdate();
     void dataTypeQueryUpdate();
     // The records of the data type and appliance (of the session when one is
@@ -151,6 +154,9 @@ private:
     // Keeps the column descriptions and columns on the selected data type.
     void dataTypeColumnsSync();
     KyString sessionsSqlGet();
+    // The distinct session ids of the open records (as a JSON list) when they are all the
+    // records of the data type and appliance: no session chosen, no filter in effect.
+    std::optional<KyString> recordSessionIdsGet() const;
     void appliancesOfTableCollect(TFDQuery* q, const KyString& dtable, int64_t tagId);
     KyStringArray dtableNamesGet();
     // The record statement with its filter conditions rendered into sql.

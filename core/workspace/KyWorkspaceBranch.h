@@ -41,6 +41,8 @@ public:
         void onEnterWorker() override;
         int worker() override;
         void onExitWorker() override;
+        // Ends the loop's wait for an event.
+        void onStopRequest() override;
 
     private:
         // Opens the master; a port held by another user is tried again
@@ -53,9 +55,11 @@ public:
         bool announceEnd_ = false;
     };
 
-    // How long an idle pass of the worker waits for a stop request, so that a
-    // loop with nothing to do does not spin.
-    static constexpr int kIdleWaitMs = 10;
+    // How long the worker waits for an event after a pass with nothing to
+    // do: a request is served the moment it comes and a stop ends the wait,
+    // so this only paces the background work of an idle branch (the health
+    // check of a peer-to-peer node, the discovery while none is online).
+    static constexpr int kIdleWaitMs = 200;
     // Another user may hold the port for a moment when the branch starts
     // (the branch maintenance checking it for an instrument, a system
     // service probing a port just plugged in): the start waits that long for
@@ -187,8 +191,9 @@ private:
     // One pass of the worker's loop; false when it routed no event and
     // changed no node, so the loop may wait before the next one.
     bool workerPass();
-    // Takes at most one queued event and routes it; false when none was queued.
-    bool evtProcess();
+    // Takes at most one queued event, waiting up to waitMs for one, and
+    // routes it; false when none came.
+    bool evtProcess(int waitMs = 0);
     // Routes queued events, up to kEventsPerStepMax, before a node operation;
     // false when none was queued.
     bool eventsServe();

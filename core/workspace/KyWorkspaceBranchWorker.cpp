@@ -22,6 +22,7 @@ using TrovikEvents::WorkspaceNodeRequest;
 
 void KyWorkspaceBranch::Worker::onEnterWorker() {
     KyWorkspaceBranch& b = *branch_;
+    currentNameSet("branch " + b.get_name());
     b.active_ = false;
     announceEnd_ = false;
     // Events posted while the branch was inactive were never queued; events
@@ -60,11 +61,16 @@ void KyWorkspaceBranch::Worker::masterOpen(KyRpcMasterIntf& master) {
 }
 
 int KyWorkspaceBranch::Worker::worker() {
-    // A pass that routed nothing and changed no node waits a little (and
-    // wakes at once for a stop), so an idle branch does not spin.
+    // A pass that routed nothing and changed no node waits for the next
+    // event, at most kIdleWaitMs, so an idle branch does not spin and a
+    // request is served the moment it comes; a stop ends the wait.
     while (!checkForStopping(0))
-        if (!branch_->workerPass()) checkForStopping(kIdleWaitMs);
+        if (!branch_->workerPass()) branch_->evtProcess(kIdleWaitMs);
     return 0;
+}
+
+void KyWorkspaceBranch::Worker::onStopRequest() {
+    branch_->queue_.receiveWake();
 }
 
 void KyWorkspaceBranch::Worker::onExitWorker() {
@@ -114,8 +120,8 @@ bool KyWorkspaceBranch::eventsServe() {
     return served > 0;
 }
 
-bool KyWorkspaceBranch::evtProcess() {
-    const KyIntfPtr<KyEventIntf> evt = queue_.eventReceive(0);
+bool KyWorkspaceBranch::evtProcess(int waitMs) {
+    const KyIntfPtr<KyEventIntf> evt = queue_.eventReceive(waitMs);
     if (!evt) return false;
     const KyString& category = evt->categoryGet();
     if (category == ToDevice::category)

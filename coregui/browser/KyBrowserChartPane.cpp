@@ -10,6 +10,7 @@
 #include "coregui/browser/KyBrowserSettings.h"
 #include "coregui/browser/TFmeDataChartingConfigItem.h"
 #include "db/TFDQuery.h"
+#include "kycore/KyDateTimeMsecsReader.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
 #include "kycore/KyStreamXml.h"
@@ -214,38 +215,76 @@ bool KyBrowserChartPane::chartFill() {
     chartSettingsLoad();
     if (seriesConfig_.isEmpty()) return false;
     std::vector<KyBrowserChart::Series> series;
+    const SeriesRecords records = seriesRecordsRead();
     for (size_t i = 0; i < seriesConfig_.count(); ++i)
-        if (auto s = chartSeriesCreate(seriesConfig_.keyAt(i))) series.push_back(std::move(*s));
+        if (auto s = chartSeriesCreate(seriesConfig_.keyAt(i), records))
+            series.push_back(std::move(*s));
     if (series.empty()) return false;
     chart_->seriesSet(std::move(series));
     return true;
 }
 
-std::optional<KyBrowserChart::Series> KyBrowserChartPane::chartSeriesCreate(
-    const KyString& id) const {
+KyBrowserChartPane::SeriesRecords KyBrowserChartPane::seriesRecordsRead() const {
     const KyDataSetGroupModel* m = grid_;
     const TDataSet* ds = m->dataSetGet();
     const TField* ts = ds ? ds->FindField("ts") : nullptr;
+    SeriesRecords out;
+    if (!ts) return out;
+    out.records.reserve(size_t(m->recordCountGet()));
+    // Stored texts are read directly; any other value the exact way, as the grid shows it.
+    KyDateTimeMsecsReader reader;
+    const bool stored = ts->FieldKind() == fkData;
+    for (int g = 0; g < m->groupCountGet(); ++g) {
+        const QModelIndex group = m->index(g, 0);
+        for (int r = 0; r < m->rowCount(group); ++r) {
+            const QModelIndex record = m->index(r, 0, group);
+            const int dataRow = m->dataRowGet(record);
+            std::optional<qint64> x;
+            if (stored) {
+                const TDataSet::StoredCell c = ds->StoredAtRow(dataRow, ts);
+                if (c.type == TDataSet::cellText) x = reader.read(c.bytes, c.size);
+            }
+            if (!x) {
+                const KyVariant v = ds->ValueAtRow(dataRow, ts);
+                if (v.isNull()) continue;
+                x = v.asDateTime().qt().toMSecsSinceEpoch();
+            }
+            out.records.push_back({dataRow, double(*x), m->idGet(record)});
+        }
+        out.groupEnds.push_back(out.records.size());
+    }
+    return out;
+}
+
+std::optional<KyBrowserChart::Series> KyBrowserChartPane::chartSeriesCreate(
+    const KyString& id, const SeriesRecords& records) const {
+    const TDataSet* ds = grid_->dataSetGet();
     const TField* f = ds ? ds->FindField(id) : nullptr;
     const TFmeDataChartingConfigItem* row = seriesConfigFindById(id);
-    if (!ts || !f || !row) return std::nullopt;
+    if (!ds || !ds->FindField("ts") || !f || !row) return std::nullopt;
     KyBrowserChart::Series s;
     s.id = id;
     s.title = row->titleGet().qt();
     s.visible = row->visibleGet();
     s.color = row->colorGet();
     s.width = row->widthGet();
-    // Walks the records group by group, reading stored values (never the formatted text).
-    for (int g = 0; g < m->groupCountGet(); ++g) {
-        const QModelIndex group = m->index(g, 0);
-        for (int r = 0; r < m->rowCount(group); ++r) {
-            const int dataRow = m->dataRowGet(m->index(r, 0, group));
-            const KyVariant x = ds->ValueAtRow(dataRow, ts);
-            if (x.isNull()) continue;
-            const KyVariant y = ds->ValueAtRow(dataRow, f);
-            s.data.pointAdd(double(x.asDateTime().qt().toMSecsSinceEpoch()),
-                            y.isNull() ? std::nullopt : std::optional(y.asDouble()),
-                            m->idGet(m->index(r, 0, group)));
+    // Stored values (never the formatted text); reals and integers of a real column directly.
+    const bool stored = f->FieldKind() == fkData && fieldTypeIsReal(f->DataType());
+    const auto yGet = [&](int dataRow) -> std::optional<double> {
+        if (stored) {
+            const TDataSet::StoredCell c = ds->StoredAtRow(dataRow, f);
+            if (c.type == TDataSet::cellNull) return std::nullopt;
+            if (c.type == TDataSet::cellReal) return c.real;
+            if (c.type == TDataSet::cellInt) return double(c.integer);
+        }
+        const KyVariant y = ds->ValueAtRow(dataRow, f);
+        return y.isNull() ? std::nullopt : std::optional(y.asDouble());
+    };
+    size_t at = 0;
+    for (const size_t end : records.groupEnds) {
+        for (; at < end; ++at) {
+            const SeriesRecords::Record& r = records.records[at];
+            s.data.pointAdd(r.x, yGet(r.row), r.id);
         }
         s.data.groupBreak();
     }

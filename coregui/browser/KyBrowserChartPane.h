@@ -5,6 +5,7 @@
 // whose settings are kept per data type in the page's settings file. GUI thread only.
 #include <QObject>
 #include <optional>
+#include <vector>
 
 #include "coregui/browser/KyBrowserChart.h"
 #include "kycore/KyStringIndexedMap.h"
@@ -63,7 +64,20 @@ public:
 private:
     void chartCreate(QWidget* parent);
     void drawerCreate(QWidget* page);
-    std::optional<KyBrowserChart::Series> chartSeriesCreate(const KyString& id) const;
+    // The records the series share, in the grid's order, each read once: those with a time
+    // stamp, with their time and id, and where each group ends.
+    struct SeriesRecords {
+        struct Record {
+            int row;  // in the data set
+            double x;
+            qint64 id;
+        };
+        std::vector<Record> records;
+        std::vector<size_t> groupEnds;
+    };
+    SeriesRecords seriesRecordsRead() const;
+    std::optional<KyBrowserChart::Series> chartSeriesCreate(const KyString& id,
+                                                            const SeriesRecords& records) const;
 
     KyActionList* acts_;
     TDmPersistentData* data_;

@@ -1,6 +1,7 @@
 #include "KyChartSeriesData.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -15,9 +16,15 @@ void KyChartSeriesData::pointAdd(double x, std::optional<double> y, qint64 recor
 }
 
 void KyChartSeriesData::timeSort() {
-    for (auto& segment : segments_)
-        std::stable_sort(segment.begin(), segment.end(),
-                         [](const KyChartPoint& a, const KyChartPoint& b) { return a.x < b.x; });
+    const auto earlier = [](const KyChartPoint& a, const KyChartPoint& b) { return a.x < b.x; };
+    const auto later = [](const KyChartPoint& a, const KyChartPoint& b) { return a.x > b.x; };
+    for (auto& segment : segments_) {
+        // Newest first without equal times (the records' usual order) only needs turning round.
+        if (std::adjacent_find(segment.begin(), segment.end(), std::not_fn(later)) == segment.end())
+            std::reverse(segment.begin(), segment.end());
+        else
+            std::stable_sort(segment.begin(), segment.end(), earlier);
+    }
 }
 
 KyChartRange KyChartSeriesData::xRangeGet() const {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <algorithm>
+#include <tuple>
 
 #include "coregui/views/KyFitLabel.h"
 
@@ -14,10 +15,24 @@ KyValueRowFit::KyValueRowFit(QWidget* row, KyFitLabel* value, std::vector<Part> 
         if (p.box->layout()) p.box->installEventFilter(this);  // its texts lay out there
 }
 
+int KyValueRowFit::textWidthGet(const QLabel* text) {
+    TextWidth now{text->text(),   text->font(),  text->textFormat(), text->contentsMargins(),
+                  text->margin(), text->indent()};
+    const auto look = [](const TextWidth& w) {
+        return std::tie(w.text, w.font, w.format, w.margins, w.margin, w.indent);
+    };
+    TextWidth& kept = widths_[text];
+    if (kept.width < 0 || look(kept) != look(now)) {
+        now.width = KyFitLabel::textWidthOf(text);
+        kept = std::move(now);
+    }
+    return kept.width;
+}
+
 int KyValueRowFit::neededGet(const Part& part) {
     int needed = 0;
     for (QLabel* t : part.texts)
-        if (!t->isHidden()) needed = std::max(needed, KyFitLabel::textWidthOf(t));
+        if (!t->isHidden()) needed = std::max(needed, textWidthGet(t));
     if (QLayout* lay = part.box->layout())
         needed += lay->contentsMargins().left() + lay->contentsMargins().right();
     return needed;

@@ -5,7 +5,11 @@
 // need; what the value still lacks, it makes up by being drawn smaller
 // (KyFitLabel). Refits as the row is resized and its texts change.
 // GUI thread only.
+#include <QFont>
+#include <QMargins>
 #include <QObject>
+#include <QString>
+#include <unordered_map>
 #include <vector>
 
 class KyFitLabel;
@@ -31,10 +35,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The width a text needs (KyFitLabel::textWidthOf) and what it depends on.
+    struct TextWidth {
+        QString text;
+        QFont font;
+        Qt::TextFormat format = Qt::AutoText;
+        QMargins margins;
+        int margin = 0;
+        int indent = 0;
+        int width = -1;
+    };
     // The width the part's texts need, with the box's own margins.
-    static int neededGet(const Part& part);
+    int neededGet(const Part& part);
+    // textWidthOf of a part's text, measured again only when the text or its
+    // look changed: a refit comes with every new reading of the value.
+    int textWidthGet(const QLabel* text);
 
     QWidget* row_;
     KyFitLabel* value_;
     std::vector<Part> parts_;
+    std::unordered_map<const QLabel*, TextWidth> widths_;
 };

@@ -19,9 +19,7 @@ KyVariant coerce(const KyVariant& v, TFieldType type) {
     if (v.kind() == K::Empty || v.isNull()) return KyVariant::null;
     if (type == ftUnknown || type == ftVariant) return v;
     if (type == ftBoolean) return KyVariant(v.asBool());
-    if (type == ftFloat || type == ftCurrency || type == ftSingle || type == ftExtended ||
-        type == ftBCD || type == ftFMTBcd)
-        return KyVariant(v.asDouble());
+    if (fieldTypeIsReal(type)) return KyVariant(v.asDouble());
     if (fieldTypeIsNumeric(type)) {
         if (v.kind() == K::Double) return KyVariant((long long)v.asDouble());
         return KyVariant((long long)v.asInt64());

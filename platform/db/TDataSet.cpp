@@ -304,6 +304,32 @@ bool TDataSet::IsNullAtRow(int row, const TField* f) const {
     return CellType(*cellFind(row, f->dataIndex_)) == cellNull;
 }
 
+TDataSet::StoredCell TDataSet::StoredAtRow(int row, const TField* f) const {
+    activeCheck();
+    if (row < 0 || row >= rowCountGet())
+        throw KyException("Row %d is out of range (%d rows)", row, rowCountGet());
+    if (f->kind_ != fkData) throw KyException("Field '%s' holds no stored value", f->FieldName());
+    const char* p = cellFind(row, f->dataIndex_);
+    StoredCell c;
+    c.type = CellType(*p++);
+    switch (c.type) {
+        case cellNull:
+            break;
+        case cellInt:
+            c.integer = zigzagDecode(varintRead(p));
+            break;
+        case cellReal:
+            std::memcpy(&c.real, p, sizeof c.real);
+            break;
+        case cellText:
+        case cellBlob:
+            c.size = qsizetype(varintRead(p));
+            c.bytes = p;
+            break;
+    }
+    return c;
+}
+
 KyVariant TDataSet::fieldValueAtRow(const TField* f, int row) const {
     if (f->kind_ == fkData) return cellValueGet(row, f);
     auto* self = const_cast<TDataSet*>(this);

@@ -58,6 +58,18 @@ public:
     KyVariant ValueAtRow(int row, const TField* f) const;
     // Whether the stored value is null; reads no text (data fields only).
     bool IsNullAtRow(int row, const TField* f) const;
+    // A data field's cell at a row as fetched, unconverted, for readers of many rows that
+    // convert for themselves: its storage class and value (a text's or blob's bytes stay
+    // valid while the rows stay). A row out of range throws.
+    enum CellType : uint8_t { cellNull, cellInt, cellReal, cellText, cellBlob };
+    struct StoredCell {
+        CellType type = cellNull;
+        int64_t integer = 0;
+        double real = 0;
+        const char* bytes = nullptr;
+        qsizetype size = 0;
+    };
+    StoredCell StoredAtRow(int row, const TField* f) const;
 
     int FieldCount() const { return int(fields_.size()); }
     TField* Fields(int i) const { return fields_.at(size_t(i)).get(); }
@@ -115,7 +127,6 @@ protected:
     // that large results take little more than their data. Values are kept by
     // their storage class and read by the field's type: fetching converts
     // nothing.
-    enum CellType : uint8_t { cellNull, cellInt, cellReal, cellText, cellBlob };
     int rowCountGet() const { return int(rowRefs_.size()); }
     // A new row at the end: rowBegin, one cell*Put per data field in order,
     // rowEnd.

@@ -175,6 +175,10 @@ void TFDConnection::Rollback() {
     exec("RELEASE " + sp);
 }
 
+TFDConnection::ChangeStamp TFDConnection::changeStampGet() const {
+    return {epoch_, db_ ? sqlite3_total_changes64(db_) : -1};
+}
+
 int64_t TFDConnection::lastInsertIdGet() const {
     openedCheck();
     return sqlite3_last_insert_rowid(db_);

@@ -8,6 +8,7 @@
 // One thread at a time (the engine does not lock it): the GUI thread; other
 // threads use connections of their own.
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "db/TFieldType.h"
@@ -52,6 +53,12 @@ public:
     // Grows with every opening, closing and rollback: what was read from the
     // database at another epoch may name rows that are no longer there.
     uint64_t epochGet() const { return epoch_; }
+    // What every value read from the database depends on, as far as this
+    // connection sees: the epoch and the rows it has inserted, updated or
+    // deleted (triggers' included). A value read at an equal stamp still holds,
+    // writes of other connections aside.
+    using ChangeStamp = std::pair<uint64_t, int64_t>;
+    ChangeStamp changeStampGet() const;
 
     // Runs one statement with positional values; returns the rows it changed.
     int ExecSQL(const KyString& sql, const std::vector<KyVariant>& params = {});

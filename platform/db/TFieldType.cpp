@@ -1,5 +1,10 @@
 #include "db/TFieldType.h"
 
+bool fieldTypeIsReal(TFieldType t) {
+    return t == ftFloat || t == ftCurrency || t == ftSingle || t == ftExtended || t == ftBCD ||
+           t == ftFMTBcd;
+}
+
 bool fieldTypeIsNumeric(TFieldType t) {
     switch (t) {
         case ftSmallint:

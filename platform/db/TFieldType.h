@@ -64,5 +64,7 @@ enum TFDCopyDataOption : uint8_t {
 enum TFDSortOption : uint8_t { soUnique = 1, soPrimary = 2, soDistinct = 4, soDescending = 8 };
 
 bool fieldTypeIsNumeric(TFieldType t);
+// The types whose values are read as reals (floating point, currency, BCD).
+bool fieldTypeIsReal(TFieldType t);
 bool fieldTypeIsText(TFieldType t);
 bool fieldTypeIsDateTime(TFieldType t);

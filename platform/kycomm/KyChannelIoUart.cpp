@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -196,6 +197,7 @@ bool KyChannelIoUart::open() {
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) return fail("Port '%s' cannot be set up: %s", errno);
     ::tcflush(fd, TCIOFLUSH);
     wakeDrain();
+    byteUs_ = int64_t(10 * 1000000 / speed);
     fd_.store(fd);
     std::lock_guard g(settingsLock_);
     lastError_.qt().clear();
@@ -258,26 +260,50 @@ void KyChannelIoUart::write(const KyBinBuffer& bytes) {
 }
 
 size_t KyChannelIoUart::read(char* buf, size_t max, int timeoutMs) {
+    return readAtLeast(buf, max, 1, timeoutMs);
+}
+
+bool KyChannelIoUart::lineWait(size_t bytes, const QDeadlineTimer& deadline) {
+    const int64_t us =
+        std::min<int64_t>(int64_t(bytes) * byteUs_, deadline.remainingTimeNSecs() / 1000);
+    if (us <= 0) return true;
+    const timespec ts{time_t(us / 1000000), long(us % 1000000) * 1000};
+    pollfd wake{wakeFd_, POLLIN, 0};
+    return ::ppoll(&wake, 1, &ts, nullptr) <= 0 || !wake.revents;
+}
+
+size_t KyChannelIoUart::readAtLeast(char* buf, size_t max, size_t wanted, int timeoutMs) {
     std::lock_guard io(ioLock_);
     int fd = fd_.load();
     if (fd < 0) throw KyCommException(KyCommException::NotOpen, "Port '%s' is not open", portGet());
     const QDeadlineTimer deadline(std::max(timeoutMs, 0));
+    auto closed = [this] {
+        return KyCommException(KyCommException::NotOpen, "Port '%s' was closed", portGet());
+    };
     // With VMIN = VTIME = 0 an empty read gives 0 bytes; only after poll()
     // reported input does an empty read mean the far end is gone.
     bool inputReported = false;
+    size_t got = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buf, max);
-        if (n > 0) return size_t(n);
+        ssize_t n = ::read(fd, buf + got, max - got);
+        if (n > 0) {
+            got += size_t(n);
+            if (got >= std::min(wanted, max)) return got;
+            // The rest is on its way: the line carries it in its line time,
+            // so the next look waits that long instead of waking at every burst.
+            if (!lineWait(wanted - got, deadline)) throw closed();
+            inputReported = false;
+            continue;
+        }
         if (n == 0 && inputReported && max > 0) throwGone("end of file", 0);
         if (n < 0 && errno != EAGAIN && errno != EINTR) throwGone("", errno);
         int left = int(deadline.remainingTime());
-        if (left == 0) return 0;
+        if (left == 0) return got;
         pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         int r = ::poll(fds, 2, left);
         if (r < 0 && errno == EINTR) continue;
-        if (fds[1].revents)
-            throw KyCommException(KyCommException::NotOpen, "Port '%s' was closed", portGet());
-        if (r == 0) return 0;
+        if (fds[1].revents) throw closed();
+        if (r == 0) return got;
         inputReported = fds[0].revents & POLLIN;
         // POLLHUP with data still buffered: the read above takes it first.
         if ((fds[0].revents & (POLLERR | POLLNVAL)) ||

@@ -4,6 +4,7 @@
 // links in ~/.trovik-devsim/. Reflected: "port" and "speed" are persistent;
 // "open", "close", "idGet", "flush" and the class methods "enumerate" and
 // "idStringFormat" can be called by name.
+#include <QDeadlineTimer>
 #include <atomic>
 #include <mutex>
 
@@ -44,6 +45,7 @@ public:
     void flush() override;
     void write(const KyBinBuffer& bytes) override;
     size_t read(char* buf, size_t max, int timeoutMs) override;
+    size_t readAtLeast(char* buf, size_t max, size_t wanted, int timeoutMs) override;
     uint32_t speedGet() const override;
     void speedSet(uint32_t baud) override;
 
@@ -51,6 +53,9 @@ private:
     bool openFail(int fd, const KyString& reason, bool busy = false);
     [[noreturn]] void throwGone(const char* what, int err);
     void wakeDrain();
+    // Waits the line time of `bytes` (within the deadline); false when a
+    // close ended the wait.
+    bool lineWait(size_t bytes, const QDeadlineTimer& deadline);
 
     mutable std::mutex settingsLock_;  // guards port_, speed_, lastError_, busy_
     KyString port_;
@@ -63,5 +68,6 @@ private:
     // and frees ioLock_.
     std::mutex ioLock_;
     std::atomic<int> fd_{-1};  // changed under ioLock_; read anywhere
+    int64_t byteUs_ = 0;       // guarded by ioLock_: the line time of one byte
     int wakeFd_ = -1;          // an eventfd, for the object's life
 };

@@ -132,6 +132,17 @@ KyRpcFrameDecoder::Result KyRpcFrameDecoder::next(KyRpcFrame& frame, Error& erro
     return Result::Frame;
 }
 
+size_t KyRpcFrameDecoder::neededGet() const {
+    const size_t pending = pendingGet();
+    if (pending < kHeaderSize) return kHeaderSize - pending;
+    const auto* h = reinterpret_cast<const uint8_t*>(buf_.constData()) + pos_;
+    const size_t len = size_t(h[7]) | (size_t(h[8]) << 8);
+    // A header that next() would refuse: one byte lets it say so.
+    if (len > kSegmentMax) return 1;
+    const size_t total = kHeaderSize + len + kCrcSize;
+    return total > pending ? total - pending : 1;
+}
+
 void KyRpcMessageJoiner::reset() {
     started_ = false;
     nextPart_ = 0;

@@ -44,6 +44,10 @@ public:
     // Bytes held that do not yet form a frame (a truncated frame when the line
     // stays silent).
     size_t pendingGet() const { return size_t(buf_.size()) - pos_; }
+    // Bytes still to come before next() can say more (after it said
+    // NeedMore): the rest of the header, then the rest of the frame the
+    // header announces; at least 1.
+    size_t neededGet() const;
     // The line went silent with bytes pending: the frame they begin is
     // truncated. Drops its first byte, as after a bad frame, so that next()
     // searches what followed for a sync. False when nothing was pending.

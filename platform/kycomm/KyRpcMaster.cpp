@@ -255,7 +255,8 @@ KyRpcAnswer KyRpcMaster::exchangeLocked(KyChannelIoIntf& ch, uint8_t addr,
                 fail(ch, KyCommException::BadFrame, "Truncated answer to request %s", what);
             fail(ch, KyCommException::Timeout, "No answer to request %s", what);
         }
-        size_t n = ch.read(buf, sizeof buf, left);
+        // Woken once the frame's bytes are there, not at every burst of them.
+        size_t n = ch.readAtLeast(buf, sizeof buf, decoder.neededGet(), left);
         if (n == 0) continue;
         decoder.feed(buf, n);
         deadline.setRemainingTime(timeoutMs);

@@ -3,20 +3,11 @@
 #include <QTimeZone>
 #include <cmath>
 
+#include "kycore/KyDateTimeStoredForm.h"
+
 namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86400000;
-
-bool digitsRead(const QChar* p, int n, int& out) {
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-        const char16_t c = p[i].unicode();
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    out = v;
-    return true;
-}
 
 // The stored form "yyyy-MM-dd HH:mm:ss.zzz" (or its leading "yyyy-MM-dd",
 // "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss") read directly: Qt's format parser
@@ -24,18 +15,9 @@ bool digitsRead(const QChar* p, int n, int& out) {
 // Null for any other text, and for a local time the clock skips, which the
 // format parser decides on.
 QDateTime storedFormRead(const QString& t) {
-    const qsizetype n = t.size();
-    if (n != 10 && n != 16 && n != 19 && n != 23) return {};
-    const QChar* p = t.constData();
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
-    if (!digitsRead(p, 4, y) || p[4] != '-' || !digitsRead(p + 5, 2, mo) || p[7] != '-' ||
-        !digitsRead(p + 8, 2, d))
-        return {};
-    if (n >= 16 &&
-        (p[10] != ' ' || !digitsRead(p + 11, 2, h) || p[13] != ':' || !digitsRead(p + 14, 2, mi)))
-        return {};
-    if (n >= 19 && (p[16] != ':' || !digitsRead(p + 17, 2, s))) return {};
-    if (n == 23 && (p[19] != '.' || !digitsRead(p + 20, 3, ms))) return {};
+    int v[7];
+    if (!KyDateTimeStoredForm::partsRead(t.constData(), t.size(), v)) return {};
+    const auto [y, mo, d, h, mi, s, ms] = v;
     const QDate date(y, mo, d);
     const QTime time(h, mi, s, ms);
     if (!date.isValid() || !time.isValid()) return {};

@@ -82,11 +82,21 @@ void KyEventSlot::enqueue(const KyIntfPtr<KyEventIntf>& evt) {
 KyIntfPtr<KyEventIntf> KyEventSlot::receive(int waitMs) {
     std::unique_lock<std::mutex> l(lock_);
     if (queue_.empty() && waitMs > 0)
-        cv_.wait_for(l, std::chrono::milliseconds(waitMs), [this] { return !queue_.empty(); });
+        cv_.wait_for(l, std::chrono::milliseconds(waitMs),
+                     [this] { return !queue_.empty() || woken_; });
+    woken_ = false;
     if (queue_.empty()) return {};
     KyIntfPtr<KyEventIntf> evt = std::move(queue_.front());
     queue_.pop_front();
     return evt;
+}
+
+void KyEventSlot::receiveWake() {
+    {
+        std::lock_guard<std::mutex> l(lock_);
+        woken_ = true;
+    }
+    cv_.notify_all();
 }
 
 void KyEventSlot::queueClear() {

@@ -32,6 +32,9 @@ public:
     void enqueue(const KyIntfPtr<KyEventIntf>& evt);
     // The next queued event, waiting up to waitMs for one; empty when none came.
     KyIntfPtr<KyEventIntf> receive(int waitMs);
+    // Ends the wait of a receive at once (it gives no event); with none
+    // waiting, the next receive does not wait.
+    void receiveWake();
     void queueClear();
 
     // The subscriber is going: no call or queueing starts after this returns,
@@ -59,4 +62,5 @@ private:
     std::atomic<int> inCalls_{0};  // notify calls running, and deliveries checking
     std::atomic<bool> dying_{false};
     std::deque<KyIntfPtr<KyEventIntf>> queue_;  // guarded by lock_ (asynchronous only)
+    bool woken_ = false;                        // guarded by lock_: receiveWake is pending
 };

@@ -9,6 +9,10 @@ KyIntfPtr<KyEventIntf> KyEventSubscriberAsync::eventReceive(int waitMs) {
     return slot_->receive(waitMs);
 }
 
+void KyEventSubscriberAsync::receiveWake() {
+    slot_->receiveWake();
+}
+
 void KyEventSubscriberAsync::reset() {
     slot_->queueClear();
 }

@@ -16,6 +16,9 @@ public:
     // The next queued event; waits up to waitMs when the queue is empty and
     // gives an empty pointer when none came.
     KyIntfPtr<KyEventIntf> eventReceive(int waitMs = kReceiveWaitMs);
+    // Ends a wait of eventReceive on another thread at once, without an
+    // event; with none waiting, the next eventReceive does not wait.
+    void receiveWake();
     // Drops every queued event.
     void reset();
 };

@@ -1,5 +1,7 @@
 #include "kycore/KyThread.h"
 
+#include <pthread.h>
+
 #include <system_error>
 
 #include "kycore/KyException.h"
@@ -52,16 +54,17 @@ void KyThread::stopAndWait() {
         }
     }
     std::lock_guard<std::mutex> c(control_);
-    stopRequest();
+    if (stopRequest()) onStopRequest();
     if (thread_.joinable()) thread_.join();
 }
 
-void KyThread::stopRequest() {
+bool KyThread::stopRequest() {
     std::lock_guard<std::mutex> l(lock_);
-    if (state_ == Idle) return;
+    if (state_ == Idle) return false;
     if (state_ == Running) state_ = Stopping;
     stop_ = true;
     stopCv_.notify_all();
+    return true;
 }
 
 KyThread::State KyThread::stateGet() const {
@@ -78,6 +81,12 @@ bool KyThread::checkForStopping(int ms) {
 KyStringArray KyThread::errorLogGet() const {
     std::lock_guard<std::mutex> l(lock_);
     return errorLog_;
+}
+
+void KyThread::currentNameSet(const KyString& name) {
+    // The kernel keeps 15 bytes and a terminating zero; a longer name is refused whole.
+    const QByteArray shown = name.qt().toUtf8().left(15);
+    pthread_setname_np(pthread_self(), shown.constData());
 }
 
 void KyThread::errorLogAdd(const KyString& text) {

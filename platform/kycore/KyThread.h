@@ -39,17 +39,24 @@ public:
     bool checkForStopping(int ms);
     // The error log of the current (or last) run.
     KyStringArray errorLogGet() const;
+    // Names the calling thread in the system's thread lists (/proc, ps, perf);
+    // only the first 15 bytes show.
+    static void currentNameSet(const KyString& name);
 
 protected:
     virtual void onEnterWorker() {}
     virtual int worker() = 0;
     virtual void onExitWorker() {}
+    // Called on the thread that requests a stop, with no lock held: wakes a
+    // step that waits on something else than checkForStopping.
+    virtual void onStopRequest() {}
     // Adds an entry to the error log and to KyLog.
     void errorLogAdd(const KyString& text);
 
 private:
     void run();
-    void stopRequest();
+    // False when the thread is idle: nothing to stop.
+    bool stopRequest();
 
     // Lock order: control_ before lock_. Neither is held while a step runs.
     std::mutex control_;              // serialises start, stopAndWait and the destructor

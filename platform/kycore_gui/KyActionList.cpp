@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QActionGroup>
+#include <QChildEvent>
 #include <algorithm>
 
 #include "kycore/KyException.h"
@@ -18,6 +19,22 @@ std::vector<KyAction*> KyActionList::actionsGet() const {
     std::vector<KyAction*> out;
     for (KyAction* a : findChildren<KyAction*>(Qt::FindDirectChildrenOnly)) out.push_back(a);
     return out;
+}
+
+const std::vector<KyAction*>& KyActionList::actionsListed() {
+    if (actionsStale_) {
+        actions_ = actionsGet();
+        actionsStale_ = false;
+    }
+    return actions_;
+}
+
+void KyActionList::childEvent(QChildEvent* e) {
+    QObject::childEvent(e);
+    if (e->added()) actionsStale_ = true;
+    if (!e->removed()) return;
+    for (KyAction*& a : actions_)
+        if (static_cast<QObject*>(a) == e->child()) a = nullptr;
 }
 
 KyAction* KyActionList::actionFind(const KyString& name) const {
@@ -52,27 +69,28 @@ void KyActionList::imagesSet(KyImageList* images) {
 
 void KyActionList::update() {
     if (state_ == stateSuspended || updating_) return;
-    // A handler may free actions, or the list with its owner.
+    // A handler may free actions (cleared in actions_ as they go), or the
+    // list with its owner. Actions made meanwhile wait for the next update.
     QPointer<KyActionList> self(this);
-    std::vector<QPointer<KyAction>> actions;
-    for (KyAction* a : actionsGet()) actions.emplace_back(a);
+    const size_t count = actionsListed().size();
     updating_ = true;
-    for (const QPointer<KyAction>& a : actions) {
-        if (!self) return;
-        if (!a) continue;
+    for (size_t i = 0; i < count; ++i) {
+        if (!actions_[i]) continue;
         try {
-            a->update();
-            if (a) a->updateErrorLast_ = KyString();
+            actions_[i]->update();
+            if (self && actions_[i]) actions_[i]->updateErrorLast_ = KyString();
         } catch (...) {
             // Updates run at every idle moment: the same failure is logged once.
             const KyString msg = KyException::currentMessageGet();
+            KyAction* a = self ? actions_[i] : nullptr;
             if (a && a->updateErrorLast_ != msg) {
                 a->updateErrorLast_ = msg;
                 KyLog::error("Updating action '%s': %s", a->nameGet(), msg);
             }
         }
+        if (!self) return;
     }
-    if (self) updating_ = false;
+    updating_ = false;
 }
 
 void KyActionList::onIdle() {

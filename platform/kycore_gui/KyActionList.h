@@ -39,13 +39,23 @@ public:
     // Runs every update handler (nothing while suspended).
     void update();
 
+protected:
+    void childEvent(QChildEvent* e) override;
+
 private:
     friend class KyAction;
     void groupJoin(KyAction* action, int group);
     void onIdle();
+    // The actions in child order, found again only after children changed:
+    // the updates run at every idle moment.
+    const std::vector<KyAction*>& actionsListed();
 
     State state_ = stateNormal;
     QPointer<KyImageList> images_;
     std::map<int, QActionGroup*> groups_;  // children of the list
     bool updating_ = false;
+    // A child that goes is cleared here at once, so an update under way
+    // skips an action its handlers freed; one that comes marks the list stale.
+    std::vector<KyAction*> actions_;
+    bool actionsStale_ = true;
 };

@@ -303,10 +303,41 @@ KyString KyReport::groupLabelGet() {
 }
 
 KyString KyReport::cellText(sqlite3_stmt* row, const Column& c) const {
+    QByteArray utf8;
+    cellUtf8Get(row, c, utf8);
+    return QString::fromUtf8(utf8);
+}
+
+void KyReport::cellUtf8Get(sqlite3_stmt* row, const Column& c, QByteArray& out) const {
+    // Numbers are written as QString::number and QLocale::c() write them; a stored text is
+    // taken as it is unless reading it as UTF-8 would change it (a byte order mark, bytes
+    // that are no UTF-8).
     const int type = sqlite3_column_type(row, c.index);
-    if (c.decimals >= 0 && (type == SQLITE_INTEGER || type == SQLITE_FLOAT))
-        return QString::number(sqlite3_column_double(row, c.index), 'f', c.decimals);
-    return rawText(row, c.index);
+    if (c.decimals >= 0 && (type == SQLITE_INTEGER || type == SQLITE_FLOAT)) {
+        out.setNum(sqlite3_column_double(row, c.index), 'f', c.decimals);
+        return;
+    }
+    switch (type) {
+        case SQLITE_INTEGER:
+            out.setNum(sqlite3_column_int64(row, c.index));
+            return;
+        case SQLITE_FLOAT:
+            out.setNum(sqlite3_column_double(row, c.index), 'g', QLocale::FloatingPointShortest);
+            return;
+        case SQLITE_TEXT: {
+            const QByteArrayView text(sqlite3_column_text(row, c.index),
+                                      sqlite3_column_bytes(row, c.index));
+            if (!text.startsWith("\xEF\xBB\xBF") && text.isValidUtf8()) {
+                out.resize(0);
+                out += text;
+                return;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    out = rawText(row, c.index).toUtf8();
 }
 
 void KyReport::pageDraw(QPainter& p, int page) {

@@ -111,6 +111,8 @@ public:
     void rowsStream(const std::function<void(sqlite3_stmt* row, const KyString* group)>& row);
     // A cell as the report shows it.
     KyString cellText(sqlite3_stmt* row, const Column& c) const;
+    // The same text as UTF-8 into out (its room kept), for exports of every record.
+    void cellUtf8Get(sqlite3_stmt* row, const Column& c, QByteArray& out) const;
 
     // Draws every page to the printer (its own page set-up is replaced by
     // the template's); the page count.

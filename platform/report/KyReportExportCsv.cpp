@@ -6,35 +6,57 @@
 #include "report/KyReportExport.h"
 
 QByteArray KyReportExportCsv::field(const QString& text) {
-    QByteArray out = text.toUtf8();
-    out.replace('"', "\"\"");
-    return '"' + out + '"';
+    QByteArray out;
+    fieldAppend(out, text.toUtf8());
+    return out;
+}
+
+void KyReportExportCsv::fieldAppend(QByteArray& out, QByteArrayView utf8) {
+    out += '"';
+    for (qsizetype from = 0;;) {
+        const qsizetype quote = utf8.indexOf('"', from);
+        if (quote < 0) {
+            out += utf8.sliced(from);
+            break;
+        }
+        out += utf8.sliced(from, quote + 1 - from);
+        out += '"';
+        from = quote + 1;
+    }
+    out += '"';
 }
 
 void KyReportExportCsv::save(KyReport& r, const KyString& path) {
     KyReportExport::fileWrite(path, [&](QSaveFile& f) {
         const auto counter = KyReportExport::progressCounter(r);
-        QByteArray out, line;
+        // Lines are put together in one buffer written every 64 KB; each cell's text in
+        // another, both reused.
+        QByteArray out, cell;
+        bool lineStart = true;
         auto lineEnd = [&] {
-            out += line + "\r\n";
-            line.clear();
+            out += "\r\n";
+            lineStart = true;
             if (out.size() > 65536) {
                 f.write(out);
-                out.clear();
+                out.resize(0);
             }
         };
-        auto add = [&](const QString& text) {
-            if (!line.isEmpty()) line += ';';
-            line += field(text);
+        auto add = [&](QByteArrayView utf8) {
+            if (!lineStart) out += ';';
+            lineStart = false;
+            fieldAppend(out, utf8);
         };
-        if (r.hasGroup()) add(r.groupLabelGet().qt());
-        for (const KyReport::Column& c : r.columnsGet()) add(c.label.qt());
+        if (r.hasGroup()) add(r.groupLabelGet().qt().toUtf8());
+        for (const KyReport::Column& c : r.columnsGet()) add(c.label.qt().toUtf8());
         lineEnd();
-        KyString group;
+        QByteArray group;
         r.rowsStream([&](sqlite3_stmt* row, const KyString* g) {
-            if (g) group = *g;
-            if (r.hasGroup()) add(group.qt());
-            for (const KyReport::Column& c : r.columnsGet()) add(r.cellText(row, c).qt());
+            if (g) group = g->qt().toUtf8();
+            if (r.hasGroup()) add(group);
+            for (const KyReport::Column& c : r.columnsGet()) {
+                r.cellUtf8Get(row, c, cell);
+                add(cell);
+            }
             lineEnd();
             counter();
         });

@@ -10,4 +10,8 @@ class KyReportExportCsv {
 public:
     static void save(KyReport& report, const KyString& path);
     static QByteArray field(const QString& text);
+
+private:
+    // Appends utf8 as one quoted field.
+    static void fieldAppend(QByteArray& out, QByteArrayView utf8);
 };

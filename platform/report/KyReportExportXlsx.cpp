@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <map>
 
 #include "kycore/KyException.h"
 #include "report/KyReport.h"
@@ -50,13 +51,20 @@ public:
         format_set_bold(bold_);
         dateFmt_ = workbook_add_format(wb_);
         format_set_num_format(dateFmt_, "yyyy-mm-dd hh:mm:ss.000");
+        // One format per number of decimals: the writer looks a format up by its
+        // properties on every cell unless it is the first of its kind.
+        std::map<int, lxw_format*> byDecimals;
         for (const KyReport::Column& c : r.columnsGet()) {
             lxw_format* f = nullptr;
             if (c.decimals >= 0) {
-                f = workbook_add_format(wb_);
-                const std::string num =
-                    c.decimals == 0 ? "0" : "0." + std::string(size_t(c.decimals), '0');
-                format_set_num_format(f, num.c_str());
+                lxw_format*& shared = byDecimals[c.decimals];
+                if (!shared) {
+                    shared = workbook_add_format(wb_);
+                    const std::string num =
+                        c.decimals == 0 ? "0" : "0." + std::string(size_t(c.decimals), '0');
+                    format_set_num_format(shared, num.c_str());
+                }
+                f = shared;
             }
             numFmts_.push_back(f);
         }
@@ -120,12 +128,14 @@ private:
             check(worksheet_write_datetime(ws_, row_, col, &dt, dateFmt_), path_);
             return;
         }
-        cellString(col, r_.cellText(row, c).qt().toUtf8(), nullptr);
+        r_.cellUtf8Get(row, c, text_);
+        cellString(col, text_, nullptr);
     }
 
     KyReport& r_;
     KyString path_;
     QByteArray tmpDir_, creator_, title_;
+    QByteArray text_;  // a cell's text, its room reused
     lxw_workbook* wb_ = nullptr;
     lxw_worksheet* ws_ = nullptr;
     lxw_format* bold_ = nullptr;

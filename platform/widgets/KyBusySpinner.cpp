@@ -13,15 +13,30 @@ KyBusySpinner::KyBusySpinner(QWidget* parent) : QWidget(parent), timer_(new QTim
 }
 
 void KyBusySpinner::animatingSet(bool on) {
-    if (on)
-        timer_->start();
-    else
-        timer_->stop();
+    animating_ = on;
+    timerUpdate();
     update();
 }
 
 bool KyBusySpinner::isAnimating() const {
-    return timer_->isActive();
+    return animating_;
+}
+
+void KyBusySpinner::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    timerUpdate();
+}
+
+void KyBusySpinner::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    timerUpdate();
+}
+
+void KyBusySpinner::timerUpdate() {
+    if (!animating_ || !isVisible())
+        timer_->stop();
+    else if (!timer_->isActive())
+        timer_->start();
 }
 
 void KyBusySpinner::paintEvent(QPaintEvent*) {

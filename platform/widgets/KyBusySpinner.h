@@ -1,6 +1,8 @@
 #pragma once
 // A circular busy indicator: an arc that turns while it is animating. It
-// takes no mouse input, so it can sit over a button. GUI thread only.
+// takes no mouse input, so it can sit over a button. Its timer runs only
+// while it is animating and shown: a hidden spinner costs nothing. GUI thread
+// only.
 #include <QWidget>
 
 class QTimer;
@@ -20,8 +22,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
+    // Runs the timer when animating and shown, stops it otherwise.
+    void timerUpdate();
+
     QTimer* timer_;
+    bool animating_ = false;
     int angle_ = 0;
 };

@@ -85,11 +85,25 @@ void KyDataSetGroupModel::rebuild() {
         for (int r = 0; r < n; ++r) members_.back().second[size_t(r)] = r;
     } else {
         // One pass: runs of equal texts join their group; a text met again later
-        // joins the group it started.
+        // joins the group it started. A stored text equal to the last one is
+        // the last one's group without making its text.
         QHash<QString, int> byText;
         QString last;
         int lastGroup = -1;
+        const bool stored = groupField->FieldKind() == fkData;
+        QByteArrayView lastStored;
         for (int r = 0; r < n; ++r) {
+            if (stored) {
+                const TDataSet::StoredCell c = ds_->StoredAtRow(r, groupField);
+                const QByteArrayView bytes = c.type == TDataSet::cellText
+                                                 ? QByteArrayView(c.bytes, c.size)
+                                                 : QByteArrayView();
+                if (lastGroup >= 0 && !lastStored.isNull() && bytes == lastStored) {
+                    members_[size_t(lastGroup)].second.push_back(r);
+                    continue;
+                }
+                lastStored = bytes;
+            }
             const QString text = ds_->ValueAtRow(r, groupField).asString().qt();
             if (lastGroup < 0 || text != last) {
                 auto it = byText.find(text);

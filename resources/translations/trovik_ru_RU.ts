@@ -2189,19 +2189,19 @@ No database is open: nothing can be recorded.</source>
     </message>
     <message>
         <source>Export CSV</source>
-        <translation>Экспорт CSV</translation>
+        <translation>В CSV</translation>
     </message>
     <message>
         <source>Export HTML</source>
-        <translation>Экспорт HTML</translation>
+        <translation>В HTML</translation>
     </message>
     <message>
         <source>Export MS Excel</source>
-        <translation>Экспорт MS Excel</translation>
+        <translation>В Excel</translation>
     </message>
     <message>
         <source>Export PDF</source>
-        <translation>Экспорт PDF</translation>
+        <translation>В PDF</translation>
     </message>
     <message>
         <source>Full page</source>
@@ -2217,7 +2217,7 @@ No database is open: nothing can be recorded.</source>
     </message>
     <message>
         <source>Page width</source>
-        <translation>По ширине страницы</translation>
+        <translation>По ширине</translation>
     </message>
     <message>
         <source>Print</source>

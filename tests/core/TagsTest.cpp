@@ -193,6 +193,67 @@ TEST_F(TagsTest, TagsNotInAListOfIds) {
     EXPECT_EQ(count("tags"), 5);
 }
 
+// The answer is kept between calls: every change on the connection shows in
+// the next one, and a closed database is never answered from what was kept.
+TEST_F(TagsTest, TagsNotInAListOfIdsShowEveryChangeAtOnce) {
+    auto all = [&] {
+        const KyStringIndexedMap m = core->tagsWithIdsNotInGet("", true);
+        std::string out;
+        for (size_t i = 0; i < m.count(); ++i) out += m.keyAt(i).toStdString() + ";";
+        return out;
+    };
+    const std::string before = "Appliance ID;Hub ID;Hyper module;Second appliance ID;";
+    TFDConnection& conn = *core->conn_;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string after;
+    } cases[] = {
+        {"a tag added", [&] { exec("INSERT INTO tags (name, full_name) VALUES ('x', 'X')"); },
+         before + "X;"},
+        {"its full name changed", [&] { exec("UPDATE tags SET full_name='A' WHERE name='x'"); },
+         "A;" + before},
+        {"it is deleted", [&] { exec("DELETE FROM tags WHERE name='x'"); }, before},
+        {"a tag added and rolled back",
+         [&] {
+             conn.StartTransaction();
+             exec("INSERT INTO tags (name, full_name) VALUES ('y', 'Y')");
+             EXPECT_EQ(all(), before + "Y;");
+             conn.Rollback();
+         },
+         before},
+        {"a tag added in a savepoint rolled back",
+         [&] {
+             conn.StartTransaction();
+             conn.StartTransaction();
+             exec("INSERT INTO tags (name, full_name) VALUES ('z', 'Z')");
+             EXPECT_EQ(all(), before + "Z;");
+             conn.Rollback();
+             conn.Commit();
+         },
+         before},
+        {"the file changed while closed",
+         [&] {
+             conn.Close();
+             EXPECT_FALSE(messageOf([&] { all(); }).isEmpty());
+             sqlite3* other = nullptr;
+             ASSERT_EQ(sqlite3_open(dir.filePath("trovik.dat").toUtf8().constData(), &other),
+                       SQLITE_OK);
+             sqlite3_exec(other, "DELETE FROM tags WHERE name='hyper_module'", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(other);
+             conn.Open();
+         },
+         "Appliance ID;Hub ID;Second appliance ID;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        all();
+        c.change();
+        EXPECT_EQ(all(), c.after);
+    }
+}
+
 TEST_F(TagsTest, OwnerTagRowsAreWrittenAllOrNothing) {
     const int64_t s = core->sessionCreate("s", "", nullptr, false, "2024-03-05 07:08");
     auto two = localTagsMake({{"hub_id", "trovik"}, {"appliance_id", "A"}});

@@ -260,6 +260,49 @@ TEST(TFmeLabelledValueView, AReadingShowsWholeInANarrowCell) {
     }
 }
 
+// The row keeps what its label and unit need between readings: a label, unit
+// or font that changes later is measured again, and never cut.
+TEST(TFmeLabelledValueView, ALabelOrUnitChangedLaterIsNeverCut) {
+    coreguitest::StyledGui gui;
+    QWidget host;
+    host.setFixedSize(150, 50);
+    auto* lay = new QVBoxLayout(&host);
+    lay->setContentsMargins(0, 0, 0, 0);
+    std::unique_ptr<TFmeLabelledValueView> view(new TFmeLabelledValueView());
+    TFmeLabelledValueView* v = view.get();
+    v->setParent(&host);
+    lay->addWidget(v);
+    v->extra_->show();
+    v->lbl_->setText("K:");
+    v->unit_->setText("%");
+    v->val_->setText("-12345.678");
+    host.show();
+    testutil::guiDrain();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"a longer unit", [&] { v->unit_->setText("kV/m"); }},
+        {"a longer label", [&] { v->lbl_->setText("K<sub>p</sub>:"); }},
+        {"a larger font",
+         [&] {
+             QFont f = v->unit_->font();
+             f.setPointSizeF(f.pointSizeF() * 1.3);
+             v->unit_->setFont(f);
+             v->lbl_->setFont(f);
+         }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        v->val_->setText(v->val_->text() == "-12345.678" ? "-12345.679" : "-12345.678");
+        testutil::guiDrain();
+        EXPECT_GE(v->lbl_->width(), KyFitLabel::textWidthOf(v->lbl_));
+        EXPECT_GE(v->extra_->width(), KyFitLabel::textWidthOf(v->unit_) + 4);
+    }
+    v->setParent(nullptr);
+}
+
 TEST(TFmeDataSourceView, LayoutDialogHidesAnElementAndTheFileKeepsItHidden) {
     testutil::DlgResponder responder;
     auto view = dataViewMake("FmeTestLayoutOk");

@@ -17,6 +17,7 @@
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "tests/i18n/TextWalk.h"
@@ -153,6 +154,19 @@ inline void placeholderFit(QLineEdit* e, const MisfitSink& sink) {
     if (needed > room) sink({text, pathOf(e) + " placeholder", needed, room});
 }
 
+// A tool bar shows every command it holds: one it had to move behind its
+// extension button (when its row is too narrow) is a misfit (needed: the
+// command's width; room: none).
+inline void toolBarFit(QToolBar* bar, const MisfitSink& sink) {
+    for (QAction* a : bar->actions()) {
+        QWidget* w = bar->widgetForAction(a);
+        if (!a->isVisible() || a->isSeparator() || !w || w->isVisible()) continue;
+        const auto* b = qobject_cast<QAbstractButton*>(w);
+        sink({shownText(b ? b->text() : a->text()), pathOf(w) + " (behind the bar's extension)",
+              w->sizeHint().width(), 0});
+    }
+}
+
 // Every visible button, label, tab, header and placeholder of the window.
 inline void windowFit(QWidget* window, const MisfitSink& sink, const ColumnWidest& widest = {}) {
     QList<QWidget*> all = window->findChildren<QWidget*>();
@@ -164,6 +178,7 @@ inline void windowFit(QWidget* window, const MisfitSink& sink, const ColumnWides
         if (auto* t = qobject_cast<QTabBar*>(w)) tabsFit(t, sink);
         if (auto* h = qobject_cast<QHeaderView*>(w)) headerFit(h, sink, widest);
         if (auto* e = qobject_cast<QLineEdit*>(w)) placeholderFit(e, sink);
+        if (auto* t = qobject_cast<QToolBar*>(w)) toolBarFit(t, sink);
     }
 }
 

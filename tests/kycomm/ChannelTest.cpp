@@ -1,4 +1,5 @@
 // Serial channels on pseudo-terminals published like the simulator's ports.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -141,6 +142,36 @@ TEST(ChannelUart, CloseOnAnotherThreadEndsAWaitingRead) {
     reader.join();
     EXPECT_EQ(outcome.load(), 1);
     EXPECT_TRUE(ch->open());  // reopens after the interrupted read
+}
+
+TEST(ChannelUart, AReadAwaitingACountTakesTheBurstsItComesInAtOnce) {
+    // The far end of a terminal of our own sends ten bytes in two bursts.
+    const int far = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(far, 0);
+    ASSERT_EQ(::grantpt(far), 0);
+    ASSERT_EQ(::unlockpt(far), 0);
+    auto ch = uartOn(QString::fromLocal8Bit(::ptsname(far)));
+    ASSERT_TRUE(ch->open());
+    std::atomic<pid_t> readerTid{0};
+    std::thread sender([&] {
+        EXPECT_EQ(::write(far, "01234", 5), 5);
+        // The second burst once the reader has taken the first and waits for more.
+        EXPECT_TRUE(testutil::waitFor([&] {
+            QFile wchan(QString("/proc/self/task/%1/wchan").arg(readerTid.load()));
+            return readerTid && wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("poll");
+        }));
+        EXPECT_EQ(::write(far, "56789", 5), 5);
+    });
+    readerTid = ::gettid();
+    char buf[32];
+    const size_t n = ch->readAtLeast(buf, sizeof buf, 10, 10000);
+    sender.join();
+    EXPECT_EQ(QByteArray(buf, int(n)), "0123456789");
+    // Fewer than awaited: what came is given when the time is up.
+    ASSERT_EQ(::write(far, "ab", 2), 2);
+    EXPECT_EQ(ch->readAtLeast(buf, sizeof buf, 10, 100), 2u);
+    ch->close();
+    ::close(far);
 }
 
 TEST(ChannelUart, VanishedPortThrowsAndSilenceTimesOut) {

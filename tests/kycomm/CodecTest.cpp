@@ -153,6 +153,31 @@ TEST(Frame, RoundTripsThroughNoiseAndSplitReads) {
     EXPECT_EQ(d.pendingGet(), 0u);
 }
 
+TEST(Frame, TheDecoderTellsHowManyBytesItStillAwaits) {
+    // A frame with ten payload bytes (23 on the line), then a second one.
+    const KyBinBuffer frame = frameMake(7, 1, KyBinBuffer(10, 'x')).encode();
+    struct Case {
+        int fed;  // bytes of the frame fed so far
+        size_t needed;
+    };
+    for (const Case& c : {Case{0, 9}, Case{1, 8}, Case{8, 1}, Case{9, 14}, Case{22, 1}}) {
+        KyRpcFrameDecoder d;
+        d.feed(frame.constData(), size_t(c.fed));
+        KyRpcFrame f;
+        KyRpcFrameDecoder::Error e;
+        ASSERT_EQ(d.next(f, e), KyRpcFrameDecoder::Result::NeedMore) << c.fed;
+        EXPECT_EQ(d.neededGet(), c.needed) << c.fed << " bytes fed";
+    }
+    // After a whole frame, the next one's header.
+    KyRpcFrameDecoder d;
+    d.feed(frame + frame.left(3));
+    KyRpcFrame f;
+    KyRpcFrameDecoder::Error e;
+    ASSERT_EQ(d.next(f, e), KyRpcFrameDecoder::Result::Frame);
+    ASSERT_EQ(d.next(f, e), KyRpcFrameDecoder::Result::NeedMore);
+    EXPECT_EQ(d.neededGet(), 6u);
+}
+
 TEST(Frame, DamagedFramesAreRejected) {
     const KyBinBuffer good = frameMake(3, 9, "payload").encode();
     struct Case {

@@ -1,7 +1,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -270,6 +272,40 @@ TEST_F(Events, PostFromAnotherThreadReachesEventReceiveWithoutProcess) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->idGet(), 1002u);
     EXPECT_EQ(e->payloadGet().asString(), "all");
+}
+
+TEST_F(Events, AWakeEndsAReceiveThatWaitsOrTheNextOneWithoutAnEvent) {
+    KyEventSubscriberAsync q("toDevice");
+    for (const bool wakeFirst : {false, true}) {
+        std::atomic<bool> done{false};
+        std::atomic<pid_t> waiterTid{0};
+        KyIntfPtr<KyEventIntf> got;
+        if (wakeFirst) q.receiveWake();
+        std::thread waiter([&] {
+            waiterTid = ::gettid();
+            got = q.eventReceive(60000);
+            done = true;
+        });
+        if (!wakeFirst) {
+            // Woken once it waits.
+            EXPECT_TRUE(testutil::waitFor([&] {
+                QFile wchan(QString("/proc/self/task/%1/wchan").arg(waiterTid.load()));
+                return waiterTid && wchan.open(QIODevice::ReadOnly) &&
+                       wchan.readAll().contains("futex");
+            }));
+            q.receiveWake();
+        }
+        EXPECT_TRUE(testutil::waitFor([&] { return done.load(); }, 10000))
+            << (wakeFirst ? "a wake before the wait" : "a wake during the wait");
+        waiter.join();
+        EXPECT_FALSE(got);
+    }
+    // One wake ends one wait: the next waits again, for an event.
+    std::thread poster([] { KyEventDispatcher::eventPost("toDevice", 7); });
+    const KyIntfPtr<KyEventIntf> e = q.eventReceive(10000);
+    poster.join();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->idGet(), 7u);
 }
 
 TEST_F(Events, SubscribersComeAndGoWhileOtherThreadsPost) {

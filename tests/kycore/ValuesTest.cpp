@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kycore/KyDateTime.h"
+#include "kycore/KyDateTimeMsecsReader.h"
 #include "kycore/KyException.h"
 #include "kycore/KyString.h"
 #include "kycore/KyVariant.h"
@@ -155,6 +156,43 @@ TEST(KyVariant, ObjectsAndWeakReferences) {
     EXPECT_TRUE(weak.isEmpty());
     EXPECT_FALSE(weak.asObject());
     EXPECT_THROW(weak.asExistingObject(), KyException);
+}
+
+// The chart's reader gives the exact way's number, also around both clock changes of a zone
+// with summer time (read in order, as a chart reads them), and leaves the skipped hour and
+// other forms to the exact way.
+TEST(KyDateTimeMsecsReader, AsTheExactWay) {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    KyDateTimeMsecsReader reader;
+    int read = 0;
+    for (const QDate day : {QDate(2024, 3, 31), QDate(2024, 10, 27), QDate(2024, 7, 1)}) {
+        for (int minutes = 0; minutes < 6 * 60; minutes += 7) {
+            const QString text =
+                QString("%1 %2:%3:05.250")
+                    .arg(day.toString("yyyy-MM-dd"))
+                    .arg(minutes / 60, 2, 10, QChar('0'))
+                    .arg(minutes % 60, 2, 10, QChar('0'));
+            const QByteArray utf8 = text.toUtf8();
+            const std::optional<qint64> ms = reader.read(utf8.constData(), utf8.size());
+            // The skipped hour; the repeated one reads as one of its two times, as Qt does.
+            const bool skippedHour = minutes / 60 == 2 && day.month() == 3;
+            EXPECT_EQ(ms.has_value(), !skippedHour) << text.toStdString();
+            if (!ms) continue;
+            ++read;
+            EXPECT_EQ(*ms, KyDateTime::fromText(text).qt().toMSecsSinceEpoch()) << text.toStdString();
+        }
+    }
+    EXPECT_GT(read, 100);
+    for (const char* text : {"2024-03-05", "2024-03-05 07:08"}) {
+        const auto ms = reader.read(text, qsizetype(strlen(text)));
+        ASSERT_TRUE(ms) << text;
+        EXPECT_EQ(*ms, KyDateTime::fromText(text).qt().toMSecsSinceEpoch()) << text;
+    }
+    for (const char* text : {"2024-03-05T07:08:09", " 2024-03-05 07:08", "2023-02-29",
+                             "2024-03-05 24:00:00", "2024-03-05 07:08:09.12x", ""})
+        EXPECT_FALSE(reader.read(text, qsizetype(strlen(text)))) << text;
+    zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
 }
 
 TEST(KyDateTime, TextAndDays) {

@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QTest>
+#include <utility>
 
 #include "GuiTestUtil.h"
 #include "kycore/KyException.h"
@@ -123,6 +124,46 @@ TEST(Actions, UpdateHandlersRunOnRequestBeforeTheMenuAndWhenIdleAndAThrowIsLogge
     const int beforeIdle = runs;
     EXPECT_TRUE(guitest::idleLoopUntil([&] { return runs > beforeIdle + 1; }));
     EXPECT_EQ(errors.lines.size(), 1u) << "a failure that repeats at every update is logged once";
+}
+
+// The list keeps its actions between updates: one made, freed or moved since
+// the last update (or by a handler of this one) is followed at the next.
+TEST(Actions, AnUpdateFollowsActionsMadeFreedAndMovedSinceTheLast) {
+    KyActionList list;
+    std::string ran;
+    auto logged = [&](KyAction* a) {
+        a->onUpdateSet([&ran](KyAction* self) { ran += self->text().toStdString(); });
+        return a;
+    };
+    KyAction* a = logged(actionMake(&list, "a"));
+    logged(actionMake(&list, "b"));
+    KyAction* c = logged(actionMake(&list, "c"));
+    auto update = [&] {
+        ran.clear();
+        list.update();
+        return ran;
+    };
+    EXPECT_EQ(update(), "abc");
+
+    logged(actionMake(&list, "d"));
+    EXPECT_EQ(update(), "abcd");
+    delete c;
+    EXPECT_EQ(update(), "abd");
+    list.actionMove(a, 2);
+    EXPECT_EQ(update(), "bda");
+
+    // A handler frees the action after it and makes another: the freed one
+    // is skipped at once, the new one waits for the next update.
+    bool first = true;
+    a->onUpdateSet([&](KyAction*) {
+        ran += "a";
+        if (!std::exchange(first, false)) return;
+        delete list.actionFind("b");
+        logged(actionMake(&list, "e"));
+    });
+    list.actionMove(a, 0);
+    EXPECT_EQ(update(), "ad");
+    EXPECT_EQ(update(), "ade");
 }
 
 TEST(Actions, TheCategoriserGivesSubmenusInOrderAndTopLevelItems) {

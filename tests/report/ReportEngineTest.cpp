@@ -160,4 +160,27 @@ TEST_F(KyReportOnMemoryDb, PagesHoldEveryRecordOnceInOrderAndDataTableEntersAsId
     EXPECT_EQ(cells.back(), "0.25");
 }
 
+// The exports take a cell's UTF-8 straight from the statement: the bytes are those of the
+// cell's text as the pages show it, a byte order mark and bytes that are no UTF-8 included.
+TEST_F(KyReportOnMemoryDb, CellBytesAreTheShownTextInUtf8) {
+    templateSet(
+        "SELECT column1 AS k, column2 AS v FROM (VALUES (1, 'Ä text'), "
+        "(2, CAST(x'EFBBBF41' AS TEXT)), (3, CAST(x'41FF' AS TEXT)), (4, -0.0), (5, 0.125), "
+        "(6, NULL), (7, 'say \"hi\"'), (8, 2)) ORDER BY k");
+    r.prepare();
+    QStringList shown;
+    QList<QByteArray> bytes;
+    QByteArray cell;
+    r.rowsStream([&](sqlite3_stmt* row, const KyString*) {
+        shown << r.cellText(row, r.columnsGet()[0]).qt();
+        r.cellUtf8Get(row, r.columnsGet()[0], cell);
+        bytes << cell;
+    });
+    const QList<QByteArray> expected{"\xC3\x84 text", "A",    "A\xEF\xBF\xBD", "0.00",
+                                     "0.13",            "",     "say \"hi\"",     "2.00"};
+    EXPECT_EQ(bytes, expected);
+    ASSERT_EQ(shown.size(), expected.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].toUtf8(), expected[i]) << i;
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -14,7 +15,9 @@
 #include "kycore_gui/KyUtilities.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
+#include "tests/common/TestUtil.h"
 #include "tests/common/XlsxCells.h"
+#include "widgets/KyBusySpinner.h"
 #include "widgets/KyDataSetGroupModel.h"
 #include "widgets/KyExpander.h"
 #include "widgets/KyFlowLayout.h"
@@ -191,6 +194,38 @@ protected:
 private:
     QStringList& log_;
 };
+
+// The arc turns only while shown: a hidden spinner keeps no timer running,
+// and turns on again once shown.
+TEST(BusySpinnerTest, TurnsWhileAnimatingAndShownOnly) {
+    QWidget window;
+    auto* spinner = new KyBusySpinner(&window);
+    const QTimer* timer = spinner->findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool animating, ticking;
+    } steps[] = {
+        {"animating, never shown", [&] { spinner->animatingSet(true); }, true, false},
+        {"shown", [&] { window.show(); }, true, true},
+        {"its window hidden", [&] { window.hide(); }, true, false},
+        {"shown again", [&] { window.show(); }, true, true},
+        {"itself hidden", [&] { spinner->hide(); }, true, false},
+        {"itself shown", [&] { spinner->show(); }, true, true},
+        {"stopped", [&] { spinner->animatingSet(false); }, false, false},
+        {"its window hidden and shown", [&] { window.hide(), window.show(); }, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(spinner->isAnimating(), s.animating);
+        EXPECT_EQ(timer->isActive(), s.ticking);
+    }
+    spinner->animatingSet(true);
+    const int angle = spinner->angleGet();
+    EXPECT_TRUE(testutil::waitFor([&] { return spinner->angleGet() != angle; }));
+}
 
 TEST(DanglingUpdateUnlockTest, EndsEveryOpenBracketDeepestFirst) {
     QStringList ended;
