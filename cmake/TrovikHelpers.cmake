@@ -18,11 +18,13 @@ endfunction()
 
 # What every test's environment gets besides its own: under ThreadSanitizer
 # the suppressions of the reports that lie wholly in Qt, glib and D-Bus, which
-# are built without it (the programs the tests start read them too).
+# are built without it (the programs the tests start read them too). After a
+# test started a program (QProcess), the checker takes the test for a child of
+# a fork made while threads ran: it must not end it for the threads it starts.
 set(TROVIK_TEST_ENV_CHANGES "")
 if(TROVIK_TSAN)
-  set(TROVIK_TEST_ENV_CHANGES
-      "TSAN_OPTIONS=string_append: suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+  set(TROVIK_TEST_ENV_CHANGES "TSAN_OPTIONS=string_append: \
+suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp die_after_fork=0")
 endif()
 # The environment properties of a GoogleTest program's tests (one value each:
 # gtest_discover_tests cannot pass a list).
@@ -69,6 +71,13 @@ function(trovik_test name)
   add_test(NAME Whole.${name} COMMAND ${name})
   set_tests_properties(Whole.${name} PROPERTIES ${TROVIK_TEST_PROPERTIES} TIMEOUT 1800 COST 10000
                        ${fixture})
+  # Under ThreadSanitizer the whole run looks for state left behind only; the
+  # cases' own runs look for races. After a child process was started in the
+  # process (above), the checker reports accesses under one held lock as races.
+  if(TROVIK_TSAN)
+    set_property(TEST Whole.${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+                 "TSAN_OPTIONS=string_append: report_bugs=0")
+  endif()
 endfunction()
 
 # trovik_bench(<target> LIBS l...): one Google Benchmark program per source file set.
