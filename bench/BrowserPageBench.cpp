@@ -11,6 +11,9 @@
 // from onDataView to grid and chart painted, beside the raw statement (goal:
 // at most 1.5 times the raw time), and one wheel zoom step redrawn (goal:
 // at most 100 ms).
+//
+// Going back to no selection from those 1,000,000 readings (pageClear): beside opening them
+// (goal: at most a tenth of it) and beside an empty selection reset again.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -31,6 +34,7 @@
 #include "coregui/browser/KyBrowserChart.h"
 #include "coregui/browser/TFmePersistentDataView.h"
 #include "db/TFDConnection.h"
+#include "kycore_gui/KyAction.h"
 #include "widgets/KyDataSetGroupModel.h"
 #include "widgets/KyGridXlsxExport.h"
 #include "widgets/KyGroupedGrid.h"
@@ -198,6 +202,52 @@ void pageChartDataView(benchmark::State& state) {
     state.counters["zoom_step_ms"] = 1000 * zoomTime / n;  // goal: <= 100
 }
 BENCHMARK(pageChartDataView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Going back to no selection from the 1,000,000 readings shown in grid and chart, as "Reset
+// all" does (argument 0) and as the appliance's reset does (1): to the page painted, beside
+// opening that selection and beside "Reset all" on a page that shows no selection already.
+void pageClear(benchmark::State& state) {
+    PageBench b(readingsDbOneApplianceGet(), {1600, 900},
+                TFmePersistentDataView::layoutGridAndChart);
+    if (!b.ok()) return state.SkipWithError("no fixture copy");
+    QWidget& host = b.host;
+    auto& page = b.page;
+    const auto clear = [&] {
+        if (state.range(0) == 0) return page->allSelectionsReset();
+        page->actApplReset_->execute();
+    };
+    double openTime = 0, clearTime = 0, emptyTime = 0;
+    for (auto _ : state) {
+        auto t = Clock::now();
+        page->onDataView(-1, kAppliance, "illuminance");
+        host.grab();
+        openTime += secondsSince(t);
+        t = Clock::now();
+        clear();
+        host.grab();
+        const double c = secondsSince(t);
+        clearTime += c;
+        state.SetIterationTime(c);
+        t = Clock::now();
+        page->allSelectionsReset();
+        host.grab();
+        emptyTime += secondsSince(t);
+    }
+    if (!page->dataGet()->dataEmpty()) state.SkipWithError("the selection stayed");
+    const double n = double(state.iterations());
+    state.counters["open_ms"] = 1000 * openTime / n;
+    state.counters["clear_ms"] = 1000 * clearTime / n;
+    state.counters["empty_ms"] = 1000 * emptyTime / n;
+    state.counters["clear_vs_open"] = clearTime / openTime;  // goal: <= 0.1
+    // The rest is freeing the records and the grid's rows.
+    state.counters["clear_vs_empty"] = clearTime / emptyTime;
+}
+BENCHMARK(pageClear)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 
