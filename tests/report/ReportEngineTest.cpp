@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include "kycore/KyException.h"
 #include "report/KyReport.h"
 #include "report/KyReportColumn.h"
 #include "report/KyReportExportCsv.h"
+#include "report/KyReportExportXlsx.h"
 #include "report/KyReportText.h"
 #include "tests/common/TestUtil.h"
 
@@ -176,11 +181,74 @@ TEST_F(KyReportOnMemoryDb, CellBytesAreTheShownTextInUtf8) {
         r.cellUtf8Get(row, r.columnsGet()[0], cell);
         bytes << cell;
     });
-    const QList<QByteArray> expected{"\xC3\x84 text", "A",    "A\xEF\xBF\xBD", "0.00",
-                                     "0.13",            "",     "say \"hi\"",     "2.00"};
+    const QList<QByteArray> expected{"\xC3\x84 text", "A", "A\xEF\xBF\xBD", "0.00",
+                                     "0.13",          "",  "say \"hi\"",    "2.00"};
     EXPECT_EQ(bytes, expected);
     ASSERT_EQ(shown.size(), expected.size());
     for (qsizetype i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].toUtf8(), expected[i]) << i;
+}
+
+// The .xlsx sheet's values are read back with Python's zip and XML modules.
+QString xlsxValuesGet(const QString& file) {
+    const char* script = R"PY(
+import sys, zipfile, xml.dom.minidom as m
+sheet = m.parseString(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))
+rows = sheet.getElementsByTagName('row')
+print(len(rows) - 1)
+print(' '.join(c.getElementsByTagName('v')[0].firstChild.data
+               for r in rows[1:] for c in r.getElementsByTagName('c')))
+)PY";
+    QProcess p;
+    p.start("python3", {"-c", script, file});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) return p.readAllStandardError();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The sheet is written on a thread of its own from batches of rows: every record arrives
+// once and in order across many batches, and an error on either side ends the export with
+// that error and no file.
+TEST_F(KyReportOnMemoryDb, XlsxHoldsEveryRecordInOrderAndEndsWithTheErrorOfEitherSide) {
+    sqlite3_exec(db,
+                 "WITH RECURSIVE n(i) AS (SELECT 501 UNION ALL SELECT i+1 FROM n WHERE i<20000) "
+                 "INSERT INTO t SELECT i, i / 4.0 FROM n",
+                 nullptr, nullptr, nullptr);
+    templateSet(
+        "SELECT k, CASE WHEN v < -1 THEN abs(CAST(v AS INTEGER)) ELSE v END AS v FROM t "
+        "ORDER BY k DESC");
+    r.prepare();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("all.xlsx");
+    KyReportExportXlsx::save(r, file);
+
+    const struct {
+        const char* what;
+        const char* sql;  // run after preparing
+        QString path;
+        const char* message;
+    } cases[] = {
+        // A text beyond a cell's limit in the middle, and a workbook that cannot be made.
+        {"writing", "UPDATE t SET v = printf('%.40000c', 'x') WHERE k = 9000",
+         dir.filePath("writing.xlsx"), "exceeds Excel's limit"},
+        {"closing", "UPDATE t SET v = 1 WHERE k = 9000", dir.filePath("none/closing.xlsx"),
+         "Could not write"},
+        // The statement fails on a record in the middle (the absolute value of the least
+        // 64-bit integer); last, as preparing fails on it too.
+        {"reading", "UPDATE t SET v = -9223372036854775808.0 WHERE k = 9000",
+         dir.filePath("reading.xlsx"), "integer overflow"},
+    };
+    for (const auto& c : cases) {
+        r.prepare();
+        sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr);
+        const KyString got = testutil::messageOf([&] { KyReportExportXlsx::save(r, c.path); });
+        EXPECT_TRUE(got.qt().contains(c.message)) << c.what << ": " << got.qt().toStdString();
+        EXPECT_FALSE(QFile::exists(c.path)) << c.what;
+        EXPECT_FALSE(QFile::exists(c.path + ".part")) << c.what;
+    }
+    // Read last: the thread checker takes accesses under a lock for races once the process
+    // has started a program.
+    QStringList expected;
+    for (int k = 20000; k >= 1; --k) expected << QString::number(k / 4.0, 'g', 16);
+    EXPECT_EQ(xlsxValuesGet(file), QString("20000\n%1\n").arg(expected.join(' ')));
 }
 
 }  // namespace
