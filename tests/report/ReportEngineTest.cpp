@@ -2,8 +2,11 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
+#include <random>
 
 #include "kycore/KyException.h"
 #include "report/KyReport.h"
@@ -249,6 +252,69 @@ TEST_F(KyReportOnMemoryDb, XlsxHoldsEveryRecordInOrderAndEndsWithTheErrorOfEithe
     QStringList expected;
     for (int k = 20000; k >= 1; --k) expected << QString::number(k / 4.0, 'g', 16);
     EXPECT_EQ(xlsxValuesGet(file), QString("20000\n%1\n").arg(expected.join(' ')));
+}
+
+// A number's cell is written as Qt writes it, whatever its decimals: ties, signs, zeros,
+// neighbours of powers of two, values too large or too fine for the stored text to hold.
+TEST_F(KyReportOnMemoryDb, NumberCellsAreWrittenAsQtWritesThem) {
+    // Ties and signs, readings, sums and repeating fractions, large, tiny and extreme values.
+    std::vector<double> reals{0.0,         -0.0,         0.5,
+                              1.5,         2.5,          -2.5,
+                              0.05,        -0.05,        0.125,
+                              -0.125,      0.04,         -0.04,
+                              6355.8,      -6355.8,      0.1 + 0.2,
+                              1.0 / 3,     999.95,       99.995,
+                              1e15,        1e17,         0x1p50,
+                              0x1p50 / 10, 0x1p50 / 1e8, 1e21,
+                              1e-7,        5e-324,       1.7976931348623157e308,
+                              INFINITY,    -INFINITY};
+    std::mt19937_64 random(61);
+    for (int i = 0; i < 4000; ++i) {
+        const double scale[] = {1, 10, 100, 1000, 1e6};
+        reals.push_back(double(int64_t(random() % 20000000) - 10000000) / scale[i % 5]);
+        reals.push_back(std::ldexp(double(random() >> 11), int(random() % 80) - 70));
+    }
+    const std::vector<int64_t> ints{0, 1, -1, 42, INT64_MAX, INT64_MIN, 1LL << 53, (1LL << 53) + 1};
+    sqlite3_exec(db, "CREATE TABLE n (k INTEGER PRIMARY KEY, v)", nullptr, nullptr, nullptr);
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO n (v) VALUES (?)", -1, &put, nullptr);
+    for (double d : reals) {
+        sqlite3_bind_double(put, 1, d);
+        sqlite3_step(put);
+        sqlite3_reset(put);
+    }
+    for (int64_t i : ints) {
+        sqlite3_bind_int64(put, 1, i);
+        sqlite3_step(put);
+        sqlite3_reset(put);
+    }
+    sqlite3_finalize(put);
+    for (const char* format : {"", "0", "0.0", "0.00", "0.000", "%.6f", "%.8f", "%.9f"}) {
+        r.templateSet(KyReportTemplate::parse(
+            QString(kTemplate)
+                .arg("SELECT k, v FROM n ORDER BY k")
+                .replace("format=\"0.00\"", QString("format=\"%1\"").arg(format))
+                .toUtf8(),
+            "t"));
+        r.prepare();
+        const int decimals = KyReportColumn::decimalsOf(format);
+        int rows = 0;
+        QByteArray cell;
+        r.rowsStream([&](sqlite3_stmt* row, const KyString*) {
+            ++rows;
+            const double d = sqlite3_column_double(row, 1);
+            QByteArray expected;
+            if (decimals >= 0)
+                expected = QByteArray::number(d, 'f', decimals);
+            else if (sqlite3_column_type(row, 1) == SQLITE_INTEGER)
+                expected = QByteArray::number(qint64(sqlite3_column_int64(row, 1)));
+            else
+                expected = QLocale::c().toString(d, 'g', QLocale::FloatingPointShortest).toUtf8();
+            r.cellUtf8Get(row, r.columnsGet()[0], cell);
+            EXPECT_EQ(cell, expected) << format << " " << QByteArray::number(d, 'g', 17).data();
+        });
+        EXPECT_EQ(rows, int(reals.size() + ints.size())) << format;
+    }
 }
 
 }  // namespace
