@@ -168,6 +168,30 @@ TEST_F(KyReportOnMemoryDb, PagesHoldEveryRecordOnceInOrderAndDataTableEntersAsId
     EXPECT_EQ(cells.back(), "0.25");
 }
 
+// The exports write the report the preview shows: the prepared records in their order, read
+// back by their keys with their present values; one deleted since is left out, one added since
+// is not in it.
+TEST_F(KyReportOnMemoryDb, StreamingGivesThePreparedRecordsInTheirOrder) {
+    templateSet("SELECT k, v FROM t ORDER BY v DESC, k");
+    r.prepare();
+    sqlite3_exec(db,
+                 "DELETE FROM t WHERE k = 250; INSERT INTO t VALUES (1000, 9999); "
+                 "UPDATE t SET v = 0 WHERE k = 500",
+                 nullptr, nullptr, nullptr);
+    std::vector<int64_t> keys;
+    std::vector<QString> cells;
+    r.rowsStream([&](sqlite3_stmt* row, const KyString*) {
+        keys.push_back(sqlite3_column_int64(row, 0));
+        cells.push_back(r.cellText(row, r.columnsGet()[0]).qt());
+    });
+    std::vector<int64_t> expected;
+    for (int64_t k = 500; k >= 1; --k)
+        if (k != 250) expected.push_back(k);
+    EXPECT_EQ(keys, expected);
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.front(), "0.00");
+}
+
 // The exports take a cell's UTF-8 straight from the statement: the bytes are those of the
 // cell's text as the pages show it, a byte order mark and bytes that are no UTF-8 included.
 TEST_F(KyReportOnMemoryDb, CellBytesAreTheShownTextInUtf8) {
