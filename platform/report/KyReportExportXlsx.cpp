@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <charconv>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -20,17 +21,48 @@
 
 namespace {
 
+// The count digits at s as a number; false for anything else.
+bool digitsRead(const char* s, int count, int& out) {
+    out = 0;
+    for (int i = 0; i < count; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        out = out * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+// The text exactly as the program stores a time stamp ("YYYY-MM-DD", then " HH:MM", then
+// ":SS", then ".S..." each optional), read as the sscanf below reads it at a tenth of its
+// cost; false for any other shape.
+bool dateTimeStoredRead(const char* s, int n, lxw_datetime& dt) {
+    if (n < 10 || s[4] != '-' || s[7] != '-' || !digitsRead(s, 4, dt.year) ||
+        !digitsRead(s + 5, 2, dt.month) || !digitsRead(s + 8, 2, dt.day))
+        return false;
+    dt.hour = dt.min = 0;
+    dt.sec = 0;
+    if (n == 10) return true;
+    if (n < 16 || s[10] != ' ' || s[13] != ':' || !digitsRead(s + 11, 2, dt.hour) ||
+        !digitsRead(s + 14, 2, dt.min))
+        return false;
+    if (n == 16) return true;
+    int whole, fraction;
+    if (n < 19 || s[16] != ':' || !digitsRead(s + 17, 2, whole)) return false;
+    if (n > 19 && (s[19] != '.' || n == 20 || n > 29 || !digitsRead(s + 20, n - 20, fraction)))
+        return false;
+    return std::from_chars(s + 17, s + n, dt.sec).ptr == s + n;
+}
+
 // "YYYY-MM-DD HH:MM:SS.SSS" (seconds and their fraction optional); false for other text.
 bool dateTimeParse(const char* s, int n, lxw_datetime& dt) {
-    int y, mo, d, h = 0, mi = 0;
-    double sec = 0;
-    const std::string text(s, size_t(n));
-    const int got =
-        std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%lf", &y, &mo, &d, &h, &mi, &sec);
-    if (got != 3 && got < 5) return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec >= 61) return false;
-    dt = {y, mo, d, h, mi, sec};
-    return true;
+    if (!dateTimeStoredRead(s, n, dt)) {
+        dt = {0, 0, 0, 0, 0, 0};
+        const std::string text(s, size_t(n));
+        const int got = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%lf", &dt.year, &dt.month,
+                                    &dt.day, &dt.hour, &dt.min, &dt.sec);
+        if (got != 3 && got < 5) return false;
+    }
+    return !(dt.month < 1 || dt.month > 12 || dt.day < 1 || dt.day > 31 || dt.hour > 23 ||
+             dt.min > 59 || dt.sec >= 61);
 }
 
 void check(lxw_error e, const KyString& path) {

@@ -278,6 +278,52 @@ TEST_F(KyReportOnMemoryDb, XlsxHoldsEveryRecordInOrderAndEndsWithTheErrorOfEithe
     EXPECT_EQ(xlsxValuesGet(file), QString("20000\n%1\n").arg(expected.join(' ')));
 }
 
+// A time stamp's text as the program stores it becomes a date, as does what sscanf's
+// "%4d-%2d-%2d %2d:%2d:%lf" takes in (date and minutes at least); any other text stays text.
+TEST_F(KyReportOnMemoryDb, XlsxTimeStampsBecomeDatesAndOtherTextsStayTexts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2024-01-13 01:08:29.123", "45304.047559294"},
+        {"2024-01-13", "45304.0"},
+        {"2024-01-13 01:08", "45304.047222222"},
+        {"2024-01-13 01:08:29", "45304.04755787"},
+        {"2024-01-13 01:08:29.", "45304.04755787"},
+        {" 2024-1-3 1:8:9", "45294.047326389"},
+        {"2024-01-13T01:08:29", "45304.0"},
+        {"2024-13-01 01:08", "text"},
+        {"2024-01-13 01", "text"},
+        {"soon", "text"},
+    };
+    QStringList values, expected;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        values << QString("(%1, '%2')").arg(i + 1).arg(cases[i].first);
+        expected << cases[i].second;
+    }
+    r.templateSet(
+        KyReportTemplate::parse(QString(kTemplate)
+                                    .arg("SELECT column1 AS k, column2 AS v FROM (VALUES " +
+                                         values.join(", ") + ") ORDER BY k")
+                                    .replace("type=\"number\"", "type=\"datetime\"")
+                                    .toUtf8(),
+                                "t"));
+    r.prepare();
+    QTemporaryDir dir;
+    KyReportExportXlsx::save(r, dir.filePath("t.xlsx"));
+    const char* script = R"PY(
+import sys, zipfile, xml.dom.minidom as m
+sheet = m.parseString(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))
+for row in sheet.getElementsByTagName('row')[1:]:
+    c = row.getElementsByTagName('c')[0]
+    v = c.getElementsByTagName('v')
+    print(repr(round(float(v[0].firstChild.data), 9)) if v else 'text')
+)PY";
+    QProcess p;
+    p.start("python3", {"-c", script, dir.filePath("t.xlsx")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+              expected)
+        << p.readAllStandardError().toStdString();
+}
+
 // A number's cell is written as Qt writes it, whatever its decimals: ties, signs, zeros,
 // neighbours of powers of two, values too large or too fine for the stored text to hold.
 TEST_F(KyReportOnMemoryDb, NumberCellsAreWrittenAsQtWritesThem) {
