@@ -33,7 +33,6 @@
 #include "kycore_gui/TDlgBrowseForFolder.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
-#include "tests/common/QStringPrint.h"
 #include "tests/common/TestUtil.h"
 #include "tests/core/CoreTestUtil.h"
 #include "tests/coregui/GuiStateKept.h"

@@ -9,7 +9,6 @@
 
 #include "core/data/KyDbFilterFieldInfo.h"
 #include "coregui/browser/KyDbFilterTreeModel.h"
-#include "tests/common/QStringPrint.h"
 
 namespace filterpanetest {
 

@@ -20,7 +20,6 @@
 #include "kycore/KyStringIndexedMap.h"
 #include "kycore_gui/KyAction.h"
 #include "tests/common/GuiUtil.h"
-#include "tests/common/QStringPrint.h"
 #include "tests/core/CoreDbFixture.h"
 #include "widgets/KyTreeView.h"
 

@@ -15,7 +15,6 @@
 #include "core/data/KyDbFilterScope.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLocale.h"
-#include "tests/common/QStringPrint.h"
 #include "tests/common/TestUtil.h"
 
 namespace filtertest {

@@ -14,7 +14,6 @@
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "tests/common/GuiUtil.h"
-#include "tests/common/QStringPrint.h"
 #include "tests/logger/LoggerFixture.h"
 
 using namespace loggertest;
