@@ -487,17 +487,21 @@ void KyReport::pageDraw(QPainter& p, int page) {
 void KyReport::rowsStream(
     const std::function<void(sqlite3_stmt* row, const KyString* group)>& rowDo) {
     if (!prepared_) throw KyException("The report is not prepared");
-    sqlite3_stmt* row = query_.restart();
     QByteArray lastGroup;
     bool first = true;
-    while (query_.step()) {
-        if (groupIndex_ >= 0 && (groupChanged(row, lastGroup) || first)) {
-            const KyString group = textExpand(tpl_.group.text, row, -1);
-            rowDo(row, &group);
-        } else {
-            rowDo(row, nullptr);
+    const size_t chunk = KyReportQuery::streamSlots;
+    for (size_t at = 0; at < keys_.size(); at += chunk) {
+        sqlite3_stmt* row =
+            query_.streamRun(keys_.data() + at, int(std::min(chunk, keys_.size() - at)));
+        while (query_.stepStream()) {
+            if (groupIndex_ >= 0 && (groupChanged(row, lastGroup) || first)) {
+                const KyString group = textExpand(tpl_.group.text, row, -1);
+                rowDo(row, &group);
+            } else {
+                rowDo(row, nullptr);
+            }
+            first = false;
         }
-        first = false;
     }
 }
 
