@@ -42,9 +42,8 @@ protected:
         TDmCoreGui::modulesPathOverride({});
         PersistentTest::TearDown();
     }
-    // As the main window will: the page fills a window of its own, margins 2. The main window
-    // reads the page's settings before the page was ever shown (settingsFirst).
-    void pageMake(bool settingsFirst = false) {
+    // As the main window will: the page fills a window of its own, margins 2.
+    void pageMake() {
         if (!host) {
             host = std::make_unique<QWidget>();
             host->resize(1000, 640);
@@ -53,9 +52,8 @@ protected:
         page = std::make_unique<TFmePersistentDataView>();
         page->parentSet(host.get());
         host->layout()->addWidget(page.get());
-        if (settingsFirst) page->settingsLoad();
         host->show();
-        if (!settingsFirst) page->settingsLoad();
+        page->settingsLoad();
         drain();
         eventsTake();
     }

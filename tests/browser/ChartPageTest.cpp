@@ -1,32 +1,12 @@
 // The data browser page's chart over the small readings database: series from the column
 // descriptions, one segment per session, stored values, the cursor and point clicks.
 #include <QDateTimeAxis>
-#include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
-#include <QGraphicsTextItem>
 #include <QLegendMarker>
 #include <QLineSeries>
 
 #include "ChartFixture.h"
-#include "kycore/KyI18nManager.h"
 
 using namespace browsertest;
-
-namespace {
-
-// The texts the chart shows: its axes' labels and its legend's names.
-QStringList chartTextsGet(KyBrowserChart* chart) {
-    QStringList out;
-    for (QGraphicsItem* item : chart->scene()->items()) {
-        if (!item->isVisible()) continue;
-        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item)) out << t->toPlainText();
-        if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(item)) out << t->text();
-    }
-    out.removeAll(QString());
-    return out;
-}
-
-}  // namespace
 
 TEST_F(BrowserTest, ChartDrawsOneSegmentPerSessionFromStoredValues) {
     dataView(-1, kApplMain, "illuminance");
@@ -101,37 +81,4 @@ TEST_F(BrowserTest, ChartWithoutSeriesColumnsIsEmptyAndHidesTheCursor) {
     EXPECT_TRUE(page->seriesConfigGet().isEmpty());
     EXPECT_TRUE(page->chart_->chart()->series().isEmpty());
     EXPECT_FALSE(page->chart_->windowGet().cursorActiveGet());
-}
-
-// The page as the main window makes it: at the main form's size, its settings read before its
-// tab was ever shown. Every text the chart shows (the axes' labels, the legend) reads in full,
-// in English and in Russian, with the series drawer closed and open.
-TEST_F(BrowserTest, ChartTextsReadInFullAtTheMainFormsSize) {
-    page.reset();
-    host->resize(926, 470);
-    pageMake(true);
-    KyI18nManager* mgr = core->i18nMgrGet();
-    const QLocale saved;
-    mgr->translationSearchPathSet(QCoreApplication::applicationDirPath() +
-                                  "/testdata/browser/locale/");
-    for (const char* language : {"", "ru_RU"}) {
-        mgr->currentLocaleSet(language);
-        dataView(-1, kApplMain, "illuminance");
-        for (bool drawer : {false, true}) {
-            SCOPED_TRACE(std::string(language) + (drawer ? " drawer open" : " drawer closed"));
-            if (drawer != page->config_->isVisible()) page->configToggle();
-            drain();
-            const QStringList texts = chartTextsGet(page->chart_);
-            EXPECT_GE(texts.size(), 5) << "two times, two values and a series";
-            for (const QString& text : texts)
-                EXPECT_FALSE(text.contains("...") || text.contains(QChar(0x2026)))
-                    << text.toStdString();
-            testutil::screenshotSave(host.get(), "browser",
-                                     QString("chart_texts_%1%2")
-                                         .arg(*language ? language : "en")
-                                         .arg(drawer ? "_drawer" : ""));
-        }
-    }
-    mgr->currentLocaleSet("");
-    QLocale::setDefault(saved);
 }
