@@ -7,28 +7,18 @@
 #include <functional>
 #include <mutex>
 
-#include "kycore_gui/KyUtilities.h"
-
 class KyGuiRelay {
 public:
-    explicit KyGuiRelay(QObject* receiver) : receiver_(receiver) {}
+    // Made on the receiver's thread: the calls go to a child of the receiver.
+    explicit KyGuiRelay(QObject* receiver);
 
-    // False when closed.
-    bool post(std::function<void()> fn) {
-        std::lock_guard<std::mutex> l(lock_);
-        if (!receiver_) return false;
-        // Run from the event loop: a failure is logged and shown, never let through.
-        QMetaObject::invokeMethod(
-            receiver_, [fn = std::move(fn)] { KyUtilities::guarded(fn); }, Qt::QueuedConnection);
-        return true;
-    }
+    // False when closed. Run from the event loop: a failure is logged and
+    // shown, never let through.
+    bool post(std::function<void()> fn);
     // Called by the receiver before it goes.
-    void close() {
-        std::lock_guard<std::mutex> l(lock_);
-        receiver_ = nullptr;
-    }
+    void close();
 
 private:
     std::mutex lock_;
-    QObject* receiver_;  // guarded by lock_; null once closed
+    QObject* agent_;  // guarded by lock_; runs the calls; null once closed
 };
