@@ -214,82 +214,86 @@ bool KyBrowserChartPane::chartFill() {
     chartDtable_ = data_->dataTypeGet();
     chartSettingsLoad();
     if (seriesConfig_.isEmpty()) return false;
-    std::vector<KyBrowserChart::Series> series;
-    const SeriesRecords records = seriesRecordsRead();
-    for (size_t i = 0; i < seriesConfig_.count(); ++i)
-        if (auto s = chartSeriesCreate(seriesConfig_.keyAt(i), records))
-            series.push_back(std::move(*s));
+    std::vector<KyBrowserChart::Series> series = chartSeriesCreate();
     if (series.empty()) return false;
     chart_->seriesSet(std::move(series));
     return true;
 }
 
-KyBrowserChartPane::SeriesRecords KyBrowserChartPane::seriesRecordsRead() const {
+KyBrowserChartPane::SeriesSources KyBrowserChartPane::seriesSourcesGet() const {
+    SeriesSources out;
+    const TDataSet* ds = grid_->dataSetGet();
+    out.ts = ds ? ds->FindField("ts") : nullptr;
+    if (!out.ts) return out;
+    for (size_t i = 0; i < seriesConfig_.count(); ++i) {
+        const KyString& id = seriesConfig_.keyAt(i);
+        const TField* f = ds->FindField(id);
+        const TFmeDataChartingConfigItem* row = seriesConfigFindById(id);
+        if (!f || !row) continue;
+        KyBrowserChart::Series& s = out.series.emplace_back();
+        s.id = id;
+        s.title = row->titleGet().qt();
+        s.visible = row->visibleGet();
+        s.color = row->colorGet();
+        s.width = row->widthGet();
+        out.fields.push_back(f);
+    }
+    return out;
+}
+
+std::vector<KyBrowserChart::Series> KyBrowserChartPane::chartSeriesCreate() const {
+    SeriesSources sources = seriesSourcesGet();
+    std::vector<KyBrowserChart::Series>& series = sources.series;
+    if (series.empty()) return {};
     const KyDataSetGroupModel* m = grid_;
     const TDataSet* ds = m->dataSetGet();
-    const TField* ts = ds ? ds->FindField("ts") : nullptr;
-    SeriesRecords out;
-    if (!ts) return out;
-    out.records.reserve(size_t(m->recordCountGet()));
-    // Stored texts are read directly; any other value the exact way, as the grid shows it.
+    // The cells read as stored, in one walk of a record: the time stamp's text, the values of
+    // real columns (never the formatted text); any other value the exact way, as the grid
+    // shows it.
+    std::vector<const TField*> stored;
+    const int tsCell = sources.ts->FieldKind() == fkData ? 0 : -1;
+    if (tsCell == 0) stored.push_back(sources.ts);
+    std::vector<int> cellOf;  // by series; -1 for none
+    for (const TField* f : sources.fields) {
+        const bool direct = f->FieldKind() == fkData && fieldTypeIsReal(f->DataType());
+        cellOf.push_back(direct ? int(stored.size()) : -1);
+        if (direct) stored.push_back(f);
+    }
+    std::vector<TDataSet::StoredCell> cells(stored.size());
     KyDateTimeMsecsReader reader;
-    const bool stored = ts->FieldKind() == fkData;
+    const auto xGet = [&](int dataRow) -> std::optional<qint64> {
+        if (tsCell == 0 && cells[0].type == TDataSet::cellText)
+            if (auto x = reader.read(cells[0].bytes, cells[0].size)) return x;
+        const KyVariant v = ds->ValueAtRow(dataRow, sources.ts);
+        if (v.isNull()) return std::nullopt;
+        return v.asDateTime().qt().toMSecsSinceEpoch();
+    };
+    const auto yGet = [&](int dataRow, size_t k) -> std::optional<double> {
+        if (cellOf[k] >= 0) {
+            const TDataSet::StoredCell& c = cells[size_t(cellOf[k])];
+            if (c.type == TDataSet::cellNull) return std::nullopt;
+            if (c.type == TDataSet::cellReal) return c.real;
+            if (c.type == TDataSet::cellInt) return double(c.integer);
+        }
+        const KyVariant y = ds->ValueAtRow(dataRow, sources.fields[k]);
+        return y.isNull() ? std::nullopt : std::optional(y.asDouble());
+    };
     for (int g = 0; g < m->groupCountGet(); ++g) {
         const QModelIndex group = m->index(g, 0);
         for (int r = 0; r < m->rowCount(group); ++r) {
             const QModelIndex record = m->index(r, 0, group);
             const int dataRow = m->dataRowGet(record);
-            std::optional<qint64> x;
-            if (stored) {
-                const TDataSet::StoredCell c = ds->StoredAtRow(dataRow, ts);
-                if (c.type == TDataSet::cellText) x = reader.read(c.bytes, c.size);
-            }
-            if (!x) {
-                const KyVariant v = ds->ValueAtRow(dataRow, ts);
-                if (v.isNull()) continue;
-                x = v.asDateTime().qt().toMSecsSinceEpoch();
-            }
-            out.records.push_back({dataRow, double(*x), m->idGet(record)});
+            ds->StoredAtRow(dataRow, stored, cells.data());
+            const std::optional<qint64> x = xGet(dataRow);
+            if (!x) continue;
+            const qint64 id = m->idGet(record);
+            for (size_t k = 0; k < series.size(); ++k)
+                series[k].data.pointAdd(double(*x), yGet(dataRow, k), id);
         }
-        out.groupEnds.push_back(out.records.size());
+        for (KyBrowserChart::Series& s : series) s.data.groupBreak();
     }
-    return out;
-}
-
-std::optional<KyBrowserChart::Series> KyBrowserChartPane::chartSeriesCreate(
-    const KyString& id, const SeriesRecords& records) const {
-    const TDataSet* ds = grid_->dataSetGet();
-    const TField* f = ds ? ds->FindField(id) : nullptr;
-    const TFmeDataChartingConfigItem* row = seriesConfigFindById(id);
-    if (!ds || !ds->FindField("ts") || !f || !row) return std::nullopt;
-    KyBrowserChart::Series s;
-    s.id = id;
-    s.title = row->titleGet().qt();
-    s.visible = row->visibleGet();
-    s.color = row->colorGet();
-    s.width = row->widthGet();
-    // Stored values (never the formatted text); reals and integers of a real column directly.
-    const bool stored = f->FieldKind() == fkData && fieldTypeIsReal(f->DataType());
-    const auto yGet = [&](int dataRow) -> std::optional<double> {
-        if (stored) {
-            const TDataSet::StoredCell c = ds->StoredAtRow(dataRow, f);
-            if (c.type == TDataSet::cellNull) return std::nullopt;
-            if (c.type == TDataSet::cellReal) return c.real;
-            if (c.type == TDataSet::cellInt) return double(c.integer);
-        }
-        const KyVariant y = ds->ValueAtRow(dataRow, f);
-        return y.isNull() ? std::nullopt : std::optional(y.asDouble());
-    };
-    size_t at = 0;
-    for (const size_t end : records.groupEnds) {
-        for (; at < end; ++at) {
-            const SeriesRecords::Record& r = records.records[at];
-            s.data.pointAdd(r.x, yGet(r.row), r.id);
-        }
-        s.data.groupBreak();
-    }
-    s.data.timeSort();
-    return s;
+    for (KyBrowserChart::Series& s : series) s.data.timeSort();
+    return std::move(series);
 }
 
 // ---- series settings -------------------------------------------------------------------

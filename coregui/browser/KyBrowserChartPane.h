@@ -18,6 +18,7 @@ class QComboBox;
 class QListWidget;
 class QListWidgetItem;
 class TDmPersistentData;
+class TField;
 class TFmeDataChartingConfigItem;
 
 class KyBrowserChartPane : public QObject {
@@ -64,20 +65,17 @@ public:
 private:
     void chartCreate(QWidget* parent);
     void drawerCreate(QWidget* page);
-    // The records the series share, in the grid's order, each read once: those with a time
-    // stamp, with their time and id, and where each group ends.
-    struct SeriesRecords {
-        struct Record {
-            int row;  // in the data set
-            double x;
-            qint64 id;
-        };
-        std::vector<Record> records;
-        std::vector<size_t> groupEnds;
+    // The series of the described columns that the records hold, with the rows' columns they
+    // are read from (the time stamp's first).
+    struct SeriesSources {
+        std::vector<KyBrowserChart::Series> series;
+        const TField* ts = nullptr;
+        std::vector<const TField*> fields;  // by series
     };
-    SeriesRecords seriesRecordsRead() const;
-    std::optional<KyBrowserChart::Series> chartSeriesCreate(const KyString& id,
-                                                            const SeriesRecords& records) const;
+    SeriesSources seriesSourcesGet() const;
+    // The points of every series from the grid's records in its order, each record read once
+    // for all series: those with a time stamp; a group ends each series' open line.
+    std::vector<KyBrowserChart::Series> chartSeriesCreate() const;
 
     KyActionList* acts_;
     TDmPersistentData* data_;

@@ -304,12 +304,17 @@ bool TDataSet::IsNullAtRow(int row, const TField* f) const {
     return CellType(*cellFind(row, f->dataIndex_)) == cellNull;
 }
 
-TDataSet::StoredCell TDataSet::StoredAtRow(int row, const TField* f) const {
+void TDataSet::storedRowCheck(int row) const {
     activeCheck();
     if (row < 0 || row >= rowCountGet())
         throw KyException("Row %d is out of range (%d rows)", row, rowCountGet());
+}
+
+void TDataSet::storedFieldCheck(const TField* f) {
     if (f->kind_ != fkData) throw KyException("Field '%s' holds no stored value", f->FieldName());
-    const char* p = cellFind(row, f->dataIndex_);
+}
+
+TDataSet::StoredCell TDataSet::storedCellRead(const char* p) {
     StoredCell c;
     c.type = CellType(*p++);
     switch (c.type) {
@@ -328,6 +333,27 @@ TDataSet::StoredCell TDataSet::StoredAtRow(int row, const TField* f) const {
             break;
     }
     return c;
+}
+
+TDataSet::StoredCell TDataSet::StoredAtRow(int row, const TField* f) const {
+    storedRowCheck(row);
+    storedFieldCheck(f);
+    return storedCellRead(cellFind(row, f->dataIndex_));
+}
+
+void TDataSet::StoredAtRow(int row, std::span<const TField* const> fields, StoredCell* out) const {
+    storedRowCheck(row);
+    const char* p = nullptr;
+    int at = 0;  // the cell p starts
+    for (const TField* f : fields) {
+        storedFieldCheck(f);
+        if (!p || f->dataIndex_ < at) {
+            p = rowRecordGet(row);
+            at = 0;
+        }
+        for (; at < f->dataIndex_; ++at) p = cellSkip(p);
+        *out++ = storedCellRead(p);
+    }
 }
 
 KyVariant TDataSet::fieldValueAtRow(const TField* f, int row) const {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ public:
         qsizetype size = 0;
     };
     StoredCell StoredAtRow(int row, const TField* f) const;
+    // Several data fields' cells at a row (out[i] for fields[i]) in one walk of its record
+    // when the fields come in their stored order, as a set's columns do.
+    void StoredAtRow(int row, std::span<const TField* const> fields, StoredCell* out) const;
 
     int FieldCount() const { return int(fields_.size()); }
     TField* Fields(int i) const { return fields_.at(size_t(i)).get(); }
@@ -231,6 +235,9 @@ private:
     const char* rowRecordGet(int row) const;
     const char* cellFind(int row, int index) const;
     static const char* cellSkip(const char* p);
+    static StoredCell storedCellRead(const char* p);
+    void storedRowCheck(int row) const;
+    static void storedFieldCheck(const TField* f);
     // Stores the record in rowBuf_ and gives its reference.
     uint32_t recordStore();
     void rowRemove(int row);

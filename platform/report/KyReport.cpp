@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 #include "kycore/KyException.h"
 #include "report/KyReportText.h"
@@ -59,6 +62,41 @@ QString rawText(sqlite3_stmt* row, int col) {
             return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, col)),
                                      sqlite3_column_bytes(row, col));
     }
+}
+
+// out becomes the n bytes at text, in the room it has.
+void bytesSet(QByteArray& out, const char* text, qsizetype n) {
+    out.resize(n);
+    std::memcpy(out.data(), text, size_t(n));
+}
+
+// d with that many decimals as QByteArray::setNum(d, 'f', decimals) writes it, when d is the
+// double nearest to a number m / 10^decimals (as stored readings mostly are): that number is the
+// nearest one with that many decimals, with no tie to break, while the doubles near d lie closer
+// together than a quarter of the last decimal. Written from the whole number m.
+bool fixedFromDecimal(QByteArray& out, double d, int decimals) {
+    static constexpr double pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimals >= int(std::size(pow10)) || !(std::fabs(d) * pow10[decimals] < 0x1p50))
+        return false;
+    const double m = std::round(d * pow10[decimals]);
+    if (m / pow10[decimals] != d) return false;
+    char text[32];
+    char* const end = text + sizeof text;
+    char* at = end;
+    auto digits = static_cast<uint64_t>(std::fabs(m));
+    for (int i = 0; i < decimals; ++i, digits /= 10) *--at = char('0' + digits % 10);
+    if (decimals > 0) *--at = '.';
+    do {
+        *--at = char('0' + digits % 10);
+        digits /= 10;
+    } while (digits);
+    if (m < 0) *--at = '-';  // a zero is written without a sign
+    bytesSet(out, at, end - at);
+    return true;
+}
+
+void fixedSet(QByteArray& out, double d, int decimals) {
+    if (!fixedFromDecimal(out, d, decimals)) out.setNum(d, 'f', decimals);
 }
 
 }  // namespace
@@ -314,13 +352,20 @@ void KyReport::cellUtf8Get(sqlite3_stmt* row, const Column& c, QByteArray& out) 
     // that are no UTF-8).
     const int type = sqlite3_column_type(row, c.index);
     if (c.decimals >= 0 && (type == SQLITE_INTEGER || type == SQLITE_FLOAT)) {
-        out.setNum(sqlite3_column_double(row, c.index), 'f', c.decimals);
+        fixedSet(out, sqlite3_column_double(row, c.index), c.decimals);
         return;
     }
     switch (type) {
-        case SQLITE_INTEGER:
-            out.setNum(sqlite3_column_int64(row, c.index));
+        case SQLITE_NULL:
+            out.resize(0);  // as rawText has it, keeping the buffer's room
             return;
+        case SQLITE_INTEGER: {
+            char text[24];
+            const auto r =
+                std::to_chars(text, text + sizeof text, sqlite3_column_int64(row, c.index));
+            bytesSet(out, text, r.ptr - text);
+            return;
+        }
         case SQLITE_FLOAT:
             out.setNum(sqlite3_column_double(row, c.index), 'g', QLocale::FloatingPointShortest);
             return;
@@ -442,17 +487,21 @@ void KyReport::pageDraw(QPainter& p, int page) {
 void KyReport::rowsStream(
     const std::function<void(sqlite3_stmt* row, const KyString* group)>& rowDo) {
     if (!prepared_) throw KyException("The report is not prepared");
-    sqlite3_stmt* row = query_.restart();
     QByteArray lastGroup;
     bool first = true;
-    while (query_.step()) {
-        if (groupIndex_ >= 0 && (groupChanged(row, lastGroup) || first)) {
-            const KyString group = textExpand(tpl_.group.text, row, -1);
-            rowDo(row, &group);
-        } else {
-            rowDo(row, nullptr);
+    const size_t chunk = KyReportQuery::streamSlots;
+    for (size_t at = 0; at < keys_.size(); at += chunk) {
+        sqlite3_stmt* row =
+            query_.streamRun(keys_.data() + at, int(std::min(chunk, keys_.size() - at)));
+        while (query_.stepStream()) {
+            if (groupIndex_ >= 0 && (groupChanged(row, lastGroup) || first)) {
+                const KyString group = textExpand(tpl_.group.text, row, -1);
+                rowDo(row, &group);
+            } else {
+                rowDo(row, nullptr);
+            }
+            first = false;
         }
-        first = false;
     }
 }
 

@@ -5,8 +5,9 @@
 // (8 bytes a record) and each page's first position, so a page is drawn from
 // its keys alone and a huge selection never sits in memory. The same pass
 // records the outline: each group header's text and the page it starts on,
-// one entry a group. Printing and the exports draw or stream from there; the
-// tabular exports run the SELECT again.
+// one entry a group. Printing and the exports draw or stream from there: the
+// tabular exports read the records back by their keys, without sorting the
+// selection again, and write the report the preview shows.
 //
 // The connection's thread (the GUI thread) only.
 #include <QMarginsF>
@@ -106,8 +107,9 @@ public:
     bool hasGroup() const { return groupIndex_ >= 0; }
     KyString groupLabelGet();
 
-    // Walks the SELECT again from its start: row receives each record and,
-    // when it opens a group, the group header's text (empty otherwise).
+    // Walks the prepared records in report order, read back by their keys (a
+    // record deleted since is left out): row receives each record and, when
+    // it opens a group, the group header's text (empty otherwise).
     void rowsStream(const std::function<void(sqlite3_stmt* row, const KyString* group)>& row);
     // A cell as the report shows it.
     KyString cellText(sqlite3_stmt* row, const Column& c) const;

@@ -5,21 +5,27 @@
 #include "report/KyReport.h"
 #include "report/KyReportExport.h"
 
+namespace {
+
+constexpr size_t kChunk = 65536;
+
+}  // namespace
+
 QByteArray KyReportExportCsv::field(const QString& text) {
-    QByteArray out;
+    std::string out;
     fieldAppend(out, text.toUtf8());
-    return out;
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
-void KyReportExportCsv::fieldAppend(QByteArray& out, QByteArrayView utf8) {
+void KyReportExportCsv::fieldAppend(std::string& out, QByteArrayView utf8) {
     out += '"';
     for (qsizetype from = 0;;) {
         const qsizetype quote = utf8.indexOf('"', from);
         if (quote < 0) {
-            out += utf8.sliced(from);
+            out.append(utf8.data() + from, size_t(utf8.size() - from));
             break;
         }
-        out += utf8.sliced(from, quote + 1 - from);
+        out.append(utf8.data() + from, size_t(quote + 1 - from));
         out += '"';
         from = quote + 1;
     }
@@ -30,15 +36,17 @@ void KyReportExportCsv::save(KyReport& r, const KyString& path) {
     KyReportExport::fileWrite(path, [&](QSaveFile& f) {
         const auto counter = KyReportExport::progressCounter(r);
         // Lines are put together in one buffer written every 64 KB; each cell's text in
-        // another, both reused.
-        QByteArray out, cell;
+        // another, both reused (a standard string appends without Qt's checks for sharing).
+        std::string out;
+        out.reserve(2 * kChunk);
+        QByteArray cell;
         bool lineStart = true;
         auto lineEnd = [&] {
             out += "\r\n";
             lineStart = true;
-            if (out.size() > 65536) {
-                f.write(out);
-                out.resize(0);
+            if (out.size() > kChunk) {
+                f.write(out.data(), qint64(out.size()));
+                out.clear();
             }
         };
         auto add = [&](QByteArrayView utf8) {
@@ -60,7 +68,7 @@ void KyReportExportCsv::save(KyReport& r, const KyString& path) {
             lineEnd();
             counter();
         });
-        f.write(out);
+        f.write(out.data(), qint64(out.size()));
         r.progressStop(int(r.recordCountGet()));
     });
 }

@@ -2,6 +2,8 @@
 // The report's records as CSV: a heading line, then one line per record,
 // fields separated by ";", every field quoted with inner quotes doubled,
 // UTF-8, CRLF line ends. With a group, its header text is the first field.
+#include <string>
+
 #include "kycore/KyString.h"
 
 class KyReport;
@@ -13,5 +15,5 @@ public:
 
 private:
     // Appends utf8 as one quoted field.
-    static void fieldAppend(QByteArray& out, QByteArrayView utf8);
+    static void fieldAppend(std::string& out, QByteArrayView utf8);
 };

@@ -4,7 +4,8 @@
 // numbers in the column's display format, time stamps as dates. With a
 // group, its header text is the first column. A sheet that reaches Excel's
 // row limit goes on in the next sheet. The workbook's author is the
-// report's creator.
+// report's creator. The records are read on the calling thread (the
+// connection's) while a thread of its own writes the workbook.
 #include "kycore/KyString.h"
 
 class KyReport;

@@ -26,6 +26,7 @@ void KyReportQuery::open(sqlite3* db, const KyString& sql, const ParamGet& param
 void KyReportQuery::close() {
     main_.finalize();
     page_.finalize();
+    stream_.finalize();
     slots_ = 0;
     names_.clear();
     dateTime_.clear();
@@ -57,33 +58,52 @@ bool KyReportQuery::step() {
 }
 
 void KyReportQuery::pageSlotsSet(int count, const KyString& keyField) {
-    page_.finalize();
     slots_ = std::max(1, count);
+    keyedPrepare(page_, slots_, keyField);
+    keyedPrepare(stream_, streamSlots, keyField);
+}
+
+void KyReportQuery::keyedPrepare(KyDbStatement& st, int slotCount, const KyString& keyField) {
+    st.finalize();
     // The keys as the outer loop of the join: each is one look-up by key
     // instead of a pass over the whole selection, in the keys' order.
     QString values;
-    for (int i = 1; i <= slots_; ++i) values += QString("%1(%2, ?%2)").arg(i > 1 ? "," : "").arg(i);
+    for (int i = 1; i <= slotCount; ++i)
+        values += QString("%1(%2, ?%2)").arg(i > 1 ? "," : "").arg(i);
     QString key = keyField.qt();
     key.replace("]", "]]");
     const QString text = "WITH [kyreport_keys]([pos], [key]) AS (VALUES " + values +
                          ") SELECT [kyreport_r].* FROM [kyreport_keys] CROSS JOIN (" + sql_.qt() +
                          ") AS [kyreport_r] ON [kyreport_r].[" + key +
                          "]=[kyreport_keys].[key] ORDER BY [kyreport_keys].[pos]";
-    page_.prepare(db_, text);
-    bindAll(page_, slots_ + 1);
+    st.prepare(db_, text);
+    bindAll(st, slotCount + 1);
+}
+
+sqlite3_stmt* KyReportQuery::keyedRun(KyDbStatement& st, int slotCount, const int64_t* keys,
+                                      int count) {
+    st.reset();
+    sqlite3_stmt* h = st.handleGet();
+    // The key slots are ?1 to ?slotCount; the template's named parameters follow them.
+    for (int i = 0; i < slotCount; ++i) {
+        if (i < count)
+            sqlite3_bind_int64(h, i + 1, keys[i]);
+        else
+            sqlite3_bind_null(h, i + 1);
+    }
+    return h;
 }
 
 sqlite3_stmt* KyReportQuery::pageRun(const int64_t* keys, int count) {
-    page_.reset();
-    sqlite3_stmt* st = page_.handleGet();
-    // The key slots are ?1 to ?slots; the template's named parameters follow them.
-    for (int i = 0; i < slots_; ++i) {
-        if (i < count)
-            sqlite3_bind_int64(st, i + 1, keys[i]);
-        else
-            sqlite3_bind_null(st, i + 1);
-    }
-    return st;
+    return keyedRun(page_, slots_, keys, count);
+}
+
+sqlite3_stmt* KyReportQuery::streamRun(const int64_t* keys, int count) {
+    return keyedRun(stream_, streamSlots, keys, count);
+}
+
+bool KyReportQuery::stepStream() {
+    return stream_.step();
 }
 
 bool KyReportQuery::stepPage() {

@@ -1,8 +1,9 @@
 #pragma once
 // The statements of one report on the database connection it is given: the
-// template's SELECT, stepped forward only (the counting pass and the
-// streaming exports), and the statement that reads one page's records back
-// by their keys. Nothing is fetched into memory beyond the current row.
+// template's SELECT, stepped forward only (the counting pass), and the
+// statements that read records back by their keys: one page's, and every
+// record's a run of keys at a time for the exports. Nothing is fetched into
+// memory beyond the current row.
 // The connection's thread only.
 #include <functional>
 #include <vector>
@@ -39,15 +40,24 @@ public:
     void pageSlotsSet(int count, const KyString& keyField);
     sqlite3_stmt* pageRun(const int64_t* keys, int count);
     bool stepPage();
+    // The same for the exports of every record, streamSlots keys a run: a
+    // run costs more the fewer keys it takes, and a statement takes at most
+    // 999 parameters in older SQLite builds.
+    static constexpr int streamSlots = 512;
+    sqlite3_stmt* streamRun(const int64_t* keys, int count);
+    bool stepStream();
 
 private:
     // Binds the named parameters from index first on.
     void bindAll(KyDbStatement& st, int first);
+    void keyedPrepare(KyDbStatement& st, int slotCount, const KyString& keyField);
+    sqlite3_stmt* keyedRun(KyDbStatement& st, int slotCount, const int64_t* keys, int count);
     KyString sql_;
     ParamGet paramGet_;
     sqlite3* db_ = nullptr;
     KyDbStatement main_;
     KyDbStatement page_;
+    KyDbStatement stream_;
     int slots_ = 0;
     KyStringArray names_;
     std::vector<bool> dateTime_;

@@ -101,6 +101,37 @@ TEST_F(QueryTest, FirstValueFetchGivesWhatOpenGives) {
 // A kept query types each value again when what it reads changes under it:
 // another storage class in an untyped column, or a table made anew with
 // another declared type (the engine re-prepares the statement).
+// A row's stored cells read together are those read one by one, whatever the order asked for.
+TEST_F(QueryTest, StoredCellsOfARowReadTogetherAreThoseReadAlone) {
+    TFDQuery q(conn.get());
+    q.SetSQL(
+        "SELECT * FROM (VALUES (1, 2.5, 'ab', x'00ff', NULL), "
+        "(NULL, -7, 'Ä longer text', NULL, 0.25), (-300000, NULL, '', x'', 'z'))");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 3);
+    const TField* f[5];
+    for (int i = 0; i < 5; ++i) f[i] = q.Fields(i);
+    const std::vector<std::vector<const TField*>> orders{{f[0], f[1], f[2], f[3], f[4]},
+                                                         {f[4], f[3], f[2], f[1], f[0]},
+                                                         {f[2], f[0], f[2], f[4]},
+                                                         {}};
+    const auto same = [](const TDataSet::StoredCell& a, const TDataSet::StoredCell& b) {
+        return a.type == b.type && a.integer == b.integer && a.real == b.real &&
+               QByteArrayView(a.bytes, a.size) == QByteArrayView(b.bytes, b.size);
+    };
+    for (int row = 0; row < 3; ++row) {
+        for (const auto& order : orders) {
+            std::vector<TDataSet::StoredCell> cells(order.size());
+            q.StoredAtRow(row, order, cells.data());
+            for (size_t i = 0; i < order.size(); ++i)
+                EXPECT_TRUE(same(cells[i], q.StoredAtRow(row, order[i])))
+                    << "row " << row << ", " << order[i]->FieldName().qt().toStdString();
+        }
+    }
+    TDataSet::StoredCell cell;
+    EXPECT_THROW(q.StoredAtRow(3, std::vector<const TField*>{f[0]}, &cell), KyException);
+}
+
 TEST_F(QueryTest, AKeptFirstValueFetchFollowsTheValuesAndTheSchema) {
     conn->ExecSQL("CREATE TABLE kv (k INTEGER PRIMARY KEY, x DATETIME, y)");
     conn->ExecSQL("INSERT INTO kv VALUES (1, '2024-01-02 03:04:05.000', 5), (2, NULL, 'five')");

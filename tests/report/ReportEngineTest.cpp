@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <random>
+
 #include "kycore/KyException.h"
 #include "report/KyReport.h"
 #include "report/KyReportColumn.h"
 #include "report/KyReportExportCsv.h"
+#include "report/KyReportExportXlsx.h"
 #include "report/KyReportText.h"
 #include "tests/common/TestUtil.h"
 
@@ -160,6 +168,30 @@ TEST_F(KyReportOnMemoryDb, PagesHoldEveryRecordOnceInOrderAndDataTableEntersAsId
     EXPECT_EQ(cells.back(), "0.25");
 }
 
+// The exports write the report the preview shows: the prepared records in their order, read
+// back by their keys with their present values; one deleted since is left out, one added since
+// is not in it.
+TEST_F(KyReportOnMemoryDb, StreamingGivesThePreparedRecordsInTheirOrder) {
+    templateSet("SELECT k, v FROM t ORDER BY v DESC, k");
+    r.prepare();
+    sqlite3_exec(db,
+                 "DELETE FROM t WHERE k = 250; INSERT INTO t VALUES (1000, 9999); "
+                 "UPDATE t SET v = 0 WHERE k = 500",
+                 nullptr, nullptr, nullptr);
+    std::vector<int64_t> keys;
+    std::vector<QString> cells;
+    r.rowsStream([&](sqlite3_stmt* row, const KyString*) {
+        keys.push_back(sqlite3_column_int64(row, 0));
+        cells.push_back(r.cellText(row, r.columnsGet()[0]).qt());
+    });
+    std::vector<int64_t> expected;
+    for (int64_t k = 500; k >= 1; --k)
+        if (k != 250) expected.push_back(k);
+    EXPECT_EQ(keys, expected);
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.front(), "0.00");
+}
+
 // The exports take a cell's UTF-8 straight from the statement: the bytes are those of the
 // cell's text as the pages show it, a byte order mark and bytes that are no UTF-8 included.
 TEST_F(KyReportOnMemoryDb, CellBytesAreTheShownTextInUtf8) {
@@ -176,11 +208,183 @@ TEST_F(KyReportOnMemoryDb, CellBytesAreTheShownTextInUtf8) {
         r.cellUtf8Get(row, r.columnsGet()[0], cell);
         bytes << cell;
     });
-    const QList<QByteArray> expected{"\xC3\x84 text", "A",    "A\xEF\xBF\xBD", "0.00",
-                                     "0.13",            "",     "say \"hi\"",     "2.00"};
+    const QList<QByteArray> expected{"\xC3\x84 text", "A", "A\xEF\xBF\xBD", "0.00",
+                                     "0.13",          "",  "say \"hi\"",    "2.00"};
     EXPECT_EQ(bytes, expected);
     ASSERT_EQ(shown.size(), expected.size());
     for (qsizetype i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].toUtf8(), expected[i]) << i;
+}
+
+// The .xlsx sheet's values are read back with Python's zip and XML modules.
+QString xlsxValuesGet(const QString& file) {
+    const char* script = R"PY(
+import sys, zipfile, xml.dom.minidom as m
+sheet = m.parseString(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))
+rows = sheet.getElementsByTagName('row')
+print(len(rows) - 1)
+print(' '.join(c.getElementsByTagName('v')[0].firstChild.data
+               for r in rows[1:] for c in r.getElementsByTagName('c')))
+)PY";
+    QProcess p;
+    p.start("python3", {"-c", script, file});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) return p.readAllStandardError();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The sheet is written on a thread of its own from batches of rows: every record arrives
+// once and in order across many batches, and an error on either side ends the export with
+// that error and no file.
+TEST_F(KyReportOnMemoryDb, XlsxHoldsEveryRecordInOrderAndEndsWithTheErrorOfEitherSide) {
+    sqlite3_exec(db,
+                 "WITH RECURSIVE n(i) AS (SELECT 501 UNION ALL SELECT i+1 FROM n WHERE i<20000) "
+                 "INSERT INTO t SELECT i, i / 4.0 FROM n",
+                 nullptr, nullptr, nullptr);
+    templateSet(
+        "SELECT k, CASE WHEN v < -1 THEN abs(CAST(v AS INTEGER)) ELSE v END AS v FROM t "
+        "ORDER BY k DESC");
+    r.prepare();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("all.xlsx");
+    KyReportExportXlsx::save(r, file);
+
+    const struct {
+        const char* what;
+        const char* sql;  // run after preparing
+        QString path;
+        const char* message;
+    } cases[] = {
+        // A text beyond a cell's limit in the middle, and a workbook that cannot be made.
+        {"writing", "UPDATE t SET v = printf('%.40000c', 'x') WHERE k = 9000",
+         dir.filePath("writing.xlsx"), "exceeds Excel's limit"},
+        {"closing", "UPDATE t SET v = 1 WHERE k = 9000", dir.filePath("none/closing.xlsx"),
+         "Could not write"},
+        // The statement fails on a record in the middle (the absolute value of the least
+        // 64-bit integer); last, as preparing fails on it too.
+        {"reading", "UPDATE t SET v = -9223372036854775808.0 WHERE k = 9000",
+         dir.filePath("reading.xlsx"), "integer overflow"},
+    };
+    for (const auto& c : cases) {
+        r.prepare();
+        sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr);
+        const KyString got = testutil::messageOf([&] { KyReportExportXlsx::save(r, c.path); });
+        EXPECT_TRUE(got.qt().contains(c.message)) << c.what << ": " << got.qt().toStdString();
+        EXPECT_FALSE(QFile::exists(c.path)) << c.what;
+        EXPECT_FALSE(QFile::exists(c.path + ".part")) << c.what;
+    }
+    // Read last: the thread checker takes accesses under a lock for races once the process
+    // has started a program.
+    QStringList expected;
+    for (int k = 20000; k >= 1; --k) expected << QString::number(k / 4.0, 'g', 16);
+    EXPECT_EQ(xlsxValuesGet(file), QString("20000\n%1\n").arg(expected.join(' ')));
+}
+
+// A time stamp's text as the program stores it becomes a date, as does what sscanf's
+// "%4d-%2d-%2d %2d:%2d:%lf" takes in (date and minutes at least); any other text stays text.
+TEST_F(KyReportOnMemoryDb, XlsxTimeStampsBecomeDatesAndOtherTextsStayTexts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2024-01-13 01:08:29.123", "45304.047559294"},
+        {"2024-01-13", "45304.0"},
+        {"2024-01-13 01:08", "45304.047222222"},
+        {"2024-01-13 01:08:29", "45304.04755787"},
+        {"2024-01-13 01:08:29.", "45304.04755787"},
+        {" 2024-1-3 1:8:9", "45294.047326389"},
+        {"2024-01-13T01:08:29", "45304.0"},
+        {"2024-13-01 01:08", "text"},
+        {"2024-01-13 01", "text"},
+        {"soon", "text"},
+    };
+    QStringList values, expected;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        values << QString("(%1, '%2')").arg(i + 1).arg(cases[i].first);
+        expected << cases[i].second;
+    }
+    r.templateSet(
+        KyReportTemplate::parse(QString(kTemplate)
+                                    .arg("SELECT column1 AS k, column2 AS v FROM (VALUES " +
+                                         values.join(", ") + ") ORDER BY k")
+                                    .replace("type=\"number\"", "type=\"datetime\"")
+                                    .toUtf8(),
+                                "t"));
+    r.prepare();
+    QTemporaryDir dir;
+    KyReportExportXlsx::save(r, dir.filePath("t.xlsx"));
+    const char* script = R"PY(
+import sys, zipfile, xml.dom.minidom as m
+sheet = m.parseString(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))
+for row in sheet.getElementsByTagName('row')[1:]:
+    c = row.getElementsByTagName('c')[0]
+    v = c.getElementsByTagName('v')
+    print(repr(round(float(v[0].firstChild.data), 9)) if v else 'text')
+)PY";
+    QProcess p;
+    p.start("python3", {"-c", script, dir.filePath("t.xlsx")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+              expected)
+        << p.readAllStandardError().toStdString();
+}
+
+// A number's cell is written as Qt writes it, whatever its decimals: ties, signs, zeros,
+// neighbours of powers of two, values too large or too fine for the stored text to hold.
+TEST_F(KyReportOnMemoryDb, NumberCellsAreWrittenAsQtWritesThem) {
+    // Ties and signs, readings, sums and repeating fractions, large, tiny and extreme values.
+    std::vector<double> reals{0.0,         -0.0,         0.5,
+                              1.5,         2.5,          -2.5,
+                              0.05,        -0.05,        0.125,
+                              -0.125,      0.04,         -0.04,
+                              6355.8,      -6355.8,      0.1 + 0.2,
+                              1.0 / 3,     999.95,       99.995,
+                              1e15,        1e17,         0x1p50,
+                              0x1p50 / 10, 0x1p50 / 1e8, 1e21,
+                              1e-7,        5e-324,       1.7976931348623157e308,
+                              INFINITY,    -INFINITY};
+    std::mt19937_64 random(61);
+    for (int i = 0; i < 4000; ++i) {
+        const double scale[] = {1, 10, 100, 1000, 1e6};
+        reals.push_back(double(int64_t(random() % 20000000) - 10000000) / scale[i % 5]);
+        reals.push_back(std::ldexp(double(random() >> 11), int(random() % 80) - 70));
+    }
+    const std::vector<int64_t> ints{0, 1, -1, 42, INT64_MAX, INT64_MIN, 1LL << 53, (1LL << 53) + 1};
+    sqlite3_exec(db, "CREATE TABLE n (k INTEGER PRIMARY KEY, v)", nullptr, nullptr, nullptr);
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO n (v) VALUES (?)", -1, &put, nullptr);
+    for (double d : reals) {
+        sqlite3_bind_double(put, 1, d);
+        sqlite3_step(put);
+        sqlite3_reset(put);
+    }
+    for (int64_t i : ints) {
+        sqlite3_bind_int64(put, 1, i);
+        sqlite3_step(put);
+        sqlite3_reset(put);
+    }
+    sqlite3_finalize(put);
+    for (const char* format : {"", "0", "0.0", "0.00", "0.000", "%.6f", "%.8f", "%.9f"}) {
+        r.templateSet(KyReportTemplate::parse(
+            QString(kTemplate)
+                .arg("SELECT k, v FROM n ORDER BY k")
+                .replace("format=\"0.00\"", QString("format=\"%1\"").arg(format))
+                .toUtf8(),
+            "t"));
+        r.prepare();
+        const int decimals = KyReportColumn::decimalsOf(format);
+        int rows = 0;
+        QByteArray cell;
+        r.rowsStream([&](sqlite3_stmt* row, const KyString*) {
+            ++rows;
+            const double d = sqlite3_column_double(row, 1);
+            QByteArray expected;
+            if (decimals >= 0)
+                expected = QByteArray::number(d, 'f', decimals);
+            else if (sqlite3_column_type(row, 1) == SQLITE_INTEGER)
+                expected = QByteArray::number(qint64(sqlite3_column_int64(row, 1)));
+            else
+                expected = QLocale::c().toString(d, 'g', QLocale::FloatingPointShortest).toUtf8();
+            r.cellUtf8Get(row, r.columnsGet()[0], cell);
+            EXPECT_EQ(cell, expected) << format << " " << QByteArray::number(d, 'g', 17).data();
+        });
+        EXPECT_EQ(rows, int(reals.size() + ints.size())) << format;
+    }
 }
 
 }  // namespace
