@@ -1,58 +1,46 @@
 #include "kycore_gui/KyGuiRelay.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <deque>
 
 #include "kycore_gui/KyUtilities.h"
 
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
-
 namespace {
 
-// Qt's event queue hands an event over under a lock the thread checker cannot
-// see (Qt is built without it): the relay tells it of the hand-over, or it
-// would take the call's captures, and the event itself, for a race.
-void handOverRelease(QEvent* e) {
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(e);
-#endif
-}
-
-void handOverAcquire(QEvent* e) {
-#if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(e);
-#endif
-}
-
-// One call on its way to the agent's thread.
-class CallEvent : public QEvent {
-public:
-    explicit CallEvent(std::function<void()> fn) : QEvent(typeGet()), fn_(std::move(fn)) {}
-
-    static Type typeGet() {
-        static const Type type = Type(registerEventType());
-        return type;
-    }
-    void run() { KyUtilities::guarded(fn_); }
-
-private:
-    std::function<void()> fn_;
-};
-
-// Runs the calls posted to it; a child of the receiver, so that Qt drops the
-// calls still queued when the receiver goes.
+// Runs the calls handed to it on its thread; a child of the receiver, so that
+// the calls still waiting go with the receiver. The calls wait in a list under
+// a lock of ours, and the loop is asked to run them by name: every hand-over
+// goes through that lock, which the thread checker sees (Qt's own queue and
+// what it allocates, Qt being built without the checker, it cannot).
 class Agent : public QObject {
+    Q_OBJECT
 public:
     explicit Agent(QObject* receiver) : QObject(receiver) { setObjectName("KyGuiRelayAgent"); }
 
-    bool event(QEvent* e) override {
-        handOverAcquire(e);  // before anything of the event is read
-        if (e->type() != CallEvent::typeGet()) return QObject::event(e);
-        static_cast<CallEvent*>(e)->run();
-        return true;
+    void enqueue(std::function<void()> fn) {
+        std::lock_guard<std::mutex> l(lock_);
+        calls_.push_back(std::move(fn));
+        if (calls_.size() == 1) QMetaObject::invokeMethod(this, "run", Qt::QueuedConnection);
     }
+
+private slots:
+    // One call at a time: a call that waits in a loop of its own (a prompt)
+    // lets the next ones run there, in order.
+    void run() {
+        while (true) {
+            std::function<void()> fn;
+            {
+                std::lock_guard<std::mutex> l(lock_);
+                if (calls_.empty()) return;
+                fn = std::move(calls_.front());
+                calls_.pop_front();
+            }
+            KyUtilities::guarded(fn);
+        }
+    }
+
+private:
+    std::mutex lock_;
+    std::deque<std::function<void()>> calls_;  // guarded by lock_; in posting order
 };
 
 }  // namespace
@@ -62,9 +50,7 @@ KyGuiRelay::KyGuiRelay(QObject* receiver) : agent_(new Agent(receiver)) {}
 bool KyGuiRelay::post(std::function<void()> fn) {
     std::lock_guard<std::mutex> l(lock_);
     if (!agent_) return false;
-    auto* e = new CallEvent(std::move(fn));
-    handOverRelease(e);
-    QCoreApplication::postEvent(agent_, e);
+    static_cast<Agent*>(agent_)->enqueue(std::move(fn));
     return true;
 }
 
@@ -72,3 +58,5 @@ void KyGuiRelay::close() {
     std::lock_guard<std::mutex> l(lock_);
     agent_ = nullptr;
 }
+
+#include "KyGuiRelay.moc"

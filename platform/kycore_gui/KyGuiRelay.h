@@ -1,7 +1,7 @@
 #pragma once
 // Hands calls from any thread over to the thread of a receiver (the GUI
 // thread for widgets). Once closed, nothing more is posted; a call posted
-// before runs only while the receiver lives (Qt drops it with the receiver).
+// before runs only while the receiver lives (it goes with the receiver).
 // Shared (std::shared_ptr) by the receiver and the callbacks that post.
 #include <QObject>
 #include <functional>
