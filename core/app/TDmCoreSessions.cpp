@@ -262,7 +262,7 @@ void TDmCoreSessions::dtableRegisterForSession(const KyString& dtable, int64_t s
 
 void TDmCoreSessions::existingNodePreDelete(const KyString& dtable, int64_t sessionId,
                                             const KyDateTime& ts, TDataSet* tags) {
-    nodePreDelete(tableSaveGet(dtable), sessionId, ts, tags);
+    nodePreDelete(tableSaveGet(dtable), sessionId, ts.textGet(), tags);
 }
 
 const TDmCoreSessions::TableSave& TDmCoreSessions::tableSaveGet(const KyString& dtable) {
@@ -311,7 +311,9 @@ int64_t TDmCoreSessions::objectInsert(const TableSave& t, int64_t sessionId,
             obj->typeNameGet());
         return -1;
     }
-    nodePreDelete(t, sessionId, ts, tags);
+    // The stored text, made once for both statements.
+    const KyString tsText = ts.textGet();
+    nodePreDelete(t, sessionId, tsText, tags);
 
     // [statement, values]: "?" for the session id, the time stamp, then each value.
     static const KyString construct = QStringLiteral("tvdbDataSaveQryConstruct");
@@ -325,7 +327,7 @@ int64_t TDmCoreSessions::objectInsert(const TableSave& t, int64_t sessionId,
         throw KyException("The insert into '%s' takes %s values", t.dtable,
                           KyString::number(q->Params().Count()));
     q->Params()[0]->SetAsLargeInt(sessionId);
-    q->Params()[1]->SetAsDateTime(ts);
+    q->Params()[1]->SetAsString(tsText);
     for (size_t i = 0; i < values.size(); ++i) q->Params()[int(i) + 2]->SetValue(values[i]);
     q->ExecSQL();
 
@@ -334,7 +336,7 @@ int64_t TDmCoreSessions::objectInsert(const TableSave& t, int64_t sessionId,
     return id;
 }
 
-void TDmCoreSessions::nodePreDelete(const TableSave& t, int64_t sessionId, const KyDateTime& ts,
+void TDmCoreSessions::nodePreDelete(const TableSave& t, int64_t sessionId, const KyString& ts,
                                     TDataSet* tags) {
     if (!tags) return;
     static const KyString applianceTag = QString::fromLatin1(kApplianceTag);
@@ -344,7 +346,7 @@ void TDmCoreSessions::nodePreDelete(const TableSave& t, int64_t sessionId, const
     // :sid, :ts, :tid, :tval in that order.
     TFDQuery* q = t.preDelete;
     q->Params()[0]->SetAsLargeInt(sessionId);
-    q->Params()[1]->SetAsDateTime(ts);
+    q->Params()[1]->SetAsString(ts);
     q->Params()[2]->SetAsLargeInt(applianceId);
     q->Params()[3]->SetAsString(appliance);
     q->ExecSQL();

@@ -81,7 +81,8 @@ private:
     // Throws KyException for a name that is no data table.
     const TableSave& tableSaveGet(const KyString& dtable);
     void dtableRegister(const TableSave& t, int64_t sessionId);
-    void nodePreDelete(const TableSave& t, int64_t sessionId, const KyDateTime& ts, TDataSet* tags);
+    // ts in its stored text form, as the time stamp is bound.
+    void nodePreDelete(const TableSave& t, int64_t sessionId, const KyString& ts, TDataSet* tags);
     int64_t objectInsert(const TableSave& t, int64_t sessionId,
                          const KyIntfPtr<KyReflectedClassIntf>& obj, TDataSet* tags);
 

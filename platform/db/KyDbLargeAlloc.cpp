@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -14,16 +15,57 @@ size_t mappedSize(size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
-// Freed reusable buffers by their mapped size; any thread frees and takes them.
+// Freed buffers kept by their mapped size; any thread frees and takes them.
 struct Kept {
     std::mutex lock;
     std::vector<std::pair<void*, size_t>> buffers;  // guarded by lock
     size_t bytes = 0;                               // in buffers; guarded by lock
 };
 
-Kept& kept() {
-    static Kept* k = new Kept;  // never destroyed: buffers may be freed at exit
+// Never destroyed: buffers may be freed at exit.
+Kept& reusable() {
+    static Kept* k = new Kept;
     return *k;
+}
+Kept& lazy() {
+    static Kept* k = new Kept;
+    return *k;
+}
+
+// The last kept buffer of that mapped size (taken out: the one most likely still in memory),
+// else a new one.
+void* keptTake(Kept& k, size_t bytes) {
+    if (bytes < kLargeMin) return allocate(bytes);
+    const size_t n = mappedSize(bytes);
+    {
+        const std::lock_guard<std::mutex> hold(k.lock);
+        for (auto it = k.buffers.rbegin(); it != k.buffers.rend(); ++it)
+            if (it->second == n) {
+                void* p = it->first;
+                k.bytes -= n;
+                k.buffers.erase(std::next(it).base());
+                return p;
+            }
+    }
+    return allocate(bytes);
+}
+
+// Keeps the freed buffer while the kept ones stay within max bytes, else unmaps it.
+void keptPut(Kept& k, size_t max, void* p, size_t bytes) noexcept {
+    if (p && bytes >= kLargeMin) {
+        const size_t n = mappedSize(bytes);
+        const std::lock_guard<std::mutex> hold(k.lock);
+        if (k.bytes + n <= max) {
+            try {
+                k.buffers.emplace_back(p, n);
+                k.bytes += n;
+                return;
+            } catch (const std::bad_alloc&) {
+                // Not kept: unmapped below.
+            }
+        }
+    }
+    deallocate(p, bytes);
 }
 
 }  // namespace
@@ -55,38 +97,22 @@ void deallocate(void* p, size_t bytes) noexcept {
 }
 
 void* reusableAllocate(size_t bytes) {
-    if (bytes < kLargeMin) return allocate(bytes);
-    const size_t n = mappedSize(bytes);
-    {
-        Kept& k = kept();
-        const std::lock_guard<std::mutex> hold(k.lock);
-        for (auto it = k.buffers.begin(); it != k.buffers.end(); ++it)
-            if (it->second == n) {
-                void* p = it->first;
-                k.bytes -= n;
-                k.buffers.erase(it);
-                return p;
-            }
-    }
-    return allocate(bytes);
+    return keptTake(reusable(), bytes);
 }
 
 void reusableDeallocate(void* p, size_t bytes) noexcept {
-    if (p && bytes >= kLargeMin) {
-        const size_t n = mappedSize(bytes);
-        Kept& k = kept();
-        const std::lock_guard<std::mutex> hold(k.lock);
-        if (k.bytes + n <= kKeptMax) {
-            try {
-                k.buffers.emplace_back(p, n);
-                k.bytes += n;
-                return;
-            } catch (const std::bad_alloc&) {
-                // Not kept: unmapped below.
-            }
-        }
-    }
-    deallocate(p, bytes);
+    keptPut(reusable(), kKeptMax, p, bytes);
+}
+
+void* lazyAllocate(size_t bytes) {
+    return keptTake(lazy(), bytes);
+}
+
+void lazyDeallocate(void* p, size_t bytes) noexcept {
+    // Pages the system may take back are no memory of ours; without that advice, none is kept.
+    if (p && bytes >= kLargeMin && ::madvise(p, mappedSize(bytes), MADV_FREE) != 0)
+        return deallocate(p, bytes);
+    keptPut(lazy(), kLazyMax, p, bytes);
 }
 
 }  // namespace KyDbLargeAlloc

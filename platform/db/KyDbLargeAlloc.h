@@ -22,6 +22,13 @@ constexpr size_t kKeptMax = size_t(16) << 20;
 void* reusableAllocate(size_t bytes);
 void reusableDeallocate(void* p, size_t bytes) noexcept;
 
+// The same for the data sets' row blocks, which every fill writes anew: freed ones (kLazyMax
+// bytes in all) are kept for the next fill, their pages left to the system to take back when it
+// needs them (MADV_FREE). A fill that finds them still there neither maps nor clears fresh pages.
+constexpr size_t kLazyMax = size_t(256) << 20;
+void* lazyAllocate(size_t bytes);
+void lazyDeallocate(void* p, size_t bytes) noexcept;
+
 }  // namespace KyDbLargeAlloc
 
 // The allocator for standard containers; Reusable takes the reusable buffers.

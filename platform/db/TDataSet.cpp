@@ -44,8 +44,8 @@ constexpr size_t kLargeBlock = KyDbLargeAlloc::kHugePage;
 
 std::shared_ptr<char[]> blockAlloc(size_t n) {
     if (n < kLargeBlock) return std::make_shared_for_overwrite<char[]>(n);
-    return std::shared_ptr<char[]>(static_cast<char*>(KyDbLargeAlloc::allocate(n)),
-                                   [n](char* p) { KyDbLargeAlloc::deallocate(p, n); });
+    return std::shared_ptr<char[]>(static_cast<char*>(KyDbLargeAlloc::lazyAllocate(n)),
+                                   [n](char* p) { KyDbLargeAlloc::lazyDeallocate(p, n); });
 }
 
 }  // namespace

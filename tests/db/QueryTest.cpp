@@ -1,12 +1,17 @@
 // Queries and the connection: map rules, parameters, array execution, values
 // that look like SQL, errors, and nested transactions.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 
 #include "DbTestUtil.h"
 #include "db/EFDDBEngineException.h"
+#include "db/KyDbLargeAlloc.h"
 #include "db/TFDMemTable.h"
 #include "db/TFDQuery.h"
 #include "db/TFDTable.h"
@@ -98,9 +103,50 @@ TEST_F(QueryTest, FirstValueFetchGivesWhatOpenGives) {
     EXPECT_THROW(none.firstValueFetch(), KyException);
 }
 
-// A kept query types each value again when what it reads changes under it:
-// another storage class in an untyped column, or a table made anew with
-// another declared type (the engine re-prepares the statement).
+// A freed row block is handed out again for the next fill and holds what that fill writes,
+// its pages having been left to the system in between.
+TEST(KyDbLargeAlloc, FreedRowBlocksServeTheNextFill) {
+    constexpr size_t n = KyDbLargeAlloc::kHugePage;
+    void* p = KyDbLargeAlloc::lazyAllocate(n);
+    std::memset(p, 0x5a, n);
+    KyDbLargeAlloc::lazyDeallocate(p, n);
+    void* again = KyDbLargeAlloc::lazyAllocate(n);
+    EXPECT_EQ(again, p);
+    // Still in memory, where a fresh mapping would have none of its pages yet.
+    std::vector<unsigned char> resident(n / size_t(sysconf(_SC_PAGESIZE)));
+    ASSERT_EQ(mincore(again, n, resident.data()), 0);
+    EXPECT_GT(
+        std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }), 0);
+    std::vector<char> expected(n);
+    for (size_t i = 0; i < n; ++i) expected[i] = char(i * 7);
+    std::memcpy(again, expected.data(), n);
+    EXPECT_EQ(std::memcmp(again, expected.data(), n), 0);
+    KyDbLargeAlloc::lazyDeallocate(again, n);
+}
+
+// A large set read again after closing, on the blocks its first read freed, comes back whole.
+TEST_F(QueryTest, ALargeSetReadAgainComesBackWhole) {
+    TFDQuery q(conn.get());
+    q.SetSQL(
+        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 200000) "
+        "SELECT n, printf('row %d of the set', n) AS t, n * 0.5 AS v FROM s");
+    for (int round = 0; round < 2; ++round) {
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 200000);
+        const TField* n = q.FieldByName("n");
+        const TField* t = q.FieldByName("t");
+        const TField* v = q.FieldByName("v");
+        int wrong = 0;
+        for (int r = 0; r < 200000; r += 7)
+            wrong +=
+                q.ValueAtRow(r, n).asInt64() != r + 1 ||
+                q.ValueAtRow(r, t).asString().qt() != QString("row %1 of the set").arg(r + 1) ||
+                q.ValueAtRow(r, v).asDouble() != (r + 1) * 0.5;
+        EXPECT_EQ(wrong, 0) << round;
+        q.Close();
+    }
+}
+
 // A row's stored cells read together are those read one by one, whatever the order asked for.
 TEST_F(QueryTest, StoredCellsOfARowReadTogetherAreThoseReadAlone) {
     TFDQuery q(conn.get());
@@ -132,6 +178,9 @@ TEST_F(QueryTest, StoredCellsOfARowReadTogetherAreThoseReadAlone) {
     EXPECT_THROW(q.StoredAtRow(3, std::vector<const TField*>{f[0]}, &cell), KyException);
 }
 
+// A kept query types each value again when what it reads changes under it:
+// another storage class in an untyped column, or a table made anew with
+// another declared type (the engine re-prepares the statement).
 TEST_F(QueryTest, AKeptFirstValueFetchFollowsTheValuesAndTheSchema) {
     conn->ExecSQL("CREATE TABLE kv (k INTEGER PRIMARY KEY, x DATETIME, y)");
     conn->ExecSQL("INSERT INTO kv VALUES (1, '2024-01-02 03:04:05.000', 5), (2, NULL, 'five')");
