@@ -72,8 +72,12 @@ function(trovik_test name)
   set_tests_properties(Whole.${name} PROPERTIES ${TROVIK_TEST_PROPERTIES} TIMEOUT 1800 COST 10000
                        ${fixture})
   # Under ThreadSanitizer the whole run looks for state left behind only; the
-  # cases' own runs look for races. After a child process was started in the
-  # process (above), the checker reports accesses under one held lock as races.
+  # cases' own runs look for races. Qt starts a child with vfork semantics, in
+  # the memory of the thread that starts it, and the checker's record of that
+  # thread comes out of it without what the thread did before, never to be
+  # handed over: a case that starts and watches a program from the test's
+  # thread (test_app's) would have a later case's accesses reported as races
+  # (testutil::commandRun starts a child from a thread of its own for that).
   if(TROVIK_TSAN)
     set_property(TEST Whole.${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
                  "TSAN_OPTIONS=string_append: report_bugs=0")

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -66,11 +65,11 @@ int programRun(const std::function<bool()>& step) {
 
 // What the sqlite3 client prints for the statements on that file.
 QString sqlite3Run(const QString& file, const QString& sql) {
-    QProcess p;
-    p.start(TROVIK_SQLITE3, {"-batch", "-readonly", file, sql});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const testutil::CommandResult r =
+        testutil::commandRun(TROVIK_SQLITE3, {"-batch", "-readonly", file, sql});
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return QString::fromUtf8(r.out);
 }
 
 // The schema version and every table's row count, as the client sees them.
@@ -147,10 +146,10 @@ TFmeModuleViewPane* tileView(const QString& id) {
 // Writes the workspace the demo tool makes for the ports of the set: one
 // auto-start branch each, no node yet.
 void demoWorkspaceWrite(const QString& set) {
-    QProcess p;
-    p.start(KyPath::stdAppPathGet().qt() + "trovik-demo-workspace", {set});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const testutil::CommandResult r = testutil::commandRun(
+        KyPath::stdAppPathGet().qt() + "trovik-demo-workspace", {set}, 60000);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 }
 
 // The AutoCreateBranches setting of basic.xml.

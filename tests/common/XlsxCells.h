@@ -5,17 +5,17 @@
 // The test program defines TROVIK_XLSX_CELLS as the script's path.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStringList>
+
+#include "tests/common/TestUtil.h"
 
 namespace testutil {
 
 inline QStringList xlsxRead(const QStringList& args) {
-    QProcess p;
-    p.start("python3", QStringList{TROVIK_XLSX_CELLS} + args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const CommandResult r = commandRun("python3", QStringList{TROVIK_XLSX_CELLS} + args, 120000);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
 }
 
 inline QStringList xlsxCells(const QString& path) {

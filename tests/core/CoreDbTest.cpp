@@ -165,11 +165,11 @@ TEST_F(CoreTest, LocalBackupOnlyWhileOpen) {
         "VALUES ('2024-03-05 07:08:00.000', 0, 'backup', '')");
     core.dbLocalBackup(copy);
     ASSERT_TRUE(QFileInfo::exists(copy));
-    QProcess sqlite;
-    sqlite.start("sqlite3", {copy, "PRAGMA user_version; SELECT name FROM sessions;"});
-    ASSERT_TRUE(sqlite.waitForFinished(10000));
-    EXPECT_EQ(sqlite.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()), "4\nbackup\n");
+    const testutil::CommandResult sqlite = testutil::commandRun(
+        "sqlite3", {copy, "PRAGMA user_version; SELECT name FROM sessions;"}, 10000);
+    ASSERT_TRUE(sqlite.finished);
+    EXPECT_EQ(sqlite.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(sqlite.out), "4\nbackup\n");
 }
 
 TEST_F(CoreTest, NamedQueriesAreCreatedOnceOnTheCoreConnection) {

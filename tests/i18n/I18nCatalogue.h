@@ -10,13 +10,14 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <vector>
+
+#include "tests/common/TestUtil.h"
 
 namespace i18ncheck {
 
@@ -95,9 +96,7 @@ public:
 private:
     void qmRead(const QString& path) {
         const QString ts = tmp_.filePath(QFileInfo(path).fileName() + ".ts");
-        QProcess p;
-        p.start(TROVIK_LCONVERT, {"-i", path, "-o", ts});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        if (testutil::commandRun(TROVIK_LCONVERT, {"-i", path, "-o", ts}, 60000).exitCode != 0) {
             errors << "lconvert failed on " + path;
             return;
         }

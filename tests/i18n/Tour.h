@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
@@ -71,10 +70,9 @@ private:
         return QCoreApplication::applicationDirPath() + "/" + name;
     }
     static QString demoTool(const QStringList& args) {
-        QProcess p;
-        p.start(binPath("trovik-demo-workspace"), args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-        return QString::fromUtf8(p.readAllStandardOutput());
+        const testutil::CommandResult r =
+            testutil::commandRun(binPath("trovik-demo-workspace"), args, 60000);
+        return r.exitCode == 0 ? QString::fromUtf8(r.out) : QString();
     }
 
     // Until Qt and the core's event pump have nothing left to deliver: a

@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
@@ -97,11 +96,11 @@ protected:
 
     // The sqlite3 client's output of the statement, one row a line.
     QStringList client(const QString& sql) {
-        QProcess p;
-        p.start("sqlite3", {"-batch", "-readonly", path, sql});
-        EXPECT_TRUE(p.waitForFinished(300000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const testutil::CommandResult r =
+            testutil::commandRun("sqlite3", {"-batch", "-readonly", path, sql}, 300000);
+        EXPECT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
     }
 
     // A column of every row of a data set, in row order; as every walk over a

@@ -3,21 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include "kycore/KyPath.h"
+#include "tests/common/TestUtil.h"
 
 namespace {
 
 // The functions the module exports, as nm lists them ("T name"); the
 // linker's own data marks (_edata, _end) are no functions.
 QStringList definedFunctions(const QString& file) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable("nm"), {"-D", "--defined-only", file});
-    if (!p.waitForFinished(30000)) return {"nm did not finish"};
+    const testutil::CommandResult r =
+        testutil::commandRun(QStandardPaths::findExecutable("nm"), {"-D", "--defined-only", file});
+    if (!r.finished) return {"nm did not finish"};
     QStringList symbols;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+    for (const QString& line : QString::fromUtf8(r.out).split('\n')) {
         const QStringList f = line.split(' ', Qt::SkipEmptyParts);
         if (f.size() == 3 && QString("TtWi").contains(f[1])) symbols << f[1] + " " + f[2];
     }

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 #include <map>
@@ -188,10 +187,7 @@ protected:
     }
     // The output of the sqlite3 client on the program's database.
     static QString sqliteRun(const QString& sql) {
-        QProcess p;
-        p.start(QStandardPaths::findExecutable("sqlite3"), {TDmCore::dataPathGet().qt(), sql});
-        if (!p.waitForFinished(30000)) return "sqlite3 did not finish";
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        return testutil::sqliteClientRun(TDmCore::dataPathGet().qt(), sql);
     }
     static bool hasSqliteClient() { return !QStandardPaths::findExecutable("sqlite3").isEmpty(); }
 

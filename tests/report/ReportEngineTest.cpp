@@ -3,7 +3,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <random>
@@ -225,10 +224,9 @@ print(len(rows) - 1)
 print(' '.join(c.getElementsByTagName('v')[0].firstChild.data
                for r in rows[1:] for c in r.getElementsByTagName('c')))
 )PY";
-    QProcess p;
-    p.start("python3", {"-c", script, file});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) return p.readAllStandardError();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const testutil::CommandResult r = testutil::commandRun("python3", {"-c", script, file}, 120000);
+    if (r.exitCode != 0) return r.err;
+    return QString::fromUtf8(r.out);
 }
 
 // The sheet is written on a thread of its own from batches of rows: every record arrives
@@ -316,12 +314,11 @@ for row in sheet.getElementsByTagName('row')[1:]:
     v = c.getElementsByTagName('v')
     print(repr(round(float(v[0].firstChild.data), 9)) if v else 'text')
 )PY";
-    QProcess p;
-    p.start("python3", {"-c", script, dir.filePath("t.xlsx")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
-              expected)
-        << p.readAllStandardError().toStdString();
+    const testutil::CommandResult r =
+        testutil::commandRun("python3", {"-c", script, dir.filePath("t.xlsx")}, 60000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts), expected)
+        << r.err.toStdString();
 }
 
 // A number's cell is written as Qt writes it, whatever its decimals: ties, signs, zeros,

@@ -5,7 +5,6 @@
 // temporary folder.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
@@ -30,12 +29,10 @@ inline const char* const kSmallAppliance = "GRY-01;0044";
 
 // The program's output of a command ("" when it cannot run).
 inline QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(120000)) return {};
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": "
-                               << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const testutil::CommandResult r = testutil::commandRun(program, args, 120000);
+    if (!r.finished) return {};
+    EXPECT_EQ(r.exitCode, 0) << program.toStdString() << ": " << r.err.toStdString();
+    return QString::fromUtf8(r.out);
 }
 
 class ReportTest : public persistenttest::PersistentTest {

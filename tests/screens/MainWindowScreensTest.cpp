@@ -17,7 +17,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -57,14 +56,14 @@ QString binPath(const QString& name) {
 
 // The demo tool's output for args, or a failure.
 QString demoTool(const QStringList& args) {
-    QProcess p;
-    p.start(binPath("trovik-demo-workspace"), args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    const testutil::CommandResult r =
+        testutil::commandRun(binPath("trovik-demo-workspace"), args, 60000);
+    if (r.exitCode != 0) {
         ADD_FAILURE() << "trovik-demo-workspace " << args.join(' ').toStdString() << ": "
-                      << p.readAllStandardError().toStdString();
+                      << r.err.toStdString();
         return {};
     }
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(r.out);
 }
 
 bool exposed(QWidget* w) {

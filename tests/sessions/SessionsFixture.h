@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <QProcess>
 
 #include "core/data/KyDbFilterBuilder.h"
 #include "core/events/TrovikEvents.h"
@@ -19,6 +18,7 @@
 #include "db/TFDConnection.h"
 #include "db/TFDQuery.h"
 #include "db/TFDTable.h"
+#include "tests/common/TestUtil.h"
 #include "tests/core/CoreDbFixture.h"
 
 namespace sessionstest {
@@ -100,11 +100,11 @@ protected:
 
     // The sqlite3 client's output of the statement, one row a line.
     QStringList client(const QString& sql) {
-        QProcess p;
-        p.start("sqlite3", {"-batch", "-readonly", dir.filePath("trovik.dat"), sql});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const testutil::CommandResult r = testutil::commandRun(
+            "sqlite3", {"-batch", "-readonly", dir.filePath("trovik.dat"), sql}, 60000);
+        EXPECT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
     }
 
     // A column of every row of a data set, in row order, the cursor held still.
