@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <charconv>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -14,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "kycore/KyDateTimeStoredForm.h"
 #include "kycore/KyException.h"
 #include "kycore/KyThread.h"
 #include "report/KyReport.h"
@@ -21,35 +21,14 @@
 
 namespace {
 
-// The count digits at s as a number; false for anything else.
-bool digitsRead(const char* s, int count, int& out) {
-    out = 0;
-    for (int i = 0; i < count; ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        out = out * 10 + (s[i] - '0');
-    }
-    return true;
-}
-
-// The text exactly as the program stores a time stamp ("YYYY-MM-DD", then " HH:MM", then
-// ":SS", then ".S..." each optional), read as the sscanf below reads it at a tenth of its
-// cost; false for any other shape.
+// A time stamp in the program's stored form, taken apart without sscanf (a tenth of its
+// cost); false for any other shape. The whole milliseconds over 1000 is the double nearest
+// the seconds' decimal text, as sscanf reads it.
 bool dateTimeStoredRead(const char* s, int n, lxw_datetime& dt) {
-    if (n < 10 || s[4] != '-' || s[7] != '-' || !digitsRead(s, 4, dt.year) ||
-        !digitsRead(s + 5, 2, dt.month) || !digitsRead(s + 8, 2, dt.day))
-        return false;
-    dt.hour = dt.min = 0;
-    dt.sec = 0;
-    if (n == 10) return true;
-    if (n < 16 || s[10] != ' ' || s[13] != ':' || !digitsRead(s + 11, 2, dt.hour) ||
-        !digitsRead(s + 14, 2, dt.min))
-        return false;
-    if (n == 16) return true;
-    int whole, fraction;
-    if (n < 19 || s[16] != ':' || !digitsRead(s + 17, 2, whole)) return false;
-    if (n > 19 && (s[19] != '.' || n == 20 || n > 29 || !digitsRead(s + 20, n - 20, fraction)))
-        return false;
-    return std::from_chars(s + 17, s + n, dt.sec).ptr == s + n;
+    int p[7];
+    if (!KyDateTimeStoredForm::partsRead(s, n, p)) return false;
+    dt = {p[0], p[1], p[2], p[3], p[4], (p[5] * 1000 + p[6]) / 1000.0};
+    return true;
 }
 
 // "YYYY-MM-DD HH:MM:SS.SSS" (seconds and their fraction optional); false for other text.
