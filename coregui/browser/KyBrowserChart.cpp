@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "db/KyDbDisplayText.h"
+#include "kycore/KyLocale.h"
 
 KyBrowserChart::KyBrowserChart(QWidget* parent) : QChartView(new QChart, parent) {
     chart()->legend()->setVisible(true);
@@ -156,16 +157,42 @@ void KyBrowserChart::axesApply() {
     axisX_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(x.min)),
                      QDateTime::fromMSecsSinceEpoch(qint64(x.max)));
     axisY_->setRange(y.min, y.max);
-    // The stored times are local and have no zone: the axis names none, as the grid.
-    const QString format = window_.isTimeShown() ? KyDbDisplayText::dateTimeFormatGet()
-                                                 : QLocale().dateFormat(QLocale::ShortFormat);
+    // The stored times are local and have no zone: the axis names none, as the grid. Where two
+    // labels of one line do not fit side by side, the date goes above the time of day.
+    QString format = window_.isTimeShown() ? KyDbDisplayText::dateTimeFormatGet()
+                                           : QLocale().dateFormat(QLocale::ShortFormat);
+    const int plot = int(chart()->plotArea().width());
+    if (window_.isTimeShown() && plot < 2 * (timeLabelWidthGet(format) + kLabelGap))
+        format = stackedFormatGet();
     axisX_->setFormat(format);
-    // As many labels as fit side by side.
-    const int labelWidth = fontMetrics().horizontalAdvance(
-                               QDateTime::fromMSecsSinceEpoch(qint64(x.max)).toString(format)) +
-                           16;
-    axisX_->setTickCount(std::clamp(int(chart()->plotArea().width()) / labelWidth + 1, 2, 10));
+    // As many labels as fit side by side: the axis gives each label an equal share of its width.
+    const int labelWidth = timeLabelWidthGet(format) + kLabelGap;
+    axisX_->setTickCount(std::clamp(plot / labelWidth, 2, 10));
     cursorPlace();
+}
+
+QString KyBrowserChart::stackedFormatGet() {
+    // The display form is the date, a space and the time of day.
+    const QString date = KyLocale::locale().dateFormat(QLocale::ShortFormat);
+    return date + "'<br>'" + KyDbDisplayText::dateTimeFormatGet().mid(date.size() + 1);
+}
+
+int KyBrowserChart::timeLabelWidthGet(const QString& format) const {
+    // Measured in the axis' own font (the chart's theme sets it, not the view's font), at a
+    // time whose every field has two digits; a stacked label as its wider line.
+    const QDateTime widest(QDate(2000, 12, 28), QTime(20, 58, 58));
+    const QFontMetrics fm(axisX_->labelsFont());
+    int width = 0;
+    for (const QString& line : widest.toString(format).split("<br>"))
+        width = std::max(width, fm.horizontalAdvance(line));
+    return width;
+}
+
+int KyBrowserChart::twoLabelsWidthGet() const {
+    // The plot holds two stacked time labels side by side (each gets half its width), and half
+    // a label overhangs it on either side, the left half over the value labels.
+    const QMargins m = chart()->margins() + contentsMargins();
+    return m.left() + m.right() + 3 * timeLabelWidthGet(stackedFormatGet()) + 2 * kLabelGap;
 }
 
 void KyBrowserChart::cursorSet(double t) {

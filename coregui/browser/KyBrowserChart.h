@@ -54,6 +54,8 @@ public:
     // The colour of the line at the cursor's place.
     static QColor cursorColorGet() { return QColor(0x00, 0xff, 0x00); }
     QGraphicsLineItem* cursorItemGet() const { return cursor_; }
+    // The narrowest width at which the time axis shows two labels in full.
+    int twoLabelsWidthGet() const;
 
     // Gesture steps at a point of the view: a pinch zooms in while the fingers' distance grows,
     // each axis by its share of the centre's move; a pan moves each axis' window start by the
@@ -84,7 +86,13 @@ private:
         size_t segment;
         QLineSeries* line;
     };
+    // The room between two time labels.
+    static constexpr int kLabelGap = 16;
     void axesApply();
+    // The width of a time label in that format.
+    int timeLabelWidthGet(const QString& format) const;
+    // The time labels' format with the date above the time of day.
+    static QString stackedFormatGet();
     void cursorPlace();
     QPointF valueAt(QPointF pos) const;
     void segmentClicked(const Drawn& drawn, const QPointF& point);

@@ -15,6 +15,7 @@
 #include "core/app/TDmCore.h"
 #include "core/data/KyUtilities.h"
 #include "core/data/TDmPersistentData.h"
+#include "coregui/browser/KyBrowserChart.h"
 #include "coregui/sessions/TDlgNodeDataSave.h"
 #include "coregui/sessions/TFmeTagsEditor.h"
 #include "coregui/sessions/TFmeTagsView.h"
@@ -84,6 +85,7 @@ void KyBrowserRecordsPane::boxCreate() {
     splitV_ = new QSplitter(Qt::Horizontal, gbxData_);
     splitV_->setObjectName("splitV_");
     splitV_->setChildrenCollapsible(false);
+    splitV_->installEventFilter(this);
     layData_ = new QWidget(splitV_);
     layData_->setObjectName("layData_");
     auto* dataLay = new QVBoxLayout(layData_);
@@ -150,8 +152,9 @@ QWidget* KyBrowserRecordsPane::gridHeaderCreate(QWidget* parent) {
     return layGrigHdr_;
 }
 
-void KyBrowserRecordsPane::chartAdd(QWidget* layChart) {
+void KyBrowserRecordsPane::chartAdd(QWidget* layChart, const KyBrowserChart* chart) {
     layChart_ = layChart;
+    chart_ = chart;
     splitV_->addWidget(layChart_);
 }
 
@@ -183,16 +186,49 @@ void KyBrowserRecordsPane::dataViewsUpdate() {
     layData_->setVisible(viewLayout_ != layoutChart);
     layChart_->setVisible(viewLayout_ != layoutGrid);
     splitV_->show();
-    if (viewLayout_ == layoutGridAndChart && layChart_->width() > gbxData_->width() - 300) {
+    if (viewLayout_ != layoutGridAndChart) return;
+    if (!chartLaidOut_) {
+        chartWidthApply();
+    } else if (layChart_->width() > gbxData_->width() - kGridRoom) {
         const int half = gbxData_->width() / 2;
         splitV_->setSizes({gbxData_->width() - half, half});
     }
 }
 
 void KyBrowserRecordsPane::chartWidthSet(int chartWidth) {
-    layChart_->resize(chartWidth, layChart_->height());
-    const int total = std::max(splitV_->width(), gbxData_->width());
-    splitV_->setSizes({std::max(total - chartWidth, 0), chartWidth});
+    chartWidthWanted_ = chartWidth;
+    chartLaidOut_ = false;
+    chartWidthApply();
+}
+
+int KyBrowserRecordsPane::chartWidthGet() const {
+    return chartLaidOut_ ? layChart_->width() : 0;
+}
+
+// Before the page is laid out, the splitter's sizes are those of a widget never shown: the
+// chart's width waits for the splitter's real geometry with both sides shown. A stored width
+// narrower than the chart's two time labels is widened to that; one that leaves the grid too
+// little room, or none at all, gives each side half.
+void KyBrowserRecordsPane::chartWidthApply() {
+    if (chartLaidOut_ || !splitSized_ || !splitV_->isVisible() ||
+        viewLayout_ != layoutGridAndChart || !dataShown_)
+        return;
+    const int total = splitV_->width() - splitV_->handleWidth();
+    int width = std::max(chartWidthWanted_, chart_->twoLabelsWidthGet());
+    if (chartWidthWanted_ <= 0 || width > total - kGridRoom) width = total / 2;
+    splitV_->setSizes({total - width, width});
+    chartLaidOut_ = true;
+}
+
+bool KyBrowserRecordsPane::eventFilter(QObject* watched, QEvent* event) {
+    // A layout has placed the splitter once it was resized (WA_Resized) and shows it.
+    const QEvent::Type type = event->type();
+    if (watched == splitV_ && (type == QEvent::Show || type == QEvent::Resize) &&
+        splitV_->isVisible() && splitV_->testAttribute(Qt::WA_Resized)) {
+        splitSized_ = true;
+        chartWidthApply();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 // ---- the grid --------------------------------------------------------------------------

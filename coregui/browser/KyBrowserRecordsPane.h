@@ -16,7 +16,9 @@
 
 class KyAction;
 class KyActionList;
+class KyBrowserChart;
 class KyGroupedGrid;
+class QEvent;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
@@ -39,8 +41,8 @@ public:
     // The actions go into acts; the widgets, prompts and dialogs belong to page.
     KyBrowserRecordsPane(TFrame* page, KyActionList* acts, TDmPersistentData* data);
 
-    // The chart's side of the splitter.
-    void chartAdd(QWidget* layChart);
+    // The chart's side of the splitter (the chart fills it).
+    void chartAdd(QWidget* layChart, const KyBrowserChart* chart);
     // Called when the views go and the no-data text comes (the settings are saved then).
     void viewsHidingHandlerSet(std::function<void()> handler) { viewsHiding_ = std::move(handler); }
     // The data type whose tags a record's tag editor offers.
@@ -52,8 +54,11 @@ public:
     unsigned dataViewLayoutGet() const { return viewLayout_; }
     bool dataShownGet() const { return dataShown_; }
     void dataViewsUpdate();
-    // Both sides of the splitter with the chart as wide as given.
+    // The chart as wide as given (0: half the box) once both sides of the splitter first show
+    // with their real geometry, and never narrower than its two time labels need.
     void chartWidthSet(int chartWidth);
+    // The chart's width beside the grid; 0 until they first showed together.
+    int chartWidthGet() const;
 
     // ---- the grid ----
     void gridClear();
@@ -105,6 +110,9 @@ public:
     QToolButton* btnDataDelete_ = nullptr;
     QLabel* txtNoData_ = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void actionsCreate();
     void boxCreate();
@@ -112,6 +120,10 @@ private:
     QWidget* gridHeaderCreate(QWidget* parent);
     void gridHeaderHeightFit();
     void emptyColumnsCollect();
+    void chartWidthApply();
+
+    // The least width the grid keeps beside the chart.
+    static constexpr int kGridRoom = 300;
 
     TFrame* page_;
     KyActionList* acts_;
@@ -121,6 +133,12 @@ private:
     std::set<KyString> emptyColumns_;
     bool columnSizing_ = false;
     bool dataShown_ = false;
+    const KyBrowserChart* chart_ = nullptr;
+    // The chart's width to show first (0: half the box); whether the splitter had its real
+    // geometry and whether the chart was laid out beside the grid since.
+    int chartWidthWanted_ = 0;
+    bool splitSized_ = false;
+    bool chartLaidOut_ = false;
     unsigned viewLayout_ = layoutGridAndChart;
     KyString exportFolder_;
     KyString exportFile_;

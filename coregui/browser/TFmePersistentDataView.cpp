@@ -138,7 +138,7 @@ void TFmePersistentDataView::partsCreate(QWidget* contents) {
     records_ = new KyBrowserRecordsPane(this, acts_, data_);
     chartPane_ = new KyBrowserChartPane(this, acts_, data_, records_->gridData_->modelGet(),
                                         records_->splitV_);
-    records_->chartAdd(chartPane_->layChart_);
+    records_->chartAdd(chartPane_->layChart_, chartPane_->chart_);
     filters_ = new KyBrowserFilterPanel(this, contents, acts_, data_);
 }
 
@@ -255,8 +255,9 @@ void TFmePersistentDataView::settingsSave() const {
             chartPane_->chartSettingsSave(s);
             const unsigned layout = dataViewLayoutGet();
             s.valueWrite("layout", uint32_t(layout));
-            if (layout == layoutGridAndChart)
-                s.valueWrite("chartWidth", double(layChart_->width()));
+            // A chart never laid out beside the grid has no width of its own yet.
+            if (layout == layoutGridAndChart && records_->chartWidthGet() > 0)
+                s.valueWrite("chartWidth", double(records_->chartWidthGet()));
             filters_->dataFiltersSave(s);
         },
         "Could not save the data browser's settings: %s");
@@ -264,7 +265,7 @@ void TFmePersistentDataView::settingsSave() const {
 
 void TFmePersistentDataView::settingsLoad() {
     unsigned layout = layoutGridAndChart;
-    double chartWidth = gbxData_->width() / 2.0;
+    double chartWidth = 0;  // half the box
     try {
         auto s = KyStreamXml::create(KyBrowserSettings::pathGet(), KyStreamIntf::ModeRead);
         layout = s->uintRead("layout", layoutGridAndChart);

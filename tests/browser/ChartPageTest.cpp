@@ -1,10 +1,17 @@
 // The data browser page's chart over the small readings database: series from the column
 // descriptions, one segment per session, stored values, the cursor and point clicks.
 #include <QDateTimeAxis>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QSplitter>
+#include <QTabWidget>
 
 #include "ChartFixture.h"
+#include "kycore/KyI18nManager.h"
+#include "kycore/KyStreamXml.h"
 
 using namespace browsertest;
 
@@ -81,4 +88,121 @@ TEST_F(BrowserTest, ChartWithoutSeriesColumnsIsEmptyAndHidesTheCursor) {
     EXPECT_TRUE(page->seriesConfigGet().isEmpty());
     EXPECT_TRUE(page->chart_->chart()->series().isEmpty());
     EXPECT_FALSE(page->chart_->windowGet().cursorActiveGet());
+}
+
+namespace {
+
+// The texts the chart shows: its axes' labels and its legend's names.
+QStringList chartTextsGet(KyBrowserChart* chart) {
+    QStringList out;
+    for (QGraphicsItem* item : chart->scene()->items()) {
+        if (!item->isVisible()) continue;
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item)) out << t->toPlainText();
+        if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(item)) out << t->text();
+    }
+    out.removeAll(QString());
+    return out;
+}
+
+// The page as the main window makes it: in a tab of a window at the main form's size, its
+// settings read and its records chosen before that tab was ever shown; with open, the tab is
+// then opened.
+class ChartWidthTest : public BrowserTest {
+protected:
+    void pageInAHiddenTabMake(bool open) {
+        page.reset();
+        auto tabs = std::make_unique<QTabWidget>();
+        tabs->resize(926, 470);
+        tabs->addTab(new QWidget, "Workspace");
+        auto* tab = new QWidget;
+        (new QVBoxLayout(tab))->setContentsMargins(2, 2, 2, 2);
+        tabs->addTab(tab, "Data browser");
+        page = std::make_unique<TFmePersistentDataView>();
+        page->parentSet(tab);
+        tab->layout()->addWidget(page.get());
+        page->settingsLoad();
+        tabs->show();
+        host = std::move(tabs);
+        dataView(-1, kApplMain, "illuminance");
+        if (open) static_cast<QTabWidget*>(host.get())->setCurrentWidget(tab);
+        drain();
+    }
+    void storedWidthWrite(double width) {
+        auto s = KyStreamXml::create(settingsFile(), KyStreamIntf::ModeWrite);
+        s->valueWrite("layout", uint32_t(TFmePersistentDataView::layoutGridAndChart));
+        if (width > 0) s->valueWrite("chartWidth", width);
+        s->commit();
+    }
+    KyVariant storedWidthRead() {
+        return KyStreamXml::create(settingsFile(), KyStreamIntf::ModeRead)->valueRead("chartWidth");
+    }
+};
+
+}  // namespace
+
+// The chart beside the grid, first shown with no width stored (half the box), a width too
+// narrow for its time labels (widened to two labels), a sane width (kept) and one that leaves
+// the grid too little room (half): its time and value labels and its legend read in full, in
+// English and in Russian, and the grid keeps its room.
+TEST_F(ChartWidthTest, ChartReadsInFullBesideTheGridAtTheMainFormsSize) {
+    KyI18nManager* mgr = core->i18nMgrGet();
+    const QLocale saved;
+    mgr->translationSearchPathSet(QCoreApplication::applicationDirPath() +
+                                  "/testdata/browser/locale/");
+    enum Shown { half, twoLabels, stored };
+    const struct {
+        double stored;
+        Shown shown;
+        const char* name;
+    } cases[] = {
+        {0, half, "none"}, {92, twoLabels, "narrow"}, {350, stored, "sane"}, {800, half, "wide"}};
+    for (const char* language : {"", "ru_RU"}) {
+        mgr->currentLocaleSet(language);
+        for (const auto& c : cases) {
+            const QString name =
+                QString("chart_width_%1_%2").arg(*language ? language : "en", c.name);
+            SCOPED_TRACE(name.toStdString());
+            storedWidthWrite(c.stored);
+            pageInAHiddenTabMake(true);
+            ASSERT_TRUE(page->dataShownGet());
+            KyBrowserChart* chart = page->chart_;
+            const QImage shot = testutil::screenshotSave(host.get(), "browser", name);
+            const int total = page->splitV_->width();
+            const int handle = page->splitV_->handleWidth();
+            if (c.shown == half) EXPECT_NEAR(chart->width(), total / 2, handle);
+            if (c.shown == twoLabels) EXPECT_EQ(chart->width(), chart->twoLabelsWidthGet());
+            if (c.shown == stored) EXPECT_EQ(chart->width(), int(c.stored));
+            EXPECT_GE(page->layData_->width(), total / 2 - handle) << "the grid keeps its room";
+            const QStringList texts = chartTextsGet(chart);
+            EXPECT_GE(texts.size(), 5) << "two times, two values and a series";
+            for (const QString& text : texts)
+                EXPECT_FALSE(text.contains("...") || text.contains(QChar(0x2026)))
+                    << text.toStdString();
+            // The chart's side of the picture shows its plot and labels.
+            const QRect side(chart->mapTo(host.get(), QPoint()), chart->size());
+            EXPECT_GT(testutil::pixelsUnlikeCorner(shot.copy(side)), 2000);
+            const int shown = chart->width();
+            page.reset();
+            EXPECT_EQ(storedWidthRead().asDouble(), shown) << "the width shown is kept";
+        }
+    }
+    mgr->currentLocaleSet("");
+    QLocale::setDefault(saved);
+}
+
+// A page closed before its tab was ever opened stores no width from its never-shown chart,
+// and leaves a stored one as it was.
+TEST_F(ChartWidthTest, ChartNeverShownStoresNoWidth) {
+    for (double stored : {0.0, 350.0}) {
+        SCOPED_TRACE(stored);
+        storedWidthWrite(stored);
+        pageInAHiddenTabMake(false);
+        ASSERT_TRUE(page->dataShownGet());
+        page.reset();
+        const KyVariant width = storedWidthRead();
+        if (stored == 0)
+            EXPECT_TRUE(width.isEmpty()) << width.asDouble();
+        else
+            EXPECT_EQ(width.asDouble(), stored);
+    }
 }
