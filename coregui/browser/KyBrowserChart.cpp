@@ -96,6 +96,7 @@ void KyBrowserChart::seriesSet(std::vector<Series> series) {
         markers[i]->setVisible(drawn_[size_t(i)].segment == 0);
     chart()->legend()->show();
     redraw();
+    axesMeasure();
 }
 
 void KyBrowserChart::seriesLookSet(const KyString& id, bool visible, const QColor& color,
@@ -369,6 +370,17 @@ void KyBrowserChart::mouseDoubleClickEvent(QMouseEvent* event) {
 void KyBrowserChart::resizeEvent(QResizeEvent* event) {
     QChartView::resizeEvent(event);
     redraw();
+    axesMeasure();
+}
+
+void KyBrowserChart::axesMeasure() {
+    // Hiding and showing the labels has an axis measure them (nothing else the axis offers does
+    // it while its value stays).
+    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{axisX_, axisY_}) {
+        const bool shown = axis->labelsVisible();
+        axis->setLabelsVisible(!shown);
+        axis->setLabelsVisible(shown);
+    }
 }
 
 void KyBrowserChart::segmentClicked(const Drawn& drawn, const QPointF& point) {

@@ -89,6 +89,11 @@ private:
     // The room between two time labels.
     static constexpr int kLabelGap = 16;
     void axesApply();
+    // An axis measures its labels when their look changes, and when its range changes while it
+    // has room; laid out without room or range (the page hidden, no data yet), it keeps the
+    // room it had then (none, or too little for the new labels). A new size or new data has
+    // both measure them anew.
+    void axesMeasure();
     // The width of a time label in that format.
     int timeLabelWidthGet(const QString& format) const;
     // The time labels' format with the date above the time of day.

@@ -104,12 +104,13 @@ QStringList chartTextsGet(KyBrowserChart* chart) {
     return out;
 }
 
-// The page as the main window makes it: in a tab of a window at the main form's size, its
-// settings read and its records chosen before that tab was ever shown; with open, the tab is
-// then opened.
+// The page as the main window makes it: in the second tab of a window at the main form's
+// size, its settings read before that tab was ever shown.
 class ChartWidthTest : public BrowserTest {
 protected:
-    void pageInAHiddenTabMake(bool open) {
+    enum Order { tabNeverOpened, tabOpenedFirst, recordsChosenFirst };
+    // The page shows the illuminance records, chosen before or after its tab is opened.
+    void pageInATabShow(Order order) {
         page.reset();
         auto tabs = std::make_unique<QTabWidget>();
         tabs->resize(926, 470);
@@ -122,9 +123,11 @@ protected:
         tab->layout()->addWidget(page.get());
         page->settingsLoad();
         tabs->show();
-        host = std::move(tabs);
+        if (order == tabOpenedFirst) tabs->setCurrentWidget(tab);
+        drain();
         dataView(-1, kApplMain, "illuminance");
-        if (open) static_cast<QTabWidget*>(host.get())->setCurrentWidget(tab);
+        if (order == recordsChosenFirst) tabs->setCurrentWidget(tab);
+        host = std::move(tabs);
         drain();
     }
     void storedWidthWrite(double width) {
@@ -158,33 +161,37 @@ TEST_F(ChartWidthTest, ChartReadsInFullBesideTheGridAtTheMainFormsSize) {
         {0, half, "none"}, {92, twoLabels, "narrow"}, {350, stored, "sane"}, {800, half, "wide"}};
     for (const char* language : {"", "ru_RU"}) {
         mgr->currentLocaleSet(language);
-        for (const auto& c : cases) {
-            const QString name =
-                QString("chart_width_%1_%2").arg(*language ? language : "en", c.name);
-            SCOPED_TRACE(name.toStdString());
-            storedWidthWrite(c.stored);
-            pageInAHiddenTabMake(true);
-            ASSERT_TRUE(page->dataShownGet());
-            KyBrowserChart* chart = page->chart_;
-            const QImage shot = testutil::screenshotSave(host.get(), "browser", name);
-            const int total = page->splitV_->width();
-            const int handle = page->splitV_->handleWidth();
-            if (c.shown == half) EXPECT_NEAR(chart->width(), total / 2, handle);
-            if (c.shown == twoLabels) EXPECT_EQ(chart->width(), chart->twoLabelsWidthGet());
-            if (c.shown == stored) EXPECT_EQ(chart->width(), int(c.stored));
-            EXPECT_GE(page->layData_->width(), total / 2 - handle) << "the grid keeps its room";
-            const QStringList texts = chartTextsGet(chart);
-            EXPECT_GE(texts.size(), 5) << "two times, two values and a series";
-            for (const QString& text : texts)
-                EXPECT_FALSE(text.contains("...") || text.contains(QChar(0x2026)))
-                    << text.toStdString();
-            // The chart's side of the picture shows its plot and labels.
-            const QRect side(chart->mapTo(host.get(), QPoint()), chart->size());
-            EXPECT_GT(testutil::pixelsUnlikeCorner(shot.copy(side)), 2000);
-            const int shown = chart->width();
-            page.reset();
-            EXPECT_EQ(storedWidthRead().asDouble(), shown) << "the width shown is kept";
-        }
+        for (Order order : {tabOpenedFirst, recordsChosenFirst})
+            for (const auto& c : cases) {
+                const QString name = QString("chart_width_%1_%2%3")
+                                         .arg(*language ? language : "en", c.name,
+                                              order == tabOpenedFirst ? "" : "_chosen_first");
+                SCOPED_TRACE(name.toStdString());
+                storedWidthWrite(c.stored);
+                pageInATabShow(order);
+                ASSERT_TRUE(page->dataShownGet());
+                KyBrowserChart* chart = page->chart_;
+                const QImage shot = testutil::screenshotSave(host.get(), "browser", name);
+                const int total = page->splitV_->width();
+                const int handle = page->splitV_->handleWidth();
+                if (c.shown == half) EXPECT_NEAR(chart->width(), total / 2, handle);
+                if (c.shown == twoLabels) EXPECT_EQ(chart->width(), chart->twoLabelsWidthGet());
+                if (c.shown == stored) EXPECT_EQ(chart->width(), int(c.stored));
+                EXPECT_GE(page->layData_->width(), total / 2 - handle) << "the grid keeps its room";
+                const QStringList texts = chartTextsGet(chart);
+                EXPECT_GE(texts.filter(QStringLiteral(":")).size(), 2)
+                    << "two times: " << texts.join('|').toStdString();
+                EXPECT_GE(texts.size(), 5) << "two times, two values and a series";
+                for (const QString& text : texts)
+                    EXPECT_FALSE(text.contains("...") || text.contains(QChar(0x2026)))
+                        << text.toStdString();
+                // The chart's side of the picture shows its plot and labels.
+                const QRect side(chart->mapTo(host.get(), QPoint()), chart->size());
+                EXPECT_GT(testutil::pixelsUnlikeCorner(shot.copy(side)), 2000);
+                const int shown = chart->width();
+                page.reset();
+                EXPECT_EQ(storedWidthRead().asDouble(), shown) << "the width shown is kept";
+            }
     }
     mgr->currentLocaleSet("");
     QLocale::setDefault(saved);
@@ -196,7 +203,7 @@ TEST_F(ChartWidthTest, ChartNeverShownStoresNoWidth) {
     for (double stored : {0.0, 350.0}) {
         SCOPED_TRACE(stored);
         storedWidthWrite(stored);
-        pageInAHiddenTabMake(false);
+        pageInATabShow(tabNeverOpened);
         ASSERT_TRUE(page->dataShownGet());
         page.reset();
         const KyVariant width = storedWidthRead();
