@@ -28,6 +28,8 @@ KyBrowserChart::KyBrowserChart(QWidget* parent) : QChartView(new QChart, parent)
     cursor_->setPen(QPen(cursorColorGet(), 2, Qt::DashLine));
     cursor_->setZValue(-1);  // behind the series
     cursor_->hide();
+    // The plot moves when the axes measure their labels anew, after the cursor was placed.
+    connect(chart(), &QChart::plotAreaChanged, this, [this] { cursorPlace(); });
     setRenderHint(QPainter::Antialiasing, false);
     rubberBand_ = new QRubberBand(QRubberBand::Rectangle, this);
     rubberBand_->setObjectName("rubberBand_");
