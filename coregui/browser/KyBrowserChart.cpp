@@ -28,8 +28,12 @@ KyBrowserChart::KyBrowserChart(QWidget* parent) : QChartView(new QChart, parent)
     cursor_->setPen(QPen(cursorColorGet(), 2, Qt::DashLine));
     cursor_->setZValue(-1);  // behind the series
     cursor_->hide();
-    // The plot moves when the axes measure their labels anew, after the cursor was placed.
-    connect(chart(), &QChart::plotAreaChanged, this, [this] { cursorPlace(); });
+    // The layout moves the plot after a resize or a new range, when the labels and the cursor
+    // were placed.
+    connect(chart(), &QChart::plotAreaChanged, this, [this] {
+        labelsFit();
+        cursorPlace();
+    });
     setRenderHint(QPainter::Antialiasing, false);
     rubberBand_ = new QRubberBand(QRubberBand::Rectangle, this);
     rubberBand_->setObjectName("rubberBand_");
@@ -160,18 +164,22 @@ void KyBrowserChart::axesApply() {
     axisX_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(x.min)),
                      QDateTime::fromMSecsSinceEpoch(qint64(x.max)));
     axisY_->setRange(y.min, y.max);
+    labelsFit();
+    cursorPlace();
+}
+
+void KyBrowserChart::labelsFit() {
     // The stored times are local and have no zone: the axis names none, as the grid. Where two
-    // labels of one line do not fit side by side, the date goes above the time of day.
+    // labels of one line do not fit side by side, the date goes above the time of day; that
+    // goes by the view's width, as the plot's changes with the format.
     QString format = window_.isTimeShown() ? KyDbDisplayText::dateTimeFormatGet()
                                            : QLocale().dateFormat(QLocale::ShortFormat);
-    const int plot = int(chart()->plotArea().width());
-    if (window_.isTimeShown() && plot < 2 * (timeLabelWidthGet(format) + kLabelGap))
-        format = stackedFormatGet();
+    if (window_.isTimeShown() && width() < twoLabelsWidthGet(format)) format = stackedFormatGet();
     axisX_->setFormat(format);
-    // As many labels as fit side by side: the axis gives each label an equal share of its width.
+    // As many labels as fit side by side: the axis gives each label an equal share of its width
+    // (the first and last labels, at the window's ends, and so the plot stay as they are).
     const int labelWidth = timeLabelWidthGet(format) + kLabelGap;
-    axisX_->setTickCount(std::clamp(plot / labelWidth, 2, 10));
-    cursorPlace();
+    axisX_->setTickCount(std::clamp(int(chart()->plotArea().width()) / labelWidth, 2, 10));
 }
 
 QString KyBrowserChart::stackedFormatGet() {
@@ -192,10 +200,14 @@ int KyBrowserChart::timeLabelWidthGet(const QString& format) const {
 }
 
 int KyBrowserChart::twoLabelsWidthGet() const {
-    // The plot holds two stacked time labels side by side (each gets half its width), and half
-    // a label overhangs it on either side, the left half over the value labels.
+    return twoLabelsWidthGet(stackedFormatGet());
+}
+
+int KyBrowserChart::twoLabelsWidthGet(const QString& format) const {
+    // The plot holds two labels side by side (each gets half its width), and half a label
+    // overhangs it on either side, the left half over the value labels.
     const QMargins m = chart()->margins() + contentsMargins();
-    return m.left() + m.right() + 3 * timeLabelWidthGet(stackedFormatGet()) + 2 * kLabelGap;
+    return m.left() + m.right() + 3 * timeLabelWidthGet(format) + 2 * kLabelGap;
 }
 
 void KyBrowserChart::cursorSet(double t) {

@@ -94,6 +94,10 @@ private:
     // room it had then (none, or too little for the new labels). A new size or new data has
     // both measure them anew.
     void axesMeasure();
+    // The time labels' format and count for the view's and the plot's width.
+    void labelsFit();
+    // The narrowest width at which the time axis shows two labels of that format in full.
+    int twoLabelsWidthGet(const QString& format) const;
     // The width of a time label in that format.
     int timeLabelWidthGet(const QString& format) const;
     // The time labels' format with the date above the time of day.
