@@ -138,7 +138,8 @@ void xlsxExport(benchmark::State& state) {
     exportRun<&KyReportExportXlsx::save>(state, "all.xlsx");
 }
 BENCHMARK(csvExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(xlsxExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// Three rounds: a single one moves with the disk by a fifth either way.
+BENCHMARK(xlsxExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -333,7 +333,9 @@ TEST(StagesFinishTest, ALoopThatEndedEarlyFinishesTheShutDownAtOnceAndInOrder) {
         rig.host.viewsOnMainForm = c.viewsOnMainForm;
         if (c.stagesDelivered != 0) {
             KyEventDispatcher::eventPost(AppUnInit::category, AppUnInit::appUnInitViewsSave);
-            if (c.stagesDelivered < 0) ASSERT_TRUE(rig.runUntilTerminated());
+            if (c.stagesDelivered < 0) {
+                ASSERT_TRUE(rig.runUntilTerminated());
+            }
             for (int i = 0; i < c.stagesDelivered; ++i) KyEventDispatcher::process();
         }
         // What the loop left posted is never delivered.
@@ -346,8 +348,9 @@ TEST(StagesFinishTest, ALoopThatEndedEarlyFinishesTheShutDownAtOnceAndInOrder) {
         EXPECT_EQ(calls, c.finishCalls);
         EXPECT_FALSE(KyEventDispatcher::hasPending());
         EXPECT_EQ(rig.host.keptPlugins, c.keptPlugins);
-        if (c.keptPlugins)
+        if (c.keptPlugins) {
             EXPECT_NE(rig.stages.errorGet().toStdString().find("module views"), std::string::npos);
+        }
         // Once is all: a second finish does nothing.
         rig.stages.appUnInitFinish();
         EXPECT_EQ(rig.host.calls.size(), before + calls.size());

@@ -250,12 +250,16 @@ TEST(TFmeLabelledValueView, AReadingShowsWholeInANarrowCell) {
         EXPECT_LE(right, view->rect().right()) << "the row stays inside the cell";
         EXPECT_GE(val->geometry().left(), lbl->geometry().right());
         EXPECT_GE(lbl->width(), KyFitLabel::textWidthOf(lbl)) << "the label is never cut";
-        if (unit) EXPECT_GE(extra->width(), KyFitLabel::textWidthOf(unit) + 4) << "nor the unit";
+        if (unit) {
+            EXPECT_GE(extra->width(), KyFitLabel::textWidthOf(unit) + 4) << "nor the unit";
+        }
         EXPECT_EQ(lbl->width() == 57 && (!extra || extra->width() == 54), c.designWidths);
         EXPECT_EQ(val->scaleGet() < 1, c.scaled);
         // Whole: the value's text at its drawn size fits its part of the row.
         EXPECT_LE(val->sizeHint().width() * val->scaleGet(), val->width() + 0.5);
-        if (c.scaled) EXPECT_GT(val->scaleGet(), 0.5) << "still readable " << val->width() << " " << val->sizeHint().width() << " " << lbl->width() << " " << (extra ? extra->width() : 0) << " " << view->width() << " lblhint " << lbl->sizeHint().width() << " min " << lbl->minimumSizeHint().width();
+        if (c.scaled) {
+            EXPECT_GT(val->scaleGet(), 0.5) << "still readable in " << val->width() << " px";
+        }
         view->setParent(nullptr);
     }
 }

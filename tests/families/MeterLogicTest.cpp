@@ -181,8 +181,9 @@ TEST_F(MeterLogicTest, AnswersSetTheModesTheLiveSourceAndTheTable) {
             EXPECT_EQ(logic_->viewModeGet(), s.viewMode);
             EXPECT_EQ(logic_->dtableNameGet(), s.table);
             EXPECT_EQ(host_.live, s.live ? reading(s.live) : Obj());
-            if (host_.live)
+            if (host_.live) {
                 EXPECT_EQ(logic_->liveClassNameGet(), host_.live->classInfoGet().nameGet());
+            }
         }
     }
 }

@@ -296,7 +296,9 @@ TEST_F(MuModuleTest, TheTileShowsTheDataViewOfEachAnnouncedMode) {
             continue;
         }
         ASSERT_NE(v, nullptr);
-        if (hadOne) EXPECT_TRUE(before.isNull());  // rebuilt, also for the same mode
+        if (hadOne) {
+            EXPECT_TRUE(before.isNull());  // rebuilt, also for the same mode
+        }
         EXPECT_EQ(v->metaObject()->className(), std::string(c.className));
         EXPECT_EQ(shownLabels(v), c.labels);
         EXPECT_EQ(v->parentWidget(), tile.layContents_->widget());

@@ -45,7 +45,9 @@ TEST_F(ReportView, MissingTemplateOrUnlistedDataTableIsLoggedShownOnceAndAnnounc
         EXPECT_EQ(responder.entries.size(), 1u);
         const KyString message =
             responder.entries.empty() ? KyString() : responder.entries[0].message;
-        if (!responder.entries.empty()) EXPECT_EQ(responder.entries[0].className, "TDlgUserPrompt");
+        if (!responder.entries.empty()) {
+            EXPECT_EQ(responder.entries[0].className, "TDlgUserPrompt");
+        }
         responder.entries.clear();
         return message;
     };

@@ -72,7 +72,9 @@ TEST(ReportHuge, DISABLED_Child) {
     const long peak = peakResidentKb();
     std::printf("peak resident memory: %ld kB\n", peak);
     EXPECT_GT(peak, 0);
-    if (kPeakMeasured) EXPECT_LT(peak, kPeakLimitKb);
+    if (kPeakMeasured) {
+        EXPECT_LT(peak, kPeakLimitKb);
+    }
 }
 
 TEST(ReportHuge, EverySessionAndApplianceStaysBelow250MbInItsOwnProcess) {
