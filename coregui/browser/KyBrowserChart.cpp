@@ -86,6 +86,10 @@ void KyBrowserChart::seriesSet(std::vector<Series> series) {
         for (size_t g = 0; g < segments.size(); ++g) {
             auto* line = new QLineSeries;
             line->setName(series_[i].title);
+            // A line between points of one time draws nothing: they show as markers.
+            const KyChartSegment& segment = segments[g];
+            line->setPointsVisible(segment.front().x == segment.back().x);
+            line->setMarkerSize(kMarkerSize);
             chart()->addSeries(line);
             line->attachAxis(axisX_);
             line->attachAxis(axisY_);
@@ -160,7 +164,7 @@ void KyBrowserChart::redraw() {
 }
 
 void KyBrowserChart::axesApply() {
-    const KyChartRange x = window_.xGet(), y = window_.yGet();
+    const KyChartRange x = window_.xShownGet(), y = window_.yShownGet();
     axisX_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(x.min)),
                      QDateTime::fromMSecsSinceEpoch(qint64(x.max)));
     axisY_->setRange(y.min, y.max);
@@ -225,7 +229,7 @@ void KyBrowserChart::cursorHide() {
 }
 
 void KyBrowserChart::cursorPlace() {
-    const KyChartRange x = window_.xGet();
+    const KyChartRange x = window_.xShownGet();
     const double t = window_.cursorGet();
     if (!window_.cursorActiveGet() || drawn_.empty() || t < x.min || t > x.max) {
         cursor_->hide();
@@ -343,7 +347,7 @@ void KyBrowserChart::chartPanningHandle(QPointF point, int distance) {
             chart()->mapToValue({area.left() + move.x(), area.bottom()}, drawn_.front().line);
         const QPointF startY =
             chart()->mapToValue({area.left(), area.bottom() + move.y()}, drawn_.front().line);
-        const KyChartRange x = window_.xGet(), y = window_.yGet();
+        const KyChartRange x = window_.xShownGet(), y = window_.yShownGet();
         window_.pan(startX.x() - x.min, startY.y() - y.min);
         redraw();
     }

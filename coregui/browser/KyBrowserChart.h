@@ -88,6 +88,8 @@ private:
     };
     // The room between two time labels.
     static constexpr int kLabelGap = 16;
+    // The diameter of a point drawn alone.
+    static constexpr double kMarkerSize = 8;
     void axesApply();
     // An axis measures its labels when their look changes, and when its range changes while it
     // has room; laid out without room or range (the page hidden, no data yet), it keeps the

@@ -13,6 +13,17 @@ void KyChartWindow::windowSet(KyChartRange x, KyChartRange y) {
     y_ = y;
 }
 
+KyChartRange KyChartWindow::xShownGet() const {
+    if (x_.width() > 0) return x_;
+    return {x_.min - kPointXMarginMs, x_.max + kPointXMarginMs};
+}
+
+KyChartRange KyChartWindow::yShownGet() const {
+    if (y_.width() > 0) return y_;
+    const double margin = y_.min == 0 ? 1 : std::abs(y_.min) * kFlatYMarginShare;
+    return {y_.min - margin, y_.max + margin};
+}
+
 void KyChartWindow::minimaxCheck(bool resetX, bool resetY) {
     if (resetX) {
         x_ = dataX_;

@@ -18,12 +18,20 @@ public:
     static constexpr double kXFloorMs = 10'000;              // zoom in stops at this window width
     static constexpr double kYFloorShare = 0.01;             // of the data's Y range
     static constexpr double kLongSpanMs = 3 * 86'400'000.0;  // labels drop the time from here
+    // What an axis shows either side of a window without span (one reading, readings at one
+    // time or of one value), which would leave it no range to draw in: a minute in X; in Y a
+    // tenth of the value, or 1 around zero.
+    static constexpr double kPointXMarginMs = 60'000;
+    static constexpr double kFlatYMarginShare = 0.1;
 
     void dataSet(KyChartRange x, KyChartRange y);
     KyChartRange dataXGet() const { return dataX_; }
     KyChartRange dataYGet() const { return dataY_; }
     KyChartRange xGet() const { return x_; }
     KyChartRange yGet() const { return y_; }
+    // The ranges the axes show: the window, widened around it where it has no span.
+    KyChartRange xShownGet() const;
+    KyChartRange yShownGet() const;
     void windowSet(KyChartRange x, KyChartRange y);
 
     // Brings the window back inside the data; with a reset the axis shows all the data.

@@ -8,6 +8,8 @@
 #include <QLineSeries>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QValueAxis>
+#include <algorithm>
 
 #include "ChartFixture.h"
 #include "kycore/KyI18nManager.h"
@@ -212,4 +214,129 @@ TEST_F(ChartWidthTest, ChartNeverShownStoresNoWidth) {
         else
             EXPECT_EQ(width.asDouble(), stored);
     }
+}
+
+namespace {
+
+struct AxesShown {
+    KyChartRange x, y;
+};
+
+AxesShown axesShownGet(KyBrowserChart* chart) {
+    auto* x = qobject_cast<QDateTimeAxis*>(chart->chart()->axes(Qt::Horizontal).value(0));
+    auto* y = qobject_cast<QValueAxis*>(chart->chart()->axes(Qt::Vertical).value(0));
+    if (!x || !y) return {};
+    return {{double(x->min().toMSecsSinceEpoch()), double(x->max().toMSecsSinceEpoch())},
+            {y->min(), y->max()}};
+}
+
+// The range of the points along one of their coordinates.
+KyChartRange pointsRange(const std::vector<QPointF>& points,
+                         double (QPointF::*coordinate)() const) {
+    const auto [lo, hi] = std::minmax_element(
+        points.begin(), points.end(),
+        [&](const QPointF& a, const QPointF& b) { return (a.*coordinate)() < (b.*coordinate)(); });
+    return {((*lo).*coordinate)(), ((*hi).*coordinate)()};
+}
+
+// Only the illuminance "e" series is charted.
+const std::map<QString, const char*> kOnlyE = {
+    {"e", "axis=y"}, {"kp", nullptr}, {"e_org", nullptr}, {"kp_org", nullptr}, {"e_bgnd", nullptr}};
+
+// Leaves the first n readings of the main appliance, at one time.
+std::vector<KyString> readingsAtOneTimeLeave(int n) {
+    return {KyString::format("DELETE FROM illuminance WHERE id NOT IN (SELECT owner_id FROM "
+                             "tags2illuminance WHERE tag_id = 1 AND tag_value = '%s' "
+                             "ORDER BY owner_id LIMIT %d)",
+                             kApplMain, n),
+            "UPDATE illuminance SET ts = (SELECT min(ts) FROM illuminance), e = id * 10"};
+}
+
+}  // namespace
+
+// Readings of one time or of one value leave the window no span: the axes show a range around
+// them, the readings inside it and lone points as markers; other data shows its own range.
+TEST_F(ChartTest, ChartAxesSpanReadingsOfOneTimeOrOneValue) {
+    chartingSet(kOnlyE);
+    const struct {
+        const char* name;
+        std::vector<KyString> statements;  // on the data the case before left
+        bool oneTime;
+        bool oneValue;
+    } cases[] = {
+        {"normal data", {}, false, false},
+        {"several readings of one value",
+         {"UPDATE illuminance SET e = 250 WHERE e IS NOT NULL"},
+         false,
+         true},
+        {"two readings at one time", readingsAtOneTimeLeave(2), true, false},
+        {"one reading", readingsAtOneTimeLeave(1), true, true},
+        {"one reading of zero", {"UPDATE illuminance SET e = 0"}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const KyString& sql : c.statements) exec(sql);
+        dataView(-1, kApplMain, "luminance");  // a new choice reads the records again
+        dataView(-1, kApplMain, "illuminance");
+        KyBrowserChart* chart = page->chart_;
+        const std::vector<QPointF> points = drawnPoints("e");
+        ASSERT_FALSE(points.empty());
+        const KyChartRange dataX = pointsRange(points, &QPointF::x);
+        const KyChartRange dataY = pointsRange(points, &QPointF::y);
+        ASSERT_EQ(dataX.width() == 0, c.oneTime);
+        ASSERT_EQ(dataY.width() == 0, c.oneValue);
+        const AxesShown shown = axesShownGet(chart);
+        EXPECT_GT(shown.x.width(), 0);
+        EXPECT_GT(shown.y.width(), 0);
+        if (c.oneTime) {
+            EXPECT_LT(shown.x.min, dataX.min);
+            EXPECT_GT(shown.x.max, dataX.max);
+        } else {
+            EXPECT_EQ(shown.x, dataX) << "the data's own range";
+        }
+        if (c.oneValue) {
+            EXPECT_LT(shown.y.min, dataY.min) << "inside the plot, not on its edge";
+            EXPECT_GT(shown.y.max, dataY.max);
+        } else {
+            EXPECT_EQ(shown.y, dataY) << "the data's own range";
+        }
+        for (QLineSeries* line : chart->segmentSeriesGet("e")) {
+            const QList<QPointF> p = line->points();
+            const bool lone = std::all_of(p.begin(), p.end(),
+                                          [&](const QPointF& q) { return q.x() == p[0].x(); });
+            EXPECT_EQ(line->pointsVisible(), lone) << "markers only where a line draws nothing";
+        }
+    }
+}
+
+// A single saved reading reads on the chart: its point drawn in the series' colour inside the
+// plot, time labels around it, and the cursor on it once its record is selected.
+TEST_F(ChartTest, ChartShowsASingleReading) {
+    chartingSet(kOnlyE);
+    for (const KyString& sql : readingsAtOneTimeLeave(1)) exec(sql);
+    dataView(-1, kApplMain, "illuminance");
+    ASSERT_TRUE(page->dataShownGet());
+    KyBrowserChart* chart = page->chart_;
+    const QImage shot = testutil::screenshotSave(host.get(), "browser", "chart_single_reading");
+    const QRect plot = chart->mapFromScene(chart->chart()->mapToScene(chart->chart()->plotArea()))
+                           .boundingRect()
+                           .translated(chart->viewport()->mapTo(host.get(), QPoint()));
+    const QRgb color = KyBrowserChart::paletteColor(0).rgb();
+    int drawn = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = plot.left(); x <= plot.right(); ++x)
+            if (shot.pixel(x, y) == color) ++drawn;
+    EXPECT_GE(drawn, 20) << "the point, in the plot";
+    const QStringList texts = chartTextsGet(chart);
+    EXPECT_GE(texts.filter(QStringLiteral(":")).size(), 2)
+        << "two times: " << texts.join('|').toStdString();
+
+    const int64_t id = gm()->idGet(gm()->index(0, 0, gm()->index(0, 0)));
+    page->dataGet()->dataSelect(id, true);
+    drain();
+    const QGraphicsLineItem* cursor = chart->cursorItemGet();
+    ASSERT_TRUE(cursor->isVisible());
+    const QPointF at = chart->chart()->mapToPosition(drawnPoints("e").front());
+    EXPECT_NEAR(cursor->line().x1(), at.x(), 1);
+    EXPECT_TRUE(chart->chart()->plotArea().contains(at));
 }

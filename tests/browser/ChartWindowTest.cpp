@@ -142,6 +142,33 @@ TEST(ChartWindow, FlatDataIsNotZoomed) {
     expectRange(w.yGet(), {5, 5}, "flat");
 }
 
+TEST(ChartWindow, AxesShowARangeAroundAWindowWithoutSpan) {
+    const struct {
+        const char* name;
+        KyChartRange x, y, shownX, shownY;
+    } cases[] = {
+        {"spans kept",
+         {10 * kSecond, 20 * kSecond},
+         {-3, 7},
+         {10 * kSecond, 20 * kSecond},
+         {-3, 7}},
+        {"one time, one value",
+         {500 * kSecond, 500 * kSecond},
+         {40, 40},
+         {440 * kSecond, 560 * kSecond},
+         {36, 44}},
+        {"a negative value", kDataX, {-20, -20}, kDataX, {-22, -18}},
+        {"zero", kDataX, {0, 0}, kDataX, {-1, 1}},
+    };
+    for (const auto& c : cases) {
+        const KyChartWindow w = windowMake(c.x, c.y);
+        expectRange(w.xShownGet(), c.shownX, c.name);
+        expectRange(w.yShownGet(), c.shownY, c.name);
+        expectRange(w.xGet(), c.x, c.name);
+        expectRange(w.yGet(), c.y, c.name);
+    }
+}
+
 TEST(ChartWindow, MinimaxCheckKeepsTheWindowWidthInsideTheData) {
     struct Case {
         const char* name;
