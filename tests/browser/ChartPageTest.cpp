@@ -176,9 +176,15 @@ TEST_F(ChartWidthTest, ChartReadsInFullBesideTheGridAtTheMainFormsSize) {
                 const QImage shot = testutil::screenshotSave(host.get(), "browser", name);
                 const int total = page->splitV_->width();
                 const int handle = page->splitV_->handleWidth();
-                if (c.shown == half) EXPECT_NEAR(chart->width(), total / 2, handle);
-                if (c.shown == twoLabels) EXPECT_EQ(chart->width(), chart->twoLabelsWidthGet());
-                if (c.shown == stored) EXPECT_EQ(chart->width(), int(c.stored));
+                if (c.shown == half) {
+                    EXPECT_NEAR(chart->width(), total / 2, handle);
+                }
+                if (c.shown == twoLabels) {
+                    EXPECT_EQ(chart->width(), chart->twoLabelsWidthGet());
+                }
+                if (c.shown == stored) {
+                    EXPECT_EQ(chart->width(), int(c.stored));
+                }
                 EXPECT_GE(page->layData_->width(), total / 2 - handle) << "the grid keeps its room";
                 const QStringList texts = chartTextsGet(chart);
                 EXPECT_GE(texts.filter(QStringLiteral(":")).size(), 2)
