@@ -34,6 +34,7 @@ KyBrowserChart::KyBrowserChart(QWidget* parent) : QChartView(new QChart, parent)
         labelsFit();
         cursorPlace();
     });
+    localeApply();
     setRenderHint(QPainter::Antialiasing, false);
     rubberBand_ = new QRubberBand(QRubberBand::Rectangle, this);
     rubberBand_->setObjectName("rubberBand_");
@@ -177,7 +178,7 @@ void KyBrowserChart::labelsFit() {
     // labels of one line do not fit side by side, the date goes above the time of day; that
     // goes by the view's width, as the plot's changes with the format.
     QString format = window_.isTimeShown() ? KyDbDisplayText::dateTimeFormatGet()
-                                           : QLocale().dateFormat(QLocale::ShortFormat);
+                                           : KyLocale::locale().dateFormat(QLocale::ShortFormat);
     if (window_.isTimeShown() && width() < twoLabelsWidthGet(format)) format = stackedFormatGet();
     axisX_->setFormat(format);
     // As many labels as fit side by side: the axis gives each label an equal share of its width
@@ -383,6 +384,21 @@ void KyBrowserChart::mouseDoubleClickEvent(QMouseEvent* event) {
     window_.zoomReset();
     redraw();
     event->accept();
+}
+
+void KyBrowserChart::localeApply() {
+    QLocale locale = KyLocale::locale();
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    chart()->setLocale(locale);
+    chart()->setLocalizeNumbers(true);
+    labelsFit();
+}
+
+void KyBrowserChart::changeEvent(QEvent* event) {
+    QChartView::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    localeApply();
+    axesMeasure();
 }
 
 void KyBrowserChart::resizeEvent(QResizeEvent* event) {

@@ -78,6 +78,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
@@ -98,6 +99,8 @@ private:
     void axesMeasure();
     // The time labels' format and count for the view's and the plot's width.
     void labelsFit();
+    // Numbers and dates in the program's language, as the grid shows them.
+    void localeApply();
     // The narrowest width at which the time axis shows two labels of that format in full.
     int twoLabelsWidthGet(const QString& format) const;
     // The width of a time label in that format.

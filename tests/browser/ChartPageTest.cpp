@@ -6,6 +6,7 @@
 #include <QGraphicsTextItem>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QValueAxis>
@@ -345,4 +346,34 @@ TEST_F(ChartTest, ChartShowsASingleReading) {
     const QPointF at = chart->chart()->mapToPosition(drawnPoints("e").front());
     EXPECT_NEAR(cursor->line().x1(), at.x(), 1);
     EXPECT_TRUE(chart->chart()->plotArea().contains(at));
+}
+
+// A change of language while the chart is shown: its numbers take the language's decimal mark
+// and its dates the language's form at once, as the grid beside it does.
+TEST_F(ChartTest, ChartLabelsFollowTheProgramsLanguage) {
+    chartingSet(kOnlyE);
+    for (const KyString& sql : readingsAtOneTimeLeave(1)) exec(sql);  // labels with decimals
+    dataView(-1, kApplMain, "illuminance");
+    ASSERT_TRUE(page->dataShownGet());
+    const QRegularExpression pointDecimal(QStringLiteral("^\\d+\\.\\d+$"));
+    const QRegularExpression commaDecimal(QStringLiteral("^\\d+,\\d+$"));
+    const QRegularExpression russianDate(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4}"));
+    EXPECT_FALSE(chartTextsGet(page->chart_).filter(pointDecimal).isEmpty())
+        << chartTextsGet(page->chart_).join('|').toStdString();
+
+    KyI18nManager* mgr = core->i18nMgrGet();
+    const QLocale saved;
+    mgr->translationSearchPathSet(QCoreApplication::applicationDirPath() +
+                                  "/testdata/browser/locale/");
+    mgr->currentLocaleSet("ru_RU");
+    drain();
+    const QStringList texts = chartTextsGet(page->chart_);
+    const QString all = texts.join('|');
+    EXPECT_FALSE(texts.filter(commaDecimal).isEmpty()) << all.toStdString();
+    EXPECT_TRUE(texts.filter(pointDecimal).isEmpty()) << all.toStdString();
+    EXPECT_GE(texts.filter(russianDate).size(), 2) << all.toStdString();
+    EXPECT_FALSE(all.contains('/')) << all.toStdString();
+    testutil::screenshotSave(host.get(), "browser", "chart_labels_ru");
+    mgr->currentLocaleSet("");
+    QLocale::setDefault(saved);
 }

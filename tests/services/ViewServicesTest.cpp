@@ -441,6 +441,28 @@ TEST_F(ViewServicesTest, EveryLineOfTheViewServices) {
              ASSERT_EQ(m->savedIds.size(), 1u);
              EXPECT_EQ(savedGet("e", m->savedIds[0]).asDouble(), 10.0);
          }},
+        {"TDmNodeDataGui::savePrompt after a change of language: the dialog made before it asks "
+         "in the new language",
+         [&] {
+             const auto [m, session] = meterReadyToSave("w2l", 10);
+             ASSERT_NE(m, nullptr);
+             KyI18nManager* mgr = DmCore->i18nMgrGet();
+             const KyString path = mgr->translationSearchPathGet();
+             const QLocale saved = KyLocale::locale();
+             testutil::DlgResponder responder(TDlgBase::mrCancel);
+             m->savePrompt(session);
+             guiDrain();
+             mgr->translationSearchPathSet(QCoreApplication::applicationDirPath() + "/locale/");
+             mgr->currentLocaleSet("ru_RU");
+             m->savePrompt(session);
+             guiDrain();
+             mgr->currentLocaleSet("");
+             mgr->translationSearchPathSet(path);
+             KyLocale::localeSet(saved);
+             ASSERT_EQ(responder.entries.size(), 2u);
+             EXPECT_EQ(responder.entries[0].caption, "Save data");
+             EXPECT_EQ(responder.entries[1].caption.qt(), QString("Сохранить данные"));
+         }},
         {"TDmNodeDataGui::onDataSaveUserPromptClose: OK commits the tag edits, saves into the "
          "payload's session and clears pendingDataObject; else the edits are cancelled; cached "
          "updates off in both",
