@@ -14,7 +14,6 @@
 #include "coregui/sessions/TDlgNodeDataSave.h"
 #include "coregui/sessions/TFmeTagsEditor.h"
 #include "db/TFDMemTable.h"
-#include "kycore/KyI18nManager.h"
 #include "kycore/KyStreamXml.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyImageList.h"
@@ -333,20 +332,13 @@ TEST_F(BrowserFilterTest, ColumnsAndTheHeaderRowKeepTheirLimitsAndHeaderClicksSo
 TEST_F(BrowserFilterTest, FilterAndDeleteTextsFollowTheLanguage) {
     dataView(-1, kApplMain, "illuminance");
     grid()->selectionModel()->clearSelection();
-    KyI18nManager* mgr = core->i18nMgrGet();
-    const QLocale saved;
-    mgr->translationSearchPathSet(QCoreApplication::applicationDirPath() +
-                                  "/testdata/browser/locale/");
-    mgr->currentLocaleSet("ru_RU");
-    drain();
+    languageSet("ru_RU");
     EXPECT_EQ(page->actViewFilter_->text(), "Показать фильтр");
     EXPECT_EQ(page->actViewFilterToggle_->text(), "Отключить фильтр");
     EXPECT_EQ(page->actEditDataDelete_->text(), "Удалить записи");
     EXPECT_EQ(page->dataFilterPane_->titleGet(), "Фильтр данных");
     EXPECT_EQ(page->tagFilterPane_->titleGet(), "Фильтр тегов данных");
-    mgr->currentLocaleSet("");
-    QLocale::setDefault(saved);
-    drain();
+    languageSet("");
     EXPECT_EQ(page->actViewFilter_->text(), "Show filter");
     EXPECT_EQ(page->actEditDataDelete_->text(), "Delete records");
     EXPECT_EQ(page->dataFilterPane_->titleGet(), "Data filter");

@@ -2,9 +2,12 @@
 // The data browser page standing alone (as the main window will host it) on a
 // private copy of the small readings database, with the GUI core's images, a
 // dialog responder and the events the page's model posts.
+#include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "core/events/TrovikEvents.h"
 #include "coregui/browser/TFmePersistentDataView.h"
@@ -12,6 +15,7 @@
 #include "coregui/sessions/TFmeTagsView.h"
 #include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyEventDispatcher.h"
+#include "kycore/KyI18nManager.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/persistent/PersistentFixture.h"
@@ -36,6 +40,10 @@ protected:
         pageMake();
     }
     void TearDown() override {
+        if (languageSaved_) {
+            core->i18nMgrGet()->currentLocaleSet("");
+            QLocale::setDefault(*languageSaved_);
+        }
         page.reset();
         host.reset();
         gui.reset();
@@ -64,6 +72,18 @@ protected:
         drain();
     }
     void drain() { ASSERT_TRUE(testutil::guiDrain(*core)); }
+    // The program's language from the browser's test translations ("" the default), taken in
+    // by the page; the default comes back when the test ends.
+    void languageSet(const char* code) {
+        KyI18nManager* mgr = core->i18nMgrGet();
+        if (!languageSaved_) {
+            languageSaved_ = QLocale();
+            mgr->translationSearchPathSet(QCoreApplication::applicationDirPath() +
+                                          "/testdata/browser/locale/");
+        }
+        mgr->currentLocaleSet(code);
+        drain();
+    }
     void dataView(int64_t session, const KyString& appliance, const KyString& dtable) {
         post(P::persistentDataBrowserDataView, P::dataViewPayload(session, appliance, dtable));
     }
@@ -121,6 +141,7 @@ protected:
     std::unique_ptr<TDmCoreGui> gui;
     std::unique_ptr<QWidget> host;
     std::unique_ptr<TFmePersistentDataView> page;
+    std::optional<QLocale> languageSaved_;  // the default locale, once languageSet changed it
 };
 
 }  // namespace browsertest

@@ -17,7 +17,6 @@
 #include "core/data/TDmPersistentData.h"
 #include "coregui/shell/TDmCoreGui.h"
 #include "db/TFDQuery.h"
-#include "kycore/KyI18nManager.h"
 #include "kycore/KyStreamXml.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyMenuItem.h"
@@ -190,17 +189,10 @@ TEST_F(BrowserTest, ColumnsShowTheFieldTheirIdNamesAndTranslate) {
     }
     EXPECT_EQ(gm()->headerData(columnOf("e"), Qt::Horizontal).toString(), "Illuminance [lx]");
 
-    KyI18nManager* mgr = core->i18nMgrGet();
-    const QLocale saved;
-    mgr->translationSearchPathSet(QCoreApplication::applicationDirPath() +
-                                  "/testdata/browser/locale/");
-    mgr->currentLocaleSet("ru_RU");
-    drain();
+    languageSet("ru_RU");
     EXPECT_EQ(gm()->headerData(columnOf("e"), Qt::Horizontal).toString(), "Освещённость [лк]");
     EXPECT_EQ(gm()->headerData(columnOf("ts"), Qt::Horizontal).toString(), "Время");
     EXPECT_EQ(page->gbxData_->title(), "Просмотр данных:");
-    mgr->currentLocaleSet("");
-    QLocale::setDefault(saved);
 }
 
 TEST_F(BrowserTest, AFillThatThrowsLeavesNoBracketOpenAndShowsTheError) {

@@ -13,7 +13,6 @@
 #include <algorithm>
 
 #include "ChartFixture.h"
-#include "kycore/KyI18nManager.h"
 #include "kycore/KyStreamXml.h"
 
 using namespace browsertest;
@@ -151,10 +150,6 @@ protected:
 // the grid too little room (half): its time and value labels and its legend read in full, in
 // English and in Russian, and the grid keeps its room.
 TEST_F(ChartWidthTest, ChartReadsInFullBesideTheGridAtTheMainFormsSize) {
-    KyI18nManager* mgr = core->i18nMgrGet();
-    const QLocale saved;
-    mgr->translationSearchPathSet(QCoreApplication::applicationDirPath() +
-                                  "/testdata/browser/locale/");
     enum Shown { half, twoLabels, stored };
     const struct {
         double stored;
@@ -163,7 +158,7 @@ TEST_F(ChartWidthTest, ChartReadsInFullBesideTheGridAtTheMainFormsSize) {
     } cases[] = {
         {0, half, "none"}, {92, twoLabels, "narrow"}, {350, stored, "sane"}, {800, half, "wide"}};
     for (const char* language : {"", "ru_RU"}) {
-        mgr->currentLocaleSet(language);
+        languageSet(language);
         for (Order order : {tabOpenedFirst, recordsChosenFirst})
             for (const auto& c : cases) {
                 const QString name = QString("chart_width_%1_%2%3")
@@ -202,8 +197,6 @@ TEST_F(ChartWidthTest, ChartReadsInFullBesideTheGridAtTheMainFormsSize) {
                 EXPECT_EQ(storedWidthRead().asDouble(), shown) << "the width shown is kept";
             }
     }
-    mgr->currentLocaleSet("");
-    QLocale::setDefault(saved);
 }
 
 // A page closed before its tab was ever opened stores no width from its never-shown chart,
@@ -361,12 +354,7 @@ TEST_F(ChartTest, ChartLabelsFollowTheProgramsLanguage) {
     EXPECT_FALSE(chartTextsGet(page->chart_).filter(pointDecimal).isEmpty())
         << chartTextsGet(page->chart_).join('|').toStdString();
 
-    KyI18nManager* mgr = core->i18nMgrGet();
-    const QLocale saved;
-    mgr->translationSearchPathSet(QCoreApplication::applicationDirPath() +
-                                  "/testdata/browser/locale/");
-    mgr->currentLocaleSet("ru_RU");
-    drain();
+    languageSet("ru_RU");
     const QStringList texts = chartTextsGet(page->chart_);
     const QString all = texts.join('|');
     EXPECT_FALSE(texts.filter(commaDecimal).isEmpty()) << all.toStdString();
@@ -374,6 +362,4 @@ TEST_F(ChartTest, ChartLabelsFollowTheProgramsLanguage) {
     EXPECT_GE(texts.filter(russianDate).size(), 2) << all.toStdString();
     EXPECT_FALSE(all.contains('/')) << all.toStdString();
     testutil::screenshotSave(host.get(), "browser", "chart_labels_ru");
-    mgr->currentLocaleSet("");
-    QLocale::setDefault(saved);
 }
