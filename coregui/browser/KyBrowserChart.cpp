@@ -178,7 +178,7 @@ void KyBrowserChart::labelsFit() {
     // labels of one line do not fit side by side, the date goes above the time of day; that
     // goes by the view's width, as the plot's changes with the format.
     QString format = window_.isTimeShown() ? KyDbDisplayText::dateTimeFormatGet()
-                                           : KyLocale::locale().dateFormat(QLocale::ShortFormat);
+                                           : KyDbDisplayText::dateFormatGet();
     if (window_.isTimeShown() && width() < twoLabelsWidthGet(format)) format = stackedFormatGet();
     axisX_->setFormat(format);
     // As many labels as fit side by side: the axis gives each label an equal share of its width
@@ -188,9 +188,7 @@ void KyBrowserChart::labelsFit() {
 }
 
 QString KyBrowserChart::stackedFormatGet() {
-    // The display form is the date, a space and the time of day.
-    const QString date = KyLocale::locale().dateFormat(QLocale::ShortFormat);
-    return date + "'<br>'" + KyDbDisplayText::dateTimeFormatGet().mid(date.size() + 1);
+    return KyDbDisplayText::dateFormatGet() + "'<br>'" + KyDbDisplayText::timeFormatGet();
 }
 
 int KyBrowserChart::timeLabelWidthGet(const QString& format) const {

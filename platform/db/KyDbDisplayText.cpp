@@ -47,12 +47,17 @@ QString KyDbDisplayText::numberFormat(double value, const QString& format) {
 }
 
 QString KyDbDisplayText::dateTimeFormatGet() {
-    const QLocale locale = KyLocale::locale();
-    QString time = locale.timeFormat(QLocale::LongFormat);
+    return dateFormatGet() + ' ' + timeFormatGet();
+}
+
+QString KyDbDisplayText::dateFormatGet() {
+    return KyLocale::locale().dateFormat(QLocale::ShortFormat);
+}
+
+QString KyDbDisplayText::timeFormatGet() {
     // The long form may name the time zone; the stored times are local.
     static const QRegularExpression zoneRe(QStringLiteral("\\s*t+\\s*"));
-    time = time.remove(zoneRe).trimmed();
-    return locale.dateFormat(QLocale::ShortFormat) + ' ' + time;
+    return KyLocale::locale().timeFormat(QLocale::LongFormat).remove(zoneRe).trimmed();
 }
 
 QString KyDbDisplayText::text(const TField* f, const KyVariant& value) {

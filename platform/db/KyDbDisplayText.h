@@ -15,6 +15,9 @@ public:
     static QString text(const TField* f, const KyVariant& value);
     // A number through a display format; an empty format gives the shortest text.
     static QString numberFormat(double value, const QString& format);
-    // The user's date-and-time format: the locale's short date and its time with seconds.
+    // The user's date-and-time format: the date, a space and the time.
     static QString dateTimeFormatGet();
+    // Its parts: the locale's short date; its time with seconds, naming no zone.
+    static QString dateFormatGet();
+    static QString timeFormatGet();
 };
