@@ -24,7 +24,10 @@ TDlgNodeDataSave::TDlgNodeDataSave(TComponent* owner)
     box->addWidget(tagsEditor_);
     contentsLayoutGet()->addWidget(gbxTags_, 1);
     clientSizeDesignSet(kClientWidth, kClientHeight);
-    // Callers that edit other tags with it set their own.
+    captionDefaultSet();
+}
+
+void TDlgNodeDataSave::captionDefaultSet() {
     captionSet(KyStringI18n::translate("Save data"));
 }
 

@@ -18,6 +18,9 @@ public:
     static TDlgNodeDataSave* create(TComponent* owner, const KyString& dtable);
 
     void i18nInit() override;
+    // The caption of a save, in the language of the moment: the dialog outlives a change of
+    // language, and callers that edit other tags with it set their own.
+    void captionDefaultSet();
 
     // The module that owns the dialog; null when the owner is none.
     TDmNodeData* nodeDataGet() const { return nodeData_; }

@@ -62,8 +62,7 @@ void TDmNodeDataGui::savePrompt(int64_t sessionId) {
     if (auto* live = dynamic_cast<KyReflectedClassContainerDataSource*>(liveDataSourceGet()))
         if (live->objectGet()) snapshot = KyVariant(live->objectGet());
     dlg->snapshotSet(snapshot);
-    // In the language of the moment: the dialog outlives a change of language.
-    dlg->captionSet(KyStringI18n::translate("Save data"));
+    dlg->captionDefaultSet();
     if (tblTags_->CachedUpdates()) {
         tblTags_->CancelUpdates();
         tblTags_->SetCachedUpdates(false);
