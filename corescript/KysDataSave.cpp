@@ -46,8 +46,9 @@ KyVariant KysDataSave::dtableGuess(const KyVariantArray& args) {
     // The family's luminance rule: the record carries the working mode it was taken in.
     static const KyString opmode = QStringLiteral("opmode");
     const KyFamilyDtableRule& rule = s->family->dtable;
-    if (rule.by == KyFamilyDtableRule::byOpmodeKind && obj->hasProperty(opmode))
-        return KyVariant(rule.tableOf(obj->propertyGet(opmode).asUInt32(), 0));
+    if (rule.by == KyFamilyDtableRule::byOpmodeKind)
+        if (const std::optional<KyVariant> mode = obj->propertyFind(opmode))
+            return KyVariant(rule.tableOf(mode->asUInt32(), 0));
     return KyVariant(s->shape->table);
 }
 
@@ -80,15 +81,16 @@ KyVariant KysDataSave::saveQryConstruct(const KyVariantArray& args) {
         throw KyException("Data objects of class '%s' cannot be stored in the table '%s'",
                           obj->typeNameGet(), table);
     static const KyString hasOutdoors = QStringLiteral("hasOutdoors");
-    const bool outdoors = !obj->hasProperty(hasOutdoors) || obj->propertyGet(hasOutdoors).asBool();
+    const std::optional<KyVariant> outdoorsValue = obj->propertyFind(hasOutdoors);
+    const bool outdoors = !outdoorsValue || outdoorsValue->asBool();
     const Prepared& prepared = preparedGet(*s);
     const std::vector<KyFamilyColumn>& columns = s->shape->columns;
     std::vector<KyVariant> values;
     values.reserve(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
-        const KyString& property = prepared.properties[i];
-        const bool has = obj->hasProperty(property) && (outdoors || !columns[i].needsOutdoors);
-        KyVariant v = has ? obj->propertyGet(property) : KyVariant();
+        KyVariant v;
+        if (outdoors || !columns[i].needsOutdoors)
+            v = obj->propertyFind(prepared.properties[i]).value_or(KyVariant());
         values.push_back(v.isEmpty() ? KyVariant::null : std::move(v));
     }
     std::vector<KyVariant> insert;

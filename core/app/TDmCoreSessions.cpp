@@ -302,8 +302,8 @@ void TDmCoreSessions::dtableRegister(const TableSave& t, int64_t sessionId) {
 int64_t TDmCoreSessions::objectInsert(const TableSave& t, int64_t sessionId,
                                       const KyIntfPtr<KyReflectedClassIntf>& obj, TDataSet* tags) {
     static const KyString tsProperty = QStringLiteral("ts");
-    const KyDateTime ts =
-        obj->hasProperty(tsProperty) ? obj->propertyGet(tsProperty).asDateTime() : KyDateTime();
+    const std::optional<KyVariant> tsValue = obj->propertyFind(tsProperty);
+    const KyDateTime ts = tsValue ? tsValue->asDateTime() : KyDateTime();
     if (!ts.isValid()) {
         KyLog::warning(
             "A data object of class '%s' without a valid time stamp "

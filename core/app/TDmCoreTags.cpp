@@ -174,7 +174,11 @@ void TDmCoreTags::tagsAppend(int64_t ownerId, const KyString& tagTable, TDataSet
         p[i]->SetAsLargeInt(tagId->AsLargeInt());
         p[i + 1]->SetAsLargeInt(ownerId);
         p[i + 2]->SetAsBoolean(locked->AsBoolean());
-        p[i + 3]->SetAsString(value->AsString());
+        // The stored text as it is bound: no string made on the way.
+        if (const std::optional<std::string_view> text = value->StoredTextGet())
+            p[i + 3]->SetAsUtf8(*text);
+        else
+            p[i + 3]->SetAsString(value->AsString());
     }
     q->ExecSQL();
 }

@@ -178,6 +178,10 @@ void TDataSet::fieldsActiveCheck(bool mustBeInactive) const {
 }
 
 TField* TDataSet::FindField(const KyString& name) const {
+    // Names are unique ignoring case; callers mostly spell them as declared,
+    // which the exact comparison finds without folding case.
+    for (const auto& f : fields_)
+        if (f->name_ == name) return f.get();
     for (const auto& f : fields_)
         if (f->name_.sameText(name)) return f.get();
     return nullptr;
@@ -270,6 +274,12 @@ KyVariant TDataSet::fieldValueGet(const TField* f) const {
         }
     }
     return KyVariant::null;
+}
+
+bool TDataSet::currentCellGet(const TField* f, StoredCell& out) const {
+    if (state_ != dsBrowse || cur_ < 0 || f->kind_ != fkData) return false;
+    out = storedCellRead(cellFind(cur_, f->dataIndex_));
+    return true;
 }
 
 void TDataSet::fieldValueSet(TField* f, const KyVariant& v) {

@@ -200,6 +200,10 @@ private:
     friend class TField;
     friend class TDataSource;
     KyVariant fieldValueGet(const TField* f) const;
+    // The stored cell of a data field in the current row while browsing, as
+    // fieldValueGet reads it before converting; false in any other case (no
+    // row, an edit buffer, a field of another kind).
+    bool currentCellGet(const TField* f, StoredCell& out) const;
     void fieldValueSet(TField* f, const KyVariant& v);
     KyVariant dataValueGet(const TField* f) const;
     KyVariant cellValueGet(int row, const TField* f) const;

@@ -105,23 +105,6 @@ KyVariant TFDParam::Values(int i) const {
     return {};
 }
 
-TFDParam::Binder TFDParam::binderGet() const {
-    Binder b;
-    const bool asTyped = (typed_ == Typed::Int && type_ == ftLargeint) ||
-                         (typed_ == Typed::Bool && type_ == ftBoolean) ||
-                         (typed_ == Typed::Real && type_ == ftFloat) ||
-                         (typed_ == Typed::Text && type_ == ftWideString);
-    if (!asTyped) return b;
-    b.kind = typed_;
-    b.size = size_;
-    b.has = has_.data();
-    b.ints = ints_.data();
-    b.reals = reals_.data();
-    b.spans = spans_.data();
-    b.bytes = bytes_.data();
-    return b;
-}
-
 void TFDParam::SetValues(int i, const KyVariant& v) {
     slot(i) = v;
 }
@@ -129,6 +112,16 @@ void TFDParam::SetValues(int i, const KyVariant& v) {
 void TFDParam::stringsSet(int i, const KyString& v) {
     type_ = ftWideString;
     if (!typedSlot(Typed::Text, i) || !textPut(i, v.qt())) slot(i) = KyVariant(v);
+}
+
+void TFDParam::SetAsUtf8s(int i, std::string_view v) {
+    const bool ascii = std::all_of(v.begin(), v.end(), [](char c) { return uchar(c) < 0x80; });
+    if (ascii && (typedHas(Typed::Text, i) || typedSlot(Typed::Text, i)) && textRoom(i, v.size())) {
+        std::memcpy(bytes_.data() + spans_[size_t(i)].at, v.data(), v.size());
+        type_ = ftWideString;
+        return;
+    }
+    SetAsStrings(i, KyDbStatement::textFromUtf8(v.data(), qsizetype(v.size())));
 }
 
 bool TFDParam::textPut(int i, const QString& v) {

@@ -3,6 +3,7 @@
 // 0 for ordinary execution, elements 0..ArraySize-1 for array execution (one
 // prepared statement run once per element). Names compare case-insensitively.
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "db/KyDbLargeAlloc.h"
@@ -30,6 +31,7 @@ public:
     double AsFloat() const { return Value().asDouble(); }
     TDateTime AsDateTime() const;
     void SetAsString(const KyString& v) { SetAsStrings(0, v); }
+    void SetAsUtf8(std::string_view v) { SetAsUtf8s(0, v); }
     void SetAsLargeInt(int64_t v) { SetAsLargeInts(0, v); }
     void SetAsBoolean(bool v) { SetAsBooleans(0, v); }
     void SetAsFloat(double v) { SetAsFloats(0, v); }
@@ -46,6 +48,9 @@ public:
         if (!typedHas(Typed::Text, i) || !textPut(i, v.qt())) return stringsSet(i, v);
         type_ = ftWideString;
     }
+    // Text given in UTF-8, as data sets store it: kept as it is when it is
+    // ASCII (no string made on the way), else read as SetAsStrings reads it.
+    void SetAsUtf8s(int i, std::string_view v);
     void SetAsLargeInts(int i, int64_t v) {
         if (!typedHas(Typed::Int, i)) return largeIntsSet(i, v);
         type_ = ftLargeint;
@@ -96,7 +101,23 @@ private:
         // Whether element i is bound from the vector.
         bool typed(int i) const { return unsigned(i) < unsigned(size) && has[i]; }
     };
-    Binder binderGet() const;
+    // Inline: every execution asks each of its parameters.
+    Binder binderGet() const {
+        Binder b;
+        const bool asTyped = (typed_ == Typed::Int && type_ == ftLargeint) ||
+                             (typed_ == Typed::Bool && type_ == ftBoolean) ||
+                             (typed_ == Typed::Real && type_ == ftFloat) ||
+                             (typed_ == Typed::Text && type_ == ftWideString);
+        if (!asTyped) return b;
+        b.kind = typed_;
+        b.size = size_;
+        b.has = has_.data();
+        b.ints = ints_.data();
+        b.reals = reals_.data();
+        b.spans = spans_.data();
+        b.bytes = bytes_.data();
+        return b;
+    }
     // Marks element i set when it is kept in kind's vector already.
     bool typedHas(Typed kind, int i) {
         if (typed_ != kind || unsigned(i) >= unsigned(size_)) return false;

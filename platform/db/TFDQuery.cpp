@@ -146,8 +146,11 @@ void TFDQuery::Execute(int times, int offset) {
     rowsAffected_ = 0;
     bindersMake();
     const Unbind unbind{stmt_};
-    for (int i = std::max(offset, 0); i < times; ++i) {
-        stmt_.reset();
+    // Every run leaves the statement rewound (Unbind): only the elements
+    // after the first need a rewind of their own.
+    const int first = std::max(offset, 0);
+    for (int i = first; i < times; ++i) {
+        if (i > first) stmt_.reset();
         paramsBind(i);
         while (stmt_.step()) {
         }
@@ -196,7 +199,6 @@ KyVariant TFDQuery::firstValueFetch() {
 
 void TFDQuery::queryStart() {
     Prepare();
-    stmt_.reset();
     bindersMake();
     paramsBind(0);
     if (stmt_.columnCountGet() == 0) throw KyException("The statement returns no rows");

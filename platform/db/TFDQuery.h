@@ -51,11 +51,12 @@ private:
     // Where each engine parameter is bound from, for the executions to come.
     void bindersMake();
     void paramsBind(int element);
-    // Prepares, rewinds and binds element 0 of a query that returns rows
-    // (throws for a statement without result columns); under an Unbind.
+    // Prepares and binds element 0 of a query that returns rows (throws for
+    // a statement without result columns); under an Unbind.
     void queryStart();
     // Rewinds the statement and lets go of its bindings when a run ends:
     // texts are bound in place from the parameters, which may change after.
+    // Every run is under one, so a statement is rewound before each run.
     struct Unbind {
         KyDbStatement& st;
         ~Unbind() {

@@ -3,6 +3,9 @@
 // access to its value in the data set's current row (or the row being edited).
 // Lookup fields take their value from another data set by key; calculated
 // fields from the data set's OnCalcFields handler.
+#include <optional>
+#include <string_view>
+
 #include "db/TFieldType.h"
 #include "kycore/KyVariant.h"
 
@@ -34,14 +37,20 @@ public:
     void SetDisplayFormat(const KyString& f) { format_ = f; }
 
     // Reading needs an open data set; writing needs it in edit or insert
-    // mode (calculated fields: inside OnCalcFields).
+    // mode (calculated fields: inside OnCalcFields). AsString, AsLargeInt and
+    // AsBoolean give Value() converted; a stored cell of the field type's own
+    // kind they read without a variant on the way (every save reads its tags).
     KyVariant Value() const;
     void SetValue(const KyVariant& v);
     bool IsNull() const { return Value().isEmpty(); }
-    KyString AsString() const { return Value().asString(); }
-    int64_t AsLargeInt() const { return Value().asInt64(); }
+    KyString AsString() const;
+    int64_t AsLargeInt() const;
     int AsInteger() const { return Value().asInt32(); }
-    bool AsBoolean() const { return Value().asBool(); }
+    bool AsBoolean() const;
+    // The UTF-8 text of a text field's stored cell in the current row while
+    // browsing (what AsString decodes), valid while the rows stay; nothing
+    // for any other cell or state.
+    std::optional<std::string_view> StoredTextGet() const;
     double AsFloat() const { return Value().asDouble(); }
     // 0 (1899-12-30 00:00) for null.
     TDateTime AsDateTime() const;

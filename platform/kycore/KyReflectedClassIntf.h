@@ -6,6 +6,8 @@
 // attributes. KyReflectedObject implements it over a KyClassInfo; a class
 // only declares its table. From a KyVariant holding the object, use
 // KyVariant::propertyGet / propertySet / call.
+#include <optional>
+
 #include "kycore/KyBaseIntf.h"
 #include "kycore/KyPropertyInfo.h"
 #include "kycore/KyVariant.h"
@@ -42,6 +44,9 @@ public:
     virtual bool propertyCanRead(const KyString& name) const = 0;
     virtual bool propertyCanWrite(const KyString& name) const = 0;
     virtual KyVariant propertyGet(const KyString& name) const = 0;
+    // The value of the property, or nothing when the class has none of that
+    // name: one look-up where hasProperty and propertyGet take two.
+    virtual std::optional<KyVariant> propertyFind(const KyString& name) const = 0;
     virtual void propertySet(const KyString& name, const KyVariant& value) = 0;
     virtual KyStringArray propertyAttributeNamesGet(const KyString& name) const = 0;
     virtual bool propertyHasAttribute(const KyString& name, const KyString& attr) const = 0;

@@ -60,9 +60,19 @@ bool KyReflectedObject::propertyCanWrite(const KyString& name) const {
 }
 
 KyVariant KyReflectedObject::propertyGet(const KyString& name) const {
-    const KyPropertyInfo& p = classInfoGet().propertyInfoGet(name);
+    return propertyRead(classInfoGet().propertyInfoGet(name));
+}
+
+std::optional<KyVariant> KyReflectedObject::propertyFind(const KyString& name) const {
+    const KyPropertyInfo* p = classInfoGet().propertyFind(name);
+    if (!p) return std::nullopt;
+    return propertyRead(*p);
+}
+
+KyVariant KyReflectedObject::propertyRead(const KyPropertyInfo& p) const {
     if (!p.canRead())
-        throw KyException("Property '%s' of class '%s' cannot be read", name, typeNameGet());
+        throw KyException("Property '%s' of class '%s' cannot be read", p.nameGet(),
+                          typeNameGet());
     return p.read(*this);
 }
 

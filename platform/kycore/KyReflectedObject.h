@@ -31,6 +31,7 @@ public:
     bool propertyCanRead(const KyString& name) const override;
     bool propertyCanWrite(const KyString& name) const override;
     KyVariant propertyGet(const KyString& name) const override;
+    std::optional<KyVariant> propertyFind(const KyString& name) const override;
     void propertySet(const KyString& name, const KyVariant& value) override;
     KyStringArray propertyAttributeNamesGet(const KyString& name) const override;
     bool propertyHasAttribute(const KyString& name, const KyString& attr) const override;
@@ -67,4 +68,8 @@ protected:
     static void valueStreamWrite(KyStreamIntf& stream, const KyString& key, const KyVariant& value);
     // Empty when the stream holds neither an object nor a value under key.
     static KyVariant valueStreamRead(KyStreamIntf& stream, const KyString& key, bool asObject);
+
+private:
+    // Reads the property; throws for a write-only one.
+    KyVariant propertyRead(const KyPropertyInfo& p) const;
 };

@@ -12,6 +12,7 @@
 #include "DbTestUtil.h"
 #include "db/EFDDBEngineException.h"
 #include "db/KyDbLargeAlloc.h"
+#include "db/KyDbStatement.h"
 #include "db/TFDMemTable.h"
 #include "db/TFDQuery.h"
 #include "db/TFDTable.h"
@@ -176,6 +177,104 @@ TEST_F(QueryTest, StoredCellsOfARowReadTogetherAreThoseReadAlone) {
     }
     TDataSet::StoredCell cell;
     EXPECT_THROW(q.StoredAtRow(3, std::vector<const TField*>{f[0]}, &cell), KyException);
+}
+
+// The typed readers give the cell's value converted by the field's type,
+// also where the engine stored another class than the column declares (a
+// text in a numeric column, a number in a text column, a date text); a
+// text field's stored bytes are what AsString reads, and an edit buffer is
+// read over the stored row.
+TEST_F(QueryTest, TypedReadersGiveTheValueAsConverted) {
+    conn->ExecSQL(
+        "INSERT INTO rec (n, flag, name, ts) VALUES (7, 0, 'Grüße', '2024-03-05 07:08:00.005'), "
+        "(NULL, 2, 12, 3), ('12x', 'true', NULL, x'41'), (-9, NULL, '', 'text')");
+    const auto asText = [](const std::function<KyVariant()>& f) {
+        try {
+            return f().asString().toStdString();
+        } catch (const KyException& e) {
+            return "throws " + std::string(e.what());
+        }
+    };
+    // Declared types, and types taken from a first row.
+    for (const char* sql : {"SELECT n, flag, name, ts FROM rec ORDER BY id",
+                            "SELECT * FROM (VALUES ('a', 1), (12, 'b'), (NULL, 2.5))"}) {
+        TFDQuery q(conn.get());
+        q.SetSQL(sql);
+        q.Open();
+        int row = 0;
+        for (q.First(); !q.Eof(); q.Next(), ++row) {
+            for (int i = 0; i < q.FieldCount(); ++i) {
+                const TField* f = q.Fields(i);
+                const std::string at =
+                    "row " + std::to_string(row) + ", " + f->FieldName().toStdString();
+                EXPECT_EQ(asText([&] { return KyVariant(f->AsString()); }),
+                          asText([&] { return KyVariant(f->Value().asString()); }))
+                    << at;
+                EXPECT_EQ(asText([&] { return KyVariant((long long)f->AsLargeInt()); }),
+                          asText([&] { return KyVariant((long long)f->Value().asInt64()); }))
+                    << at;
+                EXPECT_EQ(asText([&] { return KyVariant(f->AsBoolean()); }),
+                          asText([&] { return KyVariant(f->Value().asBool()); }))
+                    << at;
+                const std::optional<std::string_view> text = f->StoredTextGet();
+                EXPECT_EQ(text.has_value(), q.StoredAtRow(row, f).type == TDataSet::cellText &&
+                                                fieldTypeIsText(f->DataType()))
+                    << at;
+                if (text) {
+                    EXPECT_EQ(QString::fromUtf8(text->data(), qsizetype(text->size())),
+                              f->AsString().qt())
+                        << at;
+                }
+            }
+        }
+        EXPECT_GE(row, 3) << sql;
+    }
+
+    TFDMemTable t;
+    t.fieldDefAdd("n", ftLargeint);
+    t.fieldDefAdd("s", ftWideMemo);
+    t.Open();
+    t.Append();
+    t.FieldByName("n")->SetAsLargeInt(1);
+    t.FieldByName("s")->SetAsString("stored");
+    t.Post();
+    t.Edit();
+    t.FieldByName("n")->SetAsLargeInt(2);
+    t.FieldByName("s")->SetAsString("edited");
+    EXPECT_EQ(t.FieldByName("n")->AsLargeInt(), 2);
+    EXPECT_EQ(t.FieldByName("s")->AsString(), KyString("edited"));
+    EXPECT_FALSE(t.FieldByName("s")->StoredTextGet().has_value());
+}
+
+// A text given in UTF-8 is kept and stored as the same text given as a
+// string: ASCII as it is, anything else (a byte order mark, bytes that are
+// no UTF-8) as the string it decodes to; also into a parameter that held a
+// value of another kind.
+TEST_F(QueryTest, Utf8TextsAreStoredAsTheirStrings) {
+    const QByteArray texts[] = {"", "RM-05-K;00012", "Grüße", "\xEF\xBB\xBF" "bom",
+                                QByteArray("a\xFF\xFE" "b"), QByteArray("nul\0in", 6)};
+    TFDQuery q(conn.get());
+    q.SetSQL("INSERT INTO rec (id, name, raw, memo) VALUES (:id, :name, :raw, :memo)");
+    TFDParam* name = q.ParamByName("name");
+    TFDParam* raw = q.ParamByName("raw");
+    TFDParam* memo = q.ParamByName("memo");
+    raw->SetValue(KyVariant(3.5));
+    int id = 0;
+    for (const QByteArray& t : texts) {
+        const std::string_view utf8(t.constData(), size_t(t.size()));
+        name->SetAsUtf8(utf8);
+        raw->SetAsUtf8(utf8);
+        memo->SetAsString(KyDbStatement::textFromUtf8(t.constData(), t.size()));
+        for (const TFDParam* p : {name, raw}) {
+            EXPECT_EQ(p->Value(), memo->Value()) << t.toHex().toStdString();
+            EXPECT_EQ(p->DataType(), ftWideString);
+        }
+        q.ParamByName("id")->SetAsLargeInt(++id);
+        q.ExecSQL();
+    }
+    EXPECT_EQ(count("hex(name) = hex(memo) AND hex(raw) = hex(memo) AND typeof(name) = 'text' "
+                    "AND typeof(raw) = 'text'"),
+              id);
 }
 
 // A kept query types each value again when what it reads changes under it:

@@ -160,6 +160,23 @@ TEST(Reflection, PropertiesInheritedWithTheirMetadata) {
     EXPECT_TRUE(r->propertyCanRead("serial"));
 }
 
+TEST(Reflection, PropertyFindGivesWhatHasPropertyAndPropertyGetGive) {
+    auto d = kyMake<TstDerived>();
+    d->set_name("probe");
+    d->set_level(9);
+    // Own, inherited and common properties, and names the class lacks
+    // (property names are case-sensitive).
+    for (const char* name : {"level", "name", "serial", "type", "nosuch", "Level", ""}) {
+        const std::optional<KyVariant> found = d->propertyFind(name);
+        ASSERT_EQ(found.has_value(), d->hasProperty(name)) << name;
+        if (found) {
+            EXPECT_EQ(found->asString(), d->propertyGet(name).asString()) << name;
+        }
+    }
+    EXPECT_EQ(d->propertyFind("level")->asUInt32(), 9u);
+    EXPECT_FALSE(d->propertyFind("nosuch").has_value());
+}
+
 TEST(Reflection, MethodsByNameAndArgumentCount) {
     const KyClassInfo& info = TstDerived::classInfoGetStatic();
     struct Case {
