@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 #include "kycore/KyException.h"
@@ -319,6 +321,50 @@ for row in sheet.getElementsByTagName('row')[1:]:
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts), expected)
         << r.err.toStdString();
+}
+
+// Qt sets the C library's locale from the environment. Under a decimal comma (Russian here,
+// compiled into a folder of the test's own) the workbook's numbers and column widths still
+// carry a point, as Excel reads them, and a time stamp's fraction of a second is kept.
+TEST_F(KyReportOnMemoryDb, XlsxNumbersKeepTheirPointUnderADecimalCommaLocale) {
+    QTemporaryDir dir;
+    const testutil::CommandResult made = testutil::commandRun(
+        "localedef", {"-i", "ru_RU", "-f", "UTF-8", dir.filePath("ru_RU.UTF-8")}, 120000);
+    ASSERT_TRUE(QFile::exists(dir.filePath("ru_RU.UTF-8"))) << made.err.toStdString();
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr);
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    EXPECT_STREQ(probe, "0,5");  // the locale really has the comma
+
+    r.templateSet(KyReportTemplate::parse(
+        QString(kTemplate)
+            .arg("SELECT 1 AS k, '2024-01-13 01:08:29.5' AS v, 731.6 AS n UNION ALL "
+                 "SELECT 2, ' 2024-1-13 1:8:29.5', -0.25")
+            .replace("type=\"number\"", "type=\"datetime\"")
+            .replace("</columns>",
+                     "<column field=\"n\" label=\"N\" format=\"0.00\" type=\"number\"/>"
+                     "</columns>")
+            .toUtf8(),
+        "t"));
+    r.prepare();
+    KyReportExportXlsx::save(r, dir.filePath("t.xlsx"));
+    std::setlocale(LC_ALL, before.c_str());
+    qunsetenv("LOCPATH");
+
+    const char* script = R"PY(
+import sys, zipfile, xml.dom.minidom as m
+sheet = m.parseString(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))
+print(' '.join(c.getAttribute('width') for c in sheet.getElementsByTagName('col')))
+print(' '.join(v.firstChild.data for v in sheet.getElementsByTagName('v')))
+)PY";
+    const testutil::CommandResult read =
+        testutil::commandRun("python3", {"-c", script, dir.filePath("t.xlsx")}, 60000);
+    ASSERT_TRUE(read.finished);
+    EXPECT_EQ(QString::fromUtf8(read.out),
+              "24.7109375 14.7109375\n45304.0475636574 731.6 45304.0475636574 -0.25\n")
+        << read.err.toStdString();
 }
 
 // A number's cell is written as Qt writes it, whatever its decimals: ties, signs, zeros,
