@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <clocale>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -16,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "kycore/KyCLocale.h"
 #include "kycore/KyDateTimeStoredForm.h"
 #include "kycore/KyException.h"
 #include "kycore/KyThread.h"
@@ -23,28 +23,6 @@
 #include "report/KyReportExport.h"
 
 namespace {
-
-// libxlsxwriter prints its numbers (cells, column widths) with the C library, which follows
-// the process's locale, and Qt takes that from the environment: under a Russian one every
-// number would be written with a decimal comma and the workbook be unreadable. Held on a
-// thread, the thread prints and reads numbers in the C locale.
-class CLocaleOnThread {
-public:
-    CLocaleOnThread() : c_(newlocale(LC_ALL_MASK, "C", locale_t(0))) {
-        if (c_) previous_ = uselocale(c_);
-    }
-    ~CLocaleOnThread() {
-        if (!c_) return;
-        uselocale(previous_);
-        freelocale(c_);
-    }
-    CLocaleOnThread(const CLocaleOnThread&) = delete;
-    CLocaleOnThread& operator=(const CLocaleOnThread&) = delete;
-
-private:
-    locale_t c_;
-    locale_t previous_ = locale_t(0);
-};
 
 // A time stamp in the program's stored form, taken apart without sscanf (a tenth of its
 // cost); false for any other shape. The whole milliseconds over 1000 is the double nearest
@@ -362,7 +340,8 @@ public:
     WriterThread(Writer& w, BatchPipe& pipe)
         : pipe_(pipe), thread_([this, &w] {
               KyThread::currentNameSet("xlsx writer");
-              const CLocaleOnThread c;
+              // libxlsxwriter prints its numbers with printf.
+              const KyCLocale::Scope cLocale;
               try {
                   w.run(pipe_);
               } catch (...) {
@@ -393,7 +372,7 @@ void KyReportExportXlsx::save(KyReport& r, const KyString& path) {
     // Written beside the target and moved over it when complete.
     const QString part = path.qt() + ".part";
     QFile::remove(part);
-    const CLocaleOnThread c;  // the time stamps' fallback parse
+    const KyCLocale::Scope cLocale;  // the time stamps' fallback parse
     try {
         // The statement is stepped here, on the connection's thread, while the sheet is
         // written on another: each takes about as long as the other.
@@ -434,11 +413,10 @@ void KyReportExportXlsx::save(KyReport& r, const KyString& path) {
 extern "C" int zipOpenNewFileInZip4_64(zipFile file, const char* filename,
                                        const zip_fileinfo* zipfi, const void* extrafield_local,
                                        uInt size_extrafield_local, const void* extrafield_global,
-                                       uInt size_extrafield_global, const char* comment,
-                                       int method, int level, int raw, int windowBits,
-                                       int memLevel, int strategy, const char* password,
-                                       uLong crcForCrypting, uLong versionMadeBy, uLong flagBase,
-                                       int zip64) {
+                                       uInt size_extrafield_global, const char* comment, int method,
+                                       int level, int raw, int windowBits, int memLevel,
+                                       int strategy, const char* password, uLong crcForCrypting,
+                                       uLong versionMadeBy, uLong flagBase, int zip64) {
     using Open = decltype(&zipOpenNewFileInZip4_64);
     static const auto minizipOpen =
         reinterpret_cast<Open>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));

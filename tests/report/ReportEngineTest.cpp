@@ -4,9 +4,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <random>
 
 #include "kycore/KyException.h"
@@ -15,6 +13,7 @@
 #include "report/KyReportExportCsv.h"
 #include "report/KyReportExportXlsx.h"
 #include "report/KyReportText.h"
+#include "tests/common/DecimalCommaLocale.h"
 #include "tests/common/TestUtil.h"
 
 namespace {
@@ -352,21 +351,11 @@ for i in z.infolist():
     EXPECT_FALSE(read.out.contains("False")) << read.out.toStdString();
 }
 
-// Qt sets the C library's locale from the environment. Under a decimal comma (Russian here,
-// compiled into a folder of the test's own) the workbook's numbers and column widths still
-// carry a point, as Excel reads them, and a time stamp's fraction of a second is kept.
+// Qt sets the C library's locale from the environment. Under a decimal comma the workbook's
+// numbers and column widths still carry a point, as Excel reads them, and a time stamp's
+// fraction of a second is kept.
 TEST_F(KyReportOnMemoryDb, XlsxNumbersKeepTheirPointUnderADecimalCommaLocale) {
     QTemporaryDir dir;
-    const testutil::CommandResult made = testutil::commandRun(
-        "localedef", {"-i", "ru_RU", "-f", "UTF-8", dir.filePath("ru_RU.UTF-8")}, 120000);
-    ASSERT_TRUE(QFile::exists(dir.filePath("ru_RU.UTF-8"))) << made.err.toStdString();
-    qputenv("LOCPATH", QFile::encodeName(dir.path()));
-    const std::string before = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr);
-    char probe[16];
-    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
-    EXPECT_STREQ(probe, "0,5");  // the locale really has the comma
-
     r.templateSet(KyReportTemplate::parse(
         QString(kTemplate)
             .arg("SELECT 1 AS k, '2024-01-13 01:08:29.5' AS v, 731.6 AS n UNION ALL "
@@ -378,9 +367,11 @@ TEST_F(KyReportOnMemoryDb, XlsxNumbersKeepTheirPointUnderADecimalCommaLocale) {
             .toUtf8(),
         "t"));
     r.prepare();
-    KyReportExportXlsx::save(r, dir.filePath("t.xlsx"));
-    std::setlocale(LC_ALL, before.c_str());
-    qunsetenv("LOCPATH");
+    {
+        const testutil::DecimalCommaLocale comma;
+        ASSERT_TRUE(comma.isActive()) << comma.whyGet();
+        KyReportExportXlsx::save(r, dir.filePath("t.xlsx"));
+    }
 
     const char* script = R"PY(
 import sys, zipfile, xml.dom.minidom as m
