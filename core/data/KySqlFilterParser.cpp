@@ -1,7 +1,5 @@
 #include "core/data/KySqlFilterParser.h"
 
-#include <locale.h>
-
 #include <cstdlib>
 
 #include "core/data/KyDbFilterBuilder.h"
@@ -10,6 +8,7 @@
 #include "core/data/KyDbFilterOperatorUnary.h"
 #include "core/data/KyDbFilterScope.h"
 #include "core/data/KySqlFilterParserGrammar.h"
+#include "kycore/KyCLocale.h"
 #include "kycore/KyDateTime.h"
 #include "kycore/KyException.h"
 
@@ -35,8 +34,7 @@ bool isNameKind(int kind) {
 
 // Reads a number token in the C locale, whatever the program's locale is.
 double realRead(const std::string& text) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return strtod_l(text.c_str(), nullptr, cLocale);  // overflow gives +-infinity
+    return strtod_l(text.c_str(), nullptr, KyCLocale::get());  // overflow gives +-infinity
 }
 
 KyVariant integerVariant(long long v) {

@@ -1,7 +1,9 @@
 #include "report/KyReportExportXlsx.h"
 
+#include <dlfcn.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
+#include <xlsxwriter/third_party/zip.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "kycore/KyCLocale.h"
 #include "kycore/KyDateTimeStoredForm.h"
 #include "kycore/KyException.h"
 #include "kycore/KyThread.h"
@@ -337,6 +340,8 @@ public:
     WriterThread(Writer& w, BatchPipe& pipe)
         : pipe_(pipe), thread_([this, &w] {
               KyThread::currentNameSet("xlsx writer");
+              // libxlsxwriter prints its numbers with printf.
+              const KyCLocale::Scope cLocale;
               try {
                   w.run(pipe_);
               } catch (...) {
@@ -367,6 +372,7 @@ void KyReportExportXlsx::save(KyReport& r, const KyString& path) {
     // Written beside the target and moved over it when complete.
     const QString part = path.qt() + ".part";
     QFile::remove(part);
+    const KyCLocale::Scope cLocale;  // the time stamps' fallback parse
     try {
         // The statement is stepped here, on the connection's thread, while the sheet is
         // written on another: each takes about as long as the other.
@@ -397,4 +403,27 @@ void KyReportExportXlsx::save(KyReport& r, const KyString& path) {
         QFile::remove(part);
         throw KyException("Could not write '%s'", path);
     }
+}
+
+// libxlsxwriter packs the workbook through minizip at zlib's default level and has no setting
+// for it; deflating the sheet of a large report at that level takes as long as writing it.
+// minizip is loaded only as libxlsxwriter's dependency, after this library, so the dynamic
+// linker binds libxlsxwriter's call to this definition, which hands it on to minizip's with a
+// faster level. A level asked for explicitly is kept.
+extern "C" int zipOpenNewFileInZip4_64(zipFile file, const char* filename,
+                                       const zip_fileinfo* zipfi, const void* extrafield_local,
+                                       uInt size_extrafield_local, const void* extrafield_global,
+                                       uInt size_extrafield_global, const char* comment, int method,
+                                       int level, int raw, int windowBits, int memLevel,
+                                       int strategy, const char* password, uLong crcForCrypting,
+                                       uLong versionMadeBy, uLong flagBase, int zip64) {
+    using Open = decltype(&zipOpenNewFileInZip4_64);
+    static const auto minizipOpen =
+        reinterpret_cast<Open>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
+    if (!minizipOpen) return ZIP_INTERNALERROR;
+    if (level == Z_DEFAULT_COMPRESSION) level = KyReportExportXlsx::deflateLevel;
+    return minizipOpen(file, filename, zipfi, extrafield_local, size_extrafield_local,
+                       extrafield_global, size_extrafield_global, comment, method, level, raw,
+                       windowBits, memLevel, strategy, password, crcForCrypting, versionMadeBy,
+                       flagBase, zip64);
 }

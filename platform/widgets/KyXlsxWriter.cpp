@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <cstdio>
 
+#include "kycore/KyCLocale.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
 
@@ -52,6 +53,7 @@ void KyXlsxWriter::sheetAdd(const KyString& name) {
 }
 
 void KyXlsxWriter::textWrite(int row, int column, const KyString& text) {
+    const KyCLocale::Scope cLocale;
     cellCheck(row, column);
     check(worksheet_write_string(ws_, lxw_row_t(row), lxw_col_t(column),
                                  text.qt().toUtf8().constData(), nullptr),
@@ -59,6 +61,7 @@ void KyXlsxWriter::textWrite(int row, int column, const KyString& text) {
 }
 
 void KyXlsxWriter::boldTextWrite(int row, int column, const KyString& text) {
+    const KyCLocale::Scope cLocale;
     cellCheck(row, column);
     check(worksheet_write_string(ws_, lxw_row_t(row), lxw_col_t(column),
                                  text.qt().toUtf8().constData(), boldFmt_),
@@ -66,11 +69,13 @@ void KyXlsxWriter::boldTextWrite(int row, int column, const KyString& text) {
 }
 
 void KyXlsxWriter::numberWrite(int row, int column, double value) {
+    const KyCLocale::Scope cLocale;
     cellCheck(row, column);
     check(worksheet_write_number(ws_, lxw_row_t(row), lxw_col_t(column), value, nullptr), "number");
 }
 
 void KyXlsxWriter::dateTimeWrite(int row, int column, const QDateTime& value) {
+    const KyCLocale::Scope cLocale;
     cellCheck(row, column);
     const QDate d = value.date();
     const QTime t = value.time();
@@ -85,6 +90,7 @@ void KyXlsxWriter::columnWidthSet(int first, int last, double width) {
 }
 
 void KyXlsxWriter::close() {
+    const KyCLocale::Scope cLocale;
     lxw_workbook* wb = std::exchange(wb_, nullptr);
     const lxw_error error = workbook_close(wb);
     if (error != LXW_NO_ERROR) {

@@ -3,8 +3,8 @@
 // so large sheets cost no memory; rows go in ascending order and a row's cells
 // left to right). The file appears only when close() succeeds: the workbook is
 // written beside it under a temporary name and then renamed over it, so a
-// failed export leaves an existing file as it was. Errors throw KyException.
-// One thread at a time.
+// failed export leaves an existing file as it was. Numbers are written with a
+// point under any locale. Errors throw KyException. One thread at a time.
 #include <QDateTime>
 #include <memory>
 

@@ -13,6 +13,7 @@
 #include "report/KyReportExportCsv.h"
 #include "report/KyReportExportXlsx.h"
 #include "report/KyReportText.h"
+#include "tests/common/DecimalCommaLocale.h"
 #include "tests/common/TestUtil.h"
 
 namespace {
@@ -319,6 +320,71 @@ for row in sheet.getElementsByTagName('row')[1:]:
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts), expected)
         << r.err.toStdString();
+}
+
+// The workbook's parts are deflated at the export's own level, not zlib's default (which
+// libxlsxwriter asks for): each part's stream is what zlib makes of its text at that level.
+TEST_F(KyReportOnMemoryDb, XlsxPartsAreDeflatedAtTheExportsLevel) {
+    templateSet("SELECT k, v FROM t ORDER BY k");
+    r.prepare();
+    QTemporaryDir dir;
+    KyReportExportXlsx::save(r, dir.filePath("t.xlsx"));
+    const char* script = R"PY(
+import sys, zipfile, zlib
+z = zipfile.ZipFile(sys.argv[1])
+level = int(sys.argv[2])
+for i in z.infolist():
+    with open(sys.argv[1], 'rb') as f:
+        f.seek(i.header_offset + 26)
+        n, m = int.from_bytes(f.read(2), 'little'), int.from_bytes(f.read(2), 'little')
+        f.seek(n + m, 1)
+        stored = f.read(i.compress_size)
+    c = zlib.compressobj(level, zlib.DEFLATED, -15)
+    print(i.filename, stored == c.compress(z.read(i.filename)) + c.flush())
+)PY";
+    const testutil::CommandResult read = testutil::commandRun(
+        "python3",
+        {"-c", script, dir.filePath("t.xlsx"), QString::number(KyReportExportXlsx::deflateLevel)},
+        60000);
+    ASSERT_TRUE(read.finished);
+    EXPECT_TRUE(read.out.contains("xl/worksheets/sheet1.xml True")) << read.out.toStdString();
+    EXPECT_FALSE(read.out.contains("False")) << read.out.toStdString();
+}
+
+// Qt sets the C library's locale from the environment. Under a decimal comma the workbook's
+// numbers and column widths still carry a point, as Excel reads them, and a time stamp's
+// fraction of a second is kept.
+TEST_F(KyReportOnMemoryDb, XlsxNumbersKeepTheirPointUnderADecimalCommaLocale) {
+    QTemporaryDir dir;
+    r.templateSet(KyReportTemplate::parse(
+        QString(kTemplate)
+            .arg("SELECT 1 AS k, '2024-01-13 01:08:29.5' AS v, 731.6 AS n UNION ALL "
+                 "SELECT 2, ' 2024-1-13 1:8:29.5', -0.25")
+            .replace("type=\"number\"", "type=\"datetime\"")
+            .replace("</columns>",
+                     "<column field=\"n\" label=\"N\" format=\"0.00\" type=\"number\"/>"
+                     "</columns>")
+            .toUtf8(),
+        "t"));
+    r.prepare();
+    {
+        const testutil::DecimalCommaLocale comma;
+        ASSERT_TRUE(comma.isActive()) << comma.whyGet();
+        KyReportExportXlsx::save(r, dir.filePath("t.xlsx"));
+    }
+
+    const char* script = R"PY(
+import sys, zipfile, xml.dom.minidom as m
+sheet = m.parseString(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))
+print(' '.join(c.getAttribute('width') for c in sheet.getElementsByTagName('col')))
+print(' '.join(v.firstChild.data for v in sheet.getElementsByTagName('v')))
+)PY";
+    const testutil::CommandResult read =
+        testutil::commandRun("python3", {"-c", script, dir.filePath("t.xlsx")}, 60000);
+    ASSERT_TRUE(read.finished);
+    EXPECT_EQ(QString::fromUtf8(read.out),
+              "24.7109375 14.7109375\n45304.0475636574 731.6 45304.0475636574 -0.25\n")
+        << read.err.toStdString();
 }
 
 // A number's cell is written as Qt writes it, whatever its decimals: ties, signs, zeros,

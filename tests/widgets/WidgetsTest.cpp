@@ -13,6 +13,7 @@
 #include "kycore/KyException.h"
 #include "kycore_gui/KyUpdateBracket.h"
 #include "kycore_gui/KyUtilities.h"
+#include "tests/common/DecimalCommaLocale.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/common/TestUtil.h"
@@ -349,6 +350,27 @@ TEST(XlsxWriterTest, WritesTextNumbersAndDatesAndFailsWithoutTouchingTheTarget) 
         },
         KyException);
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/b.xlsx")));
+}
+
+// Qt sets the C library's locale from the environment; under a decimal comma the
+// workbook's numbers, dates and widths still carry a point, as spreadsheets read them.
+TEST(XlsxWriterTest, NumbersKeepTheirPointUnderADecimalCommaLocale) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.xlsx");
+    {
+        const testutil::DecimalCommaLocale comma;
+        ASSERT_TRUE(comma.isActive()) << comma.whyGet();
+        KyXlsxWriter w(path);
+        w.sheetAdd();
+        w.columnWidthSet(0, 1, 14);
+        w.boldTextWrite(0, 0, "Head");
+        w.numberWrite(1, 0, -2.5);
+        w.dateTimeWrite(1, 1, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 500)));
+        w.close();
+    }
+    EXPECT_EQ(testutil::xlsxCells(path), (QStringList{"1\t1\ttext\tHead", "2\t1\tnumber\t-2.5",
+                                                      "2\t2\tdate\t46085.21258680556"}));
+    EXPECT_EQ(testutil::xlsxColumns(path), QStringList{"1\t2\t14"});
 }
 
 }  // namespace
