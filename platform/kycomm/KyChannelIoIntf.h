@@ -39,13 +39,19 @@ public:
     // max bytes); 0 when nothing came in time. Throws KyCommException when
     // the channel is not open, is closed meanwhile, or has vanished.
     virtual size_t read(char* buf, size_t max, int timeoutMs) = 0;
-    // As read, for a reader that knows how many bytes it awaits (the rest of
-    // a frame): the wait need not end before `wanted` bytes are there, so a
-    // line that delivers them in bursts wakes the reader once, not at every
-    // burst. When the timeout ends first it returns what came (maybe fewer).
-    // A channel that cannot wait for a count waits for the first byte.
-    virtual size_t readAtLeast(char* buf, size_t max, size_t wanted, int timeoutMs) {
+    // Where the bytes a reader awaits stand: none seen yet (an answer not
+    // begun), or on the line now (the rest of a frame whose start came).
+    enum class Arrival { Awaited, Flowing };
+    // As read, for a reader that knows how many bytes it awaits: the wait need
+    // not end before `wanted` bytes are there, so a line that delivers them in
+    // bursts wakes the reader once, not at every burst; bytes already flowing
+    // are given their line time rather than waited for one burst at a time.
+    // When the timeout ends first it returns what came (maybe fewer). A
+    // channel that cannot wait for a count waits for the first byte.
+    virtual size_t readAtLeast(char* buf, size_t max, size_t wanted, int timeoutMs,
+                               Arrival arrival) {
         (void)wanted;
+        (void)arrival;
         return read(buf, max, timeoutMs);
     }
 

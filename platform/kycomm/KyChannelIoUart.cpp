@@ -260,7 +260,7 @@ void KyChannelIoUart::write(const KyBinBuffer& bytes) {
 }
 
 size_t KyChannelIoUart::read(char* buf, size_t max, int timeoutMs) {
-    return readAtLeast(buf, max, 1, timeoutMs);
+    return readAtLeast(buf, max, 1, timeoutMs, Arrival::Awaited);
 }
 
 bool KyChannelIoUart::lineWait(size_t bytes, const QDeadlineTimer& deadline) {
@@ -272,7 +272,8 @@ bool KyChannelIoUart::lineWait(size_t bytes, const QDeadlineTimer& deadline) {
     return ::ppoll(&wake, 1, &ts, nullptr) <= 0 || !wake.revents;
 }
 
-size_t KyChannelIoUart::readAtLeast(char* buf, size_t max, size_t wanted, int timeoutMs) {
+size_t KyChannelIoUart::readAtLeast(char* buf, size_t max, size_t wanted, int timeoutMs,
+                                    Arrival arrival) {
     std::lock_guard io(ioLock_);
     int fd = fd_.load();
     if (fd < 0) throw KyCommException(KyCommException::NotOpen, "Port '%s' is not open", portGet());
@@ -280,27 +281,38 @@ size_t KyChannelIoUart::readAtLeast(char* buf, size_t max, size_t wanted, int ti
     auto closed = [this] {
         return KyCommException(KyCommException::NotOpen, "Port '%s' was closed", portGet());
     };
+    // Each system call wakes the thread: bytes not begun are asked of poll()
+    // before any read, and bytes flowing are given their line time when a
+    // read finds none of them yet.
+    bool readNext = arrival == Arrival::Flowing;
+    bool flowing = readNext;
     // With VMIN = VTIME = 0 an empty read gives 0 bytes; only after poll()
     // reported input does an empty read mean the far end is gone.
     bool inputReported = false;
     size_t got = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buf + got, max - got);
-        if (n > 0) {
-            got += size_t(n);
-            if (got >= std::min(wanted, max)) return got;
-            // The rest is on its way: the line carries it in its line time,
-            // so the next look waits that long instead of waking at every burst.
-            if (!lineWait(wanted - got, deadline)) throw closed();
-            inputReported = false;
-            continue;
+        if (readNext) {
+            ssize_t n = ::read(fd, buf + got, max - got);
+            if (n > 0) {
+                got += size_t(n);
+                if (got >= std::min(wanted, max)) return got;
+                // The rest is on its way: the line carries it in its line time,
+                // so the next look waits that long instead of waking at every burst.
+                if (!lineWait(wanted - got, deadline)) throw closed();
+                inputReported = false;
+                continue;
+            }
+            if (n == 0 && inputReported && max > 0) throwGone("end of file", 0);
+            if (n < 0 && errno != EAGAIN && errno != EINTR) throwGone("", errno);
+            if (flowing) {
+                flowing = false;
+                if (!lineWait(wanted - got, deadline)) throw closed();
+                continue;
+            }
         }
-        if (n == 0 && inputReported && max > 0) throwGone("end of file", 0);
-        if (n < 0 && errno != EAGAIN && errno != EINTR) throwGone("", errno);
-        int left = int(deadline.remainingTime());
-        if (left == 0) return got;
+        readNext = true;
         pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        int r = ::poll(fds, 2, left);
+        int r = ::poll(fds, 2, int(deadline.remainingTime()));
         if (r < 0 && errno == EINTR) continue;
         if (fds[1].revents) throw closed();
         if (r == 0) return got;

@@ -45,7 +45,8 @@ public:
     void flush() override;
     void write(const KyBinBuffer& bytes) override;
     size_t read(char* buf, size_t max, int timeoutMs) override;
-    size_t readAtLeast(char* buf, size_t max, size_t wanted, int timeoutMs) override;
+    size_t readAtLeast(char* buf, size_t max, size_t wanted, int timeoutMs,
+                       Arrival arrival) override;
     uint32_t speedGet() const override;
     void speedSet(uint32_t baud) override;
 

@@ -256,7 +256,9 @@ KyRpcAnswer KyRpcMaster::exchangeLocked(KyChannelIoIntf& ch, uint8_t addr,
             fail(ch, KyCommException::Timeout, "No answer to request %s", what);
         }
         // Woken once the frame's bytes are there, not at every burst of them.
-        size_t n = ch.readAtLeast(buf, sizeof buf, decoder.neededGet(), left);
+        const auto arrival = decoder.pendingGet() ? KyChannelIoIntf::Arrival::Flowing
+                                                  : KyChannelIoIntf::Arrival::Awaited;
+        size_t n = ch.readAtLeast(buf, sizeof buf, decoder.neededGet(), left, arrival);
         if (n == 0) continue;
         decoder.feed(buf, n);
         deadline.setRemainingTime(timeoutMs);

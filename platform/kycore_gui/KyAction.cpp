@@ -47,10 +47,14 @@ bool KyAction::execute() {
     return true;
 }
 
+void KyAction::onUpdateSet(Handler h) {
+    onUpdate_ = h ? std::make_shared<const Handler>(std::move(h)) : nullptr;
+}
+
 void KyAction::update() {
     if (!onUpdate_) return;
-    Handler h = onUpdate_;
-    h(this);
+    const std::shared_ptr<const Handler> h = onUpdate_;
+    (*h)(this);
 }
 
 void KyAction::onTriggered() {

@@ -6,6 +6,7 @@
 // suspended.
 #include <QAction>
 #include <functional>
+#include <memory>
 
 #include "kycore/KyString.h"
 
@@ -36,7 +37,7 @@ public:
     int groupIndexGet() const { return group_; }
 
     void onExecuteSet(Handler h) { onExecute_ = std::move(h); }
-    void onUpdateSet(Handler h) { onUpdate_ = std::move(h); }
+    void onUpdateSet(Handler h);
     bool hasUpdateHandler() const { return bool(onUpdate_); }
 
     // Runs the execute handler unless the list is suspended; false when
@@ -55,6 +56,8 @@ private:
     int imageIndex_ = -1;
     int group_ = 0;
     Handler onExecute_;
-    Handler onUpdate_;
+    // Shared, so that the update at every idle pass holds it without copying
+    // the handler's captures while the handler may replace itself.
+    std::shared_ptr<const Handler> onUpdate_;
     KyString updateErrorLast_;  // the update handler's last failure, logged once
 };

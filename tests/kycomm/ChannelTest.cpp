@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "PtyLine.h"
@@ -144,34 +146,73 @@ TEST(ChannelUart, CloseOnAnotherThreadEndsAWaitingRead) {
     EXPECT_TRUE(ch->open());  // reopens after the interrupted read
 }
 
+namespace {
+// A terminal of our own whose far end the test writes, with a channel open on it.
+struct FarEnd {
+    FarEnd() : fd(::posix_openpt(O_RDWR | O_NOCTTY)) {
+        if (fd < 0 || ::grantpt(fd) != 0 || ::unlockpt(fd) != 0) return;
+        ch = uartOn(QString::fromLocal8Bit(::ptsname(fd)));
+        if (!ch->open()) ch = nullptr;
+    }
+    ~FarEnd() {
+        if (ch) ch->close();
+        if (fd >= 0) ::close(fd);
+    }
+    void send(const char* bytes) const {
+        EXPECT_EQ(::write(fd, bytes, strlen(bytes)), ssize_t(strlen(bytes)));
+    }
+    // Once a reader on thread tid waits in poll() or its line wait.
+    static bool waiting(pid_t tid) {
+        QFile wchan(QString("/proc/self/task/%1/wchan").arg(tid));
+        return tid && wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("poll");
+    }
+    int fd;
+    KyIntfPtr<KyChannelIoIntf> ch;
+};
+using Arrival = KyChannelIoIntf::Arrival;
+}  // namespace
+
 TEST(ChannelUart, AReadAwaitingACountTakesTheBurstsItComesInAtOnce) {
-    // The far end of a terminal of our own sends ten bytes in two bursts.
-    const int far = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(far, 0);
-    ASSERT_EQ(::grantpt(far), 0);
-    ASSERT_EQ(::unlockpt(far), 0);
-    auto ch = uartOn(QString::fromLocal8Bit(::ptsname(far)));
-    ASSERT_TRUE(ch->open());
-    std::atomic<pid_t> readerTid{0};
-    std::thread sender([&] {
-        EXPECT_EQ(::write(far, "01234", 5), 5);
-        // The second burst once the reader has taken the first and waits for more.
+    // Ten bytes in two bursts, the second once the reader has taken the first
+    // and waits for more; an answer not begun and the rest of a frame alike.
+    for (Arrival arrival : {Arrival::Awaited, Arrival::Flowing}) {
+        SCOPED_TRACE(arrival == Arrival::Awaited ? "awaited" : "flowing");
+        FarEnd far;
+        ASSERT_TRUE(far.ch);
+        std::atomic<pid_t> readerTid{0};
+        std::thread sender([&] {
+            far.send("01234");
+            EXPECT_TRUE(testutil::waitFor([&] { return FarEnd::waiting(readerTid); }));
+            far.send("56789");
+        });
+        readerTid = ::gettid();
+        char buf[32];
+        const size_t n = far.ch->readAtLeast(buf, sizeof buf, 10, 10000, arrival);
+        sender.join();
+        EXPECT_EQ(QByteArray(buf, int(n)), "0123456789");
+        // Fewer than awaited: what came is given when the time is up.
+        far.send("ab");
+        EXPECT_EQ(far.ch->readAtLeast(buf, sizeof buf, 10, 100, arrival), 2u);
+        // Nothing: nothing, once the time is up.
+        EXPECT_EQ(far.ch->readAtLeast(buf, sizeof buf, 10, 30, arrival), 0u);
+    }
+}
+
+TEST(ChannelUart, AReadWithNoTimeTakesWhatIsThere) {
+    for (Arrival arrival : {Arrival::Awaited, Arrival::Flowing}) {
+        SCOPED_TRACE(arrival == Arrival::Awaited ? "awaited" : "flowing");
+        FarEnd far;
+        ASSERT_TRUE(far.ch);
+        far.send("xyz");
+        char buf[8];
+        // The bytes reach the channel's side of the terminal a moment after the write.
+        size_t got = 0;
         EXPECT_TRUE(testutil::waitFor([&] {
-            QFile wchan(QString("/proc/self/task/%1/wchan").arg(readerTid.load()));
-            return readerTid && wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("poll");
+            got += far.ch->readAtLeast(buf + got, sizeof buf - got, 3, 0, arrival);
+            return got == 3;
         }));
-        EXPECT_EQ(::write(far, "56789", 5), 5);
-    });
-    readerTid = ::gettid();
-    char buf[32];
-    const size_t n = ch->readAtLeast(buf, sizeof buf, 10, 10000);
-    sender.join();
-    EXPECT_EQ(QByteArray(buf, int(n)), "0123456789");
-    // Fewer than awaited: what came is given when the time is up.
-    ASSERT_EQ(::write(far, "ab", 2), 2);
-    EXPECT_EQ(ch->readAtLeast(buf, sizeof buf, 10, 100), 2u);
-    ch->close();
-    ::close(far);
+        EXPECT_EQ(QByteArray(buf, int(got)), "xyz");
+    }
 }
 
 TEST(ChannelUart, VanishedPortThrowsAndSilenceTimesOut) {
