@@ -73,7 +73,6 @@ KyAction* TFmeDbFilterBuilderBase::actionMake(const char* name, const char* text
     a->hintSet(KyStringI18n::translate(hint));
     if (acts_->imagesGet())
         a->imageIndexSet(KyUtilities::imageIndexFindByName(acts_->imagesGet(), name));
-    a->onUpdateSet([this](KyAction*) { actsUpdate(); });
     return a;
 }
 
@@ -96,6 +95,8 @@ void TFmeDbFilterBuilderBase::commonActionsInit(const Hints& hints) {
     actFilterClear_->onExecuteSet([this](KyAction*) { reset(); });
     actFilterApply_->onExecuteSet([this](KyAction*) { filterApplyAndNotify(); });
     actFilterRevert_->onExecuteSet([this](KyAction*) { update(); });
+    // One run sets every action of the pane, so one action runs it at each update.
+    actFilterExprRemove_->onUpdateSet([this](KyAction*) { actsUpdate(); });
     btnRemove_ = buttonMake(actFilterExprRemove_);
     btnFlterClear_ = buttonMake(actFilterClear_);
     btnFilterRevert_ = buttonMake(actFilterRevert_);
