@@ -20,12 +20,8 @@ KyVariant TField::Value() const {
 }
 
 KyString TField::AsString() const {
-    TDataSet::StoredCell c;
-    if (ds_->currentCellGet(this, c)) {
-        if (c.type == TDataSet::cellNull) return {};
-        if (c.type == TDataSet::cellText && fieldTypeIsText(type_))
-            return KyDbStatement::textFromUtf8(c.bytes, c.size);
-    }
+    if (const std::optional<std::string_view> text = StoredTextGet())
+        return KyDbStatement::textFromUtf8(text->data(), qsizetype(text->size()));
     return Value().asString();
 }
 

@@ -281,9 +281,9 @@ size_t KyChannelIoUart::readAtLeast(char* buf, size_t max, size_t wanted, int ti
     auto closed = [this] {
         return KyCommException(KyCommException::NotOpen, "Port '%s' was closed", portGet());
     };
-    // Each system call wakes the thread: bytes not begun are asked of poll()
-    // before any read, and bytes flowing are given their line time when a
-    // read finds none of them yet.
+    // Every wait ends in a wake-up: bytes not begun are asked of poll() before
+    // any read, and bytes flowing are given their line time when a read finds
+    // none of them yet.
     bool readNext = arrival == Arrival::Flowing;
     bool flowing = readNext;
     // With VMIN = VTIME = 0 an empty read gives 0 bytes; only after poll()
