@@ -11,8 +11,10 @@
 
 namespace testutil {
 
+// A million-row workbook takes the reader minutes on a busy machine: the
+// deadline stays well inside the slowest test's own limit (900 s).
 inline QStringList xlsxRead(const QStringList& args) {
-    const CommandResult r = commandRun("python3", QStringList{TROVIK_XLSX_CELLS} + args, 120000);
+    const CommandResult r = commandRun("python3", QStringList{TROVIK_XLSX_CELLS} + args, 600000);
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     return QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
