@@ -5,8 +5,6 @@
 #include <xlsxwriter.h>
 #include <xlsxwriter/third_party/zip.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <condition_variable>
 #include <deque>
@@ -18,6 +16,7 @@
 #include "kycore/KyCLocale.h"
 #include "kycore/KyDateTimeStoredForm.h"
 #include "kycore/KyException.h"
+#include "kycore/KyFileReplacement.h"
 #include "kycore/KyThread.h"
 #include "report/KyReport.h"
 #include "report/KyReportExport.h"
@@ -147,12 +146,12 @@ private:
 // The workbook, written on a thread of its own from the batches of the pipe.
 class Writer {
 public:
-    Writer(KyReport& r, const KyString& path, const QByteArray& file) : path_(path) {
+    Writer(KyReport& r, const KyString& path, const KyFileReplacement& file) : path_(path) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         tmpDir_ = QFileInfo(path.qt()).absolutePath().toUtf8();
         options.tmpdir = tmpDir_.data();
-        wb_ = workbook_new_opt(file.constData(), &options);
+        wb_ = workbook_new_opt(file.partPathGet().constData(), &options);
         if (!wb_) throw KyException("Could not write '%s'", path);
         creator_ = r.creatorGet().qt().toUtf8();
         title_ = r.titleGet().qt().toUtf8();
@@ -369,14 +368,12 @@ private:
 }  // namespace
 
 void KyReportExportXlsx::save(KyReport& r, const KyString& path) {
-    // Written beside the target and moved over it when complete.
-    const QString part = path.qt() + ".part";
-    QFile::remove(part);
+    KyFileReplacement file(path);
     const KyCLocale::Scope cLocale;  // the time stamps' fallback parse
-    try {
+    {
         // The statement is stepped here, on the connection's thread, while the sheet is
         // written on another: each takes about as long as the other.
-        Writer w(r, path, QFile::encodeName(part));
+        Writer w(r, path, file);
         BatchPipe pipe(4);
         WriterThread writer(w, pipe);
         const auto counter = KyReportExport::progressCounter(r);
@@ -394,15 +391,8 @@ void KyReportExportXlsx::save(KyReport& r, const KyString& path) {
         pipe.finish(true);
         writer.join();
         r.progressStop(int(r.recordCountGet()));
-    } catch (...) {
-        QFile::remove(part);
-        throw;
     }
-    QFile::remove(path.qt());
-    if (!QFile::rename(part, path.qt())) {
-        QFile::remove(part);
-        throw KyException("Could not write '%s'", path);
-    }
+    file.commit();
 }
 
 // libxlsxwriter packs the workbook through minizip at zlib's default level and has no setting
