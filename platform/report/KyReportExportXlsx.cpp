@@ -1,9 +1,7 @@
 #include "report/KyReportExportXlsx.h"
 
-#include <dlfcn.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
-#include <xlsxwriter/third_party/zip.h>
 
 #include <QFileInfo>
 #include <condition_variable>
@@ -38,6 +36,7 @@ bool dateTimeParse(const char* s, int n, lxw_datetime& dt) {
     if (!dateTimeStoredRead(s, n, dt)) {
         dt = {0, 0, 0, 0, 0, 0};
         const std::string text(s, size_t(n));
+        const KyCLocale::Scope cLocale;  // sscanf reads the seconds' point by the locale
         const int got = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%lf", &dt.year, &dt.month,
                                     &dt.day, &dt.hour, &dt.min, &dt.sec);
         if (got != 3 && got < 5) return false;
@@ -369,10 +368,9 @@ private:
 
 void KyReportExportXlsx::save(KyReport& r, const KyString& path) {
     KyFileReplacement file(path);
-    const KyCLocale::Scope cLocale;  // the time stamps' fallback parse
     {
         // The statement is stepped here, on the connection's thread, while the sheet is
-        // written on another: each takes about as long as the other.
+        // written and packed on another, so that the two overlap.
         Writer w(r, path, file);
         BatchPipe pipe(4);
         WriterThread writer(w, pipe);
@@ -393,27 +391,4 @@ void KyReportExportXlsx::save(KyReport& r, const KyString& path) {
         r.progressStop(int(r.recordCountGet()));
     }
     file.commit();
-}
-
-// libxlsxwriter packs the workbook through minizip at zlib's default level and has no setting
-// for it; deflating the sheet of a large report at that level takes as long as writing it.
-// minizip is loaded only as libxlsxwriter's dependency, after this library, so the dynamic
-// linker binds libxlsxwriter's call to this definition, which hands it on to minizip's with a
-// faster level. A level asked for explicitly is kept.
-extern "C" int zipOpenNewFileInZip4_64(zipFile file, const char* filename,
-                                       const zip_fileinfo* zipfi, const void* extrafield_local,
-                                       uInt size_extrafield_local, const void* extrafield_global,
-                                       uInt size_extrafield_global, const char* comment, int method,
-                                       int level, int raw, int windowBits, int memLevel,
-                                       int strategy, const char* password, uLong crcForCrypting,
-                                       uLong versionMadeBy, uLong flagBase, int zip64) {
-    using Open = decltype(&zipOpenNewFileInZip4_64);
-    static const auto minizipOpen =
-        reinterpret_cast<Open>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
-    if (!minizipOpen) return ZIP_INTERNALERROR;
-    if (level == Z_DEFAULT_COMPRESSION) level = KyReportExportXlsx::deflateLevel;
-    return minizipOpen(file, filename, zipfi, extrafield_local, size_extrafield_local,
-                       extrafield_global, size_extrafield_global, comment, method, level, raw,
-                       windowBits, memLevel, strategy, password, crcForCrypting, versionMadeBy,
-                       flagBase, zip64);
 }

@@ -14,8 +14,5 @@ class KyReport;
 class KyReportExportXlsx {
 public:
     static constexpr int rowsPerSheet = 1048576;
-    // zlib's level for the workbook's parts: on a large report's sheet it deflates in under half
-    // the time of zlib's default level, for a file about a quarter larger.
-    static constexpr int deflateLevel = 2;
     static void save(KyReport& report, const KyString& path);
 };

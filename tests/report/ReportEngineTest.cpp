@@ -370,35 +370,6 @@ for row in sheet.getElementsByTagName('row')[1:]:
         << r.err.toStdString();
 }
 
-// The workbook's parts are deflated at the export's own level, not zlib's default (which
-// libxlsxwriter asks for): each part's stream is what zlib makes of its text at that level.
-TEST_F(KyReportOnMemoryDb, XlsxPartsAreDeflatedAtTheExportsLevel) {
-    templateSet("SELECT k, v FROM t ORDER BY k");
-    r.prepare();
-    QTemporaryDir dir;
-    KyReportExportXlsx::save(r, dir.filePath("t.xlsx"));
-    const char* script = R"PY(
-import sys, zipfile, zlib
-z = zipfile.ZipFile(sys.argv[1])
-level = int(sys.argv[2])
-for i in z.infolist():
-    with open(sys.argv[1], 'rb') as f:
-        f.seek(i.header_offset + 26)
-        n, m = int.from_bytes(f.read(2), 'little'), int.from_bytes(f.read(2), 'little')
-        f.seek(n + m, 1)
-        stored = f.read(i.compress_size)
-    c = zlib.compressobj(level, zlib.DEFLATED, -15)
-    print(i.filename, stored == c.compress(z.read(i.filename)) + c.flush())
-)PY";
-    const testutil::CommandResult read = testutil::commandRun(
-        "python3",
-        {"-c", script, dir.filePath("t.xlsx"), QString::number(KyReportExportXlsx::deflateLevel)},
-        60000);
-    ASSERT_TRUE(read.finished);
-    EXPECT_TRUE(read.out.contains("xl/worksheets/sheet1.xml True")) << read.out.toStdString();
-    EXPECT_FALSE(read.out.contains("False")) << read.out.toStdString();
-}
-
 // Qt sets the C library's locale from the environment. Under a decimal comma the workbook's
 // numbers and column widths still carry a point, as Excel reads them, and a time stamp's
 // fraction of a second is kept.
