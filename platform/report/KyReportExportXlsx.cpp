@@ -1,12 +1,8 @@
 #include "report/KyReportExportXlsx.h"
 
-#include <dlfcn.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
-#include <xlsxwriter/third_party/zip.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <condition_variable>
 #include <deque>
@@ -18,6 +14,7 @@
 #include "kycore/KyCLocale.h"
 #include "kycore/KyDateTimeStoredForm.h"
 #include "kycore/KyException.h"
+#include "kycore/KyFileReplacement.h"
 #include "kycore/KyThread.h"
 #include "report/KyReport.h"
 #include "report/KyReportExport.h"
@@ -39,6 +36,7 @@ bool dateTimeParse(const char* s, int n, lxw_datetime& dt) {
     if (!dateTimeStoredRead(s, n, dt)) {
         dt = {0, 0, 0, 0, 0, 0};
         const std::string text(s, size_t(n));
+        const KyCLocale::Scope cLocale;  // sscanf reads the seconds' point by the locale
         const int got = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%lf", &dt.year, &dt.month,
                                     &dt.day, &dt.hour, &dt.min, &dt.sec);
         if (got != 3 && got < 5) return false;
@@ -147,12 +145,12 @@ private:
 // The workbook, written on a thread of its own from the batches of the pipe.
 class Writer {
 public:
-    Writer(KyReport& r, const KyString& path, const QByteArray& file) : path_(path) {
+    Writer(KyReport& r, const KyString& path, const KyFileReplacement& file) : path_(path) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         tmpDir_ = QFileInfo(path.qt()).absolutePath().toUtf8();
         options.tmpdir = tmpDir_.data();
-        wb_ = workbook_new_opt(file.constData(), &options);
+        wb_ = workbook_new_opt(file.partPathGet().constData(), &options);
         if (!wb_) throw KyException("Could not write '%s'", path);
         creator_ = r.creatorGet().qt().toUtf8();
         title_ = r.titleGet().qt().toUtf8();
@@ -369,14 +367,11 @@ private:
 }  // namespace
 
 void KyReportExportXlsx::save(KyReport& r, const KyString& path) {
-    // Written beside the target and moved over it when complete.
-    const QString part = path.qt() + ".part";
-    QFile::remove(part);
-    const KyCLocale::Scope cLocale;  // the time stamps' fallback parse
-    try {
+    KyFileReplacement file(path);
+    {
         // The statement is stepped here, on the connection's thread, while the sheet is
-        // written on another: each takes about as long as the other.
-        Writer w(r, path, QFile::encodeName(part));
+        // written and packed on another, so that the two overlap.
+        Writer w(r, path, file);
         BatchPipe pipe(4);
         WriterThread writer(w, pipe);
         const auto counter = KyReportExport::progressCounter(r);
@@ -394,36 +389,6 @@ void KyReportExportXlsx::save(KyReport& r, const KyString& path) {
         pipe.finish(true);
         writer.join();
         r.progressStop(int(r.recordCountGet()));
-    } catch (...) {
-        QFile::remove(part);
-        throw;
     }
-    QFile::remove(path.qt());
-    if (!QFile::rename(part, path.qt())) {
-        QFile::remove(part);
-        throw KyException("Could not write '%s'", path);
-    }
-}
-
-// libxlsxwriter packs the workbook through minizip at zlib's default level and has no setting
-// for it; deflating the sheet of a large report at that level takes as long as writing it.
-// minizip is loaded only as libxlsxwriter's dependency, after this library, so the dynamic
-// linker binds libxlsxwriter's call to this definition, which hands it on to minizip's with a
-// faster level. A level asked for explicitly is kept.
-extern "C" int zipOpenNewFileInZip4_64(zipFile file, const char* filename,
-                                       const zip_fileinfo* zipfi, const void* extrafield_local,
-                                       uInt size_extrafield_local, const void* extrafield_global,
-                                       uInt size_extrafield_global, const char* comment, int method,
-                                       int level, int raw, int windowBits, int memLevel,
-                                       int strategy, const char* password, uLong crcForCrypting,
-                                       uLong versionMadeBy, uLong flagBase, int zip64) {
-    using Open = decltype(&zipOpenNewFileInZip4_64);
-    static const auto minizipOpen =
-        reinterpret_cast<Open>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
-    if (!minizipOpen) return ZIP_INTERNALERROR;
-    if (level == Z_DEFAULT_COMPRESSION) level = KyReportExportXlsx::deflateLevel;
-    return minizipOpen(file, filename, zipfi, extrafield_local, size_extrafield_local,
-                       extrafield_global, size_extrafield_global, comment, method, level, raw,
-                       windowBits, memLevel, strategy, password, crcForCrypting, versionMadeBy,
-                       flagBase, zip64);
+    file.commit();
 }

@@ -5,7 +5,8 @@
 // group, its header text is the first column. A sheet that reaches Excel's
 // row limit goes on in the next sheet. The workbook's author is the
 // report's creator. The records are read on the calling thread (the
-// connection's) while a thread of its own writes the workbook.
+// connection's) while a thread of its own writes the workbook. The file is
+// replaced whole or not at all (KyFileReplacement).
 #include "kycore/KyString.h"
 
 class KyReport;
@@ -13,8 +14,5 @@ class KyReport;
 class KyReportExportXlsx {
 public:
     static constexpr int rowsPerSheet = 1048576;
-    // zlib's level for the workbook's parts: on a large report's sheet it deflates in under half
-    // the time of zlib's default level, for a file about a quarter larger.
-    static constexpr int deflateLevel = 2;
     static void save(KyReport& report, const KyString& path);
 };

@@ -2,24 +2,14 @@
 
 #include <xlsxwriter.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QUuid>
-#include <cstdio>
-
 #include "kycore/KyCLocale.h"
 #include "kycore/KyException.h"
 #include "kycore/KyLog.h"
 
-KyXlsxWriter::KyXlsxWriter(const KyString& path) : path_(path) {
-    const QFileInfo target(path.qt());
-    tmpPath_ = target.dir().filePath("." + target.fileName() + "." +
-                                     QUuid::createUuid().toString(QUuid::Id128) + ".tmp");
+KyXlsxWriter::KyXlsxWriter(const KyString& path) : path_(path), file_(path) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    const QByteArray tmp = QFile::encodeName(tmpPath_.qt());
-    wb_ = workbook_new_opt(tmp.constData(), &options);
+    wb_ = workbook_new_opt(file_.partPathGet().constData(), &options);
     if (!wb_) throw KyException("Could not create the workbook %s", path);
     dateFmt_ = workbook_add_format(wb_);
     format_set_num_format(dateFmt_, "yyyy-mm-dd hh:mm:ss");
@@ -29,9 +19,8 @@ KyXlsxWriter::KyXlsxWriter(const KyString& path) : path_(path) {
 
 KyXlsxWriter::~KyXlsxWriter() {
     if (!wb_) return;
-    // Not closed: nothing reaches the target; the half-made workbook goes.
+    // Not closed: nothing reaches the target; the half-made workbook goes with file_.
     workbook_close(wb_);
-    QFile::remove(tmpPath_.qt());
 }
 
 void KyXlsxWriter::check(int error, const char* what) const {
@@ -92,15 +81,6 @@ void KyXlsxWriter::columnWidthSet(int first, int last, double width) {
 void KyXlsxWriter::close() {
     const KyCLocale::Scope cLocale;
     lxw_workbook* wb = std::exchange(wb_, nullptr);
-    const lxw_error error = workbook_close(wb);
-    if (error != LXW_NO_ERROR) {
-        QFile::remove(tmpPath_.qt());
-        check(error, "close");
-    }
-    // rename() replaces an existing file in one step.
-    if (std::rename(QFile::encodeName(tmpPath_.qt()).constData(),
-                    QFile::encodeName(path_.qt()).constData()) != 0) {
-        QFile::remove(tmpPath_.qt());
-        throw KyException("Could not write the workbook %s", path_);
-    }
+    check(workbook_close(wb), "close");
+    file_.commit();
 }

@@ -2,12 +2,14 @@
 // Writes one .xlsx workbook row by row (libxlsxwriter's constant-memory mode,
 // so large sheets cost no memory; rows go in ascending order and a row's cells
 // left to right). The file appears only when close() succeeds: the workbook is
-// written beside it under a temporary name and then renamed over it, so a
-// failed export leaves an existing file as it was. Numbers are written with a
-// point under any locale. Errors throw KyException. One thread at a time.
+// written beside it under a hidden name and then renamed over it
+// (KyFileReplacement), so a failed export leaves an existing file as it was.
+// Numbers are written with a point under any locale. Errors throw KyException.
+// One thread at a time.
 #include <QDateTime>
 #include <memory>
 
+#include "kycore/KyFileReplacement.h"
 #include "kycore/KyString.h"
 
 struct lxw_workbook;
@@ -41,7 +43,7 @@ private:
     void cellCheck(int row, int column) const;
 
     KyString path_;
-    KyString tmpPath_;
+    KyFileReplacement file_;  // outlives the workbook, which the destructor closes into it
     lxw_workbook* wb_ = nullptr;
     lxw_worksheet* ws_ = nullptr;
     lxw_format* dateFmt_ = nullptr;

@@ -1272,10 +1272,6 @@ Select session, appliance, and data type in fields above.</source>
         <translation>Не удалось добавить лист &apos;%s&apos; в %s</translation>
     </message>
     <message>
-        <source>Could not write the workbook %s</source>
-        <translation>Не удалось записать книгу %s</translation>
-    </message>
-    <message>
         <source>Add item</source>
         <translation>Добавить элемент</translation>
     </message>

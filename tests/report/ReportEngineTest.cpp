@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <random>
 
 #include "kycore/KyException.h"
 #include "report/KyReport.h"
 #include "report/KyReportColumn.h"
 #include "report/KyReportExportCsv.h"
+#include "report/KyReportExportHtml.h"
+#include "report/KyReportExportPdf.h"
 #include "report/KyReportExportXlsx.h"
 #include "report/KyReportText.h"
 #include "tests/common/DecimalCommaLocale.h"
@@ -268,13 +274,55 @@ TEST_F(KyReportOnMemoryDb, XlsxHoldsEveryRecordInOrderAndEndsWithTheErrorOfEithe
         const KyString got = testutil::messageOf([&] { KyReportExportXlsx::save(r, c.path); });
         EXPECT_TRUE(got.qt().contains(c.message)) << c.what << ": " << got.qt().toStdString();
         EXPECT_FALSE(QFile::exists(c.path)) << c.what;
-        EXPECT_FALSE(QFile::exists(c.path + ".part")) << c.what;
     }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"all.xlsx"})
+        << "no workbook of a failed export stays beside the target";
     // Read last: the thread checker takes accesses under a lock for races once the process
     // has started a program.
     QStringList expected;
     for (int k = 20000; k >= 1; --k) expected << QString::number(k / 4.0, 'g', 16);
     EXPECT_EQ(xlsxValuesGet(file), QString("20000\n%1\n").arg(expected.join(' ')));
+}
+
+// Each export replaces its file whole or not at all. One that cannot put its file in place
+// (here over a folder holding a file, which rename() refuses to replace) leaves the folder as
+// it was and nothing beside it, and says why.
+TEST_F(KyReportOnMemoryDb, AFailedExportKeepsWhatWasThereAndSaysWhy) {
+    templateSet("SELECT k, v FROM t ORDER BY k");
+    r.prepare();
+    QTemporaryDir dir;
+    const QString target = dir.filePath("old.out");
+    ASSERT_TRUE(QDir().mkpath(target));
+    QFile kept(target + "/kept.txt");
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("old");
+    kept.close();
+    const struct {
+        const char* what;
+        std::function<void()> save;
+    } cases[] = {
+        {"xlsx", [&] { KyReportExportXlsx::save(r, target); }},
+        {"csv", [&] { KyReportExportCsv::save(r, target); }},
+        {"html", [&] { KyReportExportHtml::save(r, target); }},
+        {"pdf", [&] { KyReportExportPdf::save(r, target); }},
+    };
+    const QString prefix = QString("Could not write '%1': ").arg(target);
+    for (const auto& c : cases) {
+        const QString got = testutil::messageOf(c.save).qt();
+        EXPECT_TRUE(got.startsWith(prefix) && got.size() > prefix.size())
+            << c.what << ": " << got.toStdString();
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"old.out"})
+            << c.what;
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.what;
+        EXPECT_EQ(kept.readAll(), "old") << c.what;
+        kept.close();
+    }
+    // The workbook is complete before it is moved: the reason is the rename's.
+    EXPECT_EQ(testutil::messageOf(cases[0].save).qt(),
+              prefix + QString::fromLocal8Bit(std::strerror(EISDIR)));
 }
 
 // A time stamp's text as the program stores it becomes a date, as does what sscanf's
@@ -320,35 +368,6 @@ for row in sheet.getElementsByTagName('row')[1:]:
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts), expected)
         << r.err.toStdString();
-}
-
-// The workbook's parts are deflated at the export's own level, not zlib's default (which
-// libxlsxwriter asks for): each part's stream is what zlib makes of its text at that level.
-TEST_F(KyReportOnMemoryDb, XlsxPartsAreDeflatedAtTheExportsLevel) {
-    templateSet("SELECT k, v FROM t ORDER BY k");
-    r.prepare();
-    QTemporaryDir dir;
-    KyReportExportXlsx::save(r, dir.filePath("t.xlsx"));
-    const char* script = R"PY(
-import sys, zipfile, zlib
-z = zipfile.ZipFile(sys.argv[1])
-level = int(sys.argv[2])
-for i in z.infolist():
-    with open(sys.argv[1], 'rb') as f:
-        f.seek(i.header_offset + 26)
-        n, m = int.from_bytes(f.read(2), 'little'), int.from_bytes(f.read(2), 'little')
-        f.seek(n + m, 1)
-        stored = f.read(i.compress_size)
-    c = zlib.compressobj(level, zlib.DEFLATED, -15)
-    print(i.filename, stored == c.compress(z.read(i.filename)) + c.flush())
-)PY";
-    const testutil::CommandResult read = testutil::commandRun(
-        "python3",
-        {"-c", script, dir.filePath("t.xlsx"), QString::number(KyReportExportXlsx::deflateLevel)},
-        60000);
-    ASSERT_TRUE(read.finished);
-    EXPECT_TRUE(read.out.contains("xl/worksheets/sheet1.xml True")) << read.out.toStdString();
-    EXPECT_FALSE(read.out.contains("False")) << read.out.toStdString();
 }
 
 // Qt sets the C library's locale from the environment. Under a decimal comma the workbook's

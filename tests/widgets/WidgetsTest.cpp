@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "db/KyDbDisplayText.h"
@@ -350,6 +354,25 @@ TEST(XlsxWriterTest, WritesTextNumbersAndDatesAndFailsWithoutTouchingTheTarget) 
         },
         KyException);
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/b.xlsx")));
+}
+
+// A workbook that cannot be put in place (over a folder holding a file, which rename()
+// refuses to replace) leaves the folder as it was and nothing beside it, and says why.
+TEST(XlsxWriterTest, AWorkbookThatCannotReplaceItsTargetLeavesItAndSaysWhy) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.xlsx");
+    ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+    const KyString got = testutil::messageOf([&] {
+        KyXlsxWriter w(path);
+        w.sheetAdd();
+        w.textWrite(0, 0, "new");
+        w.close();
+    });
+    EXPECT_EQ(got.qt(), QString("Could not write '%1': %2")
+                            .arg(path, QString::fromLocal8Bit(std::strerror(EISDIR))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"a.xlsx"});
+    EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
 }
 
 // Qt sets the C library's locale from the environment; under a decimal comma the
