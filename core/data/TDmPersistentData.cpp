@@ -140,7 +140,7 @@ KyString TDmPersistentData::sessionsSqlGet() {
 std::optional<KyString> TDmPersistentData::recordSessionIdsGet() const {
     if (!dataTypeSelected() || !applianceSelected() || sessionSelected() || !qryData_->Active())
         return std::nullopt;
-    if (filtersActive_ && (dataFilterCounts() || !tagFilter_.isEmpty())) return std::nullopt;
+    if (filtersInEffect()) return std::nullopt;
     const TField* f = qryData_->FindField("session_id");
     if (!f) return std::nullopt;
     // The records come session by session: only a change is looked up.

@@ -105,6 +105,9 @@ public:
     void filterDataReset(const KyDbFilterBuilder& dataFilter, const KyDbFilterBuilder& tagFilter);
     void filtersReset();
     bool filtersEmpty() const { return dataFilter_.isEmpty() && tagFilter_.isEmpty(); }
+    // The record query holds a filter's condition: the filters are active and one of them
+    // counts (the data filter only with the data type it came with).
+    bool filtersInEffect() const;
     const KyDbFilterBuilder& dataFilterGet() const { return dataFilter_; }
     const KyDbFilterBuilder& tagFilterGet() const { return tagFilter_; }
     // What a data filter may name: [d] with the selected data type's own columns.

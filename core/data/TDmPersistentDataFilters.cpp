@@ -29,6 +29,10 @@ bool TDmPersistentData::dataFilterCounts() const {
     return !dataFilter_.isEmpty() && dataFilterType_ == dataType_ && dataTypeSelected();
 }
 
+bool TDmPersistentData::filtersInEffect() const {
+    return filtersActive_ && (dataFilterCounts() || !tagFilter_.isEmpty());
+}
+
 KyDbFilterSqlNames TDmPersistentData::dataFilterNamesGet() const {
     KyStringArray columns;
     if (qryDataColumns_->Active())

@@ -62,11 +62,16 @@ void KyBrowserChart::clear() {
 void KyBrowserChart::seriesSet(std::vector<Series> series) {
     clear();
     series_ = std::move(series);
-    // The legend lays itself out again at every change: it waits until all segments are in.
-    chart()->legend()->hide();
+    const auto [x, y] = dataRangesGet();
+    window_.dataSet(x, y);
+    window_.zoomReset();
+    linesMake();
+}
+
+// The axes fit the shown series; all of them while none is shown.
+std::pair<KyChartRange, KyChartRange> KyBrowserChart::dataRangesGet() const {
     KyChartRange x, y;
     bool any = false;
-    // The axes fit the shown series; all of them while none is shown.
     const bool anyShown = std::any_of(series_.begin(), series_.end(), [](const Series& s) {
         return s.visible && !s.data.isEmpty();
     });
@@ -77,8 +82,14 @@ void KyBrowserChart::seriesSet(std::vector<Series> series) {
         y = any ? KyChartRange{std::min(y.min, sy.min), std::max(y.max, sy.max)} : sy;
         any = true;
     }
-    window_.dataSet(x, y);
-    window_.zoomReset();
+    return {x, y};
+}
+
+void KyBrowserChart::linesMake() {
+    chart()->removeAllSeries();
+    drawn_.clear();
+    // The legend lays itself out again at every change: it waits until all segments are in.
+    chart()->legend()->hide();
     for (size_t i = 0; i < series_.size(); ++i) {
         // Hidden series get their lines when shown: every line series costs the chart and its
         // legend a layout pass.
@@ -99,7 +110,7 @@ void KyBrowserChart::seriesSet(std::vector<Series> series) {
             connect(line, &QLineSeries::clicked, this,
                     [this, d](const QPointF& p) { segmentClicked(d, p); });
         }
-        seriesLookSet(series_[i].id, series_[i].visible, series_[i].color, series_[i].width);
+        linesLookApply(i);
     }
     // One legend entry per series: its first segment's.
     const QList<QLegendMarker*> markers = chart()->legend()->markers();
@@ -115,26 +126,30 @@ void KyBrowserChart::seriesLookSet(const KyString& id, bool visible, const QColo
     auto it =
         std::find_if(series_.begin(), series_.end(), [&](const Series& s) { return s.id == id; });
     if (it == series_.end()) return;
-    const bool linesMissing = visible && !it->visible;
+    const bool shownChanged = visible != it->visible;
     it->visible = visible;
     it->color = color;
     it->width = width;
-    if (linesMissing) {
-        const KyChartWindow window = window_;
-        seriesSet(std::move(series_));
-        window_ = window;
-        redraw();
+    if (shownChanged) {
+        // The axes take in the series shown now at once.
+        const auto [x, y] = dataRangesGet();
+        window_.dataChange(x, y);
+    }
+    // A series hidden from the start has no lines yet.
+    if (shownChanged && visible && segmentSeriesGet(id).empty()) {
+        linesMake();
         return;
     }
+    linesLookApply(size_t(it - series_.begin()));
+    if (shownChanged) redraw();
+}
+
+void KyBrowserChart::linesLookApply(size_t index) {
+    const Series& s = series_[index];
     for (const auto& d : drawn_) {
-        Series& s = series_[d.series];
-        if (s.id != id) continue;
-        s.visible = visible;
-        s.color = color;
-        s.width = width;
-        QPen pen(color, width);
-        d.line->setPen(pen);
-        d.line->setVisible(visible);
+        if (d.series != index) continue;
+        d.line->setPen(QPen(s.color, s.width));
+        d.line->setVisible(s.visible);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QChartView>
 #include <QColor>
 #include <QPointF>
+#include <utility>
 #include <vector>
 
 #include "KyChartSeriesData.h"
@@ -39,7 +40,8 @@ public:
     // Replaces all series and shows all their data.
     void seriesSet(std::vector<Series> series);
     void clear();
-    // Showing a hidden series makes all line series again (earlier pointers to them dangle).
+    // Showing a series hidden from the start makes all line series again (earlier pointers
+    // to them dangle). Showing or hiding one fits the axes to the series shown.
     void seriesLookSet(const KyString& id, bool visible, const QColor& color, int width);
     void seriesTitleSet(const KyString& id, const QString& title);
     // Moves the window to hold t (ms since the epoch) and shows the cursor there; without
@@ -91,6 +93,12 @@ private:
     static constexpr int kLabelGap = 16;
     // The diameter of a point drawn alone.
     static constexpr double kMarkerSize = 8;
+    // The data's X and Y ranges: of the series shown, of all while none is.
+    std::pair<KyChartRange, KyChartRange> dataRangesGet() const;
+    // The line series of the shown series over the current window.
+    void linesMake();
+    // A series' colour, width and shown flag onto its lines.
+    void linesLookApply(size_t index);
     void axesApply();
     // An axis measures its labels when their look changes, and when its range changes while it
     // has room; laid out without room or range (the page hidden, no data yet), it keeps the

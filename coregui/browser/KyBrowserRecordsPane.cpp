@@ -435,8 +435,20 @@ void KyBrowserRecordsPane::textsTranslate() {
     gbxData_->setTitle(tr_("Data view:").qt());
     tagsSession_->expander_->textSet(tr_("Selected session tags"));
     tagsData_->expander_->textSet(tr_("Selected data record tags"));
-    txtNoData_->setText(tr_("Could not display data: data selection is incomplete.\nSelect "
-                            "session, appliance, and data type in fields above.")
-                            .qt());
+    noDataTextUpdate();
     recsDeletionTextUpdate();
+}
+
+// The record query is open once an appliance and a data type are chosen; empty then, it
+// was the filters or the stored data that left nothing.
+void KyBrowserRecordsPane::noDataTextUpdate() {
+    const char* text =
+        !data_->qryData_->Active()
+            ? "Could not display data: data selection is incomplete.\nSelect session, appliance, "
+              "and data type in fields above."
+        : data_->filtersInEffect()
+            ? "No record matches the active filters.\nShow the filter to change it, or "
+              "deactivate the filter."
+            : "No record is stored for this selection.";
+    txtNoData_->setText(tr_(text).qt());
 }

@@ -2,7 +2,7 @@
 // The data browser's records: the "Data view" box with the tags of the selected
 // session and record, the command bar (edit the record's tags, delete the selected
 // records) and the grouped grid, beside the chart in a splitter, or the no-data text
-// while the selection is incomplete; the view layouts (grid, chart, both) that
+// while there is no record to show; the view layouts (grid, chart, both) that
 // share the splitter; the grid's sizes, its empty columns and header texts; and the
 // record commands: deleting, editing tags, exporting to Excel (.xlsx).
 // GUI thread only.
@@ -92,6 +92,9 @@ public:
     KyString exportFileGet() const { return exportFile_; }
 
     void textsTranslate();
+    // The no-data text says why nothing shows: the selection is incomplete, the active
+    // filters hide every record, or none is stored.
+    void noDataTextUpdate();
 
     KyAction* actGridAutoSize_ = nullptr;
     KyAction* actDataExportExcel_ = nullptr;

@@ -8,6 +8,12 @@ void KyChartWindow::dataSet(KyChartRange x, KyChartRange y) {
     dataY_ = y;
 }
 
+void KyChartWindow::dataChange(KyChartRange x, KyChartRange y) {
+    const bool allX = x_ == dataX_;
+    dataSet(x, y);
+    minimaxCheck(allX, true);
+}
+
 void KyChartWindow::windowSet(KyChartRange x, KyChartRange y) {
     x_ = x;
     y_ = y;

@@ -25,6 +25,9 @@ public:
     static constexpr double kFlatYMarginShare = 0.1;
 
     void dataSet(KyChartRange x, KyChartRange y);
+    // The data changed under a window (a series shown or hidden): Y shows all of it; X keeps
+    // the window the user chose, inside the data, or shows all of it when it did before.
+    void dataChange(KyChartRange x, KyChartRange y);
     KyChartRange dataXGet() const { return dataX_; }
     KyChartRange dataYGet() const { return dataY_; }
     KyChartRange xGet() const { return x_; }

@@ -315,6 +315,7 @@ void TFmePersistentDataView::onDataRecordSelected(int64_t id) {
 void TFmePersistentDataView::srcData_StateChange() {
     try {
         if (data_->dataEmpty()) {
+            records_->noDataTextUpdate();
             dataViewsClear();
             dataViewsShow(false);
             return;

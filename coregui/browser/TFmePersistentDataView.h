@@ -1,8 +1,8 @@
 #pragma once
 // The data browser page: a selector bar (session, appliance and data type, with a
 // pop-up list each), the records of the selection (a grouped grid with the tags of
-// the selected session and record above it, or the no-data text while the
-// selection is incomplete), the chart beside them with its configuration drawer,
+// the selected session and record above it, or the no-data text saying why none
+// shows), the chart beside them with its configuration drawer,
 // and the filter panel with the data and tag filter panes, whose texts the page
 // keeps per data type. Each of the four is a part of its own; the page builds them,
 // holds the menu of their commands (refresh, reset, auto size, print preview,

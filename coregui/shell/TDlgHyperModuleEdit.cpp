@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/app/TDmCore.h"
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/TDmHyperModule.h"
 #include "coregui/sessions/TFmeTagsEditor.h"
@@ -15,6 +16,7 @@
 #include "db/TFDMemTable.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore/TTimer.h"
+#include "kycore_gui/KyControl.h"
 #include "kycore_gui/KyI18nTreeTranslator.h"
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
@@ -58,6 +60,14 @@ TDlgHyperModuleEdit::TDlgHyperModuleEdit(TComponent* owner) : TDlgBase(owner) {
     edName_ = new QLineEdit(layContents_);
     edName_->setObjectName("edName_");
     box->addWidget(edName_);
+    lblNameMsg_ = new QLabel(layContents_);
+    lblNameMsg_->setObjectName("lblNameMsg_");
+    lblNameMsg_->setWordWrap(true);
+    KyControl::styleNameSet(lblNameMsg_, "error_txt");
+    // It shows a message translated in code.
+    KyI18nTreeTranslator::skipSet(lblNameMsg_, true);
+    lblNameMsg_->hide();
+    box->addWidget(lblNameMsg_);
     tabs_ = new QTabWidget(layContents_);
     tabs_->setObjectName("tabs_");
     tabs_->setMinimumHeight(kTabsHeight);
@@ -127,7 +137,30 @@ void TDlgHyperModuleEdit::i18nInit() {
 
 void TDlgHyperModuleEdit::done(int result) {
     if (isVisible() && tmo_->isEnabled()) tmo_Timer();
+    // A name in use stays open to be changed, with everything else entered kept.
+    if (isVisible() && isPositive(result) && nameTakenShow()) return;
     TDlgBase::done(result);
+}
+
+bool TDlgHyperModuleEdit::nameTakenShow() {
+    const KyString type = typeGet();
+    if (type.isEmpty() || !DmCore) return false;
+    // Editing a module: its own name is no clash.
+    const auto* self = dynamic_cast<const TDmHyperModule*>(ownerGet());
+    if (!DmCore->hyperModuleIdTaken(TDmHyperModule::idMake(type, nameGet()), self)) return false;
+    lblNameMsg_->setText(
+        KyString::format(KyStringI18n::translate("HyperModule '%s' already exists"),
+                         TDmHyperModule::idMake(cbxTypes_->currentText(), nameGet()))
+            .qt());
+    lblNameMsg_->show();
+    edName_->setFocus();
+    edName_->selectAll();
+    return true;
+}
+
+void TDlgHyperModuleEdit::nameMessageHide() {
+    lblNameMsg_->hide();
+    lblNameMsg_->clear();
 }
 
 KyString TDlgHyperModuleEdit::typeGet() const {
@@ -153,6 +186,7 @@ KyString TDlgHyperModuleEdit::nameGet() const {
 
 void TDlgHyperModuleEdit::nameSet(const KyString& name) {
     edName_->setText(name.qt());
+    nameMessageHide();
     tmo_->enabledSet(false);
     moduleTagRefresh();
 }
@@ -168,6 +202,7 @@ void TDlgHyperModuleEdit::moduleToControls(TDmHyperModule* hm) {
 }
 
 void TDlgHyperModuleEdit::cbxTypes_Change(int index) {
+    nameMessageHide();
     delete pane_;
     pane_ = nullptr;
     lblTypeSel_->setText(cbxTypes_->currentText());
@@ -185,6 +220,7 @@ void TDlgHyperModuleEdit::cbxTypes_Change(int index) {
 }
 
 void TDlgHyperModuleEdit::edName_ChangeTracking() {
+    nameMessageHide();
     tmo_->enabledSet(false);
     tmo_->enabledSet(true);
 }

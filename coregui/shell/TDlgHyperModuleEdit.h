@@ -2,8 +2,9 @@
 // The hyper-module dialog: creates a module (type, name) or edits one (its
 // type fixed), with the type's parameters pane and the module's tags. The
 // locked "hyper_module" tag row follows the type and the name typed (250 ms
-// after the last keystroke, and at once on OK). Owned by its owner and
-// reused. GUI thread only.
+// after the last keystroke, and at once on OK). OK on a name another module
+// of the type has keeps it open with the message under the name. Owned by its
+// owner and reused. GUI thread only.
 #include "kycore_gui/TDlgBase.h"
 
 class QComboBox;
@@ -29,7 +30,8 @@ public:
     static TDlgHyperModuleEdit* edit(TComponent* owner);
 
     void i18nInit() override;
-    // OK takes the name as typed, also within the settling time.
+    // OK takes the name as typed, also within the settling time, and stays open on a name
+    // in use.
     void done(int result) override;
 
     // The registered (untranslated) type chosen; null when none.
@@ -50,6 +52,7 @@ public:
     QComboBox* cbxTypes_ = nullptr;
     QLabel* lblName_ = nullptr;
     QLineEdit* edName_ = nullptr;
+    QLabel* lblNameMsg_ = nullptr;  // why the name cannot be taken; hidden while it can
     QLabel* lblTypeSel_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QWidget* tabParams_ = nullptr;
@@ -63,6 +66,9 @@ private:
     // The "hyper_module" row from the type and name shown.
     void moduleTagRefresh();
     void modeSet(bool edit);
+    // Shows the message when another module of the type has the name; true then.
+    bool nameTakenShow();
+    void nameMessageHide();
 
     TFmeTagsEditor* tagsEditor_ = nullptr;
     TFmeHyperModuleConfigPane* pane_ = nullptr;  // owned component; none before a type

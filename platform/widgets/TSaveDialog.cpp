@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "kycore/KyPath.h"
+
 TSaveDialog::TSaveDialog(TComponent* owner) : TDlgBase(owner) {
     fileDlg_ = new QFileDialog(layContents_);
     fileDlg_->setObjectName("fileDlg_");
@@ -24,11 +26,13 @@ TSaveDialog::TSaveDialog(TComponent* owner) : TDlgBase(owner) {
     });
     connect(fileDlg_, &QFileDialog::rejected, this, [this] { done(mrCancel); });
     clientSizeDesignSet(640, 420);
+    initialDirSet({});
 }
 
 void TSaveDialog::initialDirSet(const KyString& folder) {
-    initialDir_ = folder;
-    if (!folder.isEmpty()) fileDlg_->setDirectory(folder.qt());
+    // Qt's chooser would start in the working folder, which may be anything (a source tree).
+    initialDir_ = folder.isEmpty() ? KyPath::stdDocsGet() : folder;
+    fileDlg_->setDirectory(initialDir_.qt());
 }
 
 void TSaveDialog::fileNameSet(const KyString& fileName) {
@@ -39,11 +43,17 @@ void TSaveDialog::fileNameSet(const KyString& fileName) {
 KyString TSaveDialog::fileNameGet() const {
     if (fileName_.isEmpty()) return {};
     QString path = fileName_.qt();
-    if (QFileInfo(path).isRelative())
-        path = QDir(initialDir_.isEmpty() ? QDir::currentPath() : initialDir_.qt()).filePath(path);
+    if (QFileInfo(path).isRelative()) path = QDir(initialDir_.qt()).filePath(path);
     if (!defaultExt_.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += "." + defaultExt_.qt();
     return QDir::cleanPath(path);
+}
+
+void TSaveDialog::done(int result) {
+    // The next use starts where this one saved.
+    if (isPositive(result) && isVisible() && !fileName_.isEmpty())
+        initialDirSet(QFileInfo(fileNameGet().qt()).absolutePath());
+    TDlgBase::done(result);
 }
 
 void TSaveDialog::defaultExtSet(const KyString& ext) {

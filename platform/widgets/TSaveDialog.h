@@ -4,7 +4,9 @@
 // (*.xlsx)|*.xlsx"). It is a dialog of the framework's dialog base, so it
 // opens window-modal with a close handler and a test responder answers it;
 // the file chooser inside is Qt's own (not the desktop's), so that it looks
-// and behaves alike everywhere. GUI thread only.
+// and behaves alike everywhere. It opens in the user's documents folder until
+// a folder is given or a file was chosen, then in that file's folder. GUI
+// thread only.
 #include "kycore_gui/TDlgBase.h"
 
 class QFileDialog;
@@ -15,6 +17,7 @@ public:
     explicit TSaveDialog(TComponent* owner = nullptr);
 
     void titleSet(const KyString& title) { captionSet(title); }
+    // Empty: the documents folder.
     void initialDirSet(const KyString& folder);
     KyString initialDirGet() const { return initialDir_; }
     // A name alone is taken in the start folder.
@@ -26,6 +29,7 @@ public:
     void filterSet(const KyString& filter);
     // The chooser's name filters made from the filter ("Excel files (*.xlsx)").
     QStringList nameFiltersGet() const;
+    void done(int result) override;
 
     QFileDialog* fileDlg_ = nullptr;
 

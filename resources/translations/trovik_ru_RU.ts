@@ -852,6 +852,16 @@ Select session, appliance, and data type in fields above.</source>
 Выберите сеанс, прибор и тип данных в полях выше.</translation>
     </message>
     <message>
+        <source>No record matches the active filters.
+Show the filter to change it, or deactivate the filter.</source>
+        <translation>Ни одна запись не подходит под включённые фильтры.
+Покажите фильтр, чтобы изменить его, или выключите фильтр.</translation>
+    </message>
+    <message>
+        <source>No record is stored for this selection.</source>
+        <translation>Для этого выбора нет сохранённых записей.</translation>
+    </message>
+    <message>
         <source>Data editing commands</source>
         <translation>Команды правки данных</translation>
     </message>

@@ -3,6 +3,7 @@
 // events, grid sizing, header sorting and column filters.
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimer>
@@ -342,4 +343,65 @@ TEST_F(BrowserFilterTest, FilterAndDeleteTextsFollowTheLanguage) {
     EXPECT_EQ(page->actViewFilter_->text(), "Show filter");
     EXPECT_EQ(page->actEditDataDelete_->text(), "Delete records");
     EXPECT_EQ(page->dataFilterPane_->titleGet(), "Data filter");
+}
+
+// The no-data text tells an incomplete selection from filters that hide every record (also a
+// tag filter stored earlier, with the panel hidden) and from a selection without records.
+TEST_F(BrowserFilterTest, TheNoDataTextSaysWhatLeftNothingToShow) {
+    const QString incomplete =
+        "Could not display data: data selection is incomplete.\nSelect "
+        "session, appliance, and data type in fields above.";
+    const QString filtered =
+        "No record matches the active filters.\nShow the filter to change it, or deactivate "
+        "the filter.";
+    auto shown = [this] {
+        return page->txtNoData_->isHidden() ? QString("<records>") : page->txtNoData_->text();
+    };
+    EXPECT_EQ(shown(), incomplete);
+    page->applSelectionApply(kApplMain);
+    drain();
+    EXPECT_EQ(shown(), incomplete) << "no data type yet";
+
+    page->actViewFilter_->execute();
+    dataView(-1, kApplMain, "illuminance");
+    dataApply("[d].[e] > 1.0e12");
+    EXPECT_EQ(shown(), filtered);
+    KyUtilities::actionListUpdate(page->acts_);
+    EXPECT_TRUE(page->actViewFilterToggle_->isChecked());
+    const QImage shot = testutil::screenshotSave(host.get(), "browser", "no_record_filtered");
+    EXPECT_GT(testutil::pixelsUnlikeCorner(shot), 1000);
+    page->actViewFilterToggle_->execute();
+    drain();
+    EXPECT_EQ(shown(), "<records>");
+    page->actViewFilterToggle_->execute();
+    drain();
+    EXPECT_EQ(shown(), filtered) << "active again";
+    dataApply("");
+    EXPECT_EQ(shown(), "<records>");
+
+    // A tag filter from an earlier run hides every record of the data view asked for.
+    page.reset();
+    {
+        auto s = KyStreamXml::create(settingsFile(), KyStreamIntf::ModeUpdate);
+        s->valueWrite("dataTagFilter",
+                      KyString("([t1].[tag_id] = 5 AND ([t1].[tag_value] LIKE 'nowhere'))"));
+        s->commit();
+    }
+    pageMake();
+    dataView(-1, kApplMain, "illuminance");
+    EXPECT_TRUE(responder.entries.empty());
+    EXPECT_FALSE(page->filterShownGet());
+    EXPECT_EQ(shown(), filtered);
+
+    // No filter, and the selection's records are gone.
+    page->actViewFilterToggle_->execute();
+    drain();
+    ASSERT_EQ(shown(), "<records>");
+    exec("DELETE FROM illuminance");
+    page->refresh();
+    drain();
+    EXPECT_EQ(shown(), "No record is stored for this selection.");
+    page->allSelectionsReset();
+    drain();
+    EXPECT_EQ(shown(), incomplete);
 }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QToolButton>
+#include <QValueAxis>
 
 #include "ChartFixture.h"
 #include "kycore/KyStreamXml.h"
@@ -185,4 +186,47 @@ TEST_F(ChartTest, TwoSeriesWithAGapAndTheCursorOnScreen) {
     EXPECT_FALSE(page->chart_->segmentSeriesGet("kp").empty());
     const QImage shot = testutil::screenshotSave(host.get(), "browser", "chart_two_series_gap");
     EXPECT_GT(testutil::pixelsUnlikeCorner(shot), 10000);
+}
+
+// A series ticked in the drawer comes on the scale at once, not at the next refresh; untied
+// again, the values fit the series left. A time window the user chose stays.
+TEST_F(ChartTest, TheAxesTakeInEverySeriesShownAtOnce) {
+    exec("UPDATE illuminance SET kp = 1.0e7 + id");
+    const double kpMax = scalar(
+                             "SELECT MAX(kp) FROM illuminance d JOIN tags2illuminance t ON "
+                             "t.owner_id=d.id WHERE t.tag_id=1 AND "
+                             "t.tag_value='RM-05-K;00012'")
+                             .asDouble();
+    dataView(-1, kApplMain, "illuminance");
+    KyBrowserChart* chart = page->chart_;
+    auto* axisY = qobject_cast<QValueAxis*>(chart->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(axisY, nullptr);
+    const double eMax = axisY->max();
+    ASSERT_LT(eMax, 1.0e7) << "kp hidden at the start";
+    const KyChartRange allTime = chart->windowGet().xGet();
+
+    row("kp")->swShow_->click();
+    drain();
+    ASSERT_FALSE(chart->segmentSeriesGet("kp").empty());
+    EXPECT_GE(axisY->max(), kpMax) << "the second series on the scale";
+    EXPECT_LE(axisY->min(), chart->windowGet().dataYGet().min);
+    EXPECT_EQ(chart->windowGet().xGet(), chart->windowGet().dataXGet()) << "all the time still";
+    const std::vector<QPointF> kp = drawnPoints("kp");
+    EXPECT_EQ(std::count_if(
+                  kp.begin(), kp.end(),
+                  [&](const QPointF& p) { return p.y() > axisY->max() || p.y() < axisY->min(); }),
+              0)
+        << "of " << kp.size() << " points off the scale";
+    const QImage shot = testutil::screenshotSave(host.get(), "browser", "chart_second_series");
+    EXPECT_GT(testutil::pixelsUnlikeCorner(shot), 10000);
+
+    // Zoomed in time, then kp hidden: the values fit e alone, the time window stays.
+    KyChartWindow& w = chart->windowGet();
+    const KyChartRange hour{allTime.max - 3'600'000, allTime.max};
+    w.windowSet(hour, w.yGet());
+    chart->redraw();
+    row("kp")->swShow_->click();
+    drain();
+    EXPECT_DOUBLE_EQ(axisY->max(), eMax);
+    EXPECT_EQ(w.xGet(), hour);
 }

@@ -1,13 +1,14 @@
 // The hyper-module dialog and the hyper-module GUI base: the "hyper_module"
 // tag row following the name typed, a new module made from the dialog (also
-// when its pane fails), editing with the type fixed, a rename refused, and
-// the delete question.
+// when its pane fails), a name in use refused in the open dialog, editing with
+// the type fixed, a rename refused, and the delete question.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -141,20 +142,21 @@ TEST_F(HyperModuleDialogTest, EditingShowsTheFixedTypeAndRefusesATakenName) {
         bool typeListVisible, typeLabelVisible;
         QString typeLabel, typeCaption, name, pane, moduleTag;
     } shown{};
+    TDlgHyperModuleEdit* dlg = nullptr;
     responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [&](TDlgBase& d) {
-        auto& dlg = dynamic_cast<TDlgHyperModuleEdit&>(d);
-        shown = {dlg.cbxTypes_->isVisible(),
-                 dlg.lblTypeSel_->isVisible(),
-                 dlg.lblTypeSel_->text(),
-                 dlg.lblType_->text(),
-                 dlg.edName_->text(),
+        dlg = &dynamic_cast<TDlgHyperModuleEdit&>(d);
+        shown = {dlg->cbxTypes_->isVisible(),
+                 dlg->lblTypeSel_->isVisible(),
+                 dlg->lblTypeSel_->text(),
+                 dlg->lblType_->text(),
+                 dlg->edName_->text(),
                  paneOf(d)->ed_->text(),
-                 moduleTag(dlg.tagsEditorGet()->tblTags_).qt()};
-        dlg.nameSet("C");
+                 moduleTag(dlg->tagsEditorGet()->tblTags_).qt()};
+        dlg->nameSet("C");
     });
     hm->edit();
     drain();
-    ASSERT_EQ(responder.entries.size(), 2u);
+    ASSERT_EQ(responder.entries.size(), 1u) << "no error box";
     EXPECT_EQ(responder.entries[0].caption.qt(), "Edit Hyper Module");
     EXPECT_FALSE(shown.typeListVisible);
     EXPECT_TRUE(shown.typeLabelVisible);
@@ -163,9 +165,15 @@ TEST_F(HyperModuleDialogTest, EditingShowsTheFixedTypeAndRefusesATakenName) {
     EXPECT_EQ(shown.name, "B");
     EXPECT_EQ(shown.pane, "kept");
     EXPECT_EQ(shown.moduleTag, "U-B");
-    EXPECT_EQ(responder.entries[1].message.qt(),
-              "Could not change 'U-B' HyperModule name to 'C'; there already is HyperModule of "
-              "that type with the same name");
+    // The taken name keeps the dialog open, its message under the name.
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dlg->lblNameMsg_->isVisible());
+    EXPECT_EQ(dlg->lblNameMsg_->text(), "HyperModule 'U-C' already exists");
+    EXPECT_EQ(hm->idGet().qt(), "U-B");
+    EXPECT_EQ(hm->paneWrites, 0);
+    dlg->reject();
+    drain();
     EXPECT_EQ(hm->idGet().qt(), "U-B");
     EXPECT_EQ(hm->paneWrites, 0);
 
@@ -179,6 +187,48 @@ TEST_F(HyperModuleDialogTest, EditingShowsTheFixedTypeAndRefusesATakenName) {
     EXPECT_EQ(hm->idGet().qt(), "U-D");
     EXPECT_EQ(hm->paneValue.qt(), "changed");
     EXPECT_EQ(moduleTag(hm->tblTags_).qt(), "U-D");
+}
+
+// OK on a name in use: the dialog stays open with the message beside the name and all that
+// was entered, nothing is made; another name then makes the module with that input.
+TEST_F(HyperModuleDialogTest, AUsedNameKeepsTheDialogOpenWithItsMessageAndTheInput) {
+    hmAdd("T", "A");
+    EventRecorder added(FromDmHyperModule::category);
+    responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [](TDlgBase& d) {
+        auto& dlg = dynamic_cast<TDlgHyperModuleEdit&>(d);
+        paneOf(d)->ed_->setText("every 5 s");
+        dlg.edName_->clear();
+        QTest::keyClicks(dlg.edName_, "A");
+    });
+    gui->hyperModuleAdd();
+    drain();
+    auto* dlg =
+        dynamic_cast<TDlgHyperModuleEdit*>(gui->FindComponentByClassName("TDlgHyperModuleEdit"));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->isVisible());
+    ASSERT_EQ(responder.entries.size(), 1u) << "no error box";
+    EXPECT_TRUE(dlg->lblNameMsg_->isVisible());
+    EXPECT_EQ(dlg->lblNameMsg_->text(), "HyperModule 'T-A' already exists");
+    EXPECT_EQ(added.countOf(FromDmHyperModule::category, FromDmHyperModule::fromDmHyperModuleAdded),
+              0);
+    EXPECT_EQ(TstHyperModuleGui::alive, 1) << "none made to be thrown away";
+    EXPECT_EQ(dlg->nameGet().qt(), "A");
+    EXPECT_EQ(paneOf(*dlg)->ed_->text(), "every 5 s");
+    const QImage shot = testutil::screenshotSave(dlg, "coregui", "hyper_module_dialog_name_used");
+    EXPECT_GT(testutil::pixelsUnlikeCorner(shot), 3000);
+
+    // The name is selected to be typed over; typing hides the message; a free name goes through.
+    EXPECT_EQ(dlg->edName_->selectedText(), "A");
+    QTest::keyClicks(dlg->edName_, "B");
+    EXPECT_FALSE(dlg->lblNameMsg_->isVisible());
+    dlg->btnOk_->click();
+    drain();
+    EXPECT_FALSE(dlg->isVisible());
+    auto* hm = dynamic_cast<TstHyperModuleGui*>(core->hyperModuleGet("T-B"));
+    ASSERT_NE(hm, nullptr);
+    EXPECT_EQ(hm->paneValue.qt(), "every 5 s");
+    EXPECT_EQ(added.countOf(FromDmHyperModule::category, FromDmHyperModule::fromDmHyperModuleAdded),
+              1);
 }
 
 TEST_F(HyperModuleDialogTest, DeleteAsksFirst) {

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -12,6 +13,7 @@
 
 #include "ReportFixture.h"
 #include "kycore/KyI18nManager.h"
+#include "kycore/KyPath.h"
 #include "kycore_gui/KyAction.h"
 #include "kycore_gui/KyActionList.h"
 #include "report/KyReportOutline.h"
@@ -155,23 +157,29 @@ TEST_F(ReportView, WithoutAnAskerTheViewsOwnSaveDialogAsksForTheFile) {
     reportOpen(kSmallSession, kSmallAppliance);
     const QString path = dir.filePath("own-dialog.csv");
     const KyString caption = view->actRptExpCsv_->text();
-    responder.answerSet("TSaveDialog", TDlgBase::mrOk, [&path, &caption](TDlgBase& d) {
+    QString openedIn;
+    responder.answerSet("TSaveDialog", TDlgBase::mrOk, [&](TDlgBase& d) {
         auto& dlg = static_cast<TSaveDialog&>(d);
         EXPECT_EQ(dlg.captionGet(), caption);
         EXPECT_EQ(dlg.nameFiltersGet(), QStringList{"CSV files (*.csv)"});
+        openedIn = dlg.fileDlg_->directory().absolutePath();
         dlg.fileNameSet(path.chopped(4));  // the extension comes from the dialog
     });
     view->actRptExpCsv_->execute();
     drain();
     ASSERT_EQ(responder.entries.size(), 1u);
     EXPECT_TRUE(QFileInfo(path).size() > 0) << path.toStdString();
+    EXPECT_EQ(QDir(openedIn), QDir(KyPath::stdDocsGet().qt())) << "not the working folder";
 
-    // Cancelled: nothing is written.
-    responder.answerSet("TSaveDialog", TDlgBase::mrCancel);
+    // Cancelled: nothing is written. The dialog opened where the last file went.
+    responder.answerSet("TSaveDialog", TDlgBase::mrCancel, [&openedIn](TDlgBase& d) {
+        openedIn = static_cast<TSaveDialog&>(d).fileDlg_->directory().absolutePath();
+    });
     QFile::remove(path);
     view->actRptExpCsv_->execute();
     drain();
     EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(openedIn), QFileInfo(path).dir());
 }
 
 TEST_F(ReportView, PdfShowsTitleHeadersFirstAndLastRecordsAndAsManyPagesAsThePreview) {

@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -294,6 +296,35 @@ protected:
     QTemporaryDir dir;
     testutil::DlgResponder responder;
 };
+
+// Until a folder is given or a file chosen, the chooser opens in the documents folder (not the
+// program's working folder); then in the chosen file's folder.
+TEST_F(SaveDialogTest, OpensInTheDocumentsFolderThenWhereTheLastFileWent) {
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(docs));
+    ASSERT_NE(QDir(docs), QDir::current());
+    TSaveDialog dlg;
+    QString openedIn;
+    responder.answerSet("TSaveDialog", TDlgBase::mrOk, [&](TDlgBase& d) {
+        auto& save = static_cast<TSaveDialog&>(d);
+        openedIn = save.fileDlg_->directory().absolutePath();
+        EXPECT_EQ(QDir(save.initialDirGet().qt()), QDir(docs));
+        save.fileNameSet(QDir(dir.path()).filePath("a.csv"));
+    });
+    TDlgBase::showModal(&dlg, nullptr, {});
+    ASSERT_TRUE(testutil::guiDrain());
+    EXPECT_EQ(QDir(openedIn), QDir(docs));
+
+    responder.answerSet("TSaveDialog", TDlgBase::mrCancel, [&](TDlgBase& d) {
+        openedIn = static_cast<TSaveDialog&>(d).fileDlg_->directory().absolutePath();
+    });
+    TDlgBase::showModal(&dlg, nullptr, {});
+    ASSERT_TRUE(testutil::guiDrain());
+    EXPECT_EQ(QDir(openedIn), QDir(dir.path()));
+    TDlgBase::showModal(&dlg, nullptr, {});
+    ASSERT_TRUE(testutil::guiDrain());
+    EXPECT_EQ(QDir(openedIn), QDir(dir.path())) << "a cancelled one changes nothing";
+}
 
 TEST_F(SaveDialogTest, AnsweredFileTakesFolderAndExtension) {
     TSaveDialog dlg;
