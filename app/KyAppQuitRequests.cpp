@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -20,12 +21,13 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // Shared with the signal handler, which may run on any thread: lock-free
 // atomics only, no lock.
 std::atomic<int> g_writeFd{-1};
-std::atomic<bool> g_taken{false};  // a request has been taken
+std::atomic<bool> g_taken{false};  // a signal has been taken
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 // The dispositions before ours, given back by the destructor. GUI thread only.
 struct sigaction g_previous[std::size(kSignals)];
 bool g_installed[std::size(kSignals)] = {};
+struct sigaction g_previousPipe;
 
 // Async-signal-safe calls only.
 extern "C" void quitSignalHandle(int sig) {
@@ -57,8 +59,8 @@ QString signalNameGet(int sig) {
 
 }  // namespace
 
-KyAppQuitRequests::KyAppQuitRequests(Handler handler, QObject* parent)
-    : QObject(parent), handler_(std::move(handler)) {
+KyAppQuitRequests::KyAppQuitRequests(Handler quit, SaveHandler save, QObject* parent)
+    : QObject(parent), quit_(std::move(quit)), save_(std::move(save)) {
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
         throw KyException("Could not open the pipe for the signals to end: %s",
                           KyString(std::strerror(errno)));
@@ -77,14 +79,20 @@ KyAppQuitRequests::KyAppQuitRequests(Handler handler, QObject* parent)
         g_installed[i] = g_previous[i].sa_handler != SIG_IGN;
         if (g_installed[i]) sigaction(kSignals[i], &sa, nullptr);
     }
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &g_previousPipe);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::commitDataRequest, this,
                 [this](QSessionManager&) { sessionCommitData(); });
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
 
 KyAppQuitRequests::~KyAppQuitRequests() {
     for (size_t i = 0; i < std::size(kSignals); ++i)
         if (g_installed[i]) sigaction(kSignals[i], &g_previous[i], nullptr);
+    sigaction(SIGPIPE, &g_previousPipe, nullptr);
     g_writeFd = -1;
     delete notifier_;
     ::close(pipe_[0]);
@@ -92,11 +100,16 @@ KyAppQuitRequests::~KyAppQuitRequests() {
 }
 
 void KyAppQuitRequests::sessionCommitData() {
-    g_taken = true;
-    handler_("session manager");
+    save_();
+}
+
+bool KyAppQuitRequests::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Quit || watched != QCoreApplication::instance()) return false;
+    quit_("session manager");
+    return true;
 }
 
 void KyAppQuitRequests::onPipeReadable() {
     unsigned char number = 0;
-    while (::read(pipe_[0], &number, 1) == 1) handler_(signalNameGet(number));
+    while (::read(pipe_[0], &number, 1) == 1) quit_(signalNameGet(number));
 }

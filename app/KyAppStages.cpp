@@ -101,6 +101,16 @@ void KyAppStages::quitRequest() {
         quitPending_ = true;
 }
 
+void KyAppStages::sessionSave() {
+    if (phase_ != Phase::running) {
+        KyLog::info(
+            "Nothing is written for the desktop session's save: the program is starting "
+            "or closing");
+        return;
+    }
+    host_.settingsCommit();
+}
+
 void KyAppStages::appInitWork(uint32_t stage) {
     const auto progress = [this](const char* text) {
         host_.progressTextSet(KyStringI18n::translate(text));

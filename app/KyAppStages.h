@@ -4,10 +4,11 @@
 // the next, a stage that must wait posts itself again. A failed start-up stage
 // starts the shut-down; a failed shut-down stage is logged and the next one
 // still runs; a wait stage gives up after its limit. Any failure makes the
-// exit status 1. A request to end from outside (a signal, the session
-// manager) closes the open prompts as Cancel, then closes the main form as
-// File > Exit does, or stops a start-up that is still going before its next
-// stage. GUI thread only (the core's pump delivers the events).
+// exit status 1. A request to end from outside (a signal, the session's end)
+// closes the open prompts as Cancel, then closes the main form as File > Exit
+// does, or stops a start-up that is still going before its next stage. A save
+// of the desktop session writes what the close writes and the program goes
+// on. GUI thread only (the core's pump delivers the events).
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,11 @@ public:
     void appUnInitRun(uint32_t id);
     // Ends the program in order; nothing while the shut-down runs already.
     void quitRequest();
+    // The desktop session saves (the user may go on working): writes what
+    // the close writes, and nothing else changes. Nothing before the start-up
+    // is over (nothing read yet to write back) or once the close runs (it
+    // writes them itself).
+    void sessionSave();
     // The shut-down stages not run yet, at once and in order, for a message
     // loop that ended before the last one did (an exception left it): the
     // main form goes before the views are counted, the waits look once

@@ -24,6 +24,9 @@ public:
     virtual void promptsCancel() = 0;
     // Closes the main form as File > Exit does: the orderly shut-down follows.
     virtual void mainFormClose() = 0;
+    // Writes what the close writes (the workspace file, the core's and the
+    // main form's settings files), the program going on; a failure is logged.
+    virtual void settingsCommit() = 0;
 
     // ---- shut-down ----
     virtual bool hasMainForm() const = 0;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 
 #include "app/TFrmMain.h"
 #include "app/TFrmSplash.h"
@@ -14,6 +15,7 @@
 #include "kycore/KyEventSubscriber.h"
 #include "kycore/KyLog.h"
 #include "kycore/TTimer.h"
+#include "kycore_gui/TDlgBase.h"
 
 TDmMain* DmMain = nullptr;
 
@@ -97,14 +99,29 @@ void TDmMain::ready() {
 // ---- a request to end from outside ------------------------------------------
 
 void TDmMain::promptsCancel() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* dlg = qobject_cast<QDialog*>(w);
-        if (dlg && dlg->isVisible()) dlg->reject();
+    // A close handler may free another open dialog: each is looked at again
+    // when its turn comes.
+    QList<QPointer<QDialog>> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dlg = qobject_cast<QDialog*>(w); dlg && dlg->isVisible()) open << dlg;
+    for (const QPointer<QDialog>& dlg : open) {
+        if (!dlg || !dlg->isVisible()) continue;
+        // Not the user's answer: the handler may tell the two apart.
+        if (auto* base = qobject_cast<TDlgBase*>(dlg.data()))
+            base->programCancel();
+        else
+            dlg->reject();
     }
 }
 
 void TDmMain::mainFormClose() {
     if (FrmMain) FrmMain->close();
+}
+
+void TDmMain::settingsCommit() {
+    KyLog::info("The desktop session saves: the workspace and the settings are written");
+    if (FrmMain) FrmMain->settingsCommit();
+    if (DmCore) DmCore->settingsCommit();
 }
 
 // ---- shut-down --------------------------------------------------------------

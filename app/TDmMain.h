@@ -28,6 +28,8 @@ public:
     KyAppStages& stagesGet() { return stages_; }
     // A request from outside to end the program (KyAppStages::quitRequest).
     void quitRequest() { stages_.quitRequest(); }
+    // The desktop session saves (KyAppStages::sessionSave).
+    void sessionSave() { stages_.sessionSave(); }
 
 private:
     class EventSubscriber;
@@ -42,6 +44,7 @@ private:
     void ready() override;
     void promptsCancel() override;
     void mainFormClose() override;
+    void settingsCommit() override;
     bool hasMainForm() const override;
     void viewsSave() override;
     void coreUninit(bool workspaceSave) override;

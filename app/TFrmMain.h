@@ -83,6 +83,9 @@ public:
     // main.xml.
     void settingsSave();
     void settingsLoad();
+    // What the close writes (main.xml, viewsLayout.xml, the data browser's
+    // settings), the window staying open; a failure is logged.
+    void settingsCommit();
 
     // ---- hints, local backup, updates
     void hintsEnabledSet(bool on);

@@ -5,6 +5,7 @@
 #include "app/TFrmMain.h"
 #include "core/app/TDmCore.h"
 #include "core/workspace/KyWorkspace.h"
+#include "coregui/browser/TFmePersistentDataView.h"
 #include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
@@ -89,6 +90,21 @@ void TFrmMain::settingsLoad() {
         // A damaged file: the window starts with its defaults.
         KyLog::error(KyException::currentMessageGet());
     }
+}
+
+void TFrmMain::settingsCommit() {
+    const auto step = [](const char* what, const std::function<void()>& save) {
+        try {
+            save();
+        } catch (...) {
+            KyLog::error("Saving for the desktop session: %s failed: %s", what,
+                         KyException::currentMessageGet());
+        }
+    };
+    step("saving main.xml", [this] { settingsSave(); });
+    step("saving the views layout", [this] { viewsLayoutSave(); });
+    // Logs its own failure.
+    dataBrowser_->settingsSave();
 }
 
 // ---- viewsLayout.xml ------------------------------------------------------------

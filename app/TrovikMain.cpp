@@ -74,11 +74,16 @@ int trovikMain() {
     kyscript::reflectionInit();
     trovik_core::reflectionInit();
 
-    // A signal or the session manager ends the program as File > Exit does.
-    KyAppQuitRequests quit([](const QString& source) {
-        KyLog::info("Asked to end (%s): the program closes in order", KyString(source));
-        if (DmMain) DmMain->quitRequest();
-    });
+    // A signal or the session's end ends the program as File > Exit does; the
+    // session's save writes what that writes, and the program goes on.
+    KyAppQuitRequests quit(
+        [](const QString& source) {
+            KyLog::info("Asked to end (%s): the program closes in order", KyString(source));
+            if (DmMain) DmMain->quitRequest();
+        },
+        [] {
+            if (DmMain) DmMain->sessionSave();
+        });
     KyString error;
     KyString message;
     const int status = run(error, message);

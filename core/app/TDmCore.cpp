@@ -88,14 +88,24 @@ KyString folderEnsure(const KyString& base, const KyStringArray& names) {
     if (!p.exists()) p.create();
     return p.folderGet();
 }
-// One shut-down step: its failure is logged and the next step still runs.
+// One step of the shut-down, or of the desktop session's save: its failure
+// is logged and the next step still runs.
+enum class Steps { shutDown, sessionSave };
 template <class F>
-void shutdownStepRun(const char* what, F&& step) {
+void stepRun(Steps steps, const char* what, F&& step) {
     try {
         step();
     } catch (...) {
-        KyLog::error("Shut-down: %s failed: %s", what, KyException::currentMessageGet());
+        const KyString reason = KyException::currentMessageGet();
+        if (steps == Steps::shutDown)
+            KyLog::error("Shut-down: %s failed: %s", what, reason);
+        else
+            KyLog::error("Saving for the desktop session: %s failed: %s", what, reason);
     }
+}
+template <class F>
+void shutdownStepRun(const char* what, F&& step) {
+    stepRun(Steps::shutDown, what, std::forward<F>(step));
 }
 }  // namespace
 
@@ -189,13 +199,7 @@ void TDmCore::uninit(bool saveWorkspace) {
     // Each step in its own guard: one failure must neither keep modules alive
     // (the main program waits for them to go) nor leave the database open.
     shutdownStepRun("stopping the branch maintenance", [this] { branches_->maintainStop(); });
-    // A workspace file that could not be read would be overwritten by an empty workspace.
-    if (workspaceLoadFailed_)
-        KyLog::warning("The workspace file is left as it was: it could not be loaded");
-    else if (!saveWorkspace)
-        KyLog::info("The workspace file is left as it was: it was not read");
-    else
-        shutdownStepRun("saving the workspace", [this] { workspaceSave({}); });
+    workspaceSaveChecked(saveWorkspace, true);
     shutdownStepRun("removing the hyper modules", [this] { allHyperModulesClose(); });
     modules_->hyperModulesLoadedClear();
     shutdownStepRun("closing the node-data modules", [this] { allNodeDataClose(); });
@@ -207,6 +211,23 @@ void TDmCore::uninit(bool saveWorkspace) {
     if (db_->isInUse()) shutdownStepRun("closing the database", [this] { db_->shutdownClose(); });
     shutdownStepRun("resetting the workspace", [this] { ws_->reset(); });
     settings_->i18nUninit();
+}
+
+void TDmCore::settingsCommit() {
+    if (!db_->isInUse()) return;
+    workspaceSaveChecked(true, false);
+    stepRun(Steps::sessionSave, "saving the settings", [this] { settingsSave(); });
+}
+
+void TDmCore::workspaceSaveChecked(bool saveWorkspace, bool shutDown) {
+    // A workspace file that could not be read would be overwritten by an empty workspace.
+    if (workspaceLoadFailed_)
+        KyLog::warning("The workspace file is left as it was: it could not be loaded");
+    else if (!saveWorkspace)
+        KyLog::info("The workspace file is left as it was: it was not read");
+    else
+        stepRun(shutDown ? Steps::shutDown : Steps::sessionSave, "saving the workspace",
+                [this] { workspaceSave({}); });
 }
 
 unsigned long TDmCore::flagsGet() const {

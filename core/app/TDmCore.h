@@ -78,6 +78,11 @@ public:
     // workspace and frees the translation manager. Only while the database is
     // in use; reports nothing (failures are logged).
     void uninit(bool saveWorkspace = true);
+    // What uninit writes, the program going on (the desktop session saves):
+    // the workspace file, unless its load failed, and basic.xml; each
+    // written whole or not at all. Only while the database is in use; a
+    // failure is logged and the other file is still written.
+    void settingsCommit();
 
     // basic.xml in the settings folder: DataPath, Language, AutoCreateBranches.
     void settingsLoad();
@@ -342,6 +347,11 @@ private:
     std::unique_ptr<TDmCoreSessions> sessions_;
     std::unique_ptr<TDmCoreModules> modules_;
     std::unique_ptr<TDmCoreBranches> branches_;
+    // Saves the workspace file unless that would put less over the user's:
+    // not read (saveWorkspace false) or its load failed. A failure is logged
+    // as one of the shut-down's steps or of the session's save.
+    void workspaceSaveChecked(bool saveWorkspace, bool shutDown);
+
     // The last workspaceLoad threw: uninit leaves the workspace file alone.
     bool workspaceLoadFailed_ = false;
 };

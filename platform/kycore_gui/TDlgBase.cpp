@@ -74,6 +74,7 @@ void TDlgBase::showModal(TDlgBase* dlg, QObject* context, CloseHandler handler) 
     }
     if (!dlg->i18nBound_) dlg->i18nInit();
     dlg->handler_ = std::move(handler);
+    dlg->closedByProgram_ = false;
     dlg->context_ = context;
     dlg->hasContext_ = context != nullptr;
     QWidget* over = QApplication::activeWindow();
@@ -136,6 +137,12 @@ void TDlgBase::done(int result) {
     // Closing a dialog that is not open (a second click) tells nobody again.
     if (!isVisible()) return;
     QDialog::done(result);
+}
+
+void TDlgBase::programCancel() {
+    if (!isVisible()) return;
+    closedByProgram_ = true;
+    done(mrCancel);
 }
 
 void TDlgBase::onFinished(int result) {

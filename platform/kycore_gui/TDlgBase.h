@@ -74,6 +74,12 @@ public:
     void done(int result) override;
     void accept() override { done(mrOk); }
     void reject() override { done(mrCancel); }
+    // Closes the dialog as Cancel for the program, which is closing: the
+    // user gave no answer, and the close handler can tell by
+    // isClosedByProgram.
+    void programCancel();
+    // The dialog's last close was programCancel's; false again once it is shown.
+    bool isClosedByProgram() const { return closedByProgram_; }
 
     QWidget* layContents_ = nullptr;  // subclasses put their controls here
     QWidget* layBtns_ = nullptr;
@@ -95,4 +101,5 @@ private:
     bool hasContext_ = false;
     bool releaseOnClose_ = false;
     bool i18nBound_ = false;
+    bool closedByProgram_ = false;
 };

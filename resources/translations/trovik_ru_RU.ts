@@ -2612,6 +2612,18 @@ Deleting many records at once may take considerable time.</source>
         <translation>Получен запрос на завершение (%s): программа закрывается по порядку</translation>
     </message>
     <message>
+        <source>The desktop session saves: the workspace and the settings are written</source>
+        <translation>Сеанс рабочего стола сохраняется: рабочая зона и настройки записаны</translation>
+    </message>
+    <message>
+        <source>Nothing is written for the desktop session&apos;s save: the program is starting or closing</source>
+        <translation>Для сохранения сеанса рабочего стола ничего не записано: программа запускается или закрывается</translation>
+    </message>
+    <message>
+        <source>Saving for the desktop session: %s failed: %s</source>
+        <translation>Сохранение для сеанса рабочего стола: сбой на шаге «%s»: %s</translation>
+    </message>
+    <message>
         <source>The start-up stopped before %s</source>
         <translation>Запуск остановлен перед шагом %s</translation>
     </message>

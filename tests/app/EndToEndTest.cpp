@@ -2,8 +2,9 @@
 // simulator: a workspace whose branch starts by itself comes up behind the
 // splash, finds its instrument, and closing the main form runs the shut-down
 // to status 0 with every global gone, the files written and the port free.
-// A signal to end closes an open prompt as Cancel and then the program in
-// order, or stops a start-up where it stands.
+// A signal to end, or the desktop session's end, closes an open prompt as
+// Cancel and then the program in order, or stops a start-up where it stands;
+// the session's save writes the settings and the program goes on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -27,6 +29,7 @@
 #include "core/app/TrovikCoreReflection.h"
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/TDmNodeData.h"
+#include "coregui/browser/KyBrowserSettings.h"
 #include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
@@ -41,6 +44,7 @@
 #include "kycore_gui/KyActionList.h"
 #include "kycore_gui/KyBusyMessage.h"
 #include "kycore_gui/TDlgUserPrompt.h"
+#include "tests/app/SessionManagerSend.h"
 #include "tests/common/CorePump.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/TestUtil.h"
@@ -366,35 +370,118 @@ TEST(EndToEndTest, AnExceptionOutOfATimerSlotEndsTheProgramInOrderWithStatusOne)
     TDmCoreGui::modulesPathOverride({});
 }
 
-TEST(EndToEndTest, ASignalClosesAnOpenPromptAsCancelThenTheProgramInOrder) {
-    const QString folder = TDmCore::settingsFolderGet().qt();
-    for (const char* name : {"main.xml", "viewsLayout.xml", "workspace.tvws"})
-        QFile::remove(folder + name);
-    int answer = -1;
-    bool shownAtAnswer = false;
+TEST(EndToEndTest, ASignalOrTheSessionsEndClosesAnOpenPromptAsCancelThenTheProgramInOrder) {
+    struct Case {
+        const char* what;
+        std::function<void()> send;
+    };
+    const Case cases[] = {
+        // What a logout or a service manager sends.
+        {"SIGTERM", [] { ::raise(SIGTERM); }},
+        // What Qt makes of the session manager's "die".
+        {"the session's end", [] { EXPECT_TRUE(apptest::sessionEndSend()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = TDmCore::settingsFolderGet().qt();
+        for (const char* name : {"main.xml", "viewsLayout.xml", "workspace.tvws"})
+            QFile::remove(folder + name);
+        coretest::EventRecorder unInits("appUnInit");
+        int answer = -1;
+        bool shownAtAnswer = false;
+        bool byProgram = false;
+        bool asked = false;
+        const int status = programDrive([&] {
+            if (asked || !FrmMain || !FrmMain->isVisible()) return;
+            asked = true;
+            auto* dlg = new TDlgUserPrompt(FrmMain);
+            dlg->messageSet("Go on?");
+            dlg->buttonsSet(TDlgUserPrompt::btnsYesNoCancel);
+            TDlgBase::showModal(dlg, nullptr, [&](TDlgBase* d, int result, const KyVariant&) {
+                answer = result;
+                byProgram = d->isClosedByProgram();
+                shownAtAnswer = FrmMain && FrmMain->isVisible();
+            });
+            EXPECT_TRUE(dlg->isVisible());
+            c.send();
+        });
+
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(answer, TDlgBase::mrCancel);
+        EXPECT_TRUE(byProgram) << "closed as if the user had answered";
+        EXPECT_TRUE(shownAtAnswer) << "the prompt was closed before the window";
+        // The close ran in the loop, to its last stage.
+        EXPECT_EQ(unInits.countOf("appUnInit", 7), 1);
+        for (const char* name : {"main.xml", "viewsLayout.xml", "workspace.tvws"})
+            EXPECT_TRUE(QFile::exists(folder + name)) << name;
+        EXPECT_EQ(FrmMain, nullptr);
+        EXPECT_EQ(DmMain, nullptr);
+    }
+}
+
+TEST(EndToEndTest, APromptsHandlerThatFreesTheOtherOpenPromptLeavesTheCloseInOrder) {
+    int answers = 0;
     bool asked = false;
     const int status = programDrive([&] {
         if (asked || !FrmMain || !FrmMain->isVisible()) return;
         asked = true;
-        auto* dlg = new TDlgUserPrompt(FrmMain);
-        dlg->messageSet("Go on?");
-        dlg->buttonsSet(TDlgUserPrompt::btnsYesNoCancel);
-        TDlgBase::showModal(dlg, nullptr, [&](TDlgBase*, int result, const KyVariant&) {
-            answer = result;
-            shownAtAnswer = FrmMain && FrmMain->isVisible();
-        });
-        EXPECT_TRUE(dlg->isVisible());
-        // What a logout or a service manager sends.
+        // Two prompts, each of whose handlers frees the other: whichever the
+        // close cancels first, the other is gone before its turn.
+        QPointer<TDlgUserPrompt> prompts[2];
+        for (auto& p : prompts) p = new TDlgUserPrompt(FrmMain);
+        for (int i = 0; i < 2; ++i) {
+            QPointer<TDlgUserPrompt> other = prompts[1 - i];
+            TDlgBase::showModal(prompts[i], nullptr,
+                                [&answers, other](TDlgBase*, int, const KyVariant&) {
+                                    ++answers;
+                                    delete other.data();
+                                });
+            EXPECT_TRUE(prompts[i]->isVisible());
+        }
         ::raise(SIGTERM);
     });
-
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(asked);
-    EXPECT_EQ(answer, TDlgBase::mrCancel);
-    EXPECT_TRUE(shownAtAnswer) << "the prompt was closed before the window";
-    for (const char* name : {"main.xml", "viewsLayout.xml", "workspace.tvws"})
-        EXPECT_TRUE(QFile::exists(folder + name)) << name;
-    EXPECT_EQ(FrmMain, nullptr);
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(DmMain, nullptr);
+}
+
+TEST(EndToEndTest, TheSessionsSaveWritesTheSettingsAndTheProgramGoesOnUntilATermClosesIt) {
+    const QStringList files = {
+        TDmCore::defaultWsPathGet().qt(), TDmCore::settingsFolderGet().qt() + "main.xml",
+        TDmCore::settingsFolderGet().qt() + "viewsLayout.xml", KyBrowserSettings::pathGet().qt()};
+    for (const QString& f : files) QFile::remove(f);
+    coretest::EventRecorder loaded(TrovikEvents::Workspace::category);
+    coretest::EventRecorder unInits("appUnInit");
+    QStringList before;  // the files there before the save
+    QStringList after;   // and right after it
+    bool shownAfter = false;
+    int ticksAfter = -1;  // driver turns since the save
+    const int status = programDrive([&] {
+        if (!FrmMain || !FrmMain->isVisible()) return;
+        if (ticksAfter < 0) {
+            if (loaded.countOf(TrovikEvents::Workspace::category,
+                               TrovikEvents::Workspace::workspaceLoaded) == 0)
+                return;
+            for (const QString& f : files)
+                if (QFile::exists(f)) before << f;
+            ASSERT_TRUE(apptest::sessionCommitDataSend());
+            for (const QString& f : files)
+                if (QFile::exists(f)) after << f;
+            ticksAfter = 0;
+            return;
+        }
+        // The user goes on working for a few turns of the loop; then the logout's signal.
+        if (++ticksAfter != 5) return;
+        shownAfter = unInits.entries.empty();
+        ::raise(SIGTERM);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(before, QStringList());
+    EXPECT_EQ(after, files);
+    EXPECT_TRUE(shownAfter) << "the save closed the program";
+    EXPECT_EQ(unInits.countOf("appUnInit", 7), 1);
     EXPECT_EQ(DmMain, nullptr);
 }
 

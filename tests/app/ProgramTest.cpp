@@ -1,9 +1,15 @@
 // The program itself, started as a process offscreen with a home of its own:
 // a start that fails on a damaged settings or workspace file ends with status
 // 1, says why on stderr and leaves the files as they were; a SIGTERM closes
-// it in order, and a second one during that close ends it at once.
+// it in order, also when its stderr's reader is gone, and a second one
+// during that close ends it at once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -13,7 +19,11 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <map>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "tests/common/TestUtil.h"
 #include "tools/devsim/lib/KySimulator.h"
 
 namespace {
@@ -102,6 +112,63 @@ protected:
         r.err = err + QString::fromUtf8(p.readAllStandardError());
         return r;
     }
+    // Starts the program with its stderr on the write end of a pipe whose
+    // read end is readFd (the caller's), and SIGPIPE at its default action as
+    // a shell gives it. Started from a thread of its own (see commandRun).
+    pid_t spawnOnPipe(int& readFd) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+        std::vector<std::string> env;
+        for (const QString& e : envGet().toStringList()) env.push_back(e.toStdString());
+        const std::string program =
+            (QCoreApplication::applicationDirPath() + "/trovik").toStdString();
+        pid_t pid = -1;
+        std::thread([&] {
+            std::vector<char*> envp;
+            for (std::string& e : env) envp.push_back(e.data());
+            envp.push_back(nullptr);
+            char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+            posix_spawnattr_t attr;
+            posix_spawnattr_init(&attr);
+            sigset_t defaults;
+            sigemptyset(&defaults);
+            sigaddset(&defaults, SIGPIPE);
+            posix_spawnattr_setsigdefault(&attr, &defaults);
+            posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+            if (posix_spawn(&pid, program.c_str(), &actions, &attr, argv, envp.data()) != 0)
+                pid = -1;
+            posix_spawnattr_destroy(&attr);
+            posix_spawn_file_actions_destroy(&actions);
+        }).join();
+        ::close(fds[1]);
+        readFd = fds[0];
+        return pid;
+    }
+    // Reads fd until its text holds text or the deadline passes; all of it so far in out.
+    static bool pipeWait(int fd, const QByteArray& text, QByteArray& out) {
+        QDeadlineTimer deadline(kRunMs);
+        while (!out.contains(text) && !deadline.hasExpired()) {
+            pollfd p = {fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char buf[4096];
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, n);
+        }
+        return out.contains(text);
+    }
+    // The child's wait status once it ended within ms; -1 when it did not (then killed).
+    static int pidEndWait(pid_t pid, int ms) {
+        int status = 0;
+        if (testutil::waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, ms))
+            return status;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
     Outcome run() {
         QProcess p;
         start(p, "trovik");
@@ -182,4 +249,27 @@ TEST_F(ProgramTest, ASecondTermSignalDuringTheCloseEndsTheProgramAtOnce) {
     ASSERT_TRUE(p.waitForFinished(15000));
     // Ended by the signal itself, not by the close's own end.
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+}
+
+TEST_F(ProgramTest, ATermSignalWithItsStderrsReaderGoneClosesInOrderWritingEverySettingsFile) {
+    // Started as `trovik 2>&1 | tee run.log` in a terminal that is then
+    // closed: tee is gone first, and every log line of the close goes to a
+    // pipe without reader.
+    workspaceWrite();
+    const QString folder = settingsFolder() + "/";
+    int readFd = -1;
+    const pid_t pid = spawnOnPipe(readFd);
+    ASSERT_GT(pid, 0);
+    QByteArray err;
+    const bool shown = pipeWait(readFd, kShown, err);
+    ::close(readFd);
+    if (!shown) pidEndWait(pid, 0);
+    ASSERT_TRUE(shown) << err.toStdString();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int status = pidEndWait(pid, 15000);
+    ASSERT_NE(status, -1) << "did not end";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (const char* name : {"workspace.tvws", "main.xml", "viewsLayout.xml", "persistentView.xml"})
+        EXPECT_TRUE(xmlParses(folder + name)) << name;
 }

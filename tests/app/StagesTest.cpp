@@ -56,6 +56,7 @@ public:
         mainFormShown = mainForm;
     }
     void promptsCancel() override { call("promptsCancel"); }
+    void settingsCommit() override { call("settingsCommit"); }
     // As the real form does: its close starts the shut-down.
     void mainFormClose() override {
         call("mainFormClose");
@@ -416,4 +417,30 @@ TEST(StagesQuitTest, AskedToEndOnceRunningItClosesThePromptsThenTheMainFormAndOn
         EXPECT_EQ(rig.host.uninitSaves, std::vector<bool>{true});
         deliverAll();
     }
+}
+
+TEST(StagesQuitTest, TheSessionsSaveWritesWhileRunningOnlyAndTheProgramGoesOn) {
+    Rig rig;
+    // Starting: nothing read yet to write back.
+    rig.stages.sessionSave();
+    EXPECT_EQ(rig.calls("settingsCommit"), 0);
+    KyEventDispatcher::eventPost(AppInit::category, AppInit::appInitDatabase);
+    deliverAll();
+    ASSERT_TRUE(rig.host.mainFormShown);
+
+    const size_t before = rig.host.calls.size();
+    rig.stages.sessionSave();
+    deliverAll();
+    EXPECT_EQ(std::vector<std::string>(rig.host.calls.begin() + long(before), rig.host.calls.end()),
+              std::vector<std::string>{"settingsCommit"});
+    EXPECT_EQ(rig.count("appUnInit 0"), 0) << "the save started the close";
+
+    // The close after it runs as always; a save during it adds nothing.
+    rig.stages.quitRequest();
+    KyEventDispatcher::process();  // the shut-down's first stage
+    rig.stages.sessionSave();
+    ASSERT_TRUE(rig.runUntilTerminated());
+    EXPECT_EQ(rig.calls("settingsCommit"), 1);
+    EXPECT_EQ(rig.host.terminated, 0);
+    deliverAll();
 }

@@ -30,10 +30,13 @@ struct Closes {
         TDlgBase* dlg;
         int result;
         KyVariant payload;
+        bool byProgram;  // the dialog said the program closed it
     };
     std::vector<Call> calls;
     TDlgBase::CloseHandler handler() {
-        return [this](TDlgBase* d, int r, const KyVariant& p) { calls.push_back({d, r, p}); };
+        return [this](TDlgBase* d, int r, const KyVariant& p) {
+            calls.push_back({d, r, p, d->isClosedByProgram()});
+        };
     }
 };
 
@@ -121,12 +124,13 @@ TEST_F(DialogTest, WithNoWindowActiveItStandsOverTheMainFormOrHoldsTheWholeProgr
     TDlgBase::mainFormSet(nullptr);
 }
 
-TEST_F(DialogTest, ResultsOfTheButtonsAndTheCloseButton) {
+TEST_F(DialogTest, ResultsOfTheButtonsAndTheCloseButtonAndOnlyTheProgramsCloseIsNoAnswer) {
     struct Case {
         const char* what;
         int buttons;
         std::function<void(TDlgUserPrompt*)> act;
         int want;
+        bool byProgram = false;
     } cases[] = {
         {"Cancel", TDlgUserPrompt::btnsOkCancel,
          [](TDlgUserPrompt* d) { QTest::mouseClick(d->btnCancel_, Qt::LeftButton); },
@@ -139,6 +143,8 @@ TEST_F(DialogTest, ResultsOfTheButtonsAndTheCloseButton) {
          [](TDlgUserPrompt* d) { QTest::mouseClick(d->btnYes_, Qt::LeftButton); }, TDlgBase::mrYes},
         {"No", TDlgUserPrompt::btnsYesNoCancel,
          [](TDlgUserPrompt* d) { QTest::mouseClick(d->btnNo_, Qt::LeftButton); }, TDlgBase::mrNo},
+        {"the program's close", TDlgUserPrompt::btnsYesNoCancel,
+         [](TDlgUserPrompt* d) { d->programCancel(); }, TDlgBase::mrCancel, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,6 +155,13 @@ TEST_F(DialogTest, ResultsOfTheButtonsAndTheCloseButton) {
         c.act(dlg);
         ASSERT_EQ(got.calls.size(), 1u);
         EXPECT_EQ(got.calls[0].result, c.want);
+        EXPECT_EQ(got.calls[0].byProgram, c.byProgram);
+        // Shown again, the dialog's next close is the user's own.
+        TDlgBase::showModal(dlg, nullptr, got.handler());
+        EXPECT_FALSE(dlg->isClosedByProgram());
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        ASSERT_EQ(got.calls.size(), 2u);
+        EXPECT_FALSE(got.calls[1].byProgram);
     }
     EXPECT_TRUE(TDlgBase::isPositive(TDlgBase::mrOk));
     EXPECT_TRUE(TDlgBase::isPositive(TDlgBase::mrYes));

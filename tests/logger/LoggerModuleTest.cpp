@@ -1,9 +1,11 @@
 // The logger hyper module: its defaults and id row, the interval's range,
 // settling the session through the dialogs, the ticks (one transaction, each
 // module in a savepoint of its own), a session deleted while recording, and
-// its values in the workspace file.
+// its values in the workspace file, where an activation the program's close
+// left unanswered keeps the state the file had.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTranslator>
 
@@ -281,6 +283,75 @@ TEST_F(LoggerModuleTest, TheWorkspaceFileKeepsIntervalAndActiveAfterTheLinks) {
     ASSERT_EQ(responder.entries.size(), 1u);
     EXPECT_EQ(responder.entries[0].caption, "Existing session handling");
     EXPECT_FALSE(hm->activeGet());
+    QFile::remove(path);
+}
+
+TEST_F(LoggerModuleTest, AnActivationThatTheProgramsCloseLeavesUnansweredKeepsActiveInTheFile) {
+    // The open dialog of that class; null when none is open.
+    const auto openDialog = [](const char* className) -> TDlgBase* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TDlgBase*>(w); d && d->isVisible() && d->inherits(className))
+                return d;
+        return nullptr;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> close;  // closes the open continue prompt
+        bool active;
+        bool saved;  // "Active" written afterwards
+    };
+    const Case cases[] = {
+        {"the program's close", [&] { openDialog("TDlgUserPrompt")->programCancel(); }, false,
+         true},
+        {"No, then the program's close shuts the session dialog",
+         [&] {
+             openDialog("TDlgUserPrompt")->done(TDlgBase::mrNo);
+             drain();
+             TDlgBase* edit = openDialog("TDlgSessionEdit");
+             ASSERT_NE(edit, nullptr);
+             edit->programCancel();
+         },
+         false, true},
+        {"the user's Cancel", [&] { openDialog("TDlgUserPrompt")->reject(); }, false, false},
+        {"the user's Yes", [&] { openDialog("TDlgUserPrompt")->done(TDlgBase::mrYes); }, true,
+         true},
+    };
+    // A logger saved while active, and nobody to answer its question.
+    const QString path = QDir::temp().filePath("logger-pending.xml");
+    {
+        auto s = KyStreamXml::create(path, KyStreamIntf::ModeWrite);
+        s->valueWrite("Interval", uint32_t(10));
+        s->valueWrite("Active", true);
+        s->commit();
+    }
+    TDlgBase::responderSet({});
+    const auto savedActive = [&](TDmHyperModuleLogger* hm) {
+        const QString saved = QDir::temp().filePath("logger-saved.xml");
+        {
+            auto s = KyStreamXml::create(saved, KyStreamIntf::ModeWrite);
+            hm->settingsSave(s);
+            s->commit();
+        }
+        const bool active =
+            KyStreamXml::create(saved, KyStreamIntf::ModeRead)->boolRead("Active", false);
+        QFile::remove(saved);
+        return active;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* hm = loggerAdd<TstLogger>("P" + KyString::number(n++));
+        dedicatedSession("Morning", hm);
+        hm->settingsLoad(KyStreamXml::create(path, KyStreamIntf::ModeRead));
+        drain();
+        ASSERT_NE(openDialog("TDlgUserPrompt"), nullptr);
+        EXPECT_TRUE(savedActive(hm)) << "saved while the question is open";
+        c.close();
+        drain();
+        EXPECT_EQ(hm->activeGet(), c.active);
+        EXPECT_EQ(savedActive(hm), c.saved);
+        EXPECT_EQ(openDialog("TDlgBase"), nullptr);
+    }
     QFile::remove(path);
 }
 

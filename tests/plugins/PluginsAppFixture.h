@@ -3,7 +3,8 @@
 // through its entry function (offscreen) with the shipped modules folder,
 // against the in-process simulator on a manual clock. A test's scenario runs
 // inside the program's loop once the main form shows (waiting with deadlines);
-// then the main form is closed, and the shut-down must end with status 0.
+// then the main form is closed (unless the scenario ended the program), and
+// the shut-down must end with status 0.
 //
 // Until the workspace's modules view hosts tiles, TileHost makes each
 // announced module's full view with the view factory, as that view does.
@@ -119,7 +120,8 @@ protected:
             driver.stop();
             scenario();
             tiles->clear();
-            FrmMain->close();
+            // A scenario that ended the program itself (a signal) may have seen it go.
+            if (FrmMain) FrmMain->close();
         });
         driver.start();
         const int status = trovikMain();

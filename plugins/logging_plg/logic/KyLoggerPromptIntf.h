@@ -23,4 +23,6 @@ public:
     // The closed session dialog's new dedicated session, or -1 when it was not confirmed.
     virtual int64_t sessionCreatedGet(TDlgBase* dlg, int modalResult) = 0;
     virtual Answer answerGet(int modalResult) = 0;
+    // The program's own close shut the dialog: the user gave no answer.
+    virtual bool isUnanswered(TDlgBase* dlg) = 0;
 };

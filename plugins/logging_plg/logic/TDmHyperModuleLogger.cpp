@@ -123,11 +123,14 @@ bool TDmHyperModuleLogger::doActiveSet(bool active) {
 }
 
 void TDmHyperModuleLogger::sessionCreatePrompt() {
+    answerPending_ = true;
     promptGet().sessionCreateShow(*this, KyString::format(textI18n("New %s session"), idGetI18n()));
 }
 
 void TDmHyperModuleLogger::onSessionEditDlgClose(TDlgBase* dlg, int modalResult,
                                                  const KyVariant& payload) {
+    if (promptGet().isUnanswered(dlg)) return;
+    answerPending_ = false;
     const int64_t id = promptGet().sessionCreatedGet(dlg, modalResult);
     if (id == -1) return;
     sessionId_ = id;
@@ -135,6 +138,7 @@ void TDmHyperModuleLogger::onSessionEditDlgClose(TDlgBase* dlg, int modalResult,
 }
 
 void TDmHyperModuleLogger::sessionContinuePrompt() {
+    answerPending_ = true;
     promptGet().sessionContinueShow(
         *this, textI18n("Existing session handling"),
         KyString::format(
@@ -146,6 +150,8 @@ void TDmHyperModuleLogger::sessionContinuePrompt() {
 
 void TDmHyperModuleLogger::onSessionContinuePromptClose(TDlgBase* dlg, int modalResult,
                                                         const KyVariant& payload) {
+    if (promptGet().isUnanswered(dlg)) return;
+    answerPending_ = false;
     const KyLoggerPromptIntf::Answer answer = promptGet().answerGet(modalResult);
     if (answer == KyLoggerPromptIntf::answerNo) {
         sessionId_ = -1;
@@ -225,12 +231,14 @@ void TDmHyperModuleLogger::onNameSet() {
 void TDmHyperModuleLogger::settingsSave(const KyIntfPtr<KyStreamIntf>& stream) const {
     TDmHyperModuleGui::settingsSave(stream);
     stream->valueWrite(kIntervalKey, uint32_t(intervalGet()));
-    stream->valueWrite(kActiveKey, activeGet());
+    activeStored_ = answerPending_ ? activeStored_ : activeGet();
+    stream->valueWrite(kActiveKey, activeStored_);
 }
 
 void TDmHyperModuleLogger::settingsLoad(const KyIntfPtr<KyStreamIntf>& stream) {
     TDmHyperModuleGui::settingsLoad(stream);
     sessionId_ = DmCore->recentDedicatedSessionIdGet(kHyperModuleTag, idGet());
     intervalSet(stream->uintRead(kIntervalKey, intervalDefault));
-    activeSet(stream->boolRead(kActiveKey, false));
+    activeStored_ = stream->boolRead(kActiveKey, false);
+    activeSet(activeStored_);
 }

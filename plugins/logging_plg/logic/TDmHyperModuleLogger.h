@@ -4,7 +4,9 @@
 // tagged "hyper_module" with the logger's id. Activation settles the session
 // first: the newest dedicated session carrying this logger's id is offered
 // for continuation, else the user makes a new one in the session dialog; the
-// logger becomes active only from those dialogs' close handlers.
+// logger becomes active only from those dialogs' close handlers. Until the
+// user answers them, the workspace file keeps the active state it had: a
+// dialog that the program's own close shuts is no answer.
 //
 // One tick is one transaction: every linked module saves in a savepoint of
 // its own, so a failing module loses only its own rows and the others are
@@ -81,4 +83,10 @@ private:
     TFDMemTable* extraTags_ = nullptr;
     // The node ids whose last save failed: logged once until they save again.
     std::set<KyString> failing_;
+    // An activation waits for the user's answer: a dialog of it is open, or
+    // the program's close shut one.
+    bool answerPending_ = false;
+    // "Active" as the workspace file holds it, last read or written: what is
+    // written again while an answer is pending.
+    mutable bool activeStored_ = false;
 };

@@ -1,7 +1,7 @@
 #include "plugins/logging_plg/views/KyLoggerPrompts.h"
 
-#include "coregui/sessions/TDlgSessionEdit.h"
 #include "coregui/common/KyModuleGui.h"
+#include "coregui/sessions/TDlgSessionEdit.h"
 #include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyDateTime.h"
 #include "kycore_gui/TDlgUserPrompt.h"
@@ -37,4 +37,8 @@ KyLoggerPromptIntf::Answer KyLoggerPrompts::answerGet(int modalResult) {
     if (modalResult == TDlgBase::mrYes) return answerYes;
     if (modalResult == TDlgBase::mrNo) return answerNo;
     return answerCancel;
+}
+
+bool KyLoggerPrompts::isUnanswered(TDlgBase* dlg) {
+    return dlg && dlg->isClosedByProgram();
 }

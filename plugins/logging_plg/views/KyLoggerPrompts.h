@@ -14,4 +14,5 @@ public:
                              const KyString& text) override;
     int64_t sessionCreatedGet(TDlgBase* dlg, int modalResult) override;
     Answer answerGet(int modalResult) override;
+    bool isUnanswered(TDlgBase* dlg) override;
 };

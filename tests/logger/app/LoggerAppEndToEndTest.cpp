@@ -4,12 +4,15 @@
 // activated with OK in the session dialog. Its ticks store every meter's
 // readings in the logger's own session, tagged; its tile stacks the three
 // micro views. Closed while it records, the program asks at the next start
-// whether to continue that session, and Yes records on in it.
+// whether to continue that session, and Yes records on in it; a SIGTERM while
+// that question is open is no answer, and the logger stays active in the
+// workspace file.
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <algorithm>
+#include <csignal>
 
 #include "core/workspace/TDmHyperModule.h"
 #include "coregui/shell/TDlgHyperModuleEdit.h"
@@ -214,6 +217,17 @@ protected:
         return n;
     }
 
+    // The first hyper module of the workspace file: its type and "Active".
+    static QString workspaceFirstHyperModule() {
+        auto ws = KyStreamXml::create(TDmCore::defaultWsPathGet(), KyStreamIntf::ModeRead);
+        KyStreamContextExistingScope hms(*ws, "hyperModules");
+        KyStreamContextExistingScope items(*ws, "hyperModuleItems");
+        KyStreamContextExistingScope item(*ws, "hyperModule_0");
+        if (!item.exists()) return "none";
+        return ws->stringRead("type").qt() +
+               (ws->boolRead("Active", false) ? " active" : " inactive");
+    }
+
     std::vector<KyString> applianceIds;
     std::vector<KyString> nodeIds;
 };
@@ -395,4 +409,33 @@ TEST_F(LoggerAppTest, ALoggerRemovedFromItsTileWhileItRecordsIsGoneAndTheProgram
     KyStreamContextExistingScope hms(*ws, "hyperModules");
     ASSERT_TRUE(hms.exists());
     EXPECT_EQ(ws->uintRead("hyperModulesCount", 9), 0u);
+}
+
+TEST_F(LoggerAppTest, ATermSignalWhileTheContinuePromptIsOpenLeavesTheLoggerActiveInTheFile) {
+    const int status = programRun([&] {
+        EXPECT_TRUE(loggerNew(1));
+        ASSERT_NE(logger(), nullptr);
+        responder.answerSet("TDlgSessionEdit", TDlgBase::mrOk);
+        logger()->activeSet(true);
+        ASSERT_TRUE(testutil::waitFor([&] { return logger()->activeGet(); }, kFindMs));
+    });
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(workspaceFirstHyperModule(), "Logger active");
+
+    // Started again with nobody to answer: the logout's SIGTERM finds the
+    // question whether to continue the session open.
+    TDlgBase::responderSet({});
+    bool promptOpen = false;
+    const int again = programRun(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                promptOpen = promptOpen || (w->inherits("TDlgUserPrompt") && w->isVisible());
+            std::raise(SIGTERM);
+            ASSERT_TRUE(
+                testutil::waitFor([] { return !FrmMain || !FrmMain->isVisible(); }, kFindMs));
+        },
+        false);
+    EXPECT_EQ(again, 0);
+    EXPECT_TRUE(promptOpen);
+    EXPECT_EQ(workspaceFirstHyperModule(), "Logger active");
 }
