@@ -239,8 +239,22 @@ void KyWorkspaceBranch::streamWrite(KyStreamIntf& stream) const {
     stream.valueWrite("autoStart", get_autoStart());
     stream.valueWrite("description", get_description());
     valueStreamWrite(stream, "ioMaster", KyVariant(KyIntfPtr<KyRpcMasterIntf>(ioMaster_)));
-    // Online nodes are not stored: after a load every node is offline until found again.
-    valueStreamWrite(stream, "nodes", KyVariant(KyIntfPtr<KyAssocContainerIntf>(inactiveNodes_)));
+    // Every node is stored, the online ones after the offline ones, as a stop of the branch
+    // would leave them: a file written while the branch runs (a desktop session's save) must
+    // not lose the nodes that happen to be online, nor the hyper-module links to them. After
+    // a load every node is offline until found again.
+    const KyIntfPtr<KyAssocContainerIntf> all = containerNew();
+    {
+        std::lock_guard<std::mutex> l(moveLock_);  // a node moving meanwhile is stored once
+        for (const auto* nodes : {&inactiveNodes_, &activeNodes_}) {
+            const KyIntfPtr<KyAssocContainerIntf> c(*nodes);
+            const KyVariant keys = c->keysGet();
+            const KyVariant values = c->valuesGet();
+            for (size_t i = 0; i < keys.count(); ++i)
+                all->append(keys.item(i).asString(), values.item(i));
+        }
+    }
+    valueStreamWrite(stream, "nodes", KyVariant(all));
 }
 
 void KyWorkspaceBranch::streamRead(KyStreamIntf& stream) {

@@ -371,9 +371,11 @@ TEST_F(BranchTest, StreamDefaultsAndRoundTrip) {
     auto master = b.propertyGet("ioMaster").asIntf<FakeMaster>();
     ASSERT_TRUE(master);
     EXPECT_EQ(master->channelIdGet(), "fake:3");
-    EXPECT_EQ(idsOf(b.propertyGet("allIds")), (KyStringArray{"n1", "n3"}))
-        << "only offline nodes are stored";
+    EXPECT_EQ(idsOf(b.propertyGet("allIds")), (KyStringArray{"n1", "n3", "n2"}))
+        << "every node is stored, the online one last, and read back offline";
     EXPECT_EQ(b.propertyGet("activeIds").count(), 0u);
+    EXPECT_EQ(idsOf(a.propertyGet("activeIds")), (KyStringArray{"n2"}))
+        << "writing moves no node";
     const KyVariant nodesB = b.propertyGet("inactiveNodes");
     for (const auto& n : nodesB.items())
         EXPECT_EQ(n.propertyGet("owner").asObject().get(), b.asObject().get());
