@@ -1,0 +1,155 @@
+// The page's drop-down lists under the program's style sheets: the item under the mouse is
+// drawn as the selected one, with its text in the selection's colours.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QPainter>
+#include <QTest>
+#include <QToolButton>
+#include <map>
+
+#include "ChartFixture.h"
+#include "coregui/browser/KyDbFilterTreeModel.h"
+#include "coregui/browser/TFmeDbFilterBuilder.h"
+#include "coregui/sessions/TDlgTagAddOrEdit.h"
+#include "widgets/KyTreeView.h"
+
+namespace browsertest {
+namespace {
+
+// The most frequent colour of a picture.
+QRgb backgroundOf(const QImage& img) {
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) ++counts[img.pixel(x, y) & 0xffffff];
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// The pixels of a picture that stand out from its background: its text.
+int inkOf(const QImage& img) {
+    const int paper = QColor(backgroundOf(img)).lightness();
+    int ink = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ink += std::abs(QColor(img.pixel(x, y)).lightness() - paper) > 60;
+    return ink;
+}
+
+// The dark pixels of a text drawn black on white in that font: what its item shows of it.
+int textInkOf(const QString& text, const QFont& font) {
+    const QFontMetrics fm(font);
+    QImage img(fm.horizontalAdvance(text) + 4, fm.height() + 4, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(img.rect(), Qt::AlignCenter, text);
+    p.end();
+    return inkOf(img);
+}
+
+struct Hovered {
+    QRgb background = 0;       // of the item under the mouse
+    QRgb otherBackground = 0;  // of the item below it
+    int ink = 0;               // of the text of the item under the mouse
+    int textInk = 0;           // of its text drawn plainly
+};
+
+// Opens the list, moves the mouse onto its first shown item that is not the current one and
+// takes the picture of that item and of the one below it, inside their edges (where a frame
+// may be drawn) and, for the ink, right of the item's picture.
+Hovered hoveredItemGet(QComboBox* box, const QString& name) {
+    box->showPopup();
+    testutil::guiDrain();
+    QAbstractItemView* view = box->view();
+    int row = view->indexAt(QPoint(4, 4)).row();
+    if (row == box->currentIndex()) ++row;
+    const QModelIndex hovered = view->model()->index(row, box->modelColumn());
+    const QModelIndex below = view->model()->index(row + 1, box->modelColumn());
+    const QRect shown = view->viewport()->rect().adjusted(3, 3, -3, -3);
+    const QRect r = view->visualRect(hovered) & shown;
+    QTest::mouseMove(view->viewport(), r.center());
+    testutil::guiDrain();
+    const QImage list = view->viewport()->grab().toImage();
+    list.save(testutil::screenshotFolder("browser") + "/list_hovered_" + name + ".png");
+    Hovered h;
+    const QRect inside = r.adjusted(0, 3, 0, -3);
+    h.background = backgroundOf(list.copy(inside));
+    h.otherBackground =
+        backgroundOf(list.copy((view->visualRect(below) & shown).adjusted(0, 3, 0, -3)));
+    const int picture = box->itemIcon(row).isNull() ? 0 : box->iconSize().width() + 4;
+    h.ink = inkOf(list.copy(inside.adjusted(picture, 0, 0, 0)));
+    h.textInk = textInkOf(box->itemText(row), view->font());
+    box->hidePopup();
+    testutil::guiDrain();
+    return h;
+}
+
+// Shown under the mouse (another background than the item below) and with half the ink of
+// its text.
+void hoveredItemCheck(QComboBox* box, const QString& name) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_GE(box->count(), 3);
+    const Hovered h = hoveredItemGet(box, name);
+    EXPECT_NE(h.background, h.otherBackground) << "the item is shown under the mouse";
+    EXPECT_GE(h.ink, h.textInk / 2) << "its text is drawn";
+    EXPECT_GT(h.textInk, 0);
+}
+
+class BrowserListsTest : public ChartTest {
+protected:
+    void SetUp() override {
+        ChartTest::SetUp();
+        TDmCoreGui::platformStyleLoad("winTabletBlue");
+        gui->appStyleLoad();
+    }
+    void TearDown() override {
+        TDmCoreGui::platformStyleReset();
+        ChartTest::TearDown();
+    }
+};
+
+TEST_F(BrowserListsTest, TheItemUnderTheMouseKeepsAReadableText) {
+    dataView(-1, kApplMain, "illuminance");
+    // The data views and the series colour and width in the drawer.
+    page->configToggle();
+    TFmeDataChartingConfigItem* e = row("e");
+    ASSERT_NE(e, nullptr);
+    drain();
+    e->btnDetails_->click();
+    drain();
+    TFmeDataChartingConfigItemDetail* d = e->detailsGet();
+    ASSERT_NE(d, nullptr);
+    std::vector<std::pair<QComboBox*, QString>> boxes{{page->cbxViews_, "views"},
+                                                      {d->cbxColor_, "series_colour"},
+                                                      {d->cbxWidth_, "series_width"}};
+    // A condition's field and operator, edited in place in the data filter.
+    page->filterShowToggle();
+    TFmeDbFilterBuilder* pane = page->dataFilterPane_;
+    pane->criteriaStringSet("[d].[e] = 2.5");
+    drain();
+    KyTreeView* tree = pane->filterTree_;
+    for (int column : {KyDbFilterTreeModel::colSubj, KyDbFilterTreeModel::colCondition}) {
+        tree->edit(pane->modelGet()->index(0, column));
+        drain();
+        auto* box = qobject_cast<QComboBox*>(tree->inplaceEditorGet());
+        ASSERT_NE(box, nullptr) << column;
+        hoveredItemCheck(
+            box, column == KyDbFilterTreeModel::colSubj ? "filter_field" : "filter_condition");
+        tree->inplaceEditorPost();
+        drain();
+    }
+    // The tag dialog's list of tags.
+    TDlgTagAddOrEdit* tags = TDlgTagAddOrEdit::add(page.get(), "illuminance", "");
+    tags->show();
+    drain();
+    boxes.push_back({tags->cbxTag_, "tag_dialog"});
+    for (const auto& [box, name] : boxes) hoveredItemCheck(box, name);
+    tags->hide();
+}
+
+}  // namespace
+}  // namespace browsertest
