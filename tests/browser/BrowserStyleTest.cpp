@@ -1,5 +1,6 @@
-// The page's drop-down lists under the program's style sheets: the item under the mouse is
-// drawn as the selected one, with its text in the selection's colours.
+// The page under the program's style sheets: the item under the mouse of a drop-down list is
+// drawn as the selected one, with its text in the selection's colours; the filter panes' tool
+// buttons draw their pictures at their image list's size.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -12,6 +13,7 @@
 #include "ChartFixture.h"
 #include "coregui/browser/KyDbFilterTreeModel.h"
 #include "coregui/browser/TFmeDbFilterBuilder.h"
+#include "coregui/browser/TFmeDbTagFilterBuilder.h"
 #include "coregui/sessions/TDlgTagAddOrEdit.h"
 #include "widgets/KyTreeView.h"
 
@@ -99,7 +101,7 @@ void hoveredItemCheck(QComboBox* box, const QString& name) {
     EXPECT_GT(h.textInk, 0);
 }
 
-class BrowserListsTest : public ChartTest {
+class BrowserStyleTest : public ChartTest {
 protected:
     void SetUp() override {
         ChartTest::SetUp();
@@ -112,7 +114,7 @@ protected:
     }
 };
 
-TEST_F(BrowserListsTest, TheItemUnderTheMouseKeepsAReadableText) {
+TEST_F(BrowserStyleTest, TheItemUnderTheMouseKeepsAReadableText) {
     dataView(-1, kApplMain, "illuminance");
     // The data views and the series colour and width in the drawer.
     page->configToggle();
@@ -149,6 +151,47 @@ TEST_F(BrowserListsTest, TheItemUnderTheMouseKeepsAReadableText) {
     boxes.push_back({tags->cbxTag_, "tag_dialog"});
     for (const auto& [box, name] : boxes) hoveredItemCheck(box, name);
     tags->hide();
+}
+
+// The rectangle of the pixels that are not (nearly) the background's colour.
+QRect pictureBoundsOf(const QImage& img, QRgb background) {
+    QRect r;
+    const QColor b(background);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.alpha() < 128) continue;
+            const int d = std::abs(c.red() - b.red()) + std::abs(c.green() - b.green()) +
+                          std::abs(c.blue() - b.blue());
+            if (d > 40) r |= QRect(x, y, 1, 1);
+        }
+    return r;
+}
+
+TEST_F(BrowserStyleTest, TheFilterPanesToolButtonsDrawTheirPicturesAtTheirSize) {
+    dataView(-1, kApplMain, "illuminance");
+    page->filterShowToggle();
+    drain();
+    int buttons = 0;
+    for (QWidget* pane :
+         std::initializer_list<QWidget*>{page->tagFilterPane_, page->dataFilterPane_})
+        for (QToolButton* b : pane->findChildren<QToolButton*>()) {
+            if (!b->defaultAction()) continue;  // the tool bar's own extension button
+            SCOPED_TRACE(b->defaultAction()->objectName().toStdString());
+            ++buttons;
+            const QImage shot = b->grab().toImage();
+            // Inside the button's border.
+            const QImage inside = shot.copy(shot.rect().adjusted(1, 1, -1, -1));
+            const QRect drawn = pictureBoundsOf(inside, backgroundOf(inside));
+            const QImage own = b->icon().pixmap(24, 24).toImage();
+            const QRect expected =
+                pictureBoundsOf(own, qRgb(255, 255, 255)) | pictureBoundsOf(own, qRgb(0, 0, 0));
+            EXPECT_EQ(b->iconSize(), QSize(24, 24));
+            EXPECT_NEAR(drawn.width(), expected.width(), 2);
+            EXPECT_NEAR(drawn.height(), expected.height(), 2);
+        }
+    EXPECT_EQ(buttons, 14);
+    testutil::screenshotSave(page->filterPanel_, "browser", "filter_panes_buttons");
 }
 
 }  // namespace
