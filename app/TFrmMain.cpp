@@ -314,6 +314,9 @@ void TFrmMain::pagesMake() {
     layRoot_ = new QVBoxLayout(this);
     layRoot_->setContentsMargins(0, 0, 0, 0);
     layRoot_->setSpacing(0);
+    // The window's size is the user's: no page or panel that needs more room sets a least
+    // size on it (which would grow the window, and never shrink it back).
+    layRoot_->setSizeConstraint(QLayout::SetNoConstraint);
 
     cmdBar_ = new QFrame(this);
     cmdBar_->setObjectName("cmdBar_");

@@ -35,6 +35,7 @@
 #include "widgets/KyGridXlsxExport.h"
 #include "widgets/KyGroupedGrid.h"
 #include "widgets/KyWidgetsUtilities.h"
+#include "widgets/KyYieldingScrollArea.h"
 #include "widgets/TSaveDialog.h"
 
 namespace {
@@ -91,14 +92,8 @@ void KyBrowserRecordsPane::boxCreate() {
     auto* dataLay = new QVBoxLayout(layData_);
     dataLay->setContentsMargins(0, 0, 0, 0);
     dataLay->setSpacing(2);
-    tagsSession_ = new TFmeTagsView(page_, layData_);
-    tagsSession_->setObjectName("tagsSession_");
-    tagsData_ = new TFmeTagsView(page_, layData_);
-    tagsData_->setObjectName("tagsData_");
     gridCreate();
-    dataLay->addWidget(tagsSession_);
-    dataLay->addWidget(tagsData_);
-    dataLay->addWidget(gridHeaderCreate(layData_));
+    dataLay->addWidget(gridTopCreate());
     dataLay->addWidget(gridData_, 1);
     splitV_->addWidget(layData_);
     splitV_->setStretchFactor(0, 1);
@@ -124,6 +119,28 @@ void KyBrowserRecordsPane::gridCreate() {
             [this] { recsDeletionTextUpdate(); });
     connect(gridData_->header(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { gridData_ColumnSize(column, width); });
+}
+
+// The tag sections and the record buttons above the grid take the room they need as long as
+// the grid keeps room for its least record rows; with less room they scroll.
+QWidget* KyBrowserRecordsPane::gridTopCreate() {
+    layGridTop_ = new KyYieldingScrollArea(layData_);
+    layGridTop_->setObjectName("layGridTop_");
+    auto* top = new QWidget(layGridTop_);
+    top->setObjectName("layGridTopContents");
+    auto* lay = new QVBoxLayout(top);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    tagsSession_ = new TFmeTagsView(page_, top);
+    tagsSession_->setObjectName("tagsSession_");
+    tagsData_ = new TFmeTagsView(page_, top);
+    tagsData_->setObjectName("tagsData_");
+    lay->addWidget(tagsSession_);
+    lay->addWidget(tagsData_);
+    lay->addWidget(gridHeaderCreate(top));
+    layGridTop_->contentsSet(top);
+    gridData_->recordRowsShownMinSet(kRecordRowsShown);
+    return layGridTop_;
 }
 
 QWidget* KyBrowserRecordsPane::gridHeaderCreate(QWidget* parent) {

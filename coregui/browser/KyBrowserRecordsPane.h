@@ -18,6 +18,7 @@ class KyAction;
 class KyActionList;
 class KyBrowserChart;
 class KyGroupedGrid;
+class KyYieldingScrollArea;
 class QEvent;
 class QGroupBox;
 class QKeyEvent;
@@ -105,6 +106,7 @@ public:
     TFmeTagsView* tagsSession_ = nullptr;
     TFmeTagsView* tagsData_ = nullptr;
     KyGroupedGrid* gridData_ = nullptr;
+    KyYieldingScrollArea* layGridTop_ = nullptr;  // the tag sections and the record buttons
     QWidget* layGrigHdr_ = nullptr;
     QToolButton* btnDataTagsEdit_ = nullptr;
     QToolButton* btnDataDelete_ = nullptr;
@@ -117,6 +119,7 @@ private:
     void actionsCreate();
     void boxCreate();
     void gridCreate();
+    QWidget* gridTopCreate();
     QWidget* gridHeaderCreate(QWidget* parent);
     void gridHeaderHeightFit();
     void emptyColumnsCollect();
@@ -124,6 +127,8 @@ private:
 
     // The least width the grid keeps beside the chart.
     static constexpr int kGridRoom = 300;
+    // The record rows the grid keeps room for, under its header and a group row.
+    static constexpr int kRecordRowsShown = 3;
 
     TFrame* page_;
     KyActionList* acts_;

@@ -20,25 +20,8 @@
 namespace browsertest {
 namespace {
 
-// The most frequent colour of a picture.
-QRgb backgroundOf(const QImage& img) {
-    std::map<QRgb, int> counts;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) ++counts[img.pixel(x, y) & 0xffffff];
-    return std::max_element(counts.begin(), counts.end(),
-                            [](const auto& a, const auto& b) { return a.second < b.second; })
-        ->first;
-}
-
-// The pixels of a picture that stand out from its background: its text.
-int inkOf(const QImage& img) {
-    const int paper = QColor(backgroundOf(img)).lightness();
-    int ink = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            ink += std::abs(QColor(img.pixel(x, y)).lightness() - paper) > 60;
-    return ink;
-}
+using testutil::backgroundOf;
+using testutil::inkOf;
 
 // The dark pixels of a text drawn black on white in that font: what its item shows of it.
 int textInkOf(const QString& text, const QFont& font) {
