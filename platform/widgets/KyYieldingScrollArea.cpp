@@ -13,13 +13,18 @@ KyYieldingScrollArea::KyYieldingScrollArea(QWidget* parent) : QScrollArea(parent
 void KyYieldingScrollArea::contentsSet(QWidget* contents) {
     setWidget(contents);
     contents->installEventFilter(this);
-    setMaximumHeight(sizeHint().height());
+    heightFollow();
 }
 
 QSize KyYieldingScrollArea::sizeHint() const {
     const int frame = 2 * frameWidth();
     if (!widget()) return {frame, frame};
-    return widget()->sizeHint() + QSize(frame + verticalScrollBar()->sizeHint().width(), frame);
+    // Contents whose height follows their width (lines that wrap) at the width they have.
+    const QSize hint = widget()->sizeHint();
+    const int height = widget()->hasHeightForWidth() && viewport()->width() > 0
+                           ? widget()->heightForWidth(viewport()->width())
+                           : hint.height();
+    return {hint.width() + frame + verticalScrollBar()->sizeHint().width(), height + frame};
 }
 
 QSize KyYieldingScrollArea::minimumSizeHint() const {
@@ -30,9 +35,18 @@ QSize KyYieldingScrollArea::minimumSizeHint() const {
 }
 
 bool KyYieldingScrollArea::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
-        setMaximumHeight(sizeHint().height());
-        updateGeometry();
-    }
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) heightFollow();
     return QScrollArea::eventFilter(watched, event);
+}
+
+void KyYieldingScrollArea::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    heightFollow();
+}
+
+void KyYieldingScrollArea::heightFollow() {
+    const int height = sizeHint().height();
+    if (height == maximumHeight()) return;
+    setMaximumHeight(height);
+    updateGeometry();
 }
