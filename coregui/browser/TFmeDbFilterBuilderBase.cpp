@@ -167,7 +167,8 @@ void TFmeDbFilterBuilderBase::titleSet(const KyString& title) {
     if (!title_) {
         title_ = new QGroupBox(this);
         auto* box = new QVBoxLayout(title_);
-        box->setContentsMargins(4, 20, 4, 4);
+        // The group box keeps the room for its title above its contents itself.
+        box->setContentsMargins(4, 4, 4, 4);
         box->addWidget(layContents_);
         layout()->addWidget(title_);
     }
