@@ -356,7 +356,9 @@ int KyBrowserRecordsPane::gridRowHeightMaxGet() const {
 }
 
 void KyBrowserRecordsPane::gridData_ColumnSize(int column, int width) {
-    if (columnSizing_) return;
+    // A column being hidden (the record ids') is sized 0 first: widened back, it would add
+    // its width to the header's length, and the grid would scroll sideways over nothing.
+    if (columnSizing_ || width == 0 || gridData_->header()->isSectionHidden(column)) return;
     const int kept = std::clamp(width, gridColumnWidthMinGet(column), gridColumnWidthMaxGet());
     if (kept == width) return;
     columnSizing_ = true;

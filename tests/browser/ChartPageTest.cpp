@@ -239,6 +239,7 @@ TEST_F(ChartWidthTest, TheChartAndTheGridShareTheWidthTheyHave) {
             return page->gridData_->viewport()->width() - right;
         };
         EXPECT_LE(gridEmptyGet(), 2) << "the grid leaves no room empty";
+        EXPECT_FALSE(page->gridData_->horizontalScrollBar()->isVisible()) << "nor scrolls sideways";
         EXPECT_GE(chart->width(), 260);
         chartTextsCheck(chart);
         testutil::screenshotSave(
