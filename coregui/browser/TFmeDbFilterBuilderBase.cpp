@@ -16,6 +16,7 @@
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
 #include "widgets/KyTreeView.h"
+#include "widgets/KyWidgetsUtilities.h"
 
 TFmeDbFilterBuilderBase::TFmeDbFilterBuilderBase(TComponent* owner, QWidget* parent,
                                                  KyDbFilterRowsModel* rows)
@@ -129,6 +130,8 @@ void TFmeDbFilterBuilderBase::filterApplyAndNotify() {
 
 QComboBox* TFmeDbFilterBuilderBase::choiceBoxMake(QWidget* parent) {
     auto* box = new QComboBox(parent);
+    // Its cell is narrower than many a field's name.
+    KyUtilities::comboListWidthFit(box);
     connect(
         box, &QComboBox::activated, filterTree_,
         [this] { KyUtilities::guarded([this] { filterTree_->inplaceEditorPost(); }); },

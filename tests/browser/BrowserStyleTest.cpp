@@ -41,6 +41,8 @@ struct Hovered {
     QRgb otherBackground = 0;  // of the item below it
     int ink = 0;               // of the text of the item under the mouse
     int textInk = 0;           // of its text drawn plainly
+    int listWidth = 0;         // the list's room for its items
+    int widestItem = 0;        // the width its widest item needs
 };
 
 // Opens the list, moves the mouse onto its first shown item that is not the current one and
@@ -68,13 +70,15 @@ Hovered hoveredItemGet(QComboBox* box, const QString& name) {
     const int picture = box->itemIcon(row).isNull() ? 0 : box->iconSize().width() + 4;
     h.ink = inkOf(list.copy(inside.adjusted(picture, 0, 0, 0)));
     h.textInk = textInkOf(box->itemText(row), view->font());
+    h.listWidth = view->viewport()->width();
+    h.widestItem = view->sizeHintForColumn(box->modelColumn());
     box->hidePopup();
     testutil::guiDrain();
     return h;
 }
 
 // Shown under the mouse (another background than the item below) and with half the ink of
-// its text.
+// its text; the list as wide as its widest item.
 void hoveredItemCheck(QComboBox* box, const QString& name) {
     SCOPED_TRACE(name.toStdString());
     ASSERT_GE(box->count(), 3);
@@ -82,6 +86,7 @@ void hoveredItemCheck(QComboBox* box, const QString& name) {
     EXPECT_NE(h.background, h.otherBackground) << "the item is shown under the mouse";
     EXPECT_GE(h.ink, h.textInk / 2) << "its text is drawn";
     EXPECT_GT(h.textInk, 0);
+    EXPECT_GE(h.listWidth, h.widestItem) << "no item is cut";
 }
 
 class BrowserStyleTest : public ChartTest {
