@@ -5,12 +5,14 @@
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "app/TFrmSessions.h"
 #include "app/TFrmSplash.h"
@@ -91,15 +93,21 @@ void taggedLeavesCollect(QMenu* menu, std::vector<QAction*>& leaves) {
     }
 }
 
-// Keeps a command button as wide as its text whenever its style or font changes.
+// Keeps a command button as wide as its text whenever its style or font changes, then tells
+// the bar.
 class CmdButtonStyleWatch : public QObject {
 public:
-    using QObject::QObject;
+    CmdButtonStyleWatch(QToolButton* btn, std::function<void()> changed)
+        : QObject(btn), changed_(std::move(changed)) {}
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::StyleChange || e->type() == QEvent::FontChange)
-            KyUtilities::cmdBtnWidthUpdate(static_cast<QToolButton*>(o));
+        if (e->type() != QEvent::StyleChange && e->type() != QEvent::FontChange) return false;
+        KyUtilities::cmdBtnWidthUpdate(static_cast<QToolButton*>(o));
+        changed_();
         return false;
     }
+
+private:
+    std::function<void()> changed_;
 };
 
 }  // namespace
@@ -306,13 +314,15 @@ void TFrmMain::pagesMake() {
     layRoot_ = new QVBoxLayout(this);
     layRoot_->setContentsMargins(0, 0, 0, 0);
     layRoot_->setSpacing(0);
+    // The window's size is the user's: no page or panel that needs more room sets a least
+    // size on it (which would grow the window, and never shrink it back).
+    layRoot_->setSizeConstraint(QLayout::SetNoConstraint);
 
     cmdBar_ = new QFrame(this);
     cmdBar_->setObjectName("cmdBar_");
     cmdBar_->setFixedHeight(cmdBarHeight);
     // The bar never widens the window: its row of buttons, outside any layout
-    // of the bar, keeps its own width and is cut at the bar's right edge (each
-    // command is in the menu bar too).
+    // of the bar, keeps its own width; the buttons past the bar's edge are hidden.
     cmdRow_ = new QWidget(cmdBar_);
     cmdRow_->setObjectName("cmdRow_");
     auto* bar = new QHBoxLayout(cmdRow_);
@@ -320,6 +330,17 @@ void TFrmMain::pagesMake() {
     const int vMargin = (cmdBarHeight - (cmdBarHeight - 6)) / 2;
     bar->setContentsMargins(kCmdButtonMargin, vMargin, 0, vMargin);
     bar->setSpacing(kCmdButtonMargin);
+    // The buttons past the bar's edge are offered by a button at its right end, as a tool
+    // bar's extension does.
+    cmdMore_ = new QToolButton(cmdBar_);
+    cmdMore_->setObjectName("cmdMore_");
+    cmdMore_->setText(QStringLiteral("\u00bb"));
+    cmdMore_->setAutoRaise(true);
+    cmdMore_->setPopupMode(QToolButton::InstantPopup);
+    cmdMore_->setFixedHeight(cmdBarHeight - 6);
+    cmdMore_->setMenu(new QMenu(cmdMore_));
+    cmdMore_->hide();
+    cmdBar_->installEventFilter(this);
     cmdBar_->hide();
     layRoot_->addWidget(cmdBar_);
 
@@ -592,8 +613,11 @@ void TFrmMain::cmdButtonAdd(QAction* item) {
     btn->setFixedHeight(cmdBarHeight - 6);
     QAction* action = KyUtilities::menuItemTargetGet(item);
     btn->setDefaultAction(action);
-    btn->installEventFilter(new CmdButtonStyleWatch(btn));
-    connect(action, &QAction::changed, btn, [btn] { KyUtilities::cmdBtnWidthUpdate(btn); });
+    btn->installEventFilter(new CmdButtonStyleWatch(btn, [this] { cmdBarFit(); }));
+    connect(action, &QAction::changed, btn, [this, btn] {
+        KyUtilities::cmdBtnWidthUpdate(btn);
+        cmdBarFit();
+    });
     cmdRow_->layout()->addWidget(btn);
     cmdButtons_.push_back(btn);
 }
@@ -613,7 +637,40 @@ void TFrmMain::cmdBarLayout() {
     if (!cmdBar_) return;
     cmdBar_->setUpdatesEnabled(false);
     for (QToolButton* btn : cmdButtons_) KyUtilities::cmdBtnWidthUpdate(btn);
+    cmdMore_->setToolTip(KyStringI18n::translate("More commands").qt());
+    cmdMore_->setFixedWidth(cmdMore_->sizeHint().width());
+    cmdBarFit();
     cmdBar_->setUpdatesEnabled(true);
+}
+
+// The bar shows its buttons whole from the left as far as they fit; the rest are offered by
+// the "more" button at its right end (none is cut at the edge).
+void TFrmMain::cmdBarFit() {
+    if (!cmdMore_) return;
+    const int room = cmdBar_->width();
+    int needed = kCmdButtonMargin;
+    for (QToolButton* btn : cmdButtons_) needed += btn->width() + kCmdButtonMargin;
+    const int moreX = room - cmdMore_->width() - kCmdButtonMargin;
+    const int limit = needed <= room ? room : moreX - kCmdButtonMargin;
+    QList<QAction*> rest;
+    int x = kCmdButtonMargin;
+    for (QToolButton* btn : cmdButtons_) {
+        const bool shown = rest.isEmpty() && x + btn->width() <= limit;
+        btn->setVisible(shown);
+        if (!shown) rest << btn->defaultAction();
+        x += btn->width() + kCmdButtonMargin;
+    }
+    QMenu* menu = cmdMore_->menu();
+    menu->clear();
+    menu->addActions(rest);
+    cmdMore_->move(moreX, (cmdBarHeight - cmdMore_->height()) / 2);
+    cmdMore_->setVisible(!rest.isEmpty());
+    cmdMore_->raise();
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == cmdBar_ && e->type() == QEvent::Resize) cmdBarFit();
+    return TForm::eventFilter(watched, e);
 }
 
 // ---- progress panel -------------------------------------------------------

@@ -73,6 +73,8 @@ public:
     void viewMenuMerge(QMenu* pageMenu);
     void viewMenuUnmerge();
     void cmdBarLayout();
+    // Shows the buttons that fit whole and offers the rest in the "more" button's menu.
+    void cmdBarFit();
     QMenuBar* menuBarGet() const { return menuBar_; }
     const std::vector<QToolButton*>& cmdButtonsGet() const { return cmdButtons_; }
     size_t mergedItemsCountGet() const { return mergedItems_.size(); }
@@ -108,7 +110,8 @@ public:
     QWidget* tabData_ = nullptr;
     QWidget* tabLog_ = nullptr;
     QWidget* cmdBar_ = nullptr;
-    QWidget* cmdRow_ = nullptr;  // the bar's buttons, in a row as wide as they need
+    QWidget* cmdRow_ = nullptr;       // the bar's buttons, in a row as wide as they need
+    QToolButton* cmdMore_ = nullptr;  // the buttons past the bar's edge, in its menu
     QWidget* layProgress_ = nullptr;
     TFmeProgressMonitorView* viewProgress_ = nullptr;
     KyActionList* acts_ = nullptr;
@@ -147,6 +150,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     class EventSubscriber;

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
@@ -31,10 +32,12 @@
 #include "kycore_gui/TFrame.h"
 #include "widgets/KyDataSetGroupModel.h"
 #include "widgets/KyExpander.h"
+#include "widgets/KyFlowLayout.h"
 #include "widgets/KyGridFilterHeader.h"
 #include "widgets/KyGridXlsxExport.h"
 #include "widgets/KyGroupedGrid.h"
 #include "widgets/KyWidgetsUtilities.h"
+#include "widgets/KyYieldingScrollArea.h"
 #include "widgets/TSaveDialog.h"
 
 namespace {
@@ -86,19 +89,16 @@ void KyBrowserRecordsPane::boxCreate() {
     splitV_->setObjectName("splitV_");
     splitV_->setChildrenCollapsible(false);
     splitV_->installEventFilter(this);
+    // The user's width for the chart, kept as the box changes.
+    connect(splitV_, &QSplitter::splitterMoved, this,
+            [this] { chartWidthWanted_ = layChart_->width(); });
     layData_ = new QWidget(splitV_);
     layData_->setObjectName("layData_");
     auto* dataLay = new QVBoxLayout(layData_);
     dataLay->setContentsMargins(0, 0, 0, 0);
     dataLay->setSpacing(2);
-    tagsSession_ = new TFmeTagsView(page_, layData_);
-    tagsSession_->setObjectName("tagsSession_");
-    tagsData_ = new TFmeTagsView(page_, layData_);
-    tagsData_->setObjectName("tagsData_");
     gridCreate();
-    dataLay->addWidget(tagsSession_);
-    dataLay->addWidget(tagsData_);
-    dataLay->addWidget(gridHeaderCreate(layData_));
+    dataLay->addWidget(gridTopCreate());
     dataLay->addWidget(gridData_, 1);
     splitV_->addWidget(layData_);
     splitV_->setStretchFactor(0, 1);
@@ -126,21 +126,43 @@ void KyBrowserRecordsPane::gridCreate() {
             [this](int column, int, int width) { gridData_ColumnSize(column, width); });
 }
 
+// The tag sections and the record buttons above the grid take the room they need as long as
+// the grid keeps room for its least record rows; with less room they scroll.
+QWidget* KyBrowserRecordsPane::gridTopCreate() {
+    layGridTop_ = new KyYieldingScrollArea(layData_);
+    layGridTop_->setObjectName("layGridTop_");
+    auto* top = new QWidget(layGridTop_);
+    top->setObjectName("layGridTopContents");
+    auto* lay = new QVBoxLayout(top);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    tagsSession_ = new TFmeTagsView(page_, top);
+    tagsSession_->setObjectName("tagsSession_");
+    tagsData_ = new TFmeTagsView(page_, top);
+    tagsData_->setObjectName("tagsData_");
+    lay->addWidget(tagsSession_);
+    lay->addWidget(tagsData_);
+    lay->addWidget(gridHeaderCreate(top));
+    layGridTop_->contentsSet(top);
+    gridData_->recordRowsShownMinSet(kRecordRowsShown);
+    return layGridTop_;
+}
+
 QWidget* KyBrowserRecordsPane::gridHeaderCreate(QWidget* parent) {
     layGrigHdr_ = new QWidget(parent);
     layGrigHdr_->setObjectName("layGrigHdr_");
-    layGrigHdr_->setFixedHeight(50);
-    auto* lay = new QHBoxLayout(layGrigHdr_);
-    lay->setContentsMargins(4, 4, 4, 4);
-    lay->setSpacing(4);
+    // One line 50 high; a grid too narrow for both buttons has them on two lines (it would
+    // rather take the chart's room).
+    auto* lay = new KyFlowLayout(layGrigHdr_, 4, 4);
+    lay->setContentsMargins(4, 6, 4, 6);
     auto button = [this, lay](const char* name, KyAction* action) {
         auto* b = new QToolButton(layGrigHdr_);
         b->setObjectName(name);
         b->setDefaultAction(action);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setFixedHeight(38);
-        // As wide as its text, whatever room the pane has (a narrow pane cuts
-        // the row; a squeezed button would elide its text).
+        // As wide as its text, whatever room the pane has (a squeezed button would elide
+        // its text).
         connect(action, &QAction::changed, b, [b] { KyUtilities::cmdBtnWidthUpdate(b); });
         KyUtilities::cmdBtnWidthUpdate(b);
         lay->addWidget(b);
@@ -148,7 +170,6 @@ QWidget* KyBrowserRecordsPane::gridHeaderCreate(QWidget* parent) {
     };
     btnDataTagsEdit_ = button("btnDataTagsEdit_", actEditDataTagsEdit_);
     btnDataDelete_ = button("btnDataDelete_", actEditDataDelete_);
-    lay->addStretch(1);
     return layGrigHdr_;
 }
 
@@ -186,13 +207,7 @@ void KyBrowserRecordsPane::dataViewsUpdate() {
     layData_->setVisible(viewLayout_ != layoutChart);
     layChart_->setVisible(viewLayout_ != layoutGrid);
     splitV_->show();
-    if (viewLayout_ != layoutGridAndChart) return;
-    if (!chartLaidOut_) {
-        chartWidthApply();
-    } else if (layChart_->width() > gbxData_->width() - kGridRoom) {
-        const int half = gbxData_->width() / 2;
-        splitV_->setSizes({gbxData_->width() - half, half});
-    }
+    chartWidthApply();
 }
 
 void KyBrowserRecordsPane::chartWidthSet(int chartWidth) {
@@ -206,18 +221,32 @@ int KyBrowserRecordsPane::chartWidthGet() const {
 }
 
 // Before the page is laid out, the splitter's sizes are those of a widget never shown: the
-// chart's width waits for the splitter's real geometry with both sides shown. A stored width
-// narrower than the chart's two time labels is widened to that; one that leaves the grid too
-// little room, or none at all, gives each side half.
+// chart's width waits for the splitter's real geometry with both sides shown. From then on,
+// whenever the box or the grid's columns change, the chart is as wide as asked (stored, or
+// dragged by the user; half the box when neither), never narrower than its two time labels
+// need, half the box when that leaves the grid too little room, and it takes the room the
+// grid's columns would leave empty.
 void KyBrowserRecordsPane::chartWidthApply() {
-    if (chartLaidOut_ || !splitSized_ || !splitV_->isVisible() ||
-        viewLayout_ != layoutGridAndChart || !dataShown_)
+    if (!splitSized_ || !splitV_->isVisible() || viewLayout_ != layoutGridAndChart || !dataShown_)
         return;
     const int total = splitV_->width() - splitV_->handleWidth();
-    int width = std::max(chartWidthWanted_, chart_->twoLabelsWidthGet());
-    if (chartWidthWanted_ <= 0 || width > total - kGridRoom) width = total / 2;
-    splitV_->setSizes({total - width, width});
+    int width = chartWidthWanted_ > 0 ? std::max(chartWidthWanted_, chart_->twoLabelsWidthGet())
+                                      : total / 2;
+    if (width > total - kGridRoom) width = total / 2;
+    // Until the columns are fitted after a fill, their widths say nothing.
+    if (gridFitted_) width = std::max(width, total - std::max(gridWidthNeededGet(), kGridRoom));
+    const QList<int> sizes{total - width, width};
+    if (splitV_->sizes() != sizes) splitV_->setSizes(sizes);
     chartLaidOut_ = true;
+}
+
+int KyBrowserRecordsPane::gridWidthNeededGet() const {
+    const QHeaderView* h = gridData_->header();
+    int columns = 0;
+    for (int c = 0; c < h->count(); ++c)
+        if (!h->isSectionHidden(c)) columns += h->sectionSize(c);
+    return columns + 2 * gridData_->frameWidth() +
+           gridData_->verticalScrollBar()->sizeHint().width();
 }
 
 bool KyBrowserRecordsPane::eventFilter(QObject* watched, QEvent* event) {
@@ -234,6 +263,7 @@ bool KyBrowserRecordsPane::eventFilter(QObject* watched, QEvent* event) {
 // ---- the grid --------------------------------------------------------------------------
 
 void KyBrowserRecordsPane::gridClear() {
+    gridFitted_ = false;
     gridData_->modelGet()->dataSetSet(nullptr, {}, {});
     gridData_->modelGet()->columnsSet({});
 }
@@ -283,6 +313,8 @@ void KyBrowserRecordsPane::gridLayoutAuto() {
     gridData_->setColumnWidth(0, 2 * gridData_->header()->defaultSectionSize());
     gridData_->columnsWidthFit(gridColumnWidthMaxGet());
     gridHeaderHeightFit();
+    gridFitted_ = true;
+    chartWidthApply();
 }
 
 void KyBrowserRecordsPane::gridLayoutAutoLater() {
@@ -324,7 +356,9 @@ int KyBrowserRecordsPane::gridRowHeightMaxGet() const {
 }
 
 void KyBrowserRecordsPane::gridData_ColumnSize(int column, int width) {
-    if (columnSizing_) return;
+    // A column being hidden (the record ids') is sized 0 first: widened back, it would add
+    // its width to the header's length, and the grid would scroll sideways over nothing.
+    if (columnSizing_ || width == 0 || gridData_->header()->isSectionHidden(column)) return;
     const int kept = std::clamp(width, gridColumnWidthMinGet(column), gridColumnWidthMaxGet());
     if (kept == width) return;
     columnSizing_ = true;

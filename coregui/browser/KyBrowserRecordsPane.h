@@ -18,6 +18,7 @@ class KyAction;
 class KyActionList;
 class KyBrowserChart;
 class KyGroupedGrid;
+class KyYieldingScrollArea;
 class QEvent;
 class QGroupBox;
 class QKeyEvent;
@@ -55,7 +56,8 @@ public:
     bool dataShownGet() const { return dataShown_; }
     void dataViewsUpdate();
     // The chart as wide as given (0: half the box) once both sides of the splitter first show
-    // with their real geometry, and never narrower than its two time labels need.
+    // with their real geometry, and as the box changes: never narrower than its two time
+    // labels need, and wider where the grid's columns leave room empty.
     void chartWidthSet(int chartWidth);
     // The chart's width beside the grid; 0 until they first showed together.
     int chartWidthGet() const;
@@ -108,6 +110,7 @@ public:
     TFmeTagsView* tagsSession_ = nullptr;
     TFmeTagsView* tagsData_ = nullptr;
     KyGroupedGrid* gridData_ = nullptr;
+    KyYieldingScrollArea* layGridTop_ = nullptr;  // the tag sections and the record buttons
     QWidget* layGrigHdr_ = nullptr;
     QToolButton* btnDataTagsEdit_ = nullptr;
     QToolButton* btnDataDelete_ = nullptr;
@@ -120,13 +123,18 @@ private:
     void actionsCreate();
     void boxCreate();
     void gridCreate();
+    QWidget* gridTopCreate();
     QWidget* gridHeaderCreate(QWidget* parent);
     void gridHeaderHeightFit();
     void emptyColumnsCollect();
     void chartWidthApply();
+    // The grid's columns with its frame and scroll bar: a wider grid leaves room empty.
+    int gridWidthNeededGet() const;
 
     // The least width the grid keeps beside the chart.
     static constexpr int kGridRoom = 300;
+    // The record rows the grid keeps room for, under its header and a group row.
+    static constexpr int kRecordRowsShown = 3;
 
     TFrame* page_;
     KyActionList* acts_;
@@ -137,11 +145,13 @@ private:
     bool columnSizing_ = false;
     bool dataShown_ = false;
     const KyBrowserChart* chart_ = nullptr;
-    // The chart's width to show first (0: half the box); whether the splitter had its real
-    // geometry and whether the chart was laid out beside the grid since.
+    // The chart's width asked for (stored, or dragged by the user; 0: half the box); whether
+    // the splitter had its real geometry and whether the chart was laid out beside the grid
+    // since.
     int chartWidthWanted_ = 0;
     bool splitSized_ = false;
     bool chartLaidOut_ = false;
+    bool gridFitted_ = false;  // the columns fitted since the last fill
     unsigned viewLayout_ = layoutGridAndChart;
     KyString exportFolder_;
     KyString exportFile_;

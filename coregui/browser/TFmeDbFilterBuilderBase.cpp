@@ -16,6 +16,7 @@
 #include "kycore_gui/KyImageList.h"
 #include "kycore_gui/KyUtilities.h"
 #include "widgets/KyTreeView.h"
+#include "widgets/KyWidgetsUtilities.h"
 
 TFmeDbFilterBuilderBase::TFmeDbFilterBuilderBase(TComponent* owner, QWidget* parent,
                                                  KyDbFilterRowsModel* rows)
@@ -129,6 +130,8 @@ void TFmeDbFilterBuilderBase::filterApplyAndNotify() {
 
 QComboBox* TFmeDbFilterBuilderBase::choiceBoxMake(QWidget* parent) {
     auto* box = new QComboBox(parent);
+    // Its cell is narrower than many a field's name.
+    KyUtilities::comboListWidthFit(box);
     connect(
         box, &QComboBox::activated, filterTree_,
         [this] { KyUtilities::guarded([this] { filterTree_->inplaceEditorPost(); }); },
@@ -167,7 +170,8 @@ void TFmeDbFilterBuilderBase::titleSet(const KyString& title) {
     if (!title_) {
         title_ = new QGroupBox(this);
         auto* box = new QVBoxLayout(title_);
-        box->setContentsMargins(4, 20, 4, 4);
+        // The group box keeps the room for its title above its contents itself.
+        box->setContentsMargins(4, 4, 4, 4);
         box->addWidget(layContents_);
         layout()->addWidget(title_);
     }

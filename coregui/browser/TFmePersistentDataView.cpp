@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -118,7 +119,13 @@ void TFmePersistentDataView::componentsCreate() {
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    auto* contents = new QWidget(this);
+    // The parts never make the page taller or wider than the window gives it: where they
+    // cannot yield enough (the filter panel shown in a low window), the page scrolls.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("layContentsScroll_");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* contents = new QWidget(scroll);
     contents->setObjectName("layContents_");
     partsCreate(contents);
     auto* lay = new QVBoxLayout(contents);
@@ -126,7 +133,8 @@ void TFmePersistentDataView::componentsCreate() {
     lay->addWidget(selectors_->gbxDataSelector_);
     lay->addWidget(filters_->filterPanel_);
     lay->addWidget(records_->gbxData_, 1);
-    root->addWidget(contents, 1);
+    scroll->setWidget(contents);
+    root->addWidget(scroll, 1);
     root->addWidget(chartPane_->configDrawer_);
     componentsPublish();
     menuCreate();

@@ -44,23 +44,46 @@ void promptOpen(const KyString& text, const KyString& caption, const char* image
     TDlgBase::showModal(dlg, nullptr, {});
 }
 
-// Keeps an image button's image fitted to the button as it resizes.
+// Keeps an image button's image fitted to the button as it resizes: as large as asked (its
+// image list's size), never larger than the button; without a size asked, as large as the
+// button's room. A style's padding is for a text: left to it, a style sheet's padding would
+// shrink the image to what a text's padding leaves (a few pixels in a small button), so a
+// fitted button has none; the style sheet it had comes back when it is no longer fitted.
 class ImageFitter : public QObject {
 public:
     static constexpr const char* name = "kyImageFitter";
-    explicit ImageFitter(QAbstractButton* b) : QObject(b) {
+    ImageFitter(QAbstractButton* b, QSize wanted)
+        : QObject(b), wanted_(wanted), sheet_(b->styleSheet()) {
         setObjectName(name);
+        b->setStyleSheet(sheet_ + "\nQAbstractButton { padding: 0px; }");
         b->installEventFilter(this);
+        fit(b);
+    }
+    void release(QAbstractButton* b) {
+        b->setStyleSheet(sheet_);
+        delete this;
+    }
+    void wantedSet(QAbstractButton* b, QSize wanted) {
+        wanted_ = wanted;
         fit(b);
     }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Resize) fit(static_cast<QAbstractButton*>(o));
         return false;
     }
-    static void fit(QAbstractButton* b) {
+
+private:
+    void fit(QAbstractButton* b) const {
+        if (wanted_.isValid() && !wanted_.isEmpty()) {
+            b->setIconSize(wanted_.boundedTo(b->size()));
+            return;
+        }
         const int m = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
         b->setIconSize(b->size().shrunkBy({m, m, m, m}));
     }
+
+    QSize wanted_;
+    QString sheet_;
 };
 
 // By name: the fitter is no Qt meta-object class, so findChild<ImageFitter*>
@@ -148,11 +171,15 @@ void KyUtilities::buttonImgStyleTuneup(QAbstractButton* button, bool fit, int w,
     if (!button) return;
     // Image-only buttons draw their image centred; the alignment asks no more.
     (void)align;
+    ImageFitter* fitter = imageFitterFind(button);
     if (fit) {
-        if (!imageFitterFind(button)) new ImageFitter(button);
+        if (fitter)
+            fitter->wantedSet(button, {w, h});
+        else
+            new ImageFitter(button, {w, h});
         return;
     }
-    delete imageFitterFind(button);
+    if (fitter) fitter->release(button);
     button->setIconSize({w, h});
 }
 

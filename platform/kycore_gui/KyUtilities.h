@@ -52,7 +52,9 @@ int imageIndexFindByName(const KyImageList* images, const KyString& name);
 int imageListItemCopyByName(const KyImageList* src, KyImageList* dst, const KyString& name);
 // Resizes the glyph to the size of its current image (nothing without one).
 void glyphSizeUpdateFromImage(KyGlyph* glyph);
-// Image buttons: the image fitted to the button (fit) or w by h pixels.
+// Image buttons: w by h pixels, or fitted (fit): w by h pixels (its image list's size) but
+// never larger than the button, or with no size (0 by 0) as large as the button's room;
+// a fitted button's style gives its image the room a text's padding would take.
 void buttonImgStyleTuneup(QAbstractButton* button, bool fit, int w, int h, Qt::Alignment align);
 
 // The translations of the map's keys, in map order (the texts of a choice list).

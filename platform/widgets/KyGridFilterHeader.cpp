@@ -45,8 +45,12 @@ void KyGridFilterHeader::titleHeightSet(int height) {
     if (height == titleHeight_) return;
     titleHeight_ = height;
     updateGeometry();
-    // The view places its header by the header's size hint when it lays itself out.
-    if (parentWidget()) QMetaObject::invokeMethod(parentWidget(), "updateGeometries");
+    // The view places its header by the header's size hint when it lays itself out; its own
+    // size hints hold the header's height.
+    if (parentWidget()) {
+        QMetaObject::invokeMethod(parentWidget(), "updateGeometries");
+        parentWidget()->updateGeometry();
+    }
     editorsPlace();
 }
 
@@ -97,6 +101,12 @@ int KyGridFilterHeader::sectionWidthForWordsGet(int logicalIndex) const {
         widest = std::max(widest, fm.horizontalAdvance(it.next().captured()));
     // With room for the sort indicator: a click on the title shows it.
     return widest + titleChromeWidth(true);
+}
+
+int KyGridFilterHeader::sectionWidthForTitleGet(int logicalIndex) const {
+    if (!model()) return 0;
+    const QString title = model()->headerData(logicalIndex, orientation()).toString();
+    return QFontMetrics(font()).horizontalAdvance(title) + titleChromeWidth(true);
 }
 
 void KyGridFilterHeader::updateGeometries() {

@@ -25,6 +25,8 @@ public:
     QSize sizeHint() const override;
     // The width a section needs to show each word of its title whole.
     int sectionWidthForWordsGet(int logicalIndex) const;
+    // The width a section needs to show its title on one line.
+    int sectionWidthForTitleGet(int logicalIndex) const;
 
 signals:
     void filtersChanged(const QStringList& texts);

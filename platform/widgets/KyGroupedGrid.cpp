@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,8 @@ KyGroupedGrid::KyGroupedGrid(QWidget* parent) : QTreeView(parent) {
     setIndentation(12);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     // Long titles wrap within their column instead of being cut.
-    header()->setDefaultAlignment(Qt::Alignment(QFlag(int(Qt::AlignCenter) | int(Qt::TextWordWrap))));
+    header()->setDefaultAlignment(
+        Qt::Alignment(QFlag(int(Qt::AlignCenter) | int(Qt::TextWordWrap))));
     header()->setTextElideMode(Qt::ElideNone);
     header()->setStretchLastSection(false);
     defaultRowHeightSet(24);
@@ -59,10 +61,35 @@ void KyGroupedGrid::defaultColumnWidthSet(int width) {
     header()->setDefaultSectionSize(width);
 }
 
+void KyGroupedGrid::recordRowsShownMinSet(int rows) {
+    recordRowsShownMin_ = rows;
+    updateGeometry();
+}
+
+int KyGroupedGrid::heightForRecordRowsGet(int rows) const {
+    // A group row is two record rows high.
+    const int bar =
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, horizontalScrollBar());
+    return 2 * frameWidth() + header()->sizeHint().height() + (rows + 2) * rowHeight_ + bar;
+}
+
+QSize KyGroupedGrid::minimumSizeHint() const {
+    QSize s = QTreeView::minimumSizeHint();
+    if (recordRowsShownMin_ > 0) s.setHeight(heightForRecordRowsGet(recordRowsShownMin_));
+    return s;
+}
+
+QSize KyGroupedGrid::sizeHint() const {
+    // Whatever room is left beyond that comes from the layout's stretch.
+    QSize s = QTreeView::sizeHint();
+    if (recordRowsShownMin_ > 0) s.setHeight(minimumSizeHint().height());
+    return s;
+}
+
 void KyGroupedGrid::columnsWidthFit(int maxWidth) {
     for (int c = 0; c < model_->columnCount(); ++c) {
         if (isColumnHidden(c)) continue;
-        int want = filterHeader_->sectionWidthForWordsGet(c);
+        int want = filterHeader_->sectionWidthForTitleGet(c);
         const TField* f = model_->columnFieldGet(c);
         if (f && (f->DataType() == ftDateTime || f->DataType() == ftDate))
             want = std::max(want, dateTimeCellWidthGet(c));

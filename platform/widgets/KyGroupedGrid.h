@@ -24,9 +24,16 @@ public:
     void defaultRowHeightSet(int height);
     int defaultRowHeightGet() const { return rowHeight_; }
     void defaultColumnWidthSet(int width);
-    // Widens each shown column, up to maxWidth, to the longest word of its
-    // title and, for a time stamp, to its whole date and time.
+    // Widens each shown column, up to maxWidth, to its whole title on one line (a title
+    // wider than that wraps at its words, each whole) and, for a time stamp, to its whole
+    // date and time.
     void columnsWidthFit(int maxWidth);
+    // The grid keeps room for this many record rows under its header and a group row (and a
+    // horizontal scroll bar): its least height, which its layout gives it first. 0: no such room.
+    void recordRowsShownMinSet(int rows);
+    int heightForRecordRowsGet(int rows) const;
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
     // The ids of the selected record rows, in grid order; group rows count not.
     std::vector<int64_t> selectedIdsGet() const;
@@ -61,5 +68,6 @@ private:
     KyGridFilterHeader* filterHeader_;
     QSet<QString> expandedGroups_;  // by text, across a reset
     int rowHeight_ = 24;
+    int recordRowsShownMin_ = 0;
     bool focusing_ = false;
 };

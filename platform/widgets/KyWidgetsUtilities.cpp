@@ -1,5 +1,9 @@
 #include "widgets/KyWidgetsUtilities.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QScrollBar>
+
 #include "db/TDataSet.h"
 #include "kycore/KyException.h"
 #include "widgets/KyDataSetGroupModel.h"
@@ -18,6 +22,20 @@ void gridQuickLinksInit(KyDataSetGroupModel* model, TDataSet* colInfos, TDataSet
         }
     }
     model->columnsSet(std::move(columns));
+}
+
+void comboListWidthFit(QComboBox* box) {
+    const auto fit = [box] {
+        QAbstractItemView* list = box->view();
+        list->setMinimumWidth(list->sizeHintForColumn(box->modelColumn()) + 2 * list->frameWidth() +
+                              list->verticalScrollBar()->sizeHint().width());
+    };
+    QAbstractItemModel* m = box->model();
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, box, fit);
+    QObject::connect(m, &QAbstractItemModel::rowsRemoved, box, fit);
+    QObject::connect(m, &QAbstractItemModel::dataChanged, box, fit);
+    QObject::connect(m, &QAbstractItemModel::modelReset, box, fit);
+    fit();
 }
 
 }  // namespace KyUtilities

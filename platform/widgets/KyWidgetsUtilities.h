@@ -2,6 +2,7 @@
 // Utilities of the widgets library (the namespace is shared with the
 // framework's and the core's utilities). GUI thread only.
 class KyDataSetGroupModel;
+class QComboBox;
 class TDataSet;
 
 namespace KyUtilities {
@@ -11,5 +12,9 @@ namespace KyUtilities {
 // in description order, headed by the field's display label. The model's
 // earlier columns go. The cursors do not move. Closed descriptions throw.
 void gridQuickLinksInit(KyDataSetGroupModel* model, TDataSet* colInfos, TDataSet* data);
+
+// The box's drop-down list as wide as its widest item, however narrow the box (a plain
+// list is as wide as its box), now and whenever its items change.
+void comboListWidthFit(QComboBox* box);
 
 }  // namespace KyUtilities

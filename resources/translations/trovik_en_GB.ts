@@ -32,6 +32,10 @@
         <translation>Shutting down communications. Please, wait...</translation>
     </message>
     <message>
+        <source>More commands</source>
+        <translation>More commands</translation>
+    </message>
+    <message>
         <source>About application...</source>
         <translation>About application...</translation>
     </message>

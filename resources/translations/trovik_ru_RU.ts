@@ -32,6 +32,10 @@
         <translation>Завершение обмена данными. Пожалуйста, подождите...</translation>
     </message>
     <message>
+        <source>More commands</source>
+        <translation>Другие команды</translation>
+    </message>
+    <message>
         <source>About application...</source>
         <translation>О программе...</translation>
     </message>

@@ -85,11 +85,15 @@ protected:
         form->tabs_->setCurrentIndex(index);
         drain();
     }
-    // The command bar's buttons: height, left margin and the width rule.
+    // The command bar's shown buttons: height, left margin and the width rule, each whole on
+    // the bar, left of its "more" button when that shows.
     void buttonsGeometryCheck() {
         int x = 0;
+        const int end = form->cmdMore_->isVisible() ? form->cmdMore_->x() : form->cmdBar_->width();
         for (QToolButton* b : form->cmdButtonsGet()) {
+            if (!b->isVisible()) continue;
             SCOPED_TRACE(b->text().toStdString());
+            EXPECT_LE(b->x() + b->width(), end);
             EXPECT_EQ(b->height(), TFrmMain::cmdBarHeight - 6);
             EXPECT_EQ(b->x(), x + 2);
             const int image = b->icon().isNull() ? 0 : std::max(16, b->iconSize().width());
@@ -216,13 +220,13 @@ TEST_F(MainFormTest, EachPageBringsItsMenusAndButtonsAndSwitchingBackGivesTheSam
     workspaceCheck();
     EXPECT_EQ(form->mergedItemsCountGet(), merged);
     // Nothing of the earlier merges is left over in the bar or the command bar.
-    EXPECT_EQ(form->cmdBar_->findChildren<QToolButton*>().size(), wsButtons.size());
+    EXPECT_EQ(form->cmdRow_->findChildren<QToolButton*>().size(), wsButtons.size());
 }
 
-TEST_F(MainFormTest, SwitchingPagesNeverChangesTheWindowsSizeAndTheBarClipsItsButtons) {
+TEST_F(MainFormTest, SwitchingPagesNeverChangesTheWindowsSizeAndTheBarOffersWhatItCannotShow) {
     form->show();
     drain();
-    for (QSize size : {QSize(926, 470), QSize(600, 470)}) {
+    for (QSize size : {QSize(926, 470), QSize(600, 470), QSize(1600, 470)}) {
         SCOPED_TRACE(size.width());
         form->resize(size);
         drain();
@@ -232,11 +236,28 @@ TEST_F(MainFormTest, SwitchingPagesNeverChangesTheWindowsSizeAndTheBarClipsItsBu
             EXPECT_EQ(form->size(), size) << "page " << tab;
             EXPECT_LE(form->minimumSizeHint().width(), size.width()) << "page " << tab;
         }
-        // On the data page the buttons keep their widths; those past the edge are cut.
+        // On the data page the buttons keep their widths; those that do not fit whole are
+        // in the "more" button's menu, in their order.
         buttonsGeometryCheck();
         EXPECT_EQ(form->cmdBar_->width(), size.width());
+        QStringList shown, offered;
+        for (QToolButton* b : form->cmdButtonsGet())
+            (b->isVisible() ? shown : offered) << b->text();
+        EXPECT_EQ(shown + offered, buttonTexts()) << "the shown ones first";
+        EXPECT_EQ(form->cmdMore_->isVisible(), !offered.isEmpty());
+        EXPECT_EQ(textsOf(form->cmdMore_->menu()->actions()), offered);
+        if (size.width() != 926) EXPECT_EQ(size.width() == 1600, offered.isEmpty());
     }
+    testutil::screenshotSave(form, "app", "main_data_browser_wide");
+    form->resize(600, 470);
     testutil::screenshotSave(form, "app", "main_data_browser_narrow");
+    // A command of the menu runs as its button would.
+    QAction* filter = form->dataBrowser_->actViewFilter_;
+    ASSERT_TRUE(form->cmdMore_->menu()->actions().contains(filter));
+    EXPECT_FALSE(form->dataBrowser_->filterShownGet());
+    filter->trigger();
+    drain();
+    EXPECT_TRUE(form->dataBrowser_->filterShownGet());
 }
 
 TEST_F(MainFormTest, TheViewItemsCheckTheActiveTab) {

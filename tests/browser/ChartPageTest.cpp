@@ -4,9 +4,11 @@
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
+#include <QHeaderView>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QValueAxis>
@@ -112,10 +114,10 @@ class ChartWidthTest : public BrowserTest {
 protected:
     enum Order { tabNeverOpened, tabOpenedFirst, recordsChosenFirst };
     // The page shows the illuminance records, chosen before or after its tab is opened.
-    void pageInATabShow(Order order) {
+    void pageInATabShow(Order order, QSize size = QSize(926, 470)) {
         page.reset();
         auto tabs = std::make_unique<QTabWidget>();
-        tabs->resize(926, 470);
+        tabs->resize(size);
         tabs->addTab(new QWidget, "Workspace");
         auto* tab = new QWidget;
         (new QVBoxLayout(tab))->setContentsMargins(2, 2, 2, 2);
@@ -197,6 +199,72 @@ TEST_F(ChartWidthTest, ChartReadsInFullBesideTheGridAtTheMainFormsSize) {
                 EXPECT_EQ(storedWidthRead().asDouble(), shown) << "the width shown is kept";
             }
     }
+}
+
+// The chart's texts in full: at least two times and no text cut short.
+void chartTextsCheck(KyBrowserChart* chart) {
+    const QStringList texts = chartTextsGet(chart);
+    EXPECT_GE(texts.filter(QStringLiteral(":")).size(), 2)
+        << "two times: " << texts.join('|').toStdString();
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains("...") || text.contains(QChar(0x2026))) << text.toStdString();
+}
+
+// The chart and the grid share the box: in a wide window the chart takes what the grid's
+// columns leave empty (a chart width stored in a narrow one left the grid 700 px empty at 1600
+// px); with the drawer open at the main form's size the chart's labels still read in full (they
+// were all "...") and the grid keeps its room; the chart follows the box back.
+TEST_F(ChartWidthTest, TheChartAndTheGridShareTheWidthTheyHave) {
+    // Under the program's style, as the program shows them.
+    TDmCoreGui::platformStyleLoad("winTabletBlue");
+    gui->appStyleLoad();
+    for (const char* language : {"", "ru_RU"}) {
+        SCOPED_TRACE(*language ? language : "en");
+        languageSet(language);
+        storedWidthWrite(260);
+        pageInATabShow(tabOpenedFirst, QSize(1600, 1000));
+        const auto fitted = [&] {
+            ASSERT_TRUE(testutil::waitFor([&] { return !page->tmrGridResize_->isActive(); }));
+            drain();
+        };
+        fitted();
+        KyBrowserChart* chart = page->chart_;
+        // The viewport right of the last shown column.
+        const auto gridEmptyGet = [&] {
+            const QHeaderView* h = page->gridData_->header();
+            int right = 0;
+            for (int c = 0; c < h->count(); ++c)
+                if (!h->isSectionHidden(c))
+                    right = std::max(right, h->sectionViewportPosition(c) + h->sectionSize(c));
+            return page->gridData_->viewport()->width() - right;
+        };
+        EXPECT_LE(gridEmptyGet(), 2) << "the grid leaves no room empty";
+        EXPECT_FALSE(page->gridData_->horizontalScrollBar()->isVisible()) << "nor scrolls sideways";
+        EXPECT_GE(chart->width(), 260);
+        chartTextsCheck(chart);
+        testutil::screenshotSave(
+            host.get(), "browser",
+            QString("chart_grid_share_wide_%1").arg(*language ? language : "en"));
+
+        host->resize(926, 470);
+        page->configToggle();
+        drain();
+        ASSERT_TRUE(page->configDrawer_->isVisible());
+        EXPECT_GE(chart->width(), chart->twoLabelsWidthGet());
+        const int box = page->splitV_->width() - page->splitV_->handleWidth();
+        EXPECT_GE(page->layData_->width(), std::min(300, box / 2)) << "the grid keeps its room";
+        chartTextsCheck(chart);
+        testutil::screenshotSave(
+            host.get(), "browser",
+            QString("chart_grid_share_drawer_%1").arg(*language ? language : "en"));
+
+        page->configToggle();
+        host->resize(1600, 1000);
+        drain();
+        EXPECT_LE(gridEmptyGet(), 2) << "back in the wide window";
+        chartTextsCheck(chart);
+    }
+    TDmCoreGui::platformStyleReset();
 }
 
 // A page closed before its tab was ever opened stores no width from its never-shown chart,

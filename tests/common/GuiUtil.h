@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "kycore/KyEventDispatcher.h"
 
@@ -115,6 +117,28 @@ inline PaperAndInk paperAndInkCount(const QImage& img) {
             n.ink += c.lightness() < 80;
         }
     return n;
+}
+
+// The most frequent colour of a picture (its background).
+inline QRgb backgroundOf(const QImage& img) {
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) ++counts[img.pixel(x, y) & 0xffffff];
+    if (counts.empty()) return 0;
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// The pixels of a picture that stand out from its background, whatever their colours (a text,
+// dark on light or light on a selection's colour).
+inline int inkOf(const QImage& img) {
+    const int paper = QColor(backgroundOf(img)).lightness();
+    int ink = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ink += std::abs(QColor(img.pixel(x, y)).lightness() - paper) > 60;
+    return ink;
 }
 
 }  // namespace testutil

@@ -152,6 +152,39 @@ TEST(ImageLists, ImageButtonsTakeAFixedOrAFittedImageSize) {
     EXPECT_LE(fitted.width(), 40);
     b.resize(60, 60);
     EXPECT_GT(b.iconSize().width(), fitted.width()) << "follows the button's size";
+    // Fitted with a size: that size, the button's own at the most.
+    KyUtilities::buttonImgStyleTuneup(&b, true, 24, 24, Qt::AlignCenter);
+    EXPECT_EQ(b.iconSize(), QSize(24, 24));
+    b.resize(20, 20);
+    EXPECT_EQ(b.iconSize(), QSize(20, 20));
+    b.resize(26, 26);
+    EXPECT_EQ(b.iconSize(), QSize(24, 24));
+}
+
+TEST(ImageLists, AFittedButtonsPictureTakesTheRoomAStyleSheetsPaddingWouldLeaveIt) {
+    QToolButton b;
+    b.setStyleSheet("QToolButton { border: 1px solid gray; padding: 3px 10px; }");
+    QPixmap red(24, 24);
+    red.fill(Qt::red);
+    b.setIcon(QIcon(red));
+    b.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b.setFixedSize(26, 26);
+    const auto redWidth = [&b] {
+        const QImage img = b.grab().toImage();
+        int widest = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            int n = 0;
+            for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == QColor(Qt::red);
+            widest = std::max(widest, n);
+        }
+        return widest;
+    };
+    KyUtilities::buttonImgStyleTuneup(&b, true, 24, 24, Qt::AlignCenter);
+    EXPECT_EQ(redWidth(), 24);
+    // No longer fitted: the button's own sheet again.
+    KyUtilities::buttonImgStyleTuneup(&b, false, 24, 24, Qt::AlignCenter);
+    EXPECT_EQ(b.styleSheet(), "QToolButton { border: 1px solid gray; padding: 3px 10px; }");
+    EXPECT_LT(redWidth(), 10);
 }
 
 TEST(ImageLists, AButtonWithChildrenIsFittedAndKeepsItsChildren) {

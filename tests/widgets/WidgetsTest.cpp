@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -31,6 +33,7 @@
 #include "widgets/KyGroupedGrid.h"
 #include "widgets/KyWidgetsUtilities.h"
 #include "widgets/KyXlsxWriter.h"
+#include "widgets/KyYieldingScrollArea.h"
 #include "widgets/TSaveDialog.h"
 
 namespace {
@@ -289,6 +292,49 @@ TEST(GroupedGridTest, SelectionCountsRecordsAndFocusDoesNotSelectAgain) {
                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_EQ(grid.selectedRowCountGet(), 6);
     EXPECT_EQ(grid.selectedIdsGet(), (std::vector<int64_t>{10, 11, 13, 12}));
+}
+
+// Above a grid that keeps room for three record rows, an area whose contents grow: it takes
+// what they want while there is room, then yields and scrolls; the grid never gets less.
+TEST(YieldingScrollAreaTest, TakesWhatItsContentsWantUntilTheGridBelowNeedsTheRoom) {
+    Records rec;
+    QWidget host;
+    auto* lay = new QVBoxLayout(&host);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    auto* area = new KyYieldingScrollArea(&host);
+    auto* contents = new QWidget;
+    auto* rows = new QVBoxLayout(contents);
+    rows->setContentsMargins(0, 0, 0, 0);
+    area->contentsSet(contents);
+    auto* grid = new KyGroupedGrid(&host);
+    grid->modelGet()->dataSetSet(&rec.t, "groupString", "id");
+    grid->modelGet()->columnsSet({{"e", "E"}});
+    grid->modelGet()->rebuild();
+    grid->recordRowsShownMinSet(3);
+    lay->addWidget(area);
+    lay->addWidget(grid, 1);
+    host.resize(300, 400);
+    host.show();
+    const int gridLeast = grid->heightForRecordRowsGet(3);
+    EXPECT_EQ(grid->minimumSizeHint().height(), gridLeast);
+    const auto lineAdd = [&] {
+        auto* line = new QLabel("line", contents);
+        line->setFixedHeight(40);
+        rows->addWidget(line);
+        testutil::guiDrain();
+    };
+    lineAdd();
+    EXPECT_EQ(area->height(), 40) << "what its contents want";
+    EXPECT_EQ(grid->height(), 360);
+    while (contents->sizeHint().height() < 400) lineAdd();
+    EXPECT_EQ(grid->height(), gridLeast) << "the grid keeps its rows";
+    EXPECT_EQ(area->height(), 400 - gridLeast) << "the area yields";
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible()) << "and scrolls";
+    EXPECT_GE(grid->viewport()->height(), 2 * 24 + 3 * 24) << "a group row and three records";
+    for (int i = rows->count() - 1; i > 0; --i) delete rows->itemAt(i)->widget();
+    testutil::guiDrain();
+    EXPECT_EQ(area->height(), 40) << "and follows its contents back";
 }
 
 class SaveDialogTest : public ::testing::Test {

@@ -20,6 +20,7 @@
 #include "kycore_gui/KyCoreGui.h"
 #include "report/KyReportOutline.h"
 #include "report/KyReportPreview.h"
+#include "tests/app/MainFormReadingsFixture.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
 #include "tests/persistent/PersistentFixture.h"
@@ -35,31 +36,13 @@ constexpr int64_t kSession = 14;
 const char* const kAppliance = persistenttest::kApplEvenOnly;
 constexpr int64_t kSessionRecords = 84;
 
-class MainFormReportTest : public persistenttest::PersistentTest {
+class MainFormReportTest : public mainformtest::MainFormReadingsTest {
 protected:
-    void SetUp() override {
-        PersistentTest::SetUp();
-        if (HasFatalFailure()) return;
-        model.reset();  // the window's data page has its own
-        KyCoreGui::init([] { return DmCore ? DmCore->i18nMgrGet() : nullptr; });
-        TDmCoreGui::modulesPathOverride(noModules.path());
-        gui = std::make_unique<TDmCoreGui>();
-        form = new TFrmMain(nullptr);
-        form->resize(1000, 700);
-        form->show();
-        drain();
-        events.entries.clear();
-    }
+    MainFormReportTest() : MainFormReadingsTest(QSize(1000, 700), false) {}
     void TearDown() override {
         TFmeRptView::reportsFolderOverride({});
-        delete form;
-        drain();
-        gui.reset();
-        TDmCoreGui::modulesPathOverride({});
-        KyCoreGui::uninit();
-        PersistentTest::TearDown();
+        MainFormReadingsTest::TearDown();
     }
-    void drain() { ASSERT_TRUE(testutil::guiDrain(*core)); }
     void post(uint32_t id, const KyVariant& payload = {}) {
         KyEventDispatcher::eventPost(P::category, id, payload);
         drain();
@@ -98,11 +81,6 @@ protected:
         EXPECT_TRUE(form->menuBarGet()->isVisible());
         EXPECT_EQ(form->cmdBar_->isVisible(), cmdBarShown);
     }
-
-    QTemporaryDir noModules;
-    testutil::DlgResponder responder;
-    std::unique_ptr<TDmCoreGui> gui;
-    TFrmMain* form = nullptr;
 };
 
 TEST_F(MainFormReportTest, TheBrowsersReportCommandShowsTheReportAndCloseRestoresTheWindow) {

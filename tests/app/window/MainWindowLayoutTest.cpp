@@ -1,0 +1,196 @@
+// The main window at its own size (926 x 470) over the small readings database, under the
+// program's style sheets and catalogues, in English and in Russian: no page or panel changes
+// the window's size, the data page keeps three record rows in sight with both tag sections
+// open, and every command of the command bar can be reached from the bar; with pictures.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <functional>
+
+#include "app/TFrmMain.h"
+#include "core/events/TrovikEvents.h"
+#include "coregui/browser/TFmePersistentDataView.h"
+#include "coregui/sessions/TFmeTagsView.h"
+#include "coregui/shell/TDmCoreGui.h"
+#include "kycore/KyEventDispatcher.h"
+#include "kycore/KyI18nManager.h"
+#include "kycore_gui/KyAction.h"
+#include "kycore_gui/KyCoreGui.h"
+#include "tests/app/MainFormReadingsFixture.h"
+#include "tests/common/DlgResponder.h"
+#include "tests/common/GuiUtil.h"
+#include "tests/persistent/PersistentFixture.h"
+#include "widgets/KyDataSetGroupModel.h"
+#include "widgets/KyExpander.h"
+#include "widgets/KyGroupedGrid.h"
+#include "widgets/KyTabControl.h"
+
+namespace {
+
+using P = TrovikEvents::PersistentDataBrowser;
+
+const QSize kOwnSize(926, 470);
+// A session of the fixture, an appliance of it with its illuminance records.
+constexpr int64_t kSession = 14;
+const char* const kAppliance = persistenttest::kApplEvenOnly;
+
+class MainWindowLayoutTest : public mainformtest::MainFormReadingsTest {
+protected:
+    MainWindowLayoutTest() : MainFormReadingsTest(kOwnSize, true) {}
+    void SetUp() override {
+        MainFormReadingsTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Tags of the session, for its tag section to show.
+        exec(
+            KyString::format("INSERT INTO tags2sessions (tag_id, owner_id, tag_value) VALUES "
+                             "(5, %lld, 'Laboratory 3, north wall'), (3, %lld, 'Logger-7'), "
+                             "(4, %lld, 'RM-05-K #1001')",
+                             (long long)kSession, (long long)kSession, (long long)kSession));
+    }
+    void TearDown() override {
+        if (core && core->i18nMgrGet()) core->i18nMgrGet()->currentLocaleSet("");
+        MainFormReadingsTest::TearDown();
+    }
+    void languageSet(const char* code) {
+        core->i18nMgrGet()->currentLocaleSet(code);
+        drain();
+    }
+    TFmePersistentDataView* page() { return form->dataBrowser_; }
+    // The data page with the session, appliance and data type chosen, a record selected and
+    // both tag sections open.
+    void dataShow() {
+        KyEventDispatcher::eventPost(P::category, P::persistentDataBrowserDataView,
+                                     P::dataViewPayload(kSession, kAppliance, "illuminance"));
+        drain();
+        ASSERT_EQ(form->tabs_->currentWidget(), form->tabData_);
+        ASSERT_TRUE(page()->dataShownGet());
+        page()->tagsSession_->expander_->expandedSet(true);
+        page()->tagsData_->expander_->expandedSet(true);
+        KyGroupedGrid* grid = page()->gridData_;
+        const QModelIndex group = grid->modelGet()->index(0, 0);
+        grid->setCurrentIndex(grid->modelGet()->index(0, 1, group));
+        drain();
+        ASSERT_TRUE(testutil::waitFor([&] { return !page()->tmrGridResize_->isActive(); }));
+        drain();
+        ASSERT_FALSE(page()->tagsData_->elementsGet().empty());
+        ASSERT_EQ(page()->tagsSession_->elementsGet().size(), 3u);
+    }
+};
+
+// The record rows of the grid that lie whole inside its viewport and show their texts in the
+// picture of the window.
+int recordRowsSeen(KyGroupedGrid* grid, QWidget* window, const QImage& shot) {
+    const KyDataSetGroupModel* m = grid->modelGet();
+    const QRect viewport(grid->viewport()->mapTo(window, QPoint()), grid->viewport()->size());
+    int seen = 0;
+    for (int g = 0; g < m->rowCount(); ++g) {
+        const QModelIndex group = m->index(g, 0);
+        for (int r = 0; r < m->rowCount(group); ++r) {
+            const QRect cell = grid->visualRect(m->index(r, 1, group));
+            const QRect row(grid->viewport()->mapTo(window, QPoint(0, cell.top())),
+                            QSize(grid->viewport()->width(), cell.height()));
+            if (cell.isEmpty() || !viewport.contains(row)) continue;
+            const QImage pixels = shot.copy(row);
+            seen += testutil::inkOf(pixels) > 20;
+        }
+    }
+    return seen;
+}
+
+TEST_F(MainWindowLayoutTest, ThreeRecordRowsShowWithBothTagSectionsOpen) {
+    for (const char* language : {"", "ru_RU"}) {
+        SCOPED_TRACE(*language ? language : "en");
+        languageSet(language);
+        dataShow();
+        EXPECT_EQ(form->size(), kOwnSize);
+        EXPECT_TRUE(page()->gbxDataSelector_->isExpanded());
+        const QImage shot = testutil::screenshotSave(
+            form, "app", QString("window_records_%1").arg(*language ? language : "en"));
+        EXPECT_GE(recordRowsSeen(page()->gridData_, form, shot), 3);
+    }
+}
+
+// Each command of the bar is a button shown whole on it (as wide as its text needs) or an item
+// of its "more" button's menu, for the workspace and the data page, in both languages.
+TEST_F(MainWindowLayoutTest, EveryCommandOfTheBarIsReachableFromItAtTheWindowsOwnSize) {
+    for (const char* language : {"", "ru_RU"}) {
+        languageSet(language);
+        for (QWidget* tab : {form->tabWs_, form->tabData_}) {
+            const QString name =
+                QString("window_command_bar_%1_%2")
+                    .arg(tab == form->tabWs_ ? "workspace" : "data", *language ? language : "en");
+            SCOPED_TRACE(name.toStdString());
+            form->tabs_->setCurrentWidget(tab);
+            drain();
+            const QImage shot = testutil::screenshotSave(form, "app", name);
+            QToolButton* more = form->cmdMore_;
+            const int end = more->isVisible() ? more->x() : form->cmdBar_->width();
+            const QList<QAction*> offered = more->menu()->actions();
+            int shown = 0;
+            for (QToolButton* b : form->cmdButtonsGet()) {
+                SCOPED_TRACE(b->text().toStdString());
+                if (b->isVisible()) {
+                    ++shown;
+                    EXPECT_LE(b->x() + b->width(), end) << "whole on the bar";
+                    EXPECT_GE(b->width(), b->sizeHint().width()) << "its text is not cut";
+                    EXPECT_FALSE(offered.contains(b->defaultAction()));
+                    const QRect r(b->mapTo(form, QPoint()), b->size());
+                    EXPECT_GT(testutil::inkOf(shot.copy(r)), 20) << "in the picture";
+                } else {
+                    EXPECT_TRUE(offered.contains(b->defaultAction())) << "in the menu";
+                }
+            }
+            EXPECT_GT(shown, 0);
+            EXPECT_EQ(shown + offered.size(), int(form->cmdButtonsGet().size()));
+            if (more->isVisible()) EXPECT_LE(more->x() + more->width(), form->cmdBar_->width());
+        }
+        EXPECT_EQ(form->cmdMore_->toolTip(),
+                  *language ? QString("Другие команды") : QString("More commands"));
+    }
+}
+
+// Every page, every panel of the data page and report mode, in both languages: the window
+// keeps the size the user gave it.
+TEST_F(MainWindowLayoutTest, NoPageOrPanelChangesTheWindowsSize) {
+    TFmePersistentDataView* p = page();
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"workspace", [&] { form->tabs_->setCurrentWidget(form->tabWs_); }},
+        {"log", [&] { form->tabs_->setCurrentWidget(form->tabLog_); }},
+        {"data", [&] { dataShow(); }},
+        {"filter shown", [&] { p->filterShowToggle(); }},
+        {"drawer open", [&] { p->configToggle(); }},
+        {"chart only", [&] { p->dataViewLayoutSet(TFmePersistentDataView::layoutChart); }},
+        {"grid only", [&] { p->dataViewLayoutSet(TFmePersistentDataView::layoutGrid); }},
+        {"both", [&] { p->dataViewLayoutSet(TFmePersistentDataView::layoutGridAndChart); }},
+        {"selector closed", [&] { p->gbxDataSelector_->expandedSet(false); }},
+        {"selector open", [&] { p->gbxDataSelector_->expandedSet(true); }},
+        {"report mode",
+         [&] { KyEventDispatcher::eventPost(P::category, P::persistentDataBrowserReportShown); }},
+        {"report closed",
+         [&] { KyEventDispatcher::eventPost(P::category, P::persistentDataBrowserReportClosed); }},
+        {"filter hidden", [&] { p->filterShowToggle(); }},
+        {"drawer closed", [&] { p->configToggle(); }},
+        {"no data", [&] { p->allSelectionsReset(); }},
+        {"workspace again", [&] { form->tabs_->setCurrentWidget(form->tabWs_); }},
+    };
+    for (const char* language : {"", "ru_RU"}) {
+        languageSet(language);
+        for (const auto& [what, step] : steps) {
+            SCOPED_TRACE(std::string(*language ? language : "en") + ": " + what);
+            step();
+            drain();
+            EXPECT_EQ(form->size(), kOwnSize);
+            if (std::string(what) == "drawer open")
+                testutil::screenshotSave(
+                    form, "app",
+                    QString("window_filter_drawer_%1").arg(*language ? language : "en"));
+        }
+    }
+}
+
+}  // namespace
