@@ -47,14 +47,17 @@ namespace i18ncheck {
 
 // Sees one window (a page, a dialog, a tile) under a name for the moment.
 using Visitor = std::function<void(QWidget* window, const QString& moment)>;
+// Hears of one word the program shows for several of the things it names
+// (tags, hyper-module types), with what it names.
+using TermClash = std::function<void(const QString& shown, const QStringList& named)>;
 
 class Tour {
 public:
     static constexpr int kStepMs = 90000;
     static constexpr int kDemoTiles = 6;
 
-    Tour(QString locale, Visitor visitor)
-        : locale_(std::move(locale)), visitor_(std::move(visitor)) {}
+    Tour(QString locale, Visitor visitor, TermClash clash = {})
+        : locale_(std::move(locale)), visitor_(std::move(visitor)), clash_(std::move(clash)) {}
 
     // Runs the program through the tour; false (with the reason) when a step never came.
     bool run(QString* failure);
@@ -86,7 +89,7 @@ private:
 
     // Shows every page of each tab widget of the window to the visitor.
     void windowVisit(QWidget* w, const QString& moment) {
-        if (!w || !w->isVisible()) return;
+        if (!w || !w->isVisible() || foreign_) return;
         settle();
         visitor_(w, moment);
         for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
@@ -170,14 +173,25 @@ private:
     void microViewsVisit();
     void dataBrowserVisit();
     void sessionsBrowserVisit();
+    void reportExportsRun();
+    void languageSet(bool own);
+    void loggerSessionMake();
+    void termsCheck();
+    void vunListRequest();
+    bool vunListShown();
+    void vunFileImport();
+    bool vunImported();
     void tagCommandsRun(TDlgBase& dlg);
     int answer(TDlgBase& dlg);
 
     QString locale_;
     Visitor visitor_;
+    TermClash clash_;
     std::set<QString> ran_;
     std::set<QString> letThrough_;
     std::set<QString> tagsRan_;
+    bool sessionLetThrough_ = false;  // the next session dialog is confirmed
+    bool foreign_ = false;            // in another language than the tour's: nothing is visited
 };
 
 }  // namespace i18ncheck
