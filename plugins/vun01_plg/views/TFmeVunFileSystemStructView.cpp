@@ -72,7 +72,13 @@ TFmeVunFileSystemStructView::TFmeVunFileSystemStructView(TComponent* owner) : TF
 }
 
 void TFmeVunFileSystemStructView::textsTranslate(const KyString& domain) {
+    domain_ = domain;
     cbxSelectAll_->setText(KyMeterI18n::translate("Select all", domain).qt());
+    if (!tvFs_) return;
+    const QSignalBlocker block(tvFs_);
+    itemsEach([this](QTreeWidgetItem* item) {
+        if (isFile(item)) item->setText(0, fileTextGet(item));
+    });
 }
 
 // ---- the tree -----------------------------------------------------------------
@@ -102,14 +108,20 @@ QTreeWidgetItem* TFmeVunFileSystemStructView::groupMake(const KyVariant& group, 
 }
 
 QTreeWidgetItem* TFmeVunFileSystemStructView::fileMake(const KyVariant& file) const {
-    const KyString name = itemOf(file, 1).asString();
-    const KyString text = KyString::format(KyStringI18n::translate("%s, size: %db"), name,
-                                           itemOf(file, 2).asUInt64());
-    auto* item = new QTreeWidgetItem(QStringList{text.qt()});
+    auto* item = new QTreeWidgetItem;
     item->setData(0, rolePath, itemOf(file, 0).asString().qt());
-    item->setData(0, roleName, name.qt());
+    item->setData(0, roleName, itemOf(file, 1).asString().qt());
+    item->setData(0, roleSize, qulonglong(itemOf(file, 2).asUInt64()));
+    item->setText(0, fileTextGet(item));
     checkBoxShow(item);
     return item;
+}
+
+QString TFmeVunFileSystemStructView::fileTextGet(const QTreeWidgetItem* item) const {
+    return KyString::format(KyMeterI18n::translate("%s, size: %db", domain_),
+                            KyString(item->data(0, roleName).toString()),
+                            (unsigned long long)item->data(0, roleSize).toULongLong())
+        .qt();
 }
 
 bool TFmeVunFileSystemStructView::isFile(const QTreeWidgetItem* item) {
