@@ -11,6 +11,7 @@
 #include "core/events/TrovikEvents.h"
 #include "coregui/meter/KyMeterI18n.h"
 #include "kycore/KyStringI18n.h"
+#include "widgets/KyTreeView.h"
 
 using TrovikEvents::itemOf;
 
@@ -18,21 +19,14 @@ namespace {
 constexpr int kFileLevel = 4;
 
 // Rows as high as their text wrapped to the width the tree leaves them at
-// their depth, beside the check box (a tree asks for a row's size without
-// that width).
+// their depth, beside the check box.
 class WrappedRows : public QStyledItemDelegate {
 public:
     explicit WrappedRows(QTreeView* tree) : QStyledItemDelegate(tree), tree_(tree) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        int depth = 1;
-        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ++depth;
-        int width = tree_->viewport()->width() - depth * tree_->indentation();
-        if (index.data(Qt::CheckStateRole).isValid())
-            width -= tree_->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree_) + 4;
-        QStyleOptionViewItem opt = option;
-        opt.rect = QRect(0, 0, std::max(1, width), 1 << 20);
-        return QStyledItemDelegate::sizeHint(opt, index);
+        return QStyledItemDelegate::sizeHint(KyTreeView::wrapOptionGet(tree_, option, index),
+                                             index);
     }
 
 private:
