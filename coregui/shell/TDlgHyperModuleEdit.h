@@ -63,6 +63,8 @@ private:
     // The "hyper_module" row from the type and name shown.
     void moduleTagRefresh();
     void modeSet(bool edit);
+    // The type list in the current language (the dialog is kept between uses).
+    void typesTranslate();
 
     TFmeTagsEditor* tagsEditor_ = nullptr;
     TFmeHyperModuleConfigPane* pane_ = nullptr;  // owned component; none before a type
