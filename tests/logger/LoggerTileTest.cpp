@@ -161,6 +161,7 @@ TEST_F(LoggerTileTest, InRussianTheLoggerSpeaksItsPluginsTranslations) {
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->actModuleConfigure_->text(), QStringLiteral("Настроить"));
         EXPECT_EQ(t->actModuleConfigure_->hintGet(), "Настроить модуль регистратора");
+        EXPECT_EQ(t->txtId_->text(), QStringLiteral("Регистратор"));
         EXPECT_EQ(testutil::messageOf([&] { t->spanHset(3); }),
                   "Высота плитки 3 не поддерживается модулем 'Logger'");
         std::unique_ptr<TFrame> pane(
@@ -189,6 +190,7 @@ TEST_F(LoggerTileTest, InRussianTheLoggerSpeaksItsPluginsTranslations) {
         // Back to the language the texts are written in, on the tile that shows.
         i18n->currentLocaleSet("");
         EXPECT_EQ(t->actModuleConfigure_->text(), "Configure");
+        EXPECT_EQ(t->txtId_->text(), "Logger");
         EXPECT_EQ(config->lblInterval_->text(), "Logging interval (seconds):");
     }
     i18n->currentLocaleSet("");
