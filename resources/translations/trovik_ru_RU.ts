@@ -1597,11 +1597,11 @@ Select session, appliance, and data type in fields above.</source>
     </message>
     <message>
         <source>Hub ID</source>
-        <translation>Регистратор</translation>
+        <translation>Концентратор</translation>
     </message>
     <message>
         <source>The hub or program that recorded the data</source>
-        <translation>Регистратор или программа, записавшие данные</translation>
+        <translation>Концентратор или программа, записавшие данные</translation>
     </message>
     <message>
         <source>Hyper module</source>
