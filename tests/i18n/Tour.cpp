@@ -24,8 +24,8 @@
 #include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/KyWorkspaceViewBranchItem.h"
 #include "coregui/views/TFmeNodeDataView.h"
-#include "kycore_gui/KyPopupMenu.h"
 #include "kycore/KyStringI18n.h"
+#include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/TFmeAppLog.h"
 #include "widgets/KyExpander.h"
 #include "widgets/KyTreeView.h"
@@ -35,6 +35,9 @@ namespace i18ncheck {
 namespace {
 
 const QStringList kBranches{"light", "bus", "hub"};
+// The logger the tour makes: its type and name.
+const char* const kLoggerType = "Logger";
+const char* const kLoggerName = "tour";
 
 bool exposed(QWidget* w) {
     return w && w->isVisible();
@@ -295,7 +298,8 @@ void Tour::languageSet(bool own) {
 
 // The logger records into a session of its own, which carries its tag.
 void Tour::loggerSessionMake() {
-    TDmHyperModule* logger = DmCore->hyperModuleGet("Logger-tour");
+    TDmHyperModule* logger =
+        DmCore->hyperModuleGet(KyString(kLoggerType) + "-" + KyString(kLoggerName));
     if (!logger) return;
     sessionLetThrough_ = true;
     logger->activeSet(true);
@@ -331,8 +335,6 @@ bool Tour::vunListShown() {
 // The file tree as a listing left it, then one file checked and saved: it is
 // imported into a session of its own.
 void Tour::vunFileImport() {
-    FrmMain->actViewWorkspace_->execute();
-    loggerSessionMake();
     QTreeWidget* tree = vunTree();
     tree->expandAll();
     settle();
@@ -403,7 +405,7 @@ bool Tour::run(QString* failure) {
              // shown in it: they then read in the tour's.
              languageSet(false);
              DmCoreGui->hyperModuleAdd();
-             TDmHyperModule* hm = KyHyperModuleFactory::create("Logger", "tour");
+             TDmHyperModule* hm = KyHyperModuleFactory::create(kLoggerType, kLoggerName);
              if (hm) {
                  DmCore->hmAdd(hm);
                  for (const auto& [hash, nd] : DmCore->nodeDataRegistryGet()) try {
@@ -456,6 +458,9 @@ bool Tour::run(QString* failure) {
          [this] {
              barCommandsRun("workspace");
              tileCommandsRun();
+             // Back on the workspace page, which a tile's command may have left.
+             FrmMain->actViewWorkspace_->execute();
+             loggerSessionMake();
              vunListRequest();
          }},
         {"the VUN-01 file tree after a listing", [this] { return vunListShown(); },

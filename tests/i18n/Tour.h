@@ -5,9 +5,13 @@
 // every menu and popup menu, runs every command (each dialog and prompt it
 // opens is shown to the visitor and then cancelled; a data save is let
 // through once, so the data browser has records), sets every tile into each
-// of its working modes, shows each meter's micro view, and visits the about
-// box, the sessions browser and the report view. The visitor sees each
-// window once it has settled, with a name for what it shows.
+// of its working modes, shows each meter's micro view, gives the logger a
+// session, lists the VUN-01's files and imports one, and visits the about
+// box, the sessions browser and the report view with its save dialogs. The
+// logger, the new hyper module's dialog and the data browser's records are
+// made in another language first: what stays on screen after the switch to
+// the tour's language must read in it. The visitor sees each window once it
+// has settled, with a name for what it shows.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
