@@ -127,8 +127,9 @@ TEST(I18nCheckTour, DISABLED_EveryVisibleTextIsATranslation) {
         locale,
         [&](QWidget* w, const QString& moment) {
             if (trace) std::fprintf(stderr, "i18n-check visits: %s\n", qPrintable(moment));
-            i18ncheck::windowWalk(
-                w, [&](const i18ncheck::Seen& s) { sink({s.text, moment + ": " + s.where}); });
+            i18ncheck::windowWalk(w, [&](const i18ncheck::Seen& s) {
+                sink({s.text, moment + ": " + s.where});
+            });
         },
         [&](const QString& shown, const QStringList& named) {
             found << shown + "\tnames each of " + named.join(", ");
@@ -235,8 +236,7 @@ TEST(I18nCheck, TheFitTestMeasuresWrappedLabelsAndItems) {
         {"a wrapped label narrower than a word",
          [&](QWidget& w) { label(w, "смоченного", 30, 10 * line); }, false},
         {"a tree's item wider than its column", [&](QWidget& w) { tree(w, 120, false); }, false},
-        {"a tree's item in a column wide enough", [&](QWidget& w) { tree(w, wide, false); },
-         true},
+        {"a tree's item in a column wide enough", [&](QWidget& w) { tree(w, wide, false); }, true},
         {"a tree's wrapped item in a row of one line", [&](QWidget& w) { tree(w, 160, true); },
          false},
         {"a tree's wrapped item on one line", [&](QWidget& w) { tree(w, wide, true); }, true},

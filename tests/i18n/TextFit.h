@@ -13,13 +13,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStyleOptionTab>
-#include <QListView>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -95,7 +95,8 @@ inline void labelFit(QLabel* l, const MisfitSink& sink) {
     // Wrapped: every line shows in the label's height, and no word is wider than a line.
     const int high = l->heightForWidth(l->width());
     if (high > l->height()) sink({l->text(), pathOf(l) + " (its height)", high, l->height()});
-    const QString plain = rich ? QTextDocumentFragment::fromHtml(l->text()).toPlainText() : l->text();
+    const QString plain =
+        rich ? QTextDocumentFragment::fromHtml(l->text()).toPlainText() : l->text();
     static const QRegularExpression word("\\S+");
     for (auto it = word.globalMatch(plain); it.hasNext();) {
         const QString w = it.next().captured();

@@ -89,8 +89,7 @@ void KyVunLogic::fileListReceived(const KyVariant& tree) {
 
 void KyVunLogic::fileListFailed(const KyVariant& reason) {
     enumerating_ = false;
-    host_.errorShow(
-        KyString::format(textI18n("Error listing files: '%s'"), reason.asString()));
+    host_.errorShow(KyString::format(textI18n("Error listing files: '%s'"), reason.asString()));
 }
 
 void KyVunLogic::downloadListSet(const KyStringArray& paths, const KyStringArray& names) {
@@ -124,8 +123,7 @@ KyString KyVunLogic::onlineLeave() {
     KyString stopped;
     if (downloading_)
         stopped = KyString::format(
-            textI18n(
-                "Download stopped: '%1$s' went offline; %2$d of %3$d files were imported"),
+            textI18n("Download stopped: '%1$s' went offline; %2$d of %3$d files were imported"),
             module_.idEssentialGet(), (unsigned long long)run_.imported,
             (unsigned long long)run_.paths.size());
     downloadRunEnd();
@@ -182,8 +180,8 @@ void KyVunLogic::downloadAnswerHandle(const KyVariant& request, const KyVariant&
     } catch (...) {
         const KyString reason = KyException::currentMessageGet();
         downloadRunEnd();
-        host_.errorShow(KyString::format(
-            textI18n("File '%1$s' was not imported: %2$s"), name, reason));
+        host_.errorShow(
+            KyString::format(textI18n("File '%1$s' was not imported: %2$s"), name, reason));
         return;
     }
     ++run_.imported;
@@ -221,8 +219,7 @@ void KyVunLogic::fileImport(const KyVariant& contents, const KyString& name) {
 
 void KyVunLogic::headerImport(const KyIntfPtr<KyReflectedClassIntf>& header, const KyString& name) {
     hubId_ = textOf(header, "hubIdStr");
-    const KyString sessionName =
-        KyString::format(textI18n("Imported from '%s'"), hubId_);
+    const KyString sessionName = KyString::format(textI18n("Imported from '%s'"), hubId_);
     module_.tblSave_->EmptyDataSet();
     TDmCore::localTagAppend(module_.tblSave_, kHubTag, hubId_, true, false);
     tblSessionTags_->Close();
@@ -246,16 +243,14 @@ void KyVunLogic::applianceTagsImport(const KyIntfPtr<KyReflectedClassIntf>& head
 }
 
 void KyVunLogic::blockImport(const KyIntfPtr<KyReflectedClassIntf>& block, uint32_t number) {
-    if (fileSessionId_ == -1)
-        throw refusal(textI18n("data comes before its header"));
+    if (fileSessionId_ == -1) throw refusal(textI18n("data comes before its header"));
     const KyVariant nodes = block->hasProperty("nodes") ? block->propertyGet("nodes") : KyVariant();
     const uint64_t count =
         block->hasProperty("entryCnt") ? block->propertyGet("entryCnt").asUInt64() : 0;
     if (count > nodes.count())
-        throw refusal(KyString::format(
-            textI18n("block %1$d claims %2$d entries but holds %3$d"),
-            (unsigned long long)number, (unsigned long long)count,
-            (unsigned long long)nodes.count()));
+        throw refusal(KyString::format(textI18n("block %1$d claims %2$d entries but holds %3$d"),
+                                       (unsigned long long)number, (unsigned long long)count,
+                                       (unsigned long long)nodes.count()));
     for (uint64_t j = 0; j < count; ++j) entryImport(nodes.item(size_t(j)));
 }
 
