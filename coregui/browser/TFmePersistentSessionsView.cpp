@@ -278,7 +278,7 @@ void TFmePersistentSessionsView::sessionNodeAdd(int64_t recentId) {
     for (t->First(); !t->Eof(); t->Next())
         tags->appendRow(
             {nodeMake(
-                 kindTag, t->FieldByName("full_name")->AsString(),
+                 kindTag, KyStringI18n::translate(t->FieldByName("full_name")->AsString()),
                  KyString::format("%lli", (long long)t->FieldByName("tag_id")->AsLargeInt()).qt()),
              cellMake(t->FieldByName("tag_value")->AsString())});
 

@@ -218,7 +218,9 @@ void TFmeRptView::actionsCreate() {
           Export{actRptExpCsv_, "CSV files (*.csv)|*.csv", "csv", &TFmeRptView::exportCsv},
           Export{actRptExpPdf_, "PDF files (*.pdf)|*.pdf", "pdf", &TFmeRptView::exportPdf},
           Export{actRptExpHtml_, "HTML files (*.html)|*.html", "html", &TFmeRptView::exportHtml}})
-        e.action->onExecuteSet([this, e](KyAction* a) { exportAsk(a, e.filter, e.ext, e.run); });
+        e.action->onExecuteSet([this, e](KyAction* a) {
+            exportAsk(a, KyStringI18n::translate(e.filter), e.ext, e.run);
+        });
     actRptFullPage_->onExecuteSet(
         [this](KyAction*) { preview_->zoomModeSet(KyReportPreview::zoomWholePage); });
     actRptFullPage_->onUpdateSet([this](KyAction* a) {

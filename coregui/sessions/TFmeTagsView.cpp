@@ -1,5 +1,6 @@
 #include "coregui/sessions/TFmeTagsView.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include "coregui/sessions/KyTagViewElement.h"
@@ -93,6 +94,11 @@ void TFmeTagsView::sizeUpdate() {
 
 void TFmeTagsView::onDataStateChange() {
     update();
+}
+
+void TFmeTagsView::changeEvent(QEvent* event) {
+    TFrame::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) update();
 }
 
 void TFmeTagsView::resizeEvent(QResizeEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // Shows the tags of a data set read-only (columns "name", "full_name",
 // "tag_value"): one KyTagViewElement per row, flowing left to right inside an
-// expander. The boxes follow the data set (rebuilt on every state change);
+// expander. The boxes follow the data set (rebuilt on every state change and
+// language switch);
 // the frame is as high as the expander's header, plus the boxes while
 // expanded. GUI thread only.
 #include <vector>
@@ -38,6 +39,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The tags' names in the new language.
+    void changeEvent(QEvent* event) override;
 
 private:
     KyFlowLayout* flow_ = nullptr;

@@ -14,6 +14,7 @@
 #include "coregui/shell/TDmCoreGui.h"
 #include "coregui/shell/TFmeHyperModuleConfigPane.h"
 #include "db/TFDMemTable.h"
+#include "kycore/KyI18nManagerScope.h"
 #include "kycore/KyStringI18n.h"
 #include "kycore/TTimer.h"
 #include "kycore_gui/KyControl.h"
@@ -97,8 +98,7 @@ TDlgHyperModuleEdit::TDlgHyperModuleEdit(TComponent* owner) : TDlgBase(owner) {
     connect(edName_, &QLineEdit::textEdited, this, [this] { edName_ChangeTracking(); });
     connect(cbxTypes_, &QComboBox::currentIndexChanged, this,
             &TDlgHyperModuleEdit::cbxTypes_Change);
-    for (const KyString& type : KyHyperModuleFactory::knownTypesI18nGet())
-        cbxTypes_->addItem(type.qt());
+    typesTranslate();
     clientSizeDesignSet(width(), heightBase_);
 }
 
@@ -133,6 +133,18 @@ void TDlgHyperModuleEdit::modeSet(bool edit) {
 void TDlgHyperModuleEdit::i18nInit() {
     tagsEditor_->i18nInit();
     TDlgBase::i18nInit();
+    i18nScope_->stringsUpdateHandlerSet([this](QObject*) { typesTranslate(); });
+}
+
+void TDlgHyperModuleEdit::typesTranslate() {
+    const std::vector<KyString> types = KyHyperModuleFactory::knownTypesI18nGet();
+    for (size_t i = 0; i < types.size(); ++i) {
+        if (int(i) < cbxTypes_->count())
+            cbxTypes_->setItemText(int(i), types[i].qt());
+        else
+            cbxTypes_->addItem(types[i].qt());
+    }
+    lblTypeSel_->setText(cbxTypes_->currentText());
 }
 
 void TDlgHyperModuleEdit::done(int result) {

@@ -69,6 +69,8 @@ private:
     // Shows the message when another module of the type has the name; true then.
     bool nameTakenShow();
     void nameMessageHide();
+    // The type list in the current language (the dialog is kept between uses).
+    void typesTranslate();
 
     TFmeTagsEditor* tagsEditor_ = nullptr;
     TFmeHyperModuleConfigPane* pane_ = nullptr;  // owned component; none before a type

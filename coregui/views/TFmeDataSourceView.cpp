@@ -61,6 +61,13 @@ KyReflectedClassPropertyLink* TFmeDataSourceView::linkFind(const KyString& prope
     return it == links_.end() ? nullptr : it->second.data();
 }
 
+void TFmeDataSourceView::changeEvent(QEvent* event) {
+    TFrame::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    for (const auto& [hash, link] : links_)
+        if (link) link->refresh();
+}
+
 void TFmeDataSourceView::linkAdd(KyReflectedClassPropertyLink* link) {
     if (link) links_[link->propertyNameGet().hashGet()] = link;
 }

@@ -58,6 +58,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A language switch shows every value again: a value shown in words
+    // ("13 с") is written in the new language.
+    void changeEvent(QEvent* event) override;
 
 private:
     // Keyed by KyString::hashGet of the property name; a link goes with its component.

@@ -122,6 +122,11 @@ void TFmeHyperModuleView::idsRead() {
     txtId_->setText(hm->idGetI18n().qt());
 }
 
+void TFmeHyperModuleView::onI18nStringsUpdate(QObject* sender) {
+    TFmeModuleViewPane::onI18nStringsUpdate(sender);
+    if (hyperModuleGet()) idsRead();
+}
+
 void TFmeHyperModuleView::noLinkedPromptShow(bool show) {
     layContents_->setVisible(!show);
     txtNoLinkedPrompt_->setVisible(show);

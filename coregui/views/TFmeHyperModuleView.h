@@ -43,6 +43,8 @@ public:
     // A module of another kind is refused.
     bool moduleBind(TDmModule* module) override;
     const KyString& idGet() const override { return binding_.idGet(); }
+    // The module's id in the new language.
+    void onI18nStringsUpdate(QObject* sender) override;
     void doApplyStyles() override;
     // Item 2 asks every tile for layout mode.
     bool menuLongClickHandle(unsigned long item) override;

@@ -26,6 +26,9 @@ public:
     // Binds to the source (null unbinds) and shows its current object's value.
     void sourceSet(KyReflectedClassDataSource* source);
     KyReflectedClassDataSource* sourceGet() const { return source_; }
+    // Shows the current object's value again (a value shown in words follows
+    // a language switch).
+    void refresh();
 
 protected:
     // The property's value of a new object.
@@ -35,8 +38,6 @@ protected:
     virtual void doVisibleSet(bool visible) { (void)visible; }
 
 private:
-    void refresh();
-
     KyString propertyName_;
     bool visible_ = true;
     QPointer<KyReflectedClassDataSource> source_;

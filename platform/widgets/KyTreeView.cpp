@@ -1,5 +1,7 @@
 #include "widgets/KyTreeView.h"
 
+#include <QHeaderView>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 
 // Hands the editor work to the view's handlers; sizes rows and editors.
@@ -40,7 +42,8 @@ public:
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        QSize s = QStyledItemDelegate::sizeHint(
+            view_->wordWrap() ? wrapOptionGet(view_, option, index) : option, index);
         s.setHeight(std::max(s.height(), view_->rowHeightMin_));
         return s;
     }
@@ -57,6 +60,34 @@ KyTreeView::KyTreeView(QWidget* parent) : QTreeView(parent) {
     setSelectionBehavior(SelectRows);
     setEditTriggers(SelectedClicked | DoubleClicked | EditKeyPressed);
     setAllColumnsShowFocus(true);
+    // Rows wrap anew when a column's width changes.
+    connect(header(), &QHeaderView::sectionResized, this, [this] {
+        if (wordWrap()) scheduleDelayedItemsLayout();
+    });
+}
+
+void KyTreeView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    if (wordWrap() && event->size().width() != event->oldSize().width())
+        scheduleDelayedItemsLayout();
+}
+
+QStyleOptionViewItem KyTreeView::wrapOptionGet(const QTreeView* tree,
+                                               const QStyleOptionViewItem& option,
+                                               const QModelIndex& index) {
+    int width = tree->isFirstColumnSpanned(index.row(), index.parent())
+                    ? tree->viewport()->width()
+                    : tree->header()->sectionSize(index.column());
+    if (index.column() == tree->treePosition()) {
+        int depth = tree->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ++depth;
+        width -= depth * tree->indentation();
+    }
+    if (index.data(Qt::CheckStateRole).isValid())
+        width -= tree->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree) + 4;
+    QStyleOptionViewItem opt = option;
+    opt.rect = QRect(0, 0, std::max(1, width), 1 << 20);
+    return opt;
 }
 
 void KyTreeView::setModel(QAbstractItemModel* model) {

@@ -37,9 +37,22 @@ public:
     void rowHeightMinSet(int px) { rowHeightMin_ = px; }
     int rowHeightMinGet() const { return rowHeightMin_; }
 
+    // The cell's option with the room the tree gives its text, so that a
+    // delegate sizes a wrapping text to its lines (a tree asks for a row's
+    // size without a width): the column's width (the view's for a row whose
+    // first cell spans it), less the indentation in the tree's column and a
+    // check box's indicator.
+    static QStyleOptionViewItem wrapOptionGet(const QTreeView* tree,
+                                              const QStyleOptionViewItem& option,
+                                              const QModelIndex& index);
+
 signals:
     // An in-place editor opened (true) or closed (false).
     void editingChanged(bool editing);
+
+protected:
+    // Rows that wrap their texts across the view's width wrap anew.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class Delegate;

@@ -1607,11 +1607,11 @@ Show the filter to change it, or deactivate the filter.</source>
     </message>
     <message>
         <source>Hub ID</source>
-        <translation>Регистратор</translation>
+        <translation>Концентратор</translation>
     </message>
     <message>
         <source>The hub or program that recorded the data</source>
-        <translation>Регистратор или программа, записавшие данные</translation>
+        <translation>Концентратор или программа, записавшие данные</translation>
     </message>
     <message>
         <source>Hyper module</source>

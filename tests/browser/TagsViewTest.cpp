@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QTranslator>
 
 #include "BrowserFixture.h"
 #include "coregui/sessions/KyTagViewElement.h"
@@ -54,6 +55,29 @@ TEST(TagsViewTest, BoxesFollowTheDataSetAndShowPlainText) {
     EXPECT_EQ(view.height(), collapsed);
     tags.t.Open();
     EXPECT_EQ(int(view.elementsGet().size()), tags.t.RecordCount());
+    view.dsTagsSet(nullptr);
+}
+
+// A language switch names the tags on show anew.
+TEST(TagsViewTest, ALanguageSwitchRenamesTheBoxes) {
+    Tags tags;
+    tags.add("appliance_id", "Appliance ID", KyString("GRY-01 #1"));
+    TFmeTagsView view;
+    view.resize(377, 26);
+    view.dsTagsSet(&tags.t);
+    view.show();
+    testutil::guiDrain();
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(QCoreApplication::applicationDirPath() +
+                             "/testdata/browser/locale/trovik_ru_RU.qm"));
+    QCoreApplication::installTranslator(&russian);
+    testutil::guiDrain();
+    ASSERT_EQ(view.elementsGet().size(), 1u);
+    EXPECT_EQ(view.elementsGet()[0]->nameLabel_->text(), QStringLiteral("Прибор:"));
+    EXPECT_EQ(view.elementsGet()[0]->valueLabel_->text(), "GRY-01 #1");
+    QCoreApplication::removeTranslator(&russian);
+    testutil::guiDrain();
+    EXPECT_EQ(view.elementsGet()[0]->nameLabel_->text(), "Appliance ID:");
     view.dsTagsSet(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include "CoreGuiTestUtil.h"
@@ -17,8 +18,10 @@
 #include "coregui/views/TFmeLabelledValueViewConfig.h"
 #include "coregui/views/TFmeLabelledValueViewSimple.h"
 #include "kycore/KyLocale.h"
+#include "kycore/KyStringI18n.h"
 #include "kycore/KyStreamXml.h"
 #include "kycore_gui/KyAction.h"
+#include "kycore_gui/KyClosurePropertyLink.h"
 #include "kycore_gui/KyRttiPropertyLink.h"
 #include "kycore_gui/KyRttiPropertyLinkIndexed.h"
 #include "tests/common/DlgResponder.h"
@@ -173,6 +176,28 @@ TEST(TFmeLabelledValueView, BoundPartsShowTheSourceInTheCurrentLocale) {
         EXPECT_EQ(view->val_->text(), "");
     }
     KyLocale::localeSet(saved);
+}
+
+// A value a view shows in words follows a language switch without a new reading.
+TEST(TFmeDataSourceView, ALanguageSwitchShowsTheValuesAgain) {
+    auto source = std::make_unique<KyReflectedClassDataSource>(nullptr, "TestLive");
+    TFmeLabelledValueView view;
+    view.linkAdd(new KyClosurePropertyLink(&view, "level", [&](const KyVariant& v) {
+        view.val_->setText(KyStringI18n::translate("Module").qt() + " " + v.asString().qt());
+    }));
+    source->objectSet(liveMake(3, {}));
+    view.sourceSet(source.get());
+    EXPECT_EQ(view.val_->text(), "Module 3");
+    QTranslator german;
+    ASSERT_TRUE(german.load(QCoreApplication::applicationDirPath() +
+                            "/testdata/coregui/locale/trovik_de_DE.qm"));
+    QCoreApplication::installTranslator(&german);
+    testutil::guiDrain();
+    EXPECT_EQ(view.val_->text(), "Modul 3");
+    QCoreApplication::removeTranslator(&german);
+    testutil::guiDrain();
+    EXPECT_EQ(view.val_->text(), "Module 3");
+    view.sourceSet(nullptr);
 }
 
 TEST(TFmeLabelledValueView, TheUnitAreaShowsOnlyForBoundUnitOrMultiplier) {

@@ -16,7 +16,10 @@
 #include "coregui/sessions/TFmeTagsEditor.h"
 #include "coregui/shell/TDlgHyperModuleEdit.h"
 #include "db/TDataSource.h"
+#include "kycore/KyI18nManager.h"
+#include "kycore/KyLocale.h"
 #include "kycore/TTimer.h"
+#include "kycore_gui/KyCoreGui.h"
 #include "kycore_gui/KyUtilities.h"
 #include "tests/coregui/GuiCoreFixture.h"
 
@@ -106,6 +109,34 @@ TEST_F(HyperModuleDialogTest, OkMakesTheModuleWithTheNameJustTypedAndThePanesVal
     auto* second = core->hyperModuleGet("T-abd");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(moduleTag(second->tblTags_).qt(), "T-abd");
+}
+
+// The dialog is kept between uses: after a language change its type list
+// reads in the new language.
+TEST_F(HyperModuleDialogTest, AfterALanguageChangeTheTypeListReadsInTheNewLanguage) {
+    const QLocale saved = KyLocale::locale();
+    KyI18nManager* mgr = core->i18nMgrGet();
+    // Dialogs follow the core's translations, as in the program.
+    KyCoreGui::init([] { return DmCore ? DmCore->i18nMgrGet() : nullptr; });
+    mgr->translationSearchPathSet(QCoreApplication::applicationDirPath() +
+                                  "/testdata/coregui/locale/");
+    QStringList types;
+    responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrCancel, [&](TDlgBase& d) {
+        auto& dlg = dynamic_cast<TDlgHyperModuleEdit&>(d);
+        types.clear();
+        for (int i = 0; i < dlg.cbxTypes_->count(); ++i) types << dlg.cbxTypes_->itemText(i);
+    });
+    gui->hyperModuleAdd();
+    drain();
+    EXPECT_EQ(types, QStringList({"T", "U"}));
+    mgr->currentLocaleSet("de_DE");
+    drain();
+    gui->hyperModuleAdd();
+    drain();
+    EXPECT_EQ(types, QStringList({"Typ T", "Typ U"}));
+    mgr->currentLocaleSet("");
+    KyLocale::localeSet(saved);
+    KyCoreGui::uninit();
 }
 
 TEST_F(HyperModuleDialogTest, CancelMakesNothing) {

@@ -7,13 +7,24 @@
 //
 // Locale: TROVIK_I18N_LOCALE (ru_RU unless set); report file:
 // TROVIK_I18N_REPORT (none unless set); allow list: TROVIK_I18N_ALLOW.
+//
+// Each tour runs in a process of its own with a new home: the program keeps
+// its settings folder for the life of a process, and a tour leaves its
+// workspace (with the logger it made) behind.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <functional>
 
 #include "coregui/browser/TFmePersistentDataView.h"
 #include "tests/common/GuiUtil.h"
@@ -29,9 +40,67 @@ QString envOr(const char* name, const QString& fallback) {
     return v.isEmpty() ? fallback : v;
 }
 
+// Runs the tour of childCase in a child process whose home is new.
+void tourInOwnHome(const QString& childCase) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    QString out;
+    EXPECT_EQ(testutil::childRun(childCase, env, &out, 570000), 0) << out.toStdString();
+}
+
 }  // namespace
 
+// The check can fail: against the catalogues and the allow list the program
+// ships, a text left in English is refused and its translation accepted,
+// also where a translation has placeholders or the allow list names a part
+// of a text that is a text of its own.
+TEST(I18nCheck, TheCatalogueRefusesEnglishAndAcceptsItsTranslation) {
+    const QString bin = QCoreApplication::applicationDirPath();
+    i18ncheck::Catalogue catalogue;
+    catalogue.load({bin + "/locale", bin + "/modules/locale"}, "ru_RU");
+    catalogue.allowListLoad(TROVIK_I18N_ALLOW);
+    ASSERT_TRUE(catalogue.errors.isEmpty()) << catalogue.errors.join('\n').toStdString();
+    struct Case {
+        const char* english;  // refused
+        const char* russian;  // accepted
+    };
+    const Case cases[] = {
+        // Qt's key names ("F%1") and percentages ("%1%") are exact texts.
+        {"File", "Файл"},
+        {"Field strength", "Напряжённость поля"},
+        {"Relative humidity %", "Относительная влажность [%]"},
+        {"Find device", "Найти прибор"},
+        // A title and its unit, each checked.
+        {"Illuminance [lx]", "Освещённость [lx]"},
+        // A placeholder's fixed part is one letter: "%d с" is no pattern.
+        {"Field strength с", "Найти прибор"},
+        // A number's placeholder takes no word, a text's one only an accepted text.
+        {"2026-12-06 08:53:51, size: 816b", "2026-12-06 08:53:51, размер: 816 Б"},
+        {"2026-12-06 08:53:51, размер: many Б", "2026-12-06 08:53:51, размер: 816 Б"},
+        {"Imported, размер: 816 Б", "Файл, размер: 816 Б"},
+        {"Импортировано из 'Imported from x'", "Импортировано из 'VUN-01 #00003001'"},
+        // The allow list's named parts: a session's name, the tour's logger's type.
+        {"2026-12-06 08:53:51: Imported from 'VUN-01 #00003001'",
+         "2026-12-06 08:53:51: Импортировано из 'VUN-01 #00003001'"},
+        {"Logger-tour", "Регистратор-tour"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(catalogue.accepts(QString::fromUtf8(c.english))) << c.english;
+        EXPECT_TRUE(catalogue.accepts(QString::fromUtf8(c.russian))) << c.russian;
+    }
+}
+
 TEST(I18nCheck, EveryVisibleTextIsATranslation) {
+    tourInOwnHome("I18nCheckTour.DISABLED_EveryVisibleTextIsATranslation");
+}
+
+TEST(I18nCheck, RussianTextsFitTheirControls) {
+    tourInOwnHome("I18nCheckTour.DISABLED_RussianTextsFitTheirControls");
+}
+
+TEST(I18nCheckTour, DISABLED_EveryVisibleTextIsATranslation) {
     const QString locale = envOr("TROVIK_I18N_LOCALE", "ru_RU");
     const QString bin = QCoreApplication::applicationDirPath();
     i18ncheck::Catalogue catalogue;
@@ -47,19 +116,24 @@ TEST(I18nCheck, EveryVisibleTextIsATranslation) {
         if (trace)
             std::fprintf(stderr, "i18n-check sees: %s | %s\n", qPrintable(s.text),
                          qPrintable(s.where));
-        if (catalogue.accepts(s.text)) return;
+        if (catalogue.accepts(s.text, s.where)) return;
         // Each text once, where it was seen first.
         const QString text = i18ncheck::Catalogue::normalized(s.text).replace('\n', "\\n");
         if (seen.contains(text)) return;
         seen.insert(text);
         found << text + "\t" + s.where;
     };
-    i18ncheck::Tour tour(locale, [&](QWidget* w, const QString& moment) {
-        if (trace) std::fprintf(stderr, "i18n-check visits: %s\n", qPrintable(moment));
-        i18ncheck::windowWalk(w, [&](const i18ncheck::Seen& s) {
-            sink({s.text, moment + ": " + s.where});
+    i18ncheck::Tour tour(
+        locale,
+        [&](QWidget* w, const QString& moment) {
+            if (trace) std::fprintf(stderr, "i18n-check visits: %s\n", qPrintable(moment));
+            i18ncheck::windowWalk(w, [&](const i18ncheck::Seen& s) {
+                sink({s.text, moment + ": " + s.where});
+            });
+        },
+        [&](const QString& shown, const QStringList& named) {
+            found << shown + "\tnames each of " + named.join(", ");
         });
-    });
     QString failure;
     EXPECT_TRUE(tour.run(&failure)) << failure.toStdString();
 
@@ -79,7 +153,7 @@ TEST(I18nCheck, EveryVisibleTextIsATranslation) {
 // data browser's grid wraps its titles and widens a column up to its limit
 // for the longest word; a word still too long there is shortened, which is no
 // fault. The windows are saved as pictures (build/screenshots/i18n_ru_RU/).
-TEST(I18nCheck, RussianTextsFitTheirControls) {
+TEST(I18nCheckTour, DISABLED_RussianTextsFitTheirControls) {
     const i18ncheck::ColumnWidest widest = [](const QHeaderView* h) {
         const QWidget* grid = h->parentWidget();
         return FrmMain && grid && grid->objectName() == "gridData_"
@@ -119,4 +193,65 @@ TEST(I18nCheck, RussianTextsFitTheirControls) {
     EXPECT_TRUE(tour.run(&failure)) << failure.toStdString();
     EXPECT_TRUE(misfits.isEmpty()) << misfits.size() << " texts do not fit:\n"
                                    << misfits.join('\n').toStdString();
+}
+
+// The fit test can fail: a wrapped label lower than its lines or with a word
+// wider than its width, and a list's or tree's item larger than the
+// rectangle it is given, are misfits; the same with room enough are none.
+TEST(I18nCheck, TheFitTestMeasuresWrappedLabelsAndItems) {
+    const QString words = "Температура смоченного термометра";
+    struct Case {
+        const char* what;
+        std::function<void(QWidget& window)> build;
+        bool fits;
+    };
+    const auto label = [&](QWidget& w, const QString& text, int width, int height) {
+        auto* l = new QLabel(text, &w);
+        l->setWordWrap(true);
+        l->setGeometry(0, 0, width, height);
+    };
+    const auto list = [&](QWidget& w, int width) {
+        auto* v = new QListWidget(&w);
+        v->setWordWrap(true);
+        v->addItem(words);
+        v->setGeometry(0, 0, width, 120);
+    };
+    // A tree lays its rows out one line high, unless a text wraps in them.
+    const auto tree = [&](QWidget& w, int column, bool wrap) {
+        auto* v = new QTreeWidget(&w);
+        v->setWordWrap(wrap);
+        v->setColumnCount(2);
+        v->header()->setStretchLastSection(false);
+        v->setColumnWidth(0, column);
+        v->addTopLevelItem(new QTreeWidgetItem(QStringList{words, "1"}));
+        v->setGeometry(0, 0, column + 120, 120);
+    };
+    const QFontMetrics fm(QApplication::font());
+    const int line = fm.height();
+    const int wide = fm.horizontalAdvance(words) + 40;
+    const Case cases[] = {
+        {"a wrapped label on one line of its two", [&](QWidget& w) { label(w, words, 200, line); },
+         false},
+        {"a wrapped label high enough", [&](QWidget& w) { label(w, words, 200, 4 * line); }, true},
+        {"a wrapped label narrower than a word",
+         [&](QWidget& w) { label(w, "смоченного", 30, 10 * line); }, false},
+        {"a tree's item wider than its column", [&](QWidget& w) { tree(w, 120, false); }, false},
+        {"a tree's item in a column wide enough", [&](QWidget& w) { tree(w, wide, false); }, true},
+        {"a tree's wrapped item in a row of one line", [&](QWidget& w) { tree(w, 160, true); },
+         false},
+        {"a tree's wrapped item on one line", [&](QWidget& w) { tree(w, wide, true); }, true},
+        {"a list's item wrapped onto its lines", [&](QWidget& w) { list(w, 160); }, true},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        window.resize(wide + 200, 300);
+        c.build(window);
+        window.show();
+        testutil::guiDrain();
+        QStringList misfits;
+        i18ncheck::windowFit(&window, [&](const i18ncheck::Misfit& m) {
+            misfits << QString("%1 (%2 > %3)").arg(m.where).arg(m.needed).arg(m.room);
+        });
+        EXPECT_EQ(misfits.isEmpty(), c.fits) << c.what << ": " << misfits.join("; ").toStdString();
+    }
 }

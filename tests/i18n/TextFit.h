@@ -2,13 +2,18 @@
 // Whether a control's text fits the room the control gives it: the text's
 // width in the control's font (QFontMetrics::horizontalAdvance) against its
 // contents rectangle, less what the control draws beside the text (an
-// icon, a check box's indicator, a header's sort arrow). Word-wrapped labels
-// wrap instead, and rich texts are measured as laid out.
+// icon, a check box's indicator, a header's sort arrow). A word-wrapped
+// label is measured by the height its text needs at its width, and by its
+// longest word against that width; rich texts are measured as laid out. An
+// item of a list or tree that shows is measured by the size its delegate asks
+// for against the rectangle the view gives it.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -17,8 +22,10 @@
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "tests/i18n/TextWalk.h"
 
@@ -76,12 +83,72 @@ inline void buttonFit(QAbstractButton* b, const MisfitSink& sink) {
 }
 
 inline void labelFit(QLabel* l, const MisfitSink& sink) {
-    if (l->wordWrap() || l->text().trimmed().isEmpty()) return;
+    if (l->text().trimmed().isEmpty()) return;
     const bool rich = l->textFormat() == Qt::RichText ||
                       (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
     const int room = l->contentsRect().width() - 2 * l->margin() - l->indent() * (l->indent() > 0);
-    const int needed = textWidth(l->text(), l->font(), rich);
-    if (needed > room) sink({l->text(), pathOf(l), needed, room});
+    if (!l->wordWrap()) {
+        const int needed = textWidth(l->text(), l->font(), rich);
+        if (needed > room) sink({l->text(), pathOf(l), needed, room});
+        return;
+    }
+    // Wrapped: every line shows in the label's height, and no word is wider than a line.
+    const int high = l->heightForWidth(l->width());
+    if (high > l->height()) sink({l->text(), pathOf(l) + " (its height)", high, l->height()});
+    const QString plain =
+        rich ? QTextDocumentFragment::fromHtml(l->text()).toPlainText() : l->text();
+    static const QRegularExpression word("\\S+");
+    for (auto it = word.globalMatch(plain); it.hasNext();) {
+        const QString w = it.next().captured();
+        const int needed = textWidth(w, l->font(), false);
+        if (needed > room) sink({l->text() + " (" + w + ")", pathOf(l), needed, room});
+    }
+}
+
+// The size an item asks for. Where the view wraps its items' texts, the
+// delegate is asked for the item's height at the width it has (a view asks
+// without a width, for a line of the text unwrapped).
+inline QSize itemSizeNeeded(QAbstractItemView* v, const QModelIndex& i, const QRect& rect) {
+    const auto* list = qobject_cast<QListView*>(v);
+    const auto* tree = qobject_cast<QTreeView*>(v);
+    if (!(list && list->wordWrap()) && !(tree && tree->wordWrap())) return v->sizeHintForIndex(i);
+    QStyleOptionViewItem opt;
+    opt.initFrom(v->viewport());
+    opt.font = v->font();
+    const int icon = v->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, v);
+    opt.decorationSize = v->iconSize().isValid() ? v->iconSize() : QSize(icon, icon);
+    opt.textElideMode = v->textElideMode();
+    opt.features |= QStyleOptionViewItem::WrapText;
+    opt.rect = rect;
+    return v->itemDelegateForIndex(i)->sizeHint(opt, i);
+}
+
+// Each item of a list or tree that shows (a tree's under expanded items),
+// but the user's folders and files: the size it asks for within the
+// rectangle the view gives it.
+inline void itemsFit(QAbstractItemView* v, const MisfitSink& sink) {
+    QAbstractItemModel* m = v->model();
+    auto* tree = qobject_cast<QTreeView*>(v);
+    if (!m || (!tree && !qobject_cast<QListView*>(v)) || listsUserFiles(v)) return;
+    const QRect shown = v->viewport()->rect();
+    std::function<void(const QModelIndex&)> rows = [&](const QModelIndex& parent) {
+        for (int r = 0; r < m->rowCount(parent); ++r)
+            for (int c = 0; c < m->columnCount(parent); ++c) {
+                if (tree && (tree->isColumnHidden(c) || tree->isRowHidden(r, parent))) continue;
+                const QModelIndex i = m->index(r, c, parent);
+                if (c == 0 && tree && tree->isExpanded(i)) rows(i);
+                const QRect rect = v->visualRect(i);
+                if (rect.isEmpty() || !rect.intersects(shown)) continue;
+                const QSize needed = itemSizeNeeded(v, i, rect);
+                const QString text = i.data(Qt::DisplayRole).toString();
+                const QString where = pathOf(v) + QString(" item %1,%2").arg(r).arg(c);
+                if (needed.width() > rect.width())
+                    sink({text, where, needed.width(), rect.width()});
+                else if (needed.height() > rect.height())
+                    sink({text, where + " (its height)", needed.height(), rect.height()});
+            }
+    };
+    rows(v->rootIndex());
 }
 
 inline void tabsFit(QTabBar* t, const MisfitSink& sink) {
@@ -167,7 +234,7 @@ inline void toolBarFit(QToolBar* bar, const MisfitSink& sink) {
     }
 }
 
-// Every visible button, label, tab, header and placeholder of the window.
+// Every visible button, label, tab, header, placeholder and item of the window.
 inline void windowFit(QWidget* window, const MisfitSink& sink, const ColumnWidest& widest = {}) {
     QList<QWidget*> all = window->findChildren<QWidget*>();
     all.prepend(window);
@@ -179,6 +246,7 @@ inline void windowFit(QWidget* window, const MisfitSink& sink, const ColumnWides
         if (auto* h = qobject_cast<QHeaderView*>(w)) headerFit(h, sink, widest);
         if (auto* e = qobject_cast<QLineEdit*>(w)) placeholderFit(e, sink);
         if (auto* t = qobject_cast<QToolBar*>(w)) toolBarFit(t, sink);
+        if (auto* v = qobject_cast<QAbstractItemView*>(w)) itemsFit(v, sink);
     }
 }
 

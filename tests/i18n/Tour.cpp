@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "app/TFrmSessions.h"
 #include "core/workspace/KyHyperModuleFactory.h"
@@ -18,10 +19,15 @@
 #include "coregui/browser/TFmeDbTagFilterBuilder.h"
 #include "coregui/browser/TFmePersistentDataView.h"
 #include "coregui/browser/TFmePersistentSessionsView.h"
+#include "coregui/browser/TFmeRptView.h"
+#include "coregui/sessions/TFmeTagsView.h"
+#include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/KyWorkspaceViewBranchItem.h"
 #include "coregui/views/TFmeNodeDataView.h"
+#include "kycore/KyStringI18n.h"
 #include "kycore_gui/KyPopupMenu.h"
 #include "kycore_gui/TFmeAppLog.h"
+#include "widgets/KyExpander.h"
 #include "widgets/KyTreeView.h"
 
 namespace i18ncheck {
@@ -29,6 +35,9 @@ namespace i18ncheck {
 namespace {
 
 const QStringList kBranches{"light", "bus", "hub"};
+// The logger the tour makes: its type and name.
+const char* const kLoggerType = "Logger";
+const char* const kLoggerName = "tour";
 
 bool exposed(QWidget* w) {
     return w && w->isVisible();
@@ -62,6 +71,29 @@ bool isLanguageItem(const QAction* a) {
     return a->isCheckable() && code.match(a->data().toString()).hasMatch();
 }
 
+// The VUN-01's tile: the one that shows a file tree.
+TFmeModuleViewPane* vunTile() {
+    TFmeWorkspaceModulesView* mods = modulesOf();
+    for (int i = 0; i < mods->tileList_->modelGet()->countGet(); ++i)
+        if (TFmeModuleViewPane* t = mods->tileViewGet(i); t && t->findChild<QTreeWidget*>("tvFs_"))
+            return t;
+    return nullptr;
+}
+
+QTreeWidget* vunTree() {
+    TFmeModuleViewPane* tile = vunTile();
+    return tile ? tile->findChild<QTreeWidget*>("tvFs_") : nullptr;
+}
+
+// The tile's command of that name, updated to the tile's state.
+KyAction* tileAction(TFmeModuleViewPane* tile, const QString& name) {
+    if (!tile) return nullptr;
+    tile->acts_->update();
+    for (KyAction* a : tile->acts_->actionsGet())
+        if (a->nameGet().qt() == name) return a;
+    return nullptr;
+}
+
 }  // namespace
 
 // The commands of the dialog's tags editor, once for each kind of dialog: the
@@ -84,10 +116,14 @@ void Tour::tagCommandsRun(TDlgBase& dlg) {
 
 int Tour::answer(TDlgBase& dlg) {
     windowVisit(&dlg, "dialog " + QString(dlg.metaObject()->className()));
-    tagCommandsRun(dlg);
+    if (!foreign_) tagCommandsRun(dlg);
     // One new session and the saves of the meters go through, so that the
     // data browser and the sessions browser have records to show.
     const QString cls = dlg.metaObject()->className();
+    if (cls == "TDlgSessionEdit" && sessionLetThrough_) {
+        sessionLetThrough_ = false;
+        return TDlgBase::mrOk;
+    }
     if (cls == "TDlgNodeDataSave" || (cls == "TDlgSessionEdit" && letThrough_.insert(cls).second))
         return TDlgBase::mrOk;
     return TDlgBase::mrCancel;
@@ -220,6 +256,7 @@ void Tour::dataBrowserVisit() {
 
 // The sessions browser with a session selected, and each of its commands.
 void Tour::sessionsBrowserVisit() {
+    termsCheck();
     TFrmSessions* form = FrmMain->sessionsForm_;
     windowVisit(form, "sessions browser");
     TFmePersistentSessionsView* view = form->view_;
@@ -232,6 +269,91 @@ void Tour::sessionsBrowserVisit() {
         if (a != view->actViewData_) commandRun(a, "sessions browser", "sessions", form);
     }
     form->close();
+}
+
+// The report's exports, each of which asks where to save first.
+void Tour::reportExportsRun() {
+    TFmeRptView* rpt = FrmMain->rptView_;
+    if (!rpt) return;
+    rpt->acts_->update();
+    for (KyAction* a : rpt->acts_->actionsGet())
+        if (a->nameGet().qt().startsWith("actRptExp")) commandRun(a, "report view", "report");
+}
+
+// The tour's language (own), or another, as a person picks it in the
+// languages menu. What was shown in another language and stays on screen
+// must then read in the tour's.
+void Tour::languageSet(bool own) {
+    std::vector<QAction*> leaves;
+    for (QAction* top : FrmMain->menuBarGet()->actions())
+        if (top->menu()) leavesCollect(top->menu(), leaves);
+    for (QAction* a : leaves)
+        if (isLanguageItem(a) && (a->data().toString() == locale_) == own) {
+            a->trigger();
+            foreign_ = !own;
+            break;
+        }
+    settle();
+}
+
+// The logger records into a session of its own, which carries its tag.
+void Tour::loggerSessionMake() {
+    TDmHyperModule* logger =
+        DmCore->hyperModuleGet(KyString(kLoggerType) + "-" + KyString(kLoggerName));
+    if (!logger) return;
+    sessionLetThrough_ = true;
+    logger->activeSet(true);
+    settle();
+    logger->activeSet(false);
+    settle();
+}
+
+// The names the program gives tags and hyper-module types, as it shows them:
+// two things named alike cannot be told apart.
+void Tour::termsCheck() {
+    if (!clash_ || !DmCore) return;
+    std::map<QString, QStringList> named;
+    const KyStringIndexedMap tags = DmCore->tagsWithIdsNotInGet(KyString(), true);
+    for (size_t i = 0; i < tags.count(); ++i)
+        named[KyStringI18n::translate(tags.keyAt(i)).qt()] << "tag '" + tags.keyAt(i).qt() + "'";
+    for (const KyString& type : KyHyperModuleFactory::knownTypesGet())
+        named[KyStringI18n::translate(type).qt()] << "hyper-module type '" + type.qt() + "'";
+    for (const auto& [shown, what] : named)
+        if (what.size() > 1) clash_(shown, what);
+}
+
+// The VUN-01 lists its files (the tile's refresh), unless it does already.
+void Tour::vunListRequest() {
+    if (KyAction* a = tileAction(vunTile(), "actDataFsRefresh_"); a && a->isEnabled()) a->trigger();
+}
+
+bool Tour::vunListShown() {
+    QTreeWidget* tree = vunTree();
+    return tree && tree->topLevelItemCount() > 0;
+}
+
+// The file tree as a listing left it, then one file checked and saved: it is
+// imported into a session of its own.
+void Tour::vunFileImport() {
+    QTreeWidget* tree = vunTree();
+    tree->expandAll();
+    settle();
+    windowVisit(FrmMain, "VUN-01 file tree after a listing");
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->childCount() > 0 || !(*it)->parent()) continue;
+        (*it)->setCheckState(0, Qt::Checked);
+        break;
+    }
+    settle();
+    if (KyAction* save = tileAction(vunTile(), "actDataSave_"); save && save->isEnabled())
+        save->trigger();
+}
+
+// The import ended: a session carries a hub's tag and the tile lists again.
+bool Tour::vunImported() {
+    KyAction* refresh = tileAction(vunTile(), "actDataFsRefresh_");
+    return refresh && refresh->isEnabled() &&
+           DmCore->tableTagsCountGet("sessions", -1, DmCore->tagIdByNameGet("hub_id"), {}) > 0;
 }
 
 void Tour::microViewsVisit() {
@@ -278,8 +400,12 @@ bool Tour::run(QString* failure) {
                     nodesOnline(kDemoTiles);
          },
          [this] {
-             // A logger over the meters, for its tile and their micro views.
-             TDmHyperModule* hm = KyHyperModuleFactory::create("Logger", "tour");
+             // A logger over the meters, for its tile and their micro views,
+             // made in another language, and the new hyper module's dialog
+             // shown in it: they then read in the tour's.
+             languageSet(false);
+             DmCoreGui->hyperModuleAdd();
+             TDmHyperModule* hm = KyHyperModuleFactory::create(kLoggerType, kLoggerName);
              if (hm) {
                  DmCore->hmAdd(hm);
                  for (const auto& [hash, nd] : DmCore->nodeDataRegistryGet()) try {
@@ -287,6 +413,8 @@ bool Tour::run(QString* failure) {
                      } catch (...) {
                      }
              }
+             settle();
+             languageSet(true);
          }},
         {"the workspace page",
          [] { return modulesOf()->tileList_->modelGet()->countGet() > kDemoTiles; },
@@ -330,14 +458,25 @@ bool Tour::run(QString* failure) {
          [this] {
              barCommandsRun("workspace");
              tileCommandsRun();
-             FrmMain->actViewPersistent_->execute();
+             // Back on the workspace page, which a tile's command may have left.
+             FrmMain->actViewWorkspace_->execute();
+             loggerSessionMake();
+             vunListRequest();
          }},
+        {"the VUN-01 file tree after a listing", [this] { return vunListShown(); },
+         [this] { vunFileImport(); }},
+        {"the VUN-01 recording imported", [this] { return vunImported(); },
+         [] { FrmMain->actViewPersistent_->execute(); }},
         {"the data browser page",
          [] { return FrmMain->tabs_->currentWidget() == FrmMain->tabData_; },
          [this] {
+             // The grid sizes its columns a moment after it is shown.
+             testutil::waitFor([] { return false; }, 1000);
              windowVisit(FrmMain, "data browser");
              // The records the tour saved: a session, an appliance, a data type.
-             // (a meter whose data was not saved has none to show: the next is tried).
+             // (a meter whose data was not saved has none to show: the next is tried),
+             // loaded in another language: what shows must then read in the tour's.
+             languageSet(false);
              for (const auto& [hash, nd] : DmCore->nodeDataRegistryGet()) try {
                      if (nd->dtableNameGet().isEmpty()) continue;
                      FrmMain->dataBrowser_->onDataView(DmCore->recentSessionIdGet(true),
@@ -346,12 +485,20 @@ bool Tour::run(QString* failure) {
                  } catch (...) {
                  }
              settle();
+             languageSet(true);
+             // Both tag sections open.
+             for (TFmeTagsView* tags :
+                  {FrmMain->dataBrowser_->tagsSession_, FrmMain->dataBrowser_->tagsData_})
+                 tags->expander_->expandedSet(true);
              // The grid sizes its columns a moment after it is filled.
              testutil::waitFor([] { return false; }, 1000);
-             windowVisit(FrmMain, "data browser with records");
+             windowVisit(FrmMain, "data browser with records, loaded before a language switch");
              dataBrowserVisit();
              barCommandsRun("data browser");
-             if (FrmMain->reportModeGet()) windowVisit(FrmMain, "report view");
+             if (FrmMain->reportModeGet()) {
+                 windowVisit(FrmMain, "report view");
+                 reportExportsRun();
+             }
              FrmMain->reportModeSet(false);
              FrmMain->actViewAppLog_->execute();
          }},

@@ -5,9 +5,13 @@
 // every menu and popup menu, runs every command (each dialog and prompt it
 // opens is shown to the visitor and then cancelled; a data save is let
 // through once, so the data browser has records), sets every tile into each
-// of its working modes, shows each meter's micro view, and visits the about
-// box, the sessions browser and the report view. The visitor sees each
-// window once it has settled, with a name for what it shows.
+// of its working modes, shows each meter's micro view, gives the logger a
+// session, lists the VUN-01's files and imports one, and visits the about
+// box, the sessions browser and the report view with its save dialogs. The
+// logger, the new hyper module's dialog and the data browser's records are
+// made in another language first: what stays on screen after the switch to
+// the tour's language must read in it. The visitor sees each window once it
+// has settled, with a name for what it shows.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,14 +51,17 @@ namespace i18ncheck {
 
 // Sees one window (a page, a dialog, a tile) under a name for the moment.
 using Visitor = std::function<void(QWidget* window, const QString& moment)>;
+// Hears of one word the program shows for several of the things it names
+// (tags, hyper-module types), with what it names.
+using TermClash = std::function<void(const QString& shown, const QStringList& named)>;
 
 class Tour {
 public:
     static constexpr int kStepMs = 90000;
     static constexpr int kDemoTiles = 6;
 
-    Tour(QString locale, Visitor visitor)
-        : locale_(std::move(locale)), visitor_(std::move(visitor)) {}
+    Tour(QString locale, Visitor visitor, TermClash clash = {})
+        : locale_(std::move(locale)), visitor_(std::move(visitor)), clash_(std::move(clash)) {}
 
     // Runs the program through the tour; false (with the reason) when a step never came.
     bool run(QString* failure);
@@ -86,7 +93,7 @@ private:
 
     // Shows every page of each tab widget of the window to the visitor.
     void windowVisit(QWidget* w, const QString& moment) {
-        if (!w || !w->isVisible()) return;
+        if (!w || !w->isVisible() || foreign_) return;
         settle();
         visitor_(w, moment);
         for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
@@ -170,14 +177,25 @@ private:
     void microViewsVisit();
     void dataBrowserVisit();
     void sessionsBrowserVisit();
+    void reportExportsRun();
+    void languageSet(bool own);
+    void loggerSessionMake();
+    void termsCheck();
+    void vunListRequest();
+    bool vunListShown();
+    void vunFileImport();
+    bool vunImported();
     void tagCommandsRun(TDlgBase& dlg);
     int answer(TDlgBase& dlg);
 
     QString locale_;
     Visitor visitor_;
+    TermClash clash_;
     std::set<QString> ran_;
     std::set<QString> letThrough_;
     std::set<QString> tagsRan_;
+    bool sessionLetThrough_ = false;  // the next session dialog is confirmed
+    bool foreign_ = false;            // in another language than the tour's: nothing is visited
 };
 
 }  // namespace i18ncheck

@@ -133,6 +133,25 @@ TEST_F(LoggerTileTest, TheTileIsOneTwoOrAllRowsHigh) {
     EXPECT_EQ(t->spanHget(), -1);
 }
 
+// A text both catalogues translate reads as the plug-in's own catalogue has
+// it; one only the program's has, as the program's (fixture catalogues that
+// differ, in testdata/logger).
+TEST_F(LoggerTileTest, ThePluginsCatalogueWinsOverTheProgramsOne) {
+    KyI18nManager* i18n = core->i18nMgrGet();
+    const KyString searchPath = i18n->translationSearchPathGet();
+    const QString fixtures = QCoreApplication::applicationDirPath() + "/testdata/logger/";
+    i18n->translationSearchPathSet(fixtures + "locale/;" + fixtures + "modules/locale/");
+    i18n->currentLocaleSet("de_DE");
+    {
+        TFmeHyperModuleViewLogger* t = tileMake(loggerAdd<TstLogger>());
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->actModuleConfigure_->text(), "Einstellen (Modul)");
+        EXPECT_EQ(t->actModuleConfigure_->categoryGet(), "Modul (Programm)");
+    }
+    i18n->currentLocaleSet("");
+    i18n->translationSearchPathSet(searchPath);
+}
+
 TEST_F(LoggerTileTest, InRussianTheLoggerSpeaksItsPluginsTranslations) {
     KyI18nManager* i18n = core->i18nMgrGet();
     i18n->currentLocaleSet("ru_RU");
@@ -142,6 +161,7 @@ TEST_F(LoggerTileTest, InRussianTheLoggerSpeaksItsPluginsTranslations) {
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->actModuleConfigure_->text(), QStringLiteral("Настроить"));
         EXPECT_EQ(t->actModuleConfigure_->hintGet(), "Настроить модуль регистратора");
+        EXPECT_EQ(t->txtId_->text(), QStringLiteral("Регистратор"));
         EXPECT_EQ(testutil::messageOf([&] { t->spanHset(3); }),
                   "Высота плитки 3 не поддерживается модулем 'Logger'");
         std::unique_ptr<TFrame> pane(
@@ -170,6 +190,7 @@ TEST_F(LoggerTileTest, InRussianTheLoggerSpeaksItsPluginsTranslations) {
         // Back to the language the texts are written in, on the tile that shows.
         i18n->currentLocaleSet("");
         EXPECT_EQ(t->actModuleConfigure_->text(), "Configure");
+        EXPECT_EQ(t->txtId_->text(), "Logger");
         EXPECT_EQ(config->lblInterval_->text(), "Logging interval (seconds):");
     }
     i18n->currentLocaleSet("");

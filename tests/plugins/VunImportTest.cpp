@@ -9,6 +9,7 @@
 #include "coregui/sessions/TFmeTagsEditor.h"
 #include "db/TFDMemTable.h"
 #include "kycomm/KyVariantCodec.h"
+#include "kycore/KyI18nManager.h"
 #include "kycore/KyProgressMonitorIntf.h"
 #include "plugins/vun01_plg/views/TDmNodeDataVun.h"
 #include "plugins/vun01_plg/views/TFmeNodeDataViewVun.h"
@@ -246,6 +247,22 @@ TEST_F(VunImportTest, ThreeCheckedFilesBecomeThreeDedicatedSessionsWithTheirTags
               1);
     EXPECT_EQ(PersistentDataBrowser::category, events.entries.back().category);
     EXPECT_EQ(events.entries.back().payload.item(0).asInt64(), sessionOf(names[2]));
+}
+
+// A name the program makes, and what the run tells, are in the language in
+// force when the file is imported.
+TEST_F(VunImportTest, InRussianTheImportNamesItsSessionInRussian) {
+    KyI18nManager* i18n = core->i18nMgrGet();
+    i18n->currentLocaleSet("ru_RU");
+    listed();
+    choose({0});
+    const KyString name = nameAt(0);
+    save();
+    EXPECT_EQ(sql(QString("SELECT name FROM sessions WHERE id=%1").arg(sessionOf(name))),
+              QStringLiteral("Импортировано из '") + kHubId + "'");
+    EXPECT_EQ(TDmNodeDataVun::taskTextGet(name, 1, 2).qt(),
+              QStringLiteral("Импорт '") + name.qt() + QStringLiteral("' (1 из 2)"));
+    i18n->currentLocaleSet("");
 }
 
 TEST_F(VunImportTest, ABadFileLeavesNothingAndEndsTheRunBeforeTheNext) {

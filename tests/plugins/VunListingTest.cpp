@@ -392,10 +392,14 @@ TEST_F(VunListingTest, TheTileAndItsTreeSpeakThePluginsLanguage) {
     i18n->currentLocaleSet("ru_RU");
     tileMake();
     tile->i18nInit();  // as the view factory does
+    listed(edgeTree());
     EXPECT_EQ(fs()->cbxSelectAll_->text(), QStringLiteral("Выбрать все"));
     EXPECT_EQ(tile->actDataFsRefresh_->text(), QStringLiteral("Обновить файлы"));
-    // Back to the language the texts are written in, on the tile that shows.
+    EXPECT_EQ(fileAt(top(0), 1)->text(0), QStringLiteral("2024-05-17 09:30:00, размер: 64 Б"));
+    // Back to the language the texts are written in, on the tile and the tree that show.
     i18n->currentLocaleSet("");
     EXPECT_EQ(fs()->cbxSelectAll_->text(), "Select all");
     EXPECT_EQ(tile->actDataFsRefresh_->text(), "Refresh files");
+    EXPECT_EQ(fileAt(top(0), 1)->text(0), "2024-05-17 09:30:00, size: 64b");
+    EXPECT_EQ(fileAt(top(0), 1)->data(0, View::roleName).toString(), "2024-05-17 09:30:00");
 }

@@ -340,6 +340,9 @@ TEST_F(ReportView, UnderRussianTheTemplateTextsAndButtonsFollowTheLanguage) {
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
         EXPECT_EQ(b->text(), b->defaultAction()->text());
     }
+    exportRun(view->actRptExpCsv_, "ru.csv");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].filter.qt(), QStringLiteral("Файлы CSV (*.csv)|*.csv"));
     const QString file = exportRun(view->actRptExpPdf_, "ru.pdf");
     const QString text = run("pdftotext", {"-layout", file, "-"});
     EXPECT_TRUE(text.contains("Отчёт по данным: Освещённость"));

@@ -298,6 +298,8 @@ TEST_F(SessionsViewTest, ALanguageChangeTranslatesTheCaptionsAndEveryRowAndKeeps
     EXPECT_EQ(rowsOf(sessionIndex(1)), QStringList({"Sitzungsmerkmale|", "Datentabellen|"}));
     EXPECT_EQ(rowsOf(child(sessionIndex(1), 1)),
               QStringList({"Beleuchtungsstärke|", "Luminance|"}));
+    // A tag's name is the program's text, its value the user's.
+    EXPECT_EQ(rowsOf(child(sessionIndex(4), 0)), QStringList({"Hypermodul|Logger"}));
     EXPECT_EQ(view->actSessionEdit_->text(), "Sitzung bearbeiten");
     EXPECT_EQ(view->gbxSessions_->title(), "Sitzungsansicht:");
     EXPECT_EQ(view->sessionIdGet(), 1);

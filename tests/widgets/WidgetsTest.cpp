@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,6 +33,7 @@
 #include "widgets/KyExpander.h"
 #include "widgets/KyFlowLayout.h"
 #include "widgets/KyGroupedGrid.h"
+#include "widgets/KyTreeView.h"
 #include "widgets/KyWidgetsUtilities.h"
 #include "widgets/KyXlsxWriter.h"
 #include "widgets/KyYieldingScrollArea.h"
@@ -207,6 +210,44 @@ private:
 
 // The arc turns only while shown: a hidden spinner keeps no timer running,
 // and turns on again once shown.
+// A text that wraps gets a row as high as its lines at the width its cell
+// has: its column's less the indentation of its depth, or the whole row's for
+// a row whose first cell spans it; and again when the column is widened.
+TEST(TreeViewTest, ARowIsAsHighAsItsTextWrappedToItsCell) {
+    const QString text = "Lorem ipsum dolor sit amet, consectetur adipiscing elit";
+    QStandardItemModel model(0, 2);
+    auto* parent = new QStandardItem("p");
+    auto* child = new QStandardItem(text);
+    parent->appendRow({child, new QStandardItem("v")});
+    auto* spanned = new QStandardItem(text);
+    spanned->setData(true, KyTreeView::ExtendedRole);
+    model.appendRow({parent, new QStandardItem("v")});
+    model.appendRow({spanned, new QStandardItem()});
+    KyTreeView tree;
+    tree.setModel(&model);
+    tree.header()->setStretchLastSection(false);
+    tree.setColumnWidth(0, 120);
+    tree.setColumnWidth(1, 120);
+    tree.expandAll();
+    tree.resize(260, 400);
+    tree.show();
+    testutil::idleWait();
+    const QFontMetrics fm(tree.font());
+    const auto linesOf = [&](const QModelIndex& i) {
+        return tree.visualRect(i).height() / fm.lineSpacing();
+    };
+    const QModelIndex c = model.indexFromItem(child);
+    const QModelIndex s = model.indexFromItem(spanned);
+    // In 120 px less two indentations the text takes four lines or more; on
+    // the row's whole width, fewer but more than one.
+    EXPECT_GE(linesOf(c), 4);
+    EXPECT_GE(linesOf(s), 2);
+    EXPECT_LT(linesOf(s), linesOf(c));
+    tree.setColumnWidth(0, fm.horizontalAdvance(text) + 2 * tree.indentation() + 20);
+    testutil::idleWait();
+    EXPECT_EQ(linesOf(c), 1);
+}
+
 TEST(BusySpinnerTest, TurnsWhileAnimatingAndShownOnly) {
     QWidget window;
     auto* spinner = new KyBusySpinner(&window);

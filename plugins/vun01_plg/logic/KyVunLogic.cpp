@@ -60,8 +60,13 @@ KyVunLogic::~KyVunLogic() {
     downloadRunEnd();
 }
 
+KyString KyVunLogic::textI18n(const KyString& text) {
+    return KyStringI18n::translateFirstOf(
+        text, {KyString(i18nDomain), KyString(KyStringI18n::defaultDomain)});
+}
+
 KyString KyVunLogic::taskTextGet(const KyString& name, size_t position, size_t total) {
-    return KyString::format(KyStringI18n::translate("Importing '%s' (%d of %d)"), name,
+    return KyString::format(textI18n("Importing '%s' (%d of %d)"), name,
                             (unsigned long long)position, (unsigned long long)total);
 }
 
@@ -84,8 +89,7 @@ void KyVunLogic::fileListReceived(const KyVariant& tree) {
 
 void KyVunLogic::fileListFailed(const KyVariant& reason) {
     enumerating_ = false;
-    host_.errorShow(
-        KyString::format(KyStringI18n::translate("Error listing files: '%s'"), reason.asString()));
+    host_.errorShow(KyString::format(textI18n("Error listing files: '%s'"), reason.asString()));
 }
 
 void KyVunLogic::downloadListSet(const KyStringArray& paths, const KyStringArray& names) {
@@ -119,8 +123,7 @@ KyString KyVunLogic::onlineLeave() {
     KyString stopped;
     if (downloading_)
         stopped = KyString::format(
-            KyStringI18n::translate(
-                "Download stopped: '%1$s' went offline; %2$d of %3$d files were imported"),
+            textI18n("Download stopped: '%1$s' went offline; %2$d of %3$d files were imported"),
             module_.idEssentialGet(), (unsigned long long)run_.imported,
             (unsigned long long)run_.paths.size());
     downloadRunEnd();
@@ -177,8 +180,8 @@ void KyVunLogic::downloadAnswerHandle(const KyVariant& request, const KyVariant&
     } catch (...) {
         const KyString reason = KyException::currentMessageGet();
         downloadRunEnd();
-        host_.errorShow(KyString::format(
-            KyStringI18n::translate("File '%1$s' was not imported: %2$s"), name, reason));
+        host_.errorShow(
+            KyString::format(textI18n("File '%1$s' was not imported: %2$s"), name, reason));
         return;
     }
     ++run_.imported;
@@ -192,7 +195,7 @@ void KyVunLogic::downloadAnswerHandle(const KyVariant& request, const KyVariant&
 
 void KyVunLogic::fileImport(const KyVariant& contents, const KyString& name) {
     // Not a time stamp: every such file would merge into one session.
-    if (!isTimeStamp(name)) throw refusal(KyStringI18n::translate("its name is not a time stamp"));
+    if (!isTimeStamp(name)) throw refusal(textI18n("its name is not a time stamp"));
     fileSessionId_ = -1;
     TFDMemTable* save = module_.tblSave_;
     DmCore->writeAtomic([&] {
@@ -216,8 +219,7 @@ void KyVunLogic::fileImport(const KyVariant& contents, const KyString& name) {
 
 void KyVunLogic::headerImport(const KyIntfPtr<KyReflectedClassIntf>& header, const KyString& name) {
     hubId_ = textOf(header, "hubIdStr");
-    const KyString sessionName =
-        KyString::format(KyStringI18n::translate("Imported from '%s'"), hubId_);
+    const KyString sessionName = KyString::format(textI18n("Imported from '%s'"), hubId_);
     module_.tblSave_->EmptyDataSet();
     TDmCore::localTagAppend(module_.tblSave_, kHubTag, hubId_, true, false);
     tblSessionTags_->Close();
@@ -241,16 +243,14 @@ void KyVunLogic::applianceTagsImport(const KyIntfPtr<KyReflectedClassIntf>& head
 }
 
 void KyVunLogic::blockImport(const KyIntfPtr<KyReflectedClassIntf>& block, uint32_t number) {
-    if (fileSessionId_ == -1)
-        throw refusal(KyStringI18n::translate("data comes before its header"));
+    if (fileSessionId_ == -1) throw refusal(textI18n("data comes before its header"));
     const KyVariant nodes = block->hasProperty("nodes") ? block->propertyGet("nodes") : KyVariant();
     const uint64_t count =
         block->hasProperty("entryCnt") ? block->propertyGet("entryCnt").asUInt64() : 0;
     if (count > nodes.count())
-        throw refusal(KyString::format(
-            KyStringI18n::translate("block %1$d claims %2$d entries but holds %3$d"),
-            (unsigned long long)number, (unsigned long long)count,
-            (unsigned long long)nodes.count()));
+        throw refusal(KyString::format(textI18n("block %1$d claims %2$d entries but holds %3$d"),
+                                       (unsigned long long)number, (unsigned long long)count,
+                                       (unsigned long long)nodes.count()));
     for (uint64_t j = 0; j < count; ++j) entryImport(nodes.item(size_t(j)));
 }
 

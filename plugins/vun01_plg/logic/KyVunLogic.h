@@ -26,6 +26,11 @@ public:
         // A failure the user has to learn of, translated already.
         virtual void errorShow(const KyString& text) = 0;
     };
+    // The plug-in's translation domain.
+    static constexpr const char* i18nDomain = "vun01_plg";
+    // The text in the current language: the plug-in's own translation first,
+    // then the program's.
+    static KyString textI18n(const KyString& text);
     // The progress task's id and text of a run.
     static constexpr const char* taskId = "tsk_vun_import";
     static KyString taskTextGet(const KyString& name, size_t position, size_t total);

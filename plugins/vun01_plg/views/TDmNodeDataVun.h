@@ -19,7 +19,7 @@ class TDmNodeDataVun : public TDmNodeDataGui {
 public:
     static constexpr const char* dtableName = "sessions";
     // The plug-in's translation domain.
-    static constexpr const char* i18nDomain = "vun01_plg";
+    static constexpr const char* i18nDomain = KyVunLogic::i18nDomain;
     // The progress task's id and text of a run.
     static constexpr const char* taskId = KyVunLogic::taskId;
     static KyString taskTextGet(const KyString& name, size_t position, size_t total) {

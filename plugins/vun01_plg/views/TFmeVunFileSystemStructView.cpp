@@ -11,6 +11,7 @@
 #include "core/events/TrovikEvents.h"
 #include "coregui/meter/KyMeterI18n.h"
 #include "kycore/KyStringI18n.h"
+#include "widgets/KyTreeView.h"
 
 using TrovikEvents::itemOf;
 
@@ -18,21 +19,14 @@ namespace {
 constexpr int kFileLevel = 4;
 
 // Rows as high as their text wrapped to the width the tree leaves them at
-// their depth, beside the check box (a tree asks for a row's size without
-// that width).
+// their depth, beside the check box.
 class WrappedRows : public QStyledItemDelegate {
 public:
     explicit WrappedRows(QTreeView* tree) : QStyledItemDelegate(tree), tree_(tree) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        int depth = 1;
-        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ++depth;
-        int width = tree_->viewport()->width() - depth * tree_->indentation();
-        if (index.data(Qt::CheckStateRole).isValid())
-            width -= tree_->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree_) + 4;
-        QStyleOptionViewItem opt = option;
-        opt.rect = QRect(0, 0, std::max(1, width), 1 << 20);
-        return QStyledItemDelegate::sizeHint(opt, index);
+        return QStyledItemDelegate::sizeHint(KyTreeView::wrapOptionGet(tree_, option, index),
+                                             index);
     }
 
 private:
@@ -72,7 +66,13 @@ TFmeVunFileSystemStructView::TFmeVunFileSystemStructView(TComponent* owner) : TF
 }
 
 void TFmeVunFileSystemStructView::textsTranslate(const KyString& domain) {
+    domain_ = domain;
     cbxSelectAll_->setText(KyMeterI18n::translate("Select all", domain).qt());
+    if (!tvFs_) return;
+    const QSignalBlocker block(tvFs_);
+    itemsEach([this](QTreeWidgetItem* item) {
+        if (isFile(item)) item->setText(0, fileTextGet(item));
+    });
 }
 
 // ---- the tree -----------------------------------------------------------------
@@ -102,14 +102,20 @@ QTreeWidgetItem* TFmeVunFileSystemStructView::groupMake(const KyVariant& group, 
 }
 
 QTreeWidgetItem* TFmeVunFileSystemStructView::fileMake(const KyVariant& file) const {
-    const KyString name = itemOf(file, 1).asString();
-    const KyString text = KyString::format(KyStringI18n::translate("%s, size: %db"), name,
-                                           itemOf(file, 2).asUInt64());
-    auto* item = new QTreeWidgetItem(QStringList{text.qt()});
+    auto* item = new QTreeWidgetItem;
     item->setData(0, rolePath, itemOf(file, 0).asString().qt());
-    item->setData(0, roleName, name.qt());
+    item->setData(0, roleName, itemOf(file, 1).asString().qt());
+    item->setData(0, roleSize, qulonglong(itemOf(file, 2).asUInt64()));
+    item->setText(0, fileTextGet(item));
     checkBoxShow(item);
     return item;
+}
+
+QString TFmeVunFileSystemStructView::fileTextGet(const QTreeWidgetItem* item) const {
+    return KyString::format(KyMeterI18n::translate("%s, size: %db", domain_),
+                            KyString(item->data(0, roleName).toString()),
+                            (unsigned long long)item->data(0, roleSize).toULongLong())
+        .qt();
 }
 
 bool TFmeVunFileSystemStructView::isFile(const QTreeWidgetItem* item) {

@@ -19,7 +19,7 @@ class TFmeVunFileSystemStructView : public TFrame {
     Q_OBJECT
 public:
     // Item data roles of a file item.
-    enum Role { rolePath = Qt::UserRole + 1, roleName, roleChecked };
+    enum Role { rolePath = Qt::UserRole + 1, roleName, roleChecked, roleSize };
 
     explicit TFmeVunFileSystemStructView(TComponent* owner = nullptr);
 
@@ -39,7 +39,8 @@ public:
     void selectionChangeNotify();
     // Called after every change of the selection.
     std::function<void()> onSelectionChange;
-    // The frame's own texts in the current language, from domain first.
+    // The frame's own texts and its files' items in the current language,
+    // from domain first.
     void textsTranslate(const KyString& domain);
 
     // The user toggled an item, or "Select all".
@@ -56,6 +57,8 @@ private:
     // Level 1 to 3: [name, children]; level 4: [path, name, size].
     QTreeWidgetItem* groupMake(const KyVariant& group, int level) const;
     QTreeWidgetItem* fileMake(const KyVariant& file) const;
+    // "<name>, size: <size>b" in the current language.
+    QString fileTextGet(const QTreeWidgetItem* item) const;
     // The check box of the item as its checked role and the read-only state say.
     void checkBoxShow(QTreeWidgetItem* item) const;
     // Every item, depth first in tree order.
@@ -63,4 +66,5 @@ private:
     KyStringArray selectedGet(int role) const;
 
     bool readOnly_ = true;  // until the node's state says otherwise
+    KyString domain_;       // the translation domain of the texts, first
 };

@@ -4,6 +4,10 @@
 <context>
     <name>trovik</name>
     <message>
+        <source>Appliance ID</source>
+        <translation>Прибор</translation>
+    </message>
+    <message>
         <source>Illuminance</source>
         <translation>Освещённость</translation>
     </message>

@@ -19,5 +19,13 @@
         <source>Link</source>
         <translation>Verknüpfen</translation>
     </message>
+    <message>
+        <source>T</source>
+        <translation>Typ T</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <translation>Typ U</translation>
+    </message>
 </context>
 </TS>

@@ -11,6 +11,7 @@
     <message><source>Timestamp</source><translation>Время</translation></message>
     <message><source>Export MS Excel</source><translation>Экспорт в MS Excel</translation></message>
     <message><source>Export CSV</source><translation>Экспорт в CSV</translation></message>
+    <message><source>CSV files (*.csv)|*.csv</source><translation>Файлы CSV (*.csv)|*.csv</translation></message>
     <message><source>Export PDF</source><translation>Экспорт в PDF</translation></message>
     <message><source>Export HTML</source><translation>Экспорт в HTML</translation></message>
     <message><source>Full page</source><translation>Страница целиком</translation></message>

@@ -32,6 +32,10 @@
         <translation>Beleuchtungsstärke</translation>
     </message>
     <message>
+        <source>Hyper module</source>
+        <translation>Hypermodul</translation>
+    </message>
+    <message>
         <source>Edit session</source>
         <translation>Sitzung bearbeiten</translation>
     </message>
