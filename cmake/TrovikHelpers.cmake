@@ -143,7 +143,8 @@ function(trovik_plugin name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   if(A_EXPORT)
     set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
-    file(WRITE ${script} "{ global: ${A_EXPORT}; local: *; };\n")
+    # Written only when it changes: the plug-in relinks whenever the script is newer.
+    file(CONFIGURE OUTPUT ${script} CONTENT "{ global: ${A_EXPORT}; local: *; };\n")
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
       VISIBILITY_INLINES_HIDDEN ON LINK_DEPENDS ${script})
     target_link_options(${name} PRIVATE "LINKER:--version-script=${script}")
