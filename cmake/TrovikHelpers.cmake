@@ -21,10 +21,16 @@ endfunction()
 # are built without it (the programs the tests start read them too). After a
 # test started a program (QProcess), the checker takes the test for a child of
 # a fork made while threads ran: it must not end it for the threads it starts.
+# Under AddressSanitizer the leak checker's suppressions of the system
+# libraries' own allocations, read by the started programs as well.
 set(TROVIK_TEST_ENV_CHANGES "")
 if(TROVIK_TSAN)
   set(TROVIK_TEST_ENV_CHANGES "TSAN_OPTIONS=string_append: \
 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp die_after_fork=0")
+endif()
+if(TROVIK_ASAN)
+  set(TROVIK_TEST_ENV_CHANGES
+      "LSAN_OPTIONS=string_append: suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endif()
 # The environment properties of a GoogleTest program's tests (one value each:
 # gtest_discover_tests cannot pass a list).

@@ -117,7 +117,9 @@ void TFDParam::stringsSet(int i, const KyString& v) {
 void TFDParam::SetAsUtf8s(int i, std::string_view v) {
     const bool ascii = std::all_of(v.begin(), v.end(), [](char c) { return uchar(c) < 0x80; });
     if (ascii && (typedHas(Typed::Text, i) || typedSlot(Typed::Text, i)) && textRoom(i, v.size())) {
-        std::memcpy(bytes_.data() + spans_[size_t(i)].at, v.data(), v.size());
+        // Nothing to copy: either side may be null (an empty view, a store not yet
+        // sized), which memcpy must not be given.
+        if (!v.empty()) std::memcpy(bytes_.data() + spans_[size_t(i)].at, v.data(), v.size());
         type_ = ftWideString;
         return;
     }

@@ -255,8 +255,12 @@ TEST_F(BrowserTest, RecordRowsSelectTheirRecordAndShowItsTags) {
     grid()->collapse(gm()->index(0, 0));
     grid()->expand(gm()->index(1, 0));
     grid()->setCurrentIndex(gm()->index(2, 0, gm()->index(1, 0)));
-    // The columns are fitted a moment after the fill.
-    EXPECT_TRUE(testutil::waitFor([this] { return grid()->columnWidth(0) >= 2 * 68; }));
+    // The columns are fitted a moment after the fill: the first one at least twice the default
+    // width, for the group texts, and at most the widest a fit makes a column (2.5 times it).
+    EXPECT_TRUE(testutil::waitFor([this] {
+        return grid()->columnWidth(0) >= 2 * 68 && !page->tmrGridResize_->isActive();
+    }));
+    EXPECT_LE(grid()->columnWidth(0), 170);
     const QImage shot = testutil::screenshotSave(host.get(), "browser", "grouped_grid_tags");
     EXPECT_GT(testutil::pixelsUnlikeCorner(shot), 10000);
 }

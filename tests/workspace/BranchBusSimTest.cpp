@@ -3,6 +3,7 @@
 // and how many exchanges a deactivation lets a worker finish.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <set>
 
@@ -35,6 +36,7 @@ public:
         KyVariant(port_).propertySet("port", port);
     }
     int requestCountGet() const { return requests_; }
+    int requestCountGet(uint8_t address) const { return requestsTo_[address]; }
     int lastAddressGet() const { return lastAddress_; }
     int opensGet() const { return opens_; }
 
@@ -55,8 +57,10 @@ public:
         decoder.feed(bytes);
         KyRpcFrame frame;
         KyRpcFrameDecoder::Error error;
-        if (decoder.next(frame, error) == KyRpcFrameDecoder::Result::Frame)
+        if (decoder.next(frame, error) == KyRpcFrameDecoder::Result::Frame) {
             lastAddress_ = frame.addr;
+            ++requestsTo_[frame.addr];
+        }
         ++requests_;
         port_->write(bytes);
     }
@@ -69,6 +73,7 @@ public:
 private:
     const KyIntfPtr<KyChannelIoIntf> port_;
     std::atomic<int> requests_{0};      // written by the worker, read by the test
+    std::array<std::atomic<int>, 256> requestsTo_{};  // the same, by address
     std::atomic<int> lastAddress_{-1};  // the same
     std::atomic<int> opens_{0};         // the same
 };
@@ -303,7 +308,8 @@ TEST_F(BranchBusSimTest, ANodeTakenOverByAnotherBranchGivesBackItsBusAddress) {
     ASSERT_EQ(sim_.commandRun("silence a/8002 on"), "ok");
     ASSERT_EQ(sim_.commandRun("silence b/8001 on"), "ok");
     sim_.plugAll();
-    KyVariant a = busBranchAdd("A", "a", 100);
+    auto lineA = kyMake<CountingChannel>(sim_.serverGet("a")->linkPathGet());
+    KyVariant a = busBranchAdd("A", lineA, 100);
     KyVariant b = busBranchAdd("B", "b", 100, true);
     a.propertySet("active", true);
     ASSERT_TRUE(onlineWait(a, 1));
@@ -323,7 +329,19 @@ TEST_F(BranchBusSimTest, ANodeTakenOverByAnotherBranchGivesBackItsBusAddress) {
     EXPECT_EQ(countOf(ids, WorkspaceNode::workspaceNodeMigrated), 1u);
     EXPECT_EQ(countOf(ids, WorkspaceNode::workspaceNodeAdded), 0u);
 
-    // The next new device on bus a is handed the address given back.
+    // The next new device on bus a is handed the address given back. B took
+    // the node over at some moment of A's pass: a discovery step of A's that
+    // chose the first free address before then, and waits out its probe
+    // there, hands that one to whatever answers next at 255. So the device
+    // comes once A has sent a request to the given-back address: that request
+    // is no such step's, and every discovery after it chooses anew.
+    const int toAddr = lineA->requestCountGet(uint8_t(addr));
+    ASSERT_TRUE(testutil::waitFor(
+        [&] {
+            pump();
+            return lineA->requestCountGet(uint8_t(addr)) > toAddr;
+        },
+        kFindMs));
     ASSERT_EQ(sim_.commandRun("silence a/8002 off"), "ok");
     ASSERT_TRUE(onlineWait(a, 1));
     EXPECT_EQ(ioAddrOf(a.propertyGet("activeNodes").item(0)), addr);
