@@ -437,6 +437,9 @@ void TDmCore::sessionUpdate(int64_t id, const KyString& name, const KyString& de
                             TDataSet* tags, bool dedicated) {
     sessions_->sessionUpdate(id, name, description, tags, dedicated);
 }
+void TDmCore::sessionTagsUpdate(int64_t id, TDataSet* tags, bool dedicated) {
+    sessions_->sessionTagsUpdate(id, tags, dedicated);
+}
 void TDmCore::sessionDelete(int64_t id) {
     sessions_->sessionDelete(id);
 }

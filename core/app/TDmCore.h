@@ -179,6 +179,9 @@ public:
     // New name and description, the tags replaced (all or nothing); posts workspaceSessionUpdated.
     void sessionUpdate(int64_t id, const KyString& name, const KyString& description,
                        TDataSet* tags, bool dedicated);
+    // The tags replaced (all or nothing), the name and description kept as the user left them;
+    // posts workspaceSessionUpdated.
+    void sessionTagsUpdate(int64_t id, TDataSet* tags, bool dedicated);
     // Deletes the session (never the recent one) with all it holds; posts workspaceSessionDeleted.
     void sessionDelete(int64_t id);
     // Throws KySessionMissingException for an id no session has.

@@ -117,8 +117,13 @@ void TDmCoreSessions::sessionUpdate(int64_t id, const KyString& name, const KySt
         q->ParamByName("descr")->SetAsString(description);
         q->ParamByName("sid")->SetAsLargeInt(id);
         q->ExecSQL();
-        tags_.tagsReplace(id, kSessionTags, tags);
+        sessionTagsUpdate(id, tags, dedicated);
     });
+}
+
+void TDmCoreSessions::sessionTagsUpdate(int64_t id, TDataSet* tags, bool dedicated) {
+    sessionExistsCheck(id);
+    tags_.tagsReplace(id, kSessionTags, tags);
     sessionEvtPostAfterCommit(KyWorkspaceEvent::workspaceSessionUpdated, id, dedicated);
 }
 

@@ -37,6 +37,7 @@ public:
                                   bool dedicated, const KyString& ts);
     void sessionUpdate(int64_t id, const KyString& name, const KyString& description,
                        TDataSet* tags, bool dedicated);
+    void sessionTagsUpdate(int64_t id, TDataSet* tags, bool dedicated);
     void sessionDelete(int64_t id);
     void sessionExistsCheck(int64_t id);
     int64_t recentSessionIdGet(bool refresh);

@@ -221,11 +221,14 @@ TEST_F(VunImportTest, ThreeCheckedFilesBecomeThreeDedicatedSessionsWithTheirTags
         }
     }
 
-    // The same files again, after the sessions' names changed (as after a
-    // switch of language): the same sessions, updated, with the same rows.
+    // The same files again, after the user renamed and described a session
+    // and switched the language: the same sessions, their tags and rows
+    // replaced, the name and description the user gave kept.
     const long long rows = rowsAll();
     const int64_t first = sessionOf(names[0]);
-    exec("UPDATE sessions SET name='Importiert von ''" + KyString(kHubId) + "'''");
+    const QString whereFirst = QString(" WHERE id=%1").arg(first);
+    exec("UPDATE sessions SET name='Site visit 15 Dec', description='keep me'" + whereFirst);
+    core->i18nMgrGet()->currentLocaleSet("ru_RU");
     events.entries.clear();
     choose({});
     fileItems().at(2)->setCheckState(0, Qt::Unchecked);
@@ -237,6 +240,14 @@ TEST_F(VunImportTest, ThreeCheckedFilesBecomeThreeDedicatedSessionsWithTheirTags
     EXPECT_EQ(events.countOf(Workspace::category, Workspace::workspaceSessionUpdated), 3);
     EXPECT_EQ(events.countOf(Workspace::category, Workspace::workspaceSessionCreated), 0);
     EXPECT_EQ(rowsAll(), rows);
+    EXPECT_EQ(sql("SELECT name || '|' || description FROM sessions" + whereFirst).toStdString(),
+              "Site visit 15 Dec|keep me");
+    EXPECT_EQ(tagsOf("sessions", first), std::string("hub_id=") + kHubId + ";place=Lab 3;");
+    EXPECT_EQ(
+        sql(QString("SELECT name FROM sessions WHERE id=%1").arg(sessionOf(names[1]))).toStdString(),
+        std::string("Imported from '") + kHubId + "'")
+        << "the name given at the first import stays in its language";
+    core->i18nMgrGet()->currentLocaleSet("");
 
     // "View" opens the last imported file's session.
     events.entries.clear();

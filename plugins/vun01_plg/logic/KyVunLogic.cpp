@@ -219,19 +219,20 @@ void KyVunLogic::fileImport(const KyVariant& contents, const KyString& name) {
 
 void KyVunLogic::headerImport(const KyIntfPtr<KyReflectedClassIntf>& header, const KyString& name) {
     hubId_ = textOf(header, "hubIdStr");
-    const KyString sessionName = KyString::format(textI18n("Imported from '%s'"), hubId_);
     module_.tblSave_->EmptyDataSet();
     TDmCore::localTagAppend(module_.tblSave_, kHubTag, hubId_, true, false);
     tblSessionTags_->Close();
     tblSessionTags_->CopyDataSet(tblRunTags_.get(), coStructure | coRestart | coAppend);
     TDmCore::localTagAppendOrSet(tblSessionTags_.get(), kHubTag, hubId_, true, false);
-    // Found by what does not change with the language: time stamp, flag and hub.
+    // Found by what does not change with the language: time stamp, flag and hub. A session
+    // imported before keeps the name and description the user may have given it since.
     fileSessionId_ = DmCore->sessionIdByTagFind(name, true, kHubTag, hubId_);
     if (fileSessionId_ == -1)
         fileSessionId_ =
-            DmCore->sessionCreate(sessionName, KyString(), tblSessionTags_.get(), true, name);
+            DmCore->sessionCreate(KyString::format(textI18n("Imported from '%s'"), hubId_),
+                                  KyString(), tblSessionTags_.get(), true, name);
     else
-        DmCore->sessionUpdate(fileSessionId_, sessionName, KyString(), tblSessionTags_.get(), true);
+        DmCore->sessionTagsUpdate(fileSessionId_, tblSessionTags_.get(), true);
 }
 
 void KyVunLogic::applianceTagsImport(const KyIntfPtr<KyReflectedClassIntf>& header) {
