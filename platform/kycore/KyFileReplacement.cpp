@@ -1,5 +1,7 @@
 #include "kycore/KyFileReplacement.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,10 +12,31 @@
 
 #include "kycore/KyException.h"
 
-KyFileReplacement::KyFileReplacement(const KyString& path) : path_(path) {
-    const QFileInfo target(path.qt());
-    part_ = QFile::encodeName(target.dir().filePath(
-        "." + target.fileName() + "." + QUuid::createUuid().toString(QUuid::Id128) + ".part"));
+namespace {
+
+// The file a path names in the end, following symbolic links as QSaveFile does (a link
+// to a file yet to be made included); a loop of links leaves the path as it is.
+QString linkFollow(const QString& path) {
+    QFileInfo f(path);
+    for (int depth = 128; depth > 0; --depth) {
+        if (!f.isSymLink()) return f.filePath();
+        f.setFile(f.symLinkTarget());
+    }
+    return path;
+}
+
+QString errnoText(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+}  // namespace
+
+KyFileReplacement::KyFileReplacement(const KyString& path)
+    : path_(path), target_(linkFollow(path.qt())) {
+    // The hidden name leaves the target's out: beside a name of the longest a folder
+    // allows, a longer one could not be made.
+    part_ = QFile::encodeName(QFileInfo(target_).dir().filePath(
+        "." + QUuid::createUuid().toString(QUuid::Id128) + ".part"));
 }
 
 KyFileReplacement::~KyFileReplacement() {
@@ -21,12 +44,26 @@ KyFileReplacement::~KyFileReplacement() {
 }
 
 void KyFileReplacement::commit() {
+    QFile part(QFile::decodeName(part_));
+    if (!part.open(QIODevice::ReadOnly)) fail(part.errorString());
+    const QFileInfo target(target_);
+    if (target.isFile()) {
+        // The User flags say what this process may do, not the file's mode.
+        const auto mode =
+            target.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        if (!part.setPermissions(mode)) fail(part.errorString());
+    }
+    // On disk before it takes the target's name: a crash after the rename must not leave
+    // the target empty.
+    if (::fsync(part.handle()) != 0) fail(errnoText(errno));
+    part.close();
     // rename() replaces the target in one step; unlike QFile::rename it does not refuse an
     // existing one.
-    if (std::rename(part_.constData(), QFile::encodeName(path_.qt()).constData()) != 0) {
-        const int err = errno;
-        throw KyException("Could not write '%s': %s", path_,
-                          KyString(QString::fromLocal8Bit(std::strerror(err))));
-    }
+    if (std::rename(part_.constData(), QFile::encodeName(target_).constData()) != 0)
+        fail(errnoText(errno));
     committed_ = true;
+}
+
+void KyFileReplacement::fail(const QString& why) const {
+    throw KyException("Could not write '%s': %s", path_, KyString(why));
 }

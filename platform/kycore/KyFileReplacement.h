@@ -1,10 +1,14 @@
 #pragma once
 // A file that a C library writes by its name (libxlsxwriter takes a path, not a QIODevice),
 // replaced whole or not at all: the library writes a hidden file beside the target and
-// commit() renames that over the target in one step (POSIX rename), so an existing file
-// stays as it was until then, and stays when the rename fails. The hidden file is removed
-// unless committed.
+// commit() syncs it and renames it over the target in one step (POSIX rename), so an existing
+// file stays as it was until then, and stays when the rename fails. The hidden file is removed
+// unless committed. As with QSaveFile, a target that is a symbolic link is written through to
+// the file it names, and a replaced file keeps its permissions. (QSaveFile cannot serve: the
+// library needs a path, and QSaveFile's hidden name, the target's with a suffix, cannot be
+// made beside a target whose name is already as long as a name can be.)
 #include <QByteArray>
+#include <QString>
 
 #include "kycore/KyString.h"
 
@@ -22,7 +26,10 @@ public:
     void commit();
 
 private:
+    [[noreturn]] void fail(const QString& why) const;
+
     KyString path_;
+    QString target_;  // path_ with its symbolic links followed
     QByteArray part_;
     bool committed_ = false;
 };

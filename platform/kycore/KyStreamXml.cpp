@@ -25,6 +25,10 @@ struct KyStreamXml::Elem {
     std::vector<std::unique_ptr<Elem>> children;
 
     bool isContainer() const { return tag == Context || type == QLatin1String("object"); }
+    bool holdsChildren() const {
+        return isContainer() || type == QLatin1String("collection") ||
+               type == QLatin1String("strings");
+    }
 };
 
 namespace {
@@ -180,16 +184,19 @@ std::unique_ptr<Elem> elemParse(QXmlStreamReader& r, const Elem* parent) {
     e->name =
         a.value(e->tag == Elem::Context ? QLatin1String("name") : QLatin1String("key")).toString();
     e->type = a.value(QLatin1String("type")).toString();
-    if (e->tag == Elem::Item && e->type.isEmpty() && parent &&
-        parent->type == QLatin1String("strings"))
-        e->type = QStringLiteral("string");
+    // Items of a string collection are all text: the type goes without saying, and one
+    // that a file names (as earlier versions wrote it back) is dropped, to be written as
+    // a new file is.
+    const bool stringsItem =
+        e->tag == Elem::Item && parent && parent->type == QLatin1String("strings");
+    if (stringsItem) e->type.clear();
     e->cls = a.value(QLatin1String("class")).toString();
     e->encoded = a.value(QLatin1String("encoding")) == kEncoding;
     if (e->tag == Elem::Value && !a.hasAttribute(QLatin1String("key")))
         throw Damage{QStringLiteral("value without a key")};
     if (e->tag == Elem::Context && !a.hasAttribute(QLatin1String("name")))
         throw Damage{QStringLiteral("context without a name")};
-    if (e->tag != Elem::Context && e->type.isEmpty())
+    if (e->tag != Elem::Context && e->type.isEmpty() && !stringsItem)
         throw Damage{QStringLiteral("value without a type")};
     while (!r.atEnd()) {
         switch (r.readNext()) {
@@ -197,7 +204,9 @@ std::unique_ptr<Elem> elemParse(QXmlStreamReader& r, const Elem* parent) {
                 e->children.push_back(elemParse(r, e.get()));
                 break;
             case QXmlStreamReader::Characters:
-                e->text += r.text();
+                // Between children, text is the file's indentation, not content: kept, it
+                // would be written back with fresh indentation around it at every commit.
+                if (!e->holdsChildren()) e->text += r.text();
                 break;
             case QXmlStreamReader::EndElement:
                 return e;

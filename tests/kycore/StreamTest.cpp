@@ -454,3 +454,115 @@ TEST_F(StreamTest, UpdateModeKeepsWhatItDoesNotTouch) {
     n->commit();
     EXPECT_TRUE(QFile::exists(fresh));
 }
+
+// Whitespace between elements is layout, not content: a file read and written again with
+// nothing changed, also with every value written back as it was read, keeps its bytes,
+// while values that are blank text still read back as they were written.
+TEST_F(StreamTest, AReadAndAWriteWithNoChangeGiveTheSameBytes) {
+    auto cases = kindCases();
+    cases.push_back({"blankLines", KyVariant("\n\n    \n  ")});
+    cases.push_back({"blankTab", KyVariant(" \t ")});
+    cases.push_back({"blankStrings", KyVariant(KyStringArray{"  ", "\n", "a"})});
+    cases.push_back({"blankItems", KyVariant::collection({"\n  ", KyStringArray{" "}})});
+    const QString p = path("stable.xml");
+    TestFactory factory;
+    auto shape = kyMake<TestShape>();
+    shape->name_ = "\n";
+    shape->note_ = "  \n  ";
+    shape->points_ = KyVariant::collection({1, KyVariant(kyMake<TestShape>())});
+    {
+        auto s = KyStreamXml::create(p, KyStreamIntf::ModeWrite);
+        for (const auto& c : cases) s->valueWrite(c.key, c.value);
+        s->objectWrite("shape", *shape);
+        KyStreamContextExistingOrNewScope a(*s, "outer");
+        KyStreamContextExistingOrNewScope b(*s, "inner");
+        for (const auto& c : cases) s->valueWrite(c.key, c.value);
+        s->commit();
+    }
+    const QByteArray written = fileBytes(p);
+    for (const bool rewrite : {false, true, false}) {
+        auto u = KyStreamXml::create(p, KyStreamIntf::ModeUpdate);
+        u->objectFactorySet(&factory);
+        if (rewrite) {
+            for (const auto& key : u->valueKeysGet()) u->valueWrite(key, u->valueRead(key));
+            KyStreamContextExistingScope a(*u, "outer");
+            KyStreamContextExistingScope b(*u, "inner");
+            for (const auto& key : u->valueKeysGet()) u->valueWrite(key, u->valueRead(key));
+        }
+        u->commit();
+        ASSERT_EQ(fileBytes(p).toStdString(), written.toStdString())
+            << (rewrite ? "values written back" : "no change");
+    }
+    auto s = KyStreamXml::create(p, KyStreamIntf::ModeRead);
+    s->objectFactorySet(&factory);
+    const auto read = s->objectRead("shape").query<TestShape>();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name_, "\n");
+    EXPECT_EQ(read->note_, "  \n  ");
+    KyStreamContextExistingScope a(*s, "outer");
+    KyStreamContextExistingScope b(*s, "inner");
+    ASSERT_TRUE(b.exists());
+    for (const auto& c : cases) expectSame(s->valueRead(c.key), c.value, c.key);
+}
+
+// Files that earlier versions let grow by blank lines at every write (and whose string
+// items they wrote back with a type) read as they were meant and are written back clean.
+TEST_F(StreamTest, AFileGrownByBlankLinesReadsRightAndIsWrittenBackClean) {
+    const QString p = path("grown.xml");
+    fileWrite(p,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<kystream version=\"1\">\n"
+              "  <value key=\"layout\" type=\"uint32\">2</value>\n"
+              "  <context name=\"dataFilters\">\n"
+              "    \n    \n    \n  \n    \n    \n  \n    \n    \n"
+              "  <value key=\"dataTagFilter\" type=\"string\">Appliance ID LIKE 'RM%'</value>\n"
+              "    <value key=\"columns\" type=\"strings\">\n"
+              "      \n      \n    \n      \n    \n      \n"
+              "    <item type=\"string\">Time</item>\n"
+              "      <item type=\"string\">Lux</item>\n"
+              "    </value>\n"
+              "    <context name=\"illuminance_charting\">\n"
+              "      \n      \n    \n      \n    \n      \n"
+              "    <value key=\"series\" type=\"collection\">\n"
+              "        \n        \n        \n      \n        \n        \n      \n        \n"
+              "        \n"
+              "      <item type=\"int32\">1</item>\n"
+              "        <item type=\"string\">lux</item>\n"
+              "        <item type=\"collection\">\n"
+              "          \n        \n        \n"
+              "        <item type=\"double\">2.5</item>\n"
+              "        </item>\n"
+              "      </value>\n"
+              "      <value key=\"blank\" type=\"string\">\n"
+              "  </value>\n"
+              "    </context>\n"
+              "  </context>\n"
+              "</kystream>\n");
+    const QString clean = path("clean.xml");
+    {
+        auto s = KyStreamXml::create(clean, KyStreamIntf::ModeWrite);
+        s->valueWrite("layout", 2u);
+        KyStreamContextExistingOrNewScope filters(*s, "dataFilters");
+        s->valueWrite("dataTagFilter", "Appliance ID LIKE 'RM%'");
+        s->valueWrite("columns", KyStringArray{"Time", "Lux"});
+        KyStreamContextExistingOrNewScope chart(*s, "illuminance_charting");
+        s->valueWrite("series", KyVariant::collection({1, "lux", KyVariant::collection({2.5})}));
+        s->valueWrite("blank", "\n  ");
+        s->commit();
+    }
+    {
+        auto u = KyStreamXml::create(p, KyStreamIntf::ModeUpdate);
+        EXPECT_EQ(u->uintRead("layout", 0), 2u);
+        KyStreamContextExistingScope filters(*u, "dataFilters");
+        ASSERT_TRUE(filters.exists());
+        EXPECT_EQ(u->stringRead("dataTagFilter"), "Appliance ID LIKE 'RM%'");
+        EXPECT_EQ(u->valueRead("columns").asStringArray(), (KyStringArray{"Time", "Lux"}));
+        KyStreamContextExistingScope chart(*u, "illuminance_charting");
+        ASSERT_TRUE(chart.exists());
+        expectSame(u->valueRead("series"),
+                   KyVariant::collection({1, "lux", KyVariant::collection({2.5})}), "series");
+        EXPECT_EQ(u->stringRead("blank"), "\n  ");
+        u->commit();
+    }
+    EXPECT_EQ(fileBytes(p).toStdString(), fileBytes(clean).toStdString());
+}
