@@ -12,7 +12,9 @@
 // " с"), a number's placeholder takes no letter, and a text's placeholder
 // takes a value: a text without a word, or one that is accepted itself
 // ("Импортировано из 'Imported from …'" is not). Qt's own catalogue counts as
-// exact texts only: its patterns are the names of keys and sizes.
+// exact texts only: its patterns are the names of keys and sizes. It lists
+// many texts unchanged ("Help", "OK"), so a text counts through it only when
+// our catalogues do not translate that very source text to another.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,7 +91,9 @@ public:
     // where: the place the text was seen (empty: anywhere).
     bool accepts(const QString& shown, const QString& where = {}) const {
         const QString text = normalized(shown);
-        if (text.isEmpty() || translations_.contains(text)) return true;
+        if (text.isEmpty() || translations_.contains(text) ||
+            (qtTranslations_.contains(text) && !retranslated_.contains(text)))
+            return true;
         // A text and a part in brackets after it, each accepted: a column's
         // title and its unit, a window's caption and the session it shows.
         static const QRegularExpression bracketed("^(.+) (\\[(.+)\\])$");
@@ -116,9 +120,10 @@ public:
     // The pattern a translation with placeholders stands for; an invalid
     // expression when it stands for itself alone (see above).
     static QRegularExpression patternOf(const QString& translation) {
+        // printf's, a time span's (weeks %E to seconds %S, KyTimeSpan) and Qt's.
         static const QRegularExpression placeholder(
-            "%(\\d+\\$)?[-+ #0]*\\d*(\\.\\d+)?(hh|h|ll|l|z)?[sdiufeEgGxXcSM]|%L?\\d+");
-        static const QRegularExpression numeric("[diufeEgGxXSM]$");
+            "%(\\d+\\$)?[-+ #0]*\\d*(\\.\\d+)?(hh|h|ll|l|z)?[sdiufeEgGxXc]|%[EDHMS]|%L?\\d+");
+        static const QRegularExpression numeric("[diufeEgGxXDHMS]$");
         static const QRegularExpression word("\\p{L}{2,}");
         QString pattern;
         QString fixed;
@@ -167,35 +172,41 @@ private:
         }
     };
 
-    void qmRead(const QString& path, bool withPatterns) {
+    // ours: one of the program's catalogues (not Qt's).
+    void qmRead(const QString& path, bool ours) {
         const QString ts = tmp_.filePath(QFileInfo(path).fileName() + ".ts");
         if (testutil::commandRun(TROVIK_LCONVERT, {"-i", path, "-o", ts}, 60000).exitCode != 0) {
             errors << "lconvert failed on " + path;
             return;
         }
-        tsRead(ts, withPatterns);
+        tsRead(ts, ours);
         files << QFileInfo(path).fileName();
     }
 
-    void tsRead(const QString& path, bool withPatterns) {
+    void tsRead(const QString& path, bool ours) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return;
         QXmlStreamReader xml(&f);
+        QString source;  // the message's, which comes before its translation
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == u"source") source = normalized(xml.readElementText());
             if (xml.name() == u"translation" || xml.name() == u"numerusform") {
-                const QString t = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                if (!t.isEmpty()) translationAdd(normalized(t), withPatterns);
+                const QString t =
+                    normalized(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+                if (t.isEmpty()) continue;
+                translationAdd(t, ours);
+                if (ours && t != source) retranslated_.insert(source);
             }
         }
     }
 
-    void translationAdd(const QString& t, bool withPatterns) {
-        translations_.insert(t);
+    void translationAdd(const QString& t, bool ours) {
+        (ours ? translations_ : qtTranslations_).insert(t);
         // A file chooser's filter: "description|mask|..." shows each description alone.
         if (t.contains('|'))
-            for (const QString& part : t.split('|')) translationAdd(part, withPatterns);
-        if (!withPatterns) return;
+            for (const QString& part : t.split('|')) translationAdd(part, ours);
+        if (!ours) return;
         Pattern p{patternOf(t), {}, {}};
         if (!p.re.isValid()) return;
         const QStringList names = p.re.namedCaptureGroups();
@@ -205,7 +216,9 @@ private:
     }
 
     QTemporaryDir tmp_;
-    QSet<QString> translations_;
+    QSet<QString> translations_;    // our catalogues'
+    QSet<QString> qtTranslations_;  // Qt's catalogue's
+    QSet<QString> retranslated_;    // source texts ours translate to another text
     std::vector<Pattern> patterns_;
     std::vector<Pattern> allowed_;
 };

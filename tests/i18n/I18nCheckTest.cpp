@@ -54,8 +54,9 @@ void tourInOwnHome(const QString& childCase) {
 
 // The check can fail: against the catalogues and the allow list the program
 // ships, a text left in English is refused and its translation accepted,
-// also where a translation has placeholders or the allow list names a part
-// of a text that is a text of its own.
+// also where a translation has placeholders, the allow list names a part of
+// a text that is a text of its own, or Qt's catalogue lists the English text
+// unchanged.
 TEST(I18nCheck, TheCatalogueRefusesEnglishAndAcceptsItsTranslation) {
     const QString bin = QCoreApplication::applicationDirPath();
     i18ncheck::Catalogue catalogue;
@@ -85,6 +86,16 @@ TEST(I18nCheck, TheCatalogueRefusesEnglishAndAcceptsItsTranslation) {
         {"2026-12-06 08:53:51: Imported from 'VUN-01 #00003001'",
          "2026-12-06 08:53:51: Импортировано из 'VUN-01 #00003001'"},
         {"Logger-tour", "Регистратор-tour"},
+        // Qt's catalogue lists these unchanged, ours translates them.
+        {"Help", "Справка"},
+        {"Print", "Печать"},
+        {"Home", "Домашняя папка"},
+        {"OK", "ОК"},
+        // A text ours does not translate still counts through Qt's: the file chooser's.
+        {"Detail View", "Подробный вид"},
+        // A session's duration: the time span's fields are numbers.
+        {"2 hours, 5 minutes, 3 seconds", "2 ч 5 мин 3 с"},
+        {"1 days, 2 hours, 5 minutes, 3 seconds", "1 сут 2 ч 5 мин 3 с"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(catalogue.accepts(QString::fromUtf8(c.english))) << c.english;
