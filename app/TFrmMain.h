@@ -79,15 +79,17 @@ public:
     const std::vector<QToolButton*>& cmdButtonsGet() const { return cmdButtons_; }
     size_t mergedItemsCountGet() const { return mergedItems_.size(); }
 
-    // The tile layout of the workspace page, in viewsLayout.xml.
-    void viewsLayoutSave();
+    // The tile layout of the workspace page, in viewsLayout.xml; the save
+    // writes only over a file that was read, and says whether it wrote.
+    bool viewsLayoutSave();
     void viewsLayoutLoad();
-    // main.xml.
-    void settingsSave();
+    // main.xml; the save says whether it wrote.
+    bool settingsSave();
     void settingsLoad();
     // What the close writes (main.xml, viewsLayout.xml, the data browser's
-    // settings), the window staying open; a failure is logged.
-    void settingsCommit();
+    // settings), the window staying open: the names of the files written; a
+    // failure is logged.
+    KyStringArray settingsCommit();
 
     // ---- hints, local backup, updates
     void hintsEnabledSet(bool on);

@@ -4,7 +4,7 @@
 // to status 0 with every global gone, the files written and the port free.
 // A signal to end, or the desktop session's end, closes an open prompt as
 // Cancel and then the program in order, or stops a start-up where it stands;
-// the session's save writes the settings and the program goes on.
+// the session's save writes the settings, says which, and the program goes on.
 // No way of ending or saving writes over a stored browser setting the program
 // did not load.
 #include <fcntl.h>
@@ -519,6 +519,7 @@ TEST(EndToEndTest, TheSessionsSaveWritesTheSettingsAndTheProgramGoesOnUntilATerm
     coretest::EventRecorder unInits("appUnInit");
     QStringList before;  // the files there before the save
     QStringList after;   // and right after it
+    QStringList told;    // what the log says of the save
     bool shownAfter = false;
     int ticksAfter = -1;  // driver turns since the save
     const int status = programDrive([&] {
@@ -529,9 +530,12 @@ TEST(EndToEndTest, TheSessionsSaveWritesTheSettingsAndTheProgramGoesOnUntilATerm
                 return;
             for (const QString& f : files)
                 if (QFile::exists(f)) before << f;
+            KyLog::entriesClear();
             ASSERT_TRUE(apptest::sessionCommitDataSend());
             for (const QString& f : files)
                 if (QFile::exists(f)) after << f;
+            for (const KyLog::Entry& e : KyLog::entriesGet())
+                if (e.text.qt().contains("desktop session")) told << e.text.qt();
             ticksAfter = 0;
             return;
         }
@@ -543,6 +547,9 @@ TEST(EndToEndTest, TheSessionsSaveWritesTheSettingsAndTheProgramGoesOnUntilATerm
     EXPECT_EQ(status, 0);
     EXPECT_EQ(before, QStringList());
     EXPECT_EQ(after, files);
+    // One line once they were written, naming each.
+    EXPECT_EQ(told, QStringList{"The desktop session's save wrote main.xml, viewsLayout.xml, "
+                                "persistentView.xml, workspace.tvws, basic.xml"});
     EXPECT_TRUE(shownAfter) << "the save closed the program";
     EXPECT_EQ(unInits.countOf("appUnInit", 7), 1);
     EXPECT_EQ(DmMain, nullptr);
