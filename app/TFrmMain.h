@@ -83,7 +83,7 @@ public:
     // writes only over a file that was read, and says whether it wrote.
     bool viewsLayoutSave();
     void viewsLayoutLoad();
-    // main.xml; the save says whether it wrote.
+    // main.xml; the same for its save.
     bool settingsSave();
     void settingsLoad();
     // What the close writes (main.xml, viewsLayout.xml, the data browser's
@@ -201,6 +201,7 @@ private:
     KyIntfPtr<KyProgressMonitorTaskIntf> backupTask_;
     bool firstShow_ = true;
     bool viewsLayoutRead_ = false;  // viewsLayout.xml was read: saving may replace it
+    bool settingsRead_ = false;     // the same for main.xml
     bool reportMode_ = false;
     bool cmdBarShownBeforeReport_ = false;
     bool unInitPosted_ = false;

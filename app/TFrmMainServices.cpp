@@ -65,6 +65,11 @@ void TFrmMain::makerSiteOverride(std::optional<KyString> site) {
 // ---- main.xml -------------------------------------------------------------------
 
 bool TFrmMain::settingsSave() {
+    // A file that could not be read would be replaced by the window's defaults.
+    if (!settingsRead_) {
+        KyLog::info("%s is left as it was: it was not read", kMainSettingsFile);
+        return false;
+    }
     auto s = KyStreamXml::create(TDmCore::settingsFolderGet() + kMainSettingsFile,
                                  KyStreamIntf::ModeWrite);
     KyUtilities::formPosExtAndStateSave(this, *s, kFormKey);
@@ -84,11 +89,14 @@ void TFrmMain::settingsLoad() {
                                      KyStreamIntf::ModeRead);
         KyUtilities::formPosExtAndStateLoad(this, *s, kFormKey);
         KyStreamContextExistingScope common(*s, kCommonContext);
-        if (!common.exists()) return;
-        logView_->settingsLoad(*s);
-        hintsEnabledSet(s->boolRead(kShowHintsKey, true));
-        dbBakFolder_ = s->stringRead(kDbBakFolderKey, KyPath::stdDocsGet());
+        if (common.exists()) {
+            logView_->settingsLoad(*s);
+            hintsEnabledSet(s->boolRead(kShowHintsKey, true));
+            dbBakFolder_ = s->stringRead(kDbBakFolderKey, KyPath::stdDocsGet());
+        }
+        settingsRead_ = true;
     } catch (...) {
+        settingsRead_ = false;
         // A damaged file: the window starts with its defaults.
         KyLog::error(KyException::currentMessageGet());
     }
