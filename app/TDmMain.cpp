@@ -119,9 +119,15 @@ void TDmMain::mainFormClose() {
 }
 
 void TDmMain::settingsCommit() {
-    KyLog::info("The desktop session saves: the workspace and the settings are written");
-    if (FrmMain) FrmMain->settingsCommit();
-    if (DmCore) DmCore->settingsCommit();
+    // Said once written; each part has logged why it left a file as it was.
+    KyStringArray written;
+    if (FrmMain) written = FrmMain->settingsCommit();
+    if (DmCore)
+        for (const KyString& file : DmCore->settingsCommit()) written.push_back(file);
+    if (written.empty())
+        KyLog::info("The desktop session's save wrote nothing");
+    else
+        KyLog::info("The desktop session's save wrote %s", written.join(", "));
 }
 
 // ---- shut-down --------------------------------------------------------------

@@ -79,15 +79,17 @@ public:
     const std::vector<QToolButton*>& cmdButtonsGet() const { return cmdButtons_; }
     size_t mergedItemsCountGet() const { return mergedItems_.size(); }
 
-    // The tile layout of the workspace page, in viewsLayout.xml.
-    void viewsLayoutSave();
+    // The tile layout of the workspace page, in viewsLayout.xml; the save
+    // writes only over a file that was read, and says whether it wrote.
+    bool viewsLayoutSave();
     void viewsLayoutLoad();
-    // main.xml.
-    void settingsSave();
+    // main.xml; the same for its save.
+    bool settingsSave();
     void settingsLoad();
     // What the close writes (main.xml, viewsLayout.xml, the data browser's
-    // settings), the window staying open; a failure is logged.
-    void settingsCommit();
+    // settings), the window staying open: the names of the files written; a
+    // failure is logged.
+    KyStringArray settingsCommit();
 
     // ---- hints, local backup, updates
     void hintsEnabledSet(bool on);
@@ -199,6 +201,7 @@ private:
     KyIntfPtr<KyProgressMonitorTaskIntf> backupTask_;
     bool firstShow_ = true;
     bool viewsLayoutRead_ = false;  // viewsLayout.xml was read: saving may replace it
+    bool settingsRead_ = false;     // the same for main.xml
     bool reportMode_ = false;
     bool cmdBarShownBeforeReport_ = false;
     bool unInitPosted_ = false;

@@ -5,6 +5,7 @@
 #include "app/TFrmMain.h"
 #include "core/app/TDmCore.h"
 #include "core/workspace/KyWorkspace.h"
+#include "coregui/browser/KyBrowserSettings.h"
 #include "coregui/browser/TFmePersistentDataView.h"
 #include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
@@ -63,7 +64,12 @@ void TFrmMain::makerSiteOverride(std::optional<KyString> site) {
 
 // ---- main.xml -------------------------------------------------------------------
 
-void TFrmMain::settingsSave() {
+bool TFrmMain::settingsSave() {
+    // A file that could not be read would be replaced by the window's defaults.
+    if (!settingsRead_) {
+        KyLog::info("%s is left as it was: it was not read", kMainSettingsFile);
+        return false;
+    }
     auto s = KyStreamXml::create(TDmCore::settingsFolderGet() + kMainSettingsFile,
                                  KyStreamIntf::ModeWrite);
     KyUtilities::formPosExtAndStateSave(this, *s, kFormKey);
@@ -74,6 +80,7 @@ void TFrmMain::settingsSave() {
         s->valueWrite(kDbBakFolderKey, dbBakFolder_);
     }
     s->commit();
+    return true;
 }
 
 void TFrmMain::settingsLoad() {
@@ -82,41 +89,51 @@ void TFrmMain::settingsLoad() {
                                      KyStreamIntf::ModeRead);
         KyUtilities::formPosExtAndStateLoad(this, *s, kFormKey);
         KyStreamContextExistingScope common(*s, kCommonContext);
-        if (!common.exists()) return;
-        logView_->settingsLoad(*s);
-        hintsEnabledSet(s->boolRead(kShowHintsKey, true));
-        dbBakFolder_ = s->stringRead(kDbBakFolderKey, KyPath::stdDocsGet());
+        if (common.exists()) {
+            logView_->settingsLoad(*s);
+            hintsEnabledSet(s->boolRead(kShowHintsKey, true));
+            dbBakFolder_ = s->stringRead(kDbBakFolderKey, KyPath::stdDocsGet());
+        }
+        settingsRead_ = true;
     } catch (...) {
+        settingsRead_ = false;
         // A damaged file: the window starts with its defaults.
         KyLog::error(KyException::currentMessageGet());
     }
 }
 
-void TFrmMain::settingsCommit() {
-    const auto step = [](const char* what, const std::function<void()>& save) {
+KyStringArray TFrmMain::settingsCommit() {
+    KyStringArray written;
+    const auto step = [&written](const char* what, const char* file,
+                                 const std::function<bool()>& save) {
         try {
-            save();
+            if (save()) written.push_back(file);
         } catch (...) {
             KyLog::error("Saving for the desktop session: %s failed: %s", what,
                          KyException::currentMessageGet());
         }
     };
-    step("saving main.xml", [this] { settingsSave(); });
-    step("saving the views layout", [this] { viewsLayoutSave(); });
+    step("saving main.xml", kMainSettingsFile, [this] { return settingsSave(); });
+    step("saving the views layout", kViewsLayoutFile, [this] { return viewsLayoutSave(); });
     // Logs its own failure.
-    dataBrowser_->settingsSave();
+    if (dataBrowser_->settingsSave()) written.push_back(KyBrowserSettings::fileName);
+    return written;
 }
 
 // ---- viewsLayout.xml ------------------------------------------------------------
 
-void TFrmMain::viewsLayoutSave() {
+bool TFrmMain::viewsLayoutSave() {
     // A layout never read (no workspace loaded, or a damaged file) would replace
     // the user's file with whatever order the tiles happen to have.
-    if (!viewsLayoutRead_) return;
+    if (!viewsLayoutRead_) {
+        KyLog::info("%s is left as it was: it was not read", kViewsLayoutFile);
+        return false;
+    }
     auto s = KyStreamXml::create(TDmCore::settingsFolderGet() + kViewsLayoutFile,
                                  KyStreamIntf::ModeWrite);
     wsView_->modView_->settingsSave(s);
     s->commit();
+    return true;
 }
 
 void TFrmMain::viewsLayoutLoad() {

@@ -91,16 +91,19 @@ KyString folderEnsure(const KyString& base, const KyStringArray& names) {
 // One step of the shut-down, or of the desktop session's save: its failure
 // is logged and the next step still runs.
 enum class Steps { shutDown, sessionSave };
+// Whether the step ran to its end.
 template <class F>
-void stepRun(Steps steps, const char* what, F&& step) {
+bool stepRun(Steps steps, const char* what, F&& step) {
     try {
         step();
+        return true;
     } catch (...) {
         const KyString reason = KyException::currentMessageGet();
         if (steps == Steps::shutDown)
             KyLog::error("Shut-down: %s failed: %s", what, reason);
         else
             KyLog::error("Saving for the desktop session: %s failed: %s", what, reason);
+        return false;
     }
 }
 template <class F>
@@ -213,21 +216,34 @@ void TDmCore::uninit(bool saveWorkspace) {
     settings_->i18nUninit();
 }
 
-void TDmCore::settingsCommit() {
-    if (!db_->isInUse()) return;
-    workspaceSaveChecked(true, false);
-    stepRun(Steps::sessionSave, "saving the settings", [this] { settingsSave(); });
+KyStringArray TDmCore::settingsCommit() {
+    KyStringArray written;
+    // No workspace was loaded without a database, or uninit has written both already.
+    if (!db_->isInUse()) {
+        KyLog::info(
+            "The workspace file and basic.xml are not written for the desktop session's save: "
+            "the database is not in use");
+        return written;
+    }
+    if (workspaceSaveChecked(true, false))
+        written.push_back(KyPath::createFromPath(defaultWsPathGet()).fileNameGet());
+    if (stepRun(Steps::sessionSave, "saving the settings", [this] { settingsSave(); }))
+        written.push_back(KyPath::createFromPath(basicSettingsPathGet()).fileNameGet());
+    return written;
 }
 
-void TDmCore::workspaceSaveChecked(bool saveWorkspace, bool shutDown) {
+bool TDmCore::workspaceSaveChecked(bool saveWorkspace, bool shutDown) {
     // A workspace file that could not be read would be overwritten by an empty workspace.
-    if (workspaceLoadFailed_)
+    if (workspaceLoadFailed_) {
         KyLog::warning("The workspace file is left as it was: it could not be loaded");
-    else if (!saveWorkspace)
+        return false;
+    }
+    if (!saveWorkspace) {
         KyLog::info("The workspace file is left as it was: it was not read");
-    else
-        stepRun(shutDown ? Steps::shutDown : Steps::sessionSave, "saving the workspace",
-                [this] { workspaceSave({}); });
+        return false;
+    }
+    return stepRun(shutDown ? Steps::shutDown : Steps::sessionSave, "saving the workspace",
+                   [this] { workspaceSave({}); });
 }
 
 unsigned long TDmCore::flagsGet() const {

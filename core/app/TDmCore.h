@@ -80,9 +80,10 @@ public:
     void uninit(bool saveWorkspace = true);
     // What uninit writes, the program going on (the desktop session saves):
     // the workspace file, unless its load failed, and basic.xml; each
-    // written whole or not at all. Only while the database is in use; a
-    // failure is logged and the other file is still written.
-    void settingsCommit();
+    // written whole or not at all. Only while the database is in use (else
+    // logged). A failure is logged and the other file is still written.
+    // The names of the files written.
+    KyStringArray settingsCommit();
 
     // basic.xml in the settings folder: DataPath, Language, AutoCreateBranches.
     void settingsLoad();
@@ -352,8 +353,8 @@ private:
     std::unique_ptr<TDmCoreBranches> branches_;
     // Saves the workspace file unless that would put less over the user's:
     // not read (saveWorkspace false) or its load failed. A failure is logged
-    // as one of the shut-down's steps or of the session's save.
-    void workspaceSaveChecked(bool saveWorkspace, bool shutDown);
+    // as one of the shut-down's steps or of the session's save. Whether it wrote.
+    bool workspaceSaveChecked(bool saveWorkspace, bool shutDown);
 
     // The last workspaceLoad threw: uninit leaves the workspace file alone.
     bool workspaceLoadFailed_ = false;

@@ -108,10 +108,12 @@ void KyBrowserFilterPanel::filtersToModel() {
 void KyBrowserFilterPanel::typeFollow(const KyString& dtable) {
     if (dtable == filterDtable_) return;
     KyString dataText, tagText;
+    bool read = false;
     try {
         auto s = KyStreamXml::create(KyBrowserSettings::pathGet(), KyStreamIntf::ModeRead);
         dataText = s->valueRead(dtable + "dataFilter", KyString()).asString();
         tagText = s->valueRead("dataTagFilter", KyString()).asString();
+        read = true;
     } catch (...) {
         KyUtilities::errorShow(KyException::currentMessageGet());
     }
@@ -139,6 +141,8 @@ void KyBrowserFilterPanel::typeFollow(const KyString& dtable) {
     };
     load(dataFilterPane_, dataText, dataFilterStoredKept_);
     load(tagFilterPane_, tagText, tagFilterStoredKept_);
+    // Empty panes for a file that could not be read: what it holds was not loaded.
+    if (!read) dataFilterStoredKept_ = tagFilterStoredKept_ = true;
     filtersToModel();
     if (!errors.isEmpty()) KyUtilities::errorShow(errors.join("\n"));
 }

@@ -33,7 +33,7 @@ public:
     // The panes take the stored texts of another data type, and the model both filters.
     void typeFollow(const KyString& dtable);
     KyString filterDtableGet() const { return filterDtable_; }
-    // The panes' texts into the settings; one that failed to load stays as it was stored.
+    // The panes' texts into the settings; one not loaded stays as it was stored.
     void dataFiltersSave(KyStreamIntf& s) const;
     void textsTranslate();
 
@@ -53,7 +53,8 @@ private:
     KyString filterDtable_;
     // While the panes take a data type's texts their change notices are not the user's.
     bool filtersLoading_ = false;
-    // A stored text that failed to load stays in the file until the user applies that pane.
-    bool dataFilterStoredKept_ = false;
-    bool tagFilterStoredKept_ = false;
+    // A stored text not loaded (none yet, a file that could not be read, a text that did not
+    // parse) stays in the file until the user applies that pane.
+    bool dataFilterStoredKept_ = true;
+    bool tagFilterStoredKept_ = true;
 };

@@ -13,13 +13,15 @@ KyString pathGet() {
     return QDir(TDmCore::settingsFolderGet().qt()).filePath(fileName);
 }
 
-void update(const std::function<void(KyStreamIntf&)>& write, const char* failure) {
+bool update(const std::function<void(KyStreamIntf&)>& write, const char* failure) {
     try {
         auto s = KyStreamXml::create(pathGet(), KyStreamIntf::ModeUpdate);
         write(*s);
         s->commit();
+        return true;
     } catch (...) {
         KyLog::write(KyLog::Error, failure, {KyException::currentMessageGet()});
+        return false;
     }
 }
 

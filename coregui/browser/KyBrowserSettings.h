@@ -14,8 +14,8 @@ namespace KyBrowserSettings {
 constexpr const char* fileName = "persistentView.xml";
 
 KyString pathGet();
-// Writes into the file; a failure is logged as failure says it (an English
-// format, translated when shown, with "%s" for the reason).
-void update(const std::function<void(KyStreamIntf&)>& write, const char* failure);
+// Writes into the file; false when it failed, which is logged as failure says it (an
+// English format, translated when shown, with "%s" for the reason).
+bool update(const std::function<void(KyStreamIntf&)>& write, const char* failure);
 
 }  // namespace KyBrowserSettings

@@ -257,8 +257,8 @@ void TFmePersistentDataView::menuCreate() {
 
 // ---- settings --------------------------------------------------------------------------
 
-void TFmePersistentDataView::settingsSave() const {
-    KyBrowserSettings::update(
+bool TFmePersistentDataView::settingsSave() const {
+    return KyBrowserSettings::update(
         [this](KyStreamIntf& s) {
             chartPane_->chartSettingsSave(s);
             const unsigned layout = dataViewLayoutGet();

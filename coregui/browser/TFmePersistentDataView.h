@@ -74,7 +74,8 @@ public:
 
     // ---- settings ----
     void settingsLoad();
-    void settingsSave() const;
+    // False when the file could not be written (logged).
+    bool settingsSave() const;
 
     // ---- selection ----
     void refresh();

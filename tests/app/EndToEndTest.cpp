@@ -4,7 +4,9 @@
 // to status 0 with every global gone, the files written and the port free.
 // A signal to end, or the desktop session's end, closes an open prompt as
 // Cancel and then the program in order, or stops a start-up where it stands;
-// the session's save writes the settings and the program goes on.
+// the session's save writes the settings, says which, and the program goes on.
+// No way of ending or saving writes over a stored browser setting the program
+// did not load.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,9 +18,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/TDmMain.h"
@@ -30,6 +34,10 @@
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "core/workspace/TDmNodeData.h"
 #include "coregui/browser/KyBrowserSettings.h"
+#include "coregui/browser/TFmeDataChartingConfigItem.h"
+#include "coregui/browser/TFmeDbFilterBuilder.h"
+#include "coregui/browser/TFmeDbTagFilterBuilder.h"
+#include "coregui/browser/TFmePersistentDataView.h"
 #include "coregui/shell/TDmCoreGui.h"
 #include "coregui/views/TFmeWorkspaceModulesView.h"
 #include "coregui/views/TFmeWorkspaceView.h"
@@ -137,6 +145,61 @@ TDmNodeData* onlyModule() {
     const auto& r = DmCore->nodeDataRegistryGet();
     return r.size() == 1 ? r.begin()->second : nullptr;
 }
+
+// Every value of the stream's current context and the contexts below it, as text by its path.
+void storedValuesAdd(KyStreamIntf& s, const QString& path, std::map<QString, QString>& out) {
+    for (const KyString& key : s.valueKeysGet())
+        out[path + key.qt()] = s.valueRead(key).asString().qt();
+    for (const KyString& name : s.contextNamesGet()) {
+        KyStreamContextExistingScope context(s, name);
+        storedValuesAdd(s, path + name.qt() + "/", out);
+    }
+}
+
+std::map<QString, QString> storedValuesGet(const KyString& file) {
+    std::map<QString, QString> out;
+    storedValuesAdd(*KyStreamXml::create(file, KyStreamIntf::ModeRead), {}, out);
+    return out;
+}
+
+// The values of before that after lost or holds otherwise.
+QStringList storedValuesChanged(const std::map<QString, QString>& before,
+                                const std::map<QString, QString>& after) {
+    QStringList changed;
+    for (const auto& [key, value] : before) {
+        const auto it = after.find(key);
+        if (it == after.end() || it->second != value)
+            changed << key + ": '" + value + "' became '" +
+                           (it == after.end() ? QString("<absent>") : it->second) + "'";
+    }
+    return changed;
+}
+
+// The program's home on a copy of the small readings database while it lives; basic.xml as
+// it was after.
+class ReadingsHome {
+public:
+    ReadingsHome() : basic_(TDmCore::basicSettingsPathGet().qt()) {
+        hadBasic_ = QFile::exists(basic_);
+        basicBytes_ = coretest::fileBytes(basic_);
+        const QString db = dir_.filePath("trovik.dat");
+        copied = QFile::copy(TROVIK_READINGS_DB, db) &&
+                 QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        coretest::basicXmlWrite({{"DataPath", KyString(db)}});
+    }
+    ~ReadingsHome() {
+        QFile::remove(basic_);
+        QFile f(basic_);
+        if (hadBasic_ && f.open(QIODevice::WriteOnly)) f.write(basicBytes_);
+    }
+    bool copied = false;
+
+private:
+    QTemporaryDir dir_;
+    QString basic_;
+    bool hadBasic_ = false;
+    QByteArray basicBytes_;
+};
 
 }  // namespace
 
@@ -456,6 +519,7 @@ TEST(EndToEndTest, TheSessionsSaveWritesTheSettingsAndTheProgramGoesOnUntilATerm
     coretest::EventRecorder unInits("appUnInit");
     QStringList before;  // the files there before the save
     QStringList after;   // and right after it
+    QStringList told;    // what the log says of the save
     bool shownAfter = false;
     int ticksAfter = -1;  // driver turns since the save
     const int status = programDrive([&] {
@@ -466,9 +530,12 @@ TEST(EndToEndTest, TheSessionsSaveWritesTheSettingsAndTheProgramGoesOnUntilATerm
                 return;
             for (const QString& f : files)
                 if (QFile::exists(f)) before << f;
+            KyLog::entriesClear();
             ASSERT_TRUE(apptest::sessionCommitDataSend());
             for (const QString& f : files)
                 if (QFile::exists(f)) after << f;
+            for (const KyLog::Entry& e : KyLog::entriesGet())
+                if (e.text.qt().contains("desktop session")) told << e.text.qt();
             ticksAfter = 0;
             return;
         }
@@ -480,6 +547,9 @@ TEST(EndToEndTest, TheSessionsSaveWritesTheSettingsAndTheProgramGoesOnUntilATerm
     EXPECT_EQ(status, 0);
     EXPECT_EQ(before, QStringList());
     EXPECT_EQ(after, files);
+    // One line once they were written, naming each.
+    EXPECT_EQ(told, QStringList{"The desktop session's save wrote main.xml, viewsLayout.xml, "
+                                "persistentView.xml, workspace.tvws, basic.xml"});
     EXPECT_TRUE(shownAfter) << "the save closed the program";
     EXPECT_EQ(unInits.countOf("appUnInit", 7), 1);
     EXPECT_EQ(DmMain, nullptr);
@@ -520,4 +590,100 @@ TEST(EndToEndTest, ASignalWhileTheSplashIsUpStopsTheStartUpAndLeavesTheWorkspace
     EXPECT_FALSE(QFile::exists(folder + "main.xml"));
     EXPECT_EQ(FrmSplash, nullptr);
     EXPECT_EQ(DmCore, nullptr);
+}
+
+TEST(EndToEndTest, NoWayOfEndingOrSavingWritesOverTheBrowsersStoredSettings) {
+    struct Way {
+        const char* name;
+        std::function<void()> send;
+        bool goesOn;  // the program keeps running: the values are read, then File > Exit
+    };
+    const Way ways[] = {
+        {"File > Exit", [] { FrmMain->actFileExit_->trigger(); }, false},
+        {"SIGTERM", [] { ::raise(SIGTERM); }, false},
+        {"SIGINT", [] { ::raise(SIGINT); }, false},
+        {"SIGHUP", [] { ::raise(SIGHUP); }, false},
+        {"the session's save", [] { EXPECT_TRUE(apptest::sessionCommitDataSend()); }, true},
+    };
+    const KyString tagText = "([t1].[tag_id] = 1 AND ([t1].[tag_value] LIKE 'RM%'))";
+    const KyString dataText = "[d].[e] > 5000.0";
+    const KyString file = KyBrowserSettings::pathGet();
+    // Filters of two types and the series of one, in a layout that is not the default.
+    const auto storedWrite = [&] {
+        QFile::remove(file.qt());
+        auto s = KyStreamXml::create(file, KyStreamIntf::ModeWrite);
+        s->valueWrite("layout", uint32_t(TFmePersistentDataView::layoutChart));
+        s->valueWrite("chartWidth", 420.0);
+        s->valueWrite("dataTagFilter", tagText);
+        s->valueWrite("illuminancedataFilter", dataText);
+        s->valueWrite("luminancedataFilter", KyString("[d].[l] < 100.0"));
+        const struct {
+            const char* id;
+            bool visible;
+            uint32_t width;
+            uint32_t color;
+        } series[] = {{"e", false, 3, 0xFF123456}, {"kp", true, 5, 0xFF00AA00}};
+        KyStreamContextExistingOrNewScope type(*s, "illuminance_charting");
+        for (const auto& one : series) {
+            KyStreamContextExistingOrNewScope scope(*s, one.id);
+            s->valueWrite("visible", one.visible);
+            s->valueWrite("width", one.width);
+            s->valueWrite("color", one.color);
+        }
+        s->commit();
+    };
+    ReadingsHome home;
+    ASSERT_TRUE(home.copied) << TROVIK_READINGS_DB;
+    using P = TrovikEvents::PersistentDataBrowser;
+    using W = TrovikEvents::Workspace;
+    for (const bool opened : {false, true}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(QString("%1, the data page %2")
+                             .arg(way.name, opened ? "opened" : "not opened")
+                             .toStdString());
+            storedWrite();
+            const std::map<QString, QString> stored = storedValuesGet(file);
+            coretest::EventRecorder loaded(W::category);
+            bool asked = false;
+            bool sent = false;
+            bool seen = false;  // the opened page took the stored values
+            std::map<QString, QString> afterSave;
+            const int status = programDrive([&] {
+                if (sent || !FrmMain || !FrmMain->isVisible() ||
+                    loaded.countOf(W::category, W::workspaceLoaded) == 0)
+                    return;
+                TFmePersistentDataView* page = FrmMain->dataBrowser_;
+                if (opened && !asked) {
+                    asked = true;
+                    KyEventDispatcher::eventPost(
+                        P::category, P::persistentDataBrowserDataView,
+                        P::dataViewPayload(-1, "RM-05-K;00012", "illuminance"));
+                    return;
+                }
+                if (opened) {
+                    const TFmeDataChartingConfigItem* e = page->seriesConfigFindById("e");
+                    if (!e) return;
+                    seen = page->tagFilterPane_->criteriaStringGet() == tagText &&
+                           page->dataFilterPane_->criteriaStringGet() == dataText &&
+                           !e->visibleGet() && e->widthGet() == 3;
+                }
+                sent = true;
+                way.send();
+                if (!way.goesOn) return;
+                afterSave = storedValuesGet(file);
+                FrmMain->actFileExit_->trigger();
+            });
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(sent);
+            if (opened) {
+                EXPECT_TRUE(seen) << "the page did not show the stored filters and series";
+            }
+            if (way.goesOn) {
+                EXPECT_EQ(storedValuesChanged(stored, afterSave), QStringList()) << "the save";
+            }
+            EXPECT_EQ(storedValuesChanged(stored, storedValuesGet(file)), QStringList());
+            EXPECT_EQ(DmMain, nullptr);
+        }
+    }
+    QFile::remove(file.qt());
 }

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/TFrmMain.h"
 #include "core/events/TrovikEvents.h"
@@ -26,6 +27,7 @@
 #include "db/TFDConnection.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyI18nManager.h"
+#include "kycore/KyLog.h"
 #include "kycore/KyPath.h"
 #include "kycore/KyStreamXml.h"
 #include "kycore_gui/KyAction.h"
@@ -317,6 +319,27 @@ TEST_F(MainFormServicesTest, WhatMainXmlHoldsIsWhatTheWindowStartsWith) {
     ASSERT_TRUE(common.exists());
     EXPECT_FALSE(s->boolRead("showHints", true));
     EXPECT_EQ(s->stringRead("DbBakFolder"), KyPath::stdDocsGet());
+}
+
+TEST_F(MainFormServicesTest, AMainXmlThatCouldNotBeReadIsLeftAsItWasByTheSessionsSaveAndTheClose) {
+    const QByteArray damaged = "<kystream";
+    {
+        QFile f(mainXmlPath().qt());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    formMake();
+    EXPECT_TRUE(form->hintMgr_->enabledGet()) << "the defaults";
+    const KyStringArray written = form->settingsCommit();
+    EXPECT_EQ(std::count(written.begin(), written.end(), KyString("main.xml")), 0);
+    KyLog::entriesClear();
+    form->close();
+    drain();
+    EXPECT_EQ(coretest::fileBytes(mainXmlPath().qt()), damaged);
+    bool told = false;
+    for (const KyLog::Entry& e : KyLog::entriesGet())
+        told = told || e.text == "main.xml is left as it was: it was not read";
+    EXPECT_TRUE(told);
 }
 
 TEST_F(MainFormServicesTest, TheTileLayoutIsWrittenAtShutDownAndReadWhenAWorkspaceHasLoaded) {

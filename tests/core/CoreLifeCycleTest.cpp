@@ -5,6 +5,7 @@
 #include "core/workspace/KyWorkspace.h"
 #include "db/TFDConnection.h"
 #include "kycore/KyI18nManager.h"
+#include "kycore/KyLog.h"
 #include "kycore/KyPath.h"
 #include "tests/core/CoreTestUtil.h"
 
@@ -193,6 +194,58 @@ TEST_F(CoreTest, UninitSavesTheWorkspaceUnlessToldItsFileWasNeverRead) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll() == "the user's workspace", !save);
+    }
+}
+
+TEST_F(CoreTest, TheSessionsSaveNamesTheFilesItWroteAndSaysWhyItLeftTheOthers) {
+    struct Case {
+        const char* name;
+        bool dbInit;
+        bool workspaceDamaged;
+        KyStringArray written;
+        const char* told;  // why the others were left
+    };
+    const Case cases[] = {
+        {"no database",
+         false,
+         false,
+         {},
+         "The workspace file and basic.xml are not written for the desktop session's save: the "
+         "database is not in use"},
+        {"a workspace that did not load",
+         true,
+         true,
+         {"basic.xml"},
+         "The workspace file is left as it was: it could not be loaded"},
+        {"all loaded", true, false, {"workspace.tvws", "basic.xml"}, nullptr},
+    };
+    const QString workspace = TDmCore::defaultWsPathGet().qt();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(workspace);
+        QFile::remove(TDmCore::basicSettingsPathGet().qt());
+        if (c.workspaceDamaged) {
+            QFile f(workspace);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("<kystream");
+        }
+        TDmCore core;
+        core.settingsLoad();
+        if (c.dbInit) core.dbInit({});
+        if (c.workspaceDamaged) {
+            EXPECT_THROW(core.workspaceLoad({}), KyException);
+        }
+        KyLog::entriesClear();
+        EXPECT_EQ(core.settingsCommit(), c.written);
+        QStringList told;
+        for (const KyLog::Entry& e : KyLog::entriesGet()) told << e.text.qt();
+        EXPECT_EQ(told, c.told ? QStringList{c.told} : QStringList());
+        EXPECT_EQ(QFileInfo::exists(TDmCore::basicSettingsPathGet().qt()), c.dbInit);
+        if (c.workspaceDamaged) {
+            EXPECT_EQ(fileBytes(workspace), "<kystream");
+        } else {
+            EXPECT_EQ(QFileInfo::exists(workspace), c.dbInit);
+        }
     }
 }
 
