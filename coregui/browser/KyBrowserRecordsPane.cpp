@@ -212,12 +212,11 @@ void KyBrowserRecordsPane::dataViewsUpdate() {
 
 void KyBrowserRecordsPane::chartWidthSet(int chartWidth) {
     chartWidthWanted_ = chartWidth;
-    chartLaidOut_ = false;
     chartWidthApply();
 }
 
 int KyBrowserRecordsPane::chartWidthGet() const {
-    return chartLaidOut_ ? layChart_->width() : 0;
+    return chartWidthWanted_;
 }
 
 // Before the page is laid out, the splitter's sizes are those of a widget never shown: the
@@ -237,7 +236,6 @@ void KyBrowserRecordsPane::chartWidthApply() {
     if (gridFitted_) width = std::max(width, total - std::max(gridWidthNeededGet(), kGridRoom));
     const QList<int> sizes{total - width, width};
     if (splitV_->sizes() != sizes) splitV_->setSizes(sizes);
-    chartLaidOut_ = true;
 }
 
 int KyBrowserRecordsPane::gridWidthNeededGet() const {
