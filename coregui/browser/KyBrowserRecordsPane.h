@@ -111,7 +111,7 @@ public:
     TFmeTagsView* tagsSession_ = nullptr;
     TFmeTagsView* tagsData_ = nullptr;
     KyGroupedGrid* gridData_ = nullptr;
-    KyYieldingScrollArea* layGridTop_ = nullptr;  // the tag sections and the record buttons
+    KyYieldingScrollArea* layGridTop_ = nullptr;  // the tag sections
     QWidget* layGrigHdr_ = nullptr;
     QToolButton* btnDataTagsEdit_ = nullptr;
     QToolButton* btnDataDelete_ = nullptr;
@@ -125,6 +125,8 @@ private:
     void boxCreate();
     void gridCreate();
     QWidget* gridTopCreate();
+    // The tag sections' least height: down to the first line of tags of the first open one.
+    int gridTopHeightLeastGet(int spacing) const;
     QWidget* gridHeaderCreate(QWidget* parent);
     void gridHeaderHeightFit();
     void emptyColumnsCollect();

@@ -1,12 +1,14 @@
 // The main window at its own size (926 x 470) over the small readings database, under the
 // program's style sheets and catalogues, in English and in Russian: no page or panel changes
 // the window's size, the data page keeps three record rows in sight with both tag sections
-// open, and every command of the command bar can be reached from the bar; with pictures.
+// open (scrolled to them) and shows an open section's tags and the record buttons whole, and
+// every command of the command bar can be reached from the bar; with pictures.
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -15,6 +17,7 @@
 #include "app/TFrmMain.h"
 #include "core/events/TrovikEvents.h"
 #include "coregui/browser/TFmePersistentDataView.h"
+#include "coregui/sessions/KyTagViewElement.h"
 #include "coregui/sessions/TFmeTagsView.h"
 #include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyEventDispatcher.h"
@@ -61,16 +64,24 @@ protected:
         drain();
     }
     TFmePersistentDataView* page() { return form->dataBrowser_; }
+    // The data page's scroll area, for where its parts cannot yield enough.
+    QScrollArea* pageScroll() { return page()->findChild<QScrollArea*>("layContentsScroll_"); }
+    // Scrolls the page until the widget's bottom shows (a grid's current row shows already).
+    void pageScrollTo(QWidget* w) {
+        pageScroll()->ensureVisible(0, w->mapTo(pageScroll()->widget(), QPoint(0, w->height())).y(),
+                                    0, 0);
+        drain();
+    }
     // The data page with the session, appliance and data type chosen, a record selected and
-    // both tag sections open.
-    void dataShow() {
+    // the tag sections open as asked (both unless told).
+    void dataShow(bool sessionOpen = true, bool recordOpen = true) {
         KyEventDispatcher::eventPost(P::category, P::persistentDataBrowserDataView,
                                      P::dataViewPayload(kSession, kAppliance, "illuminance"));
         drain();
         ASSERT_EQ(form->tabs_->currentWidget(), form->tabData_);
         ASSERT_TRUE(page()->dataShownGet());
-        page()->tagsSession_->expander_->expandedSet(true);
-        page()->tagsData_->expander_->expandedSet(true);
+        page()->tagsSession_->expander_->expandedSet(sessionOpen);
+        page()->tagsData_->expander_->expandedSet(recordOpen);
         KyGroupedGrid* grid = page()->gridData_;
         const QModelIndex group = grid->modelGet()->index(0, 0);
         grid->setCurrentIndex(grid->modelGet()->index(0, 1, group));
@@ -102,6 +113,24 @@ int recordRowsSeen(KyGroupedGrid* grid, QWidget* window, const QImage& shot) {
     return seen;
 }
 
+// Whether the widget shows whole: neither a scroll area's viewport nor the window cuts it.
+bool shownWhole(const QWidget* w) {
+    if (!w->isVisible()) return false;
+    for (const QWidget* a = w->parentWidget(); a; a = a->parentWidget()) {
+        if (!a->rect().contains(QRect(w->mapTo(a, QPoint()), w->size()))) return false;
+        if (a->isWindow()) break;
+    }
+    return true;
+}
+
+// The tags on the first line of a section.
+std::vector<QWidget*> firstLineOf(const TFmeTagsView* section) {
+    std::vector<QWidget*> line;
+    for (QWidget* tag : section->elementsGet())
+        if (tag->y() == section->elementsGet().front()->y()) line.push_back(tag);
+    return line;
+}
+
 TEST_F(MainWindowLayoutTest, ThreeRecordRowsShowWithBothTagSectionsOpen) {
     for (const char* language : {"", "ru_RU"}) {
         SCOPED_TRACE(*language ? language : "en");
@@ -109,9 +138,50 @@ TEST_F(MainWindowLayoutTest, ThreeRecordRowsShowWithBothTagSectionsOpen) {
         dataShow();
         EXPECT_EQ(form->size(), kOwnSize);
         EXPECT_TRUE(page()->gbxDataSelector_->isExpanded());
+        // Below the tag sections, where the page scrolls to.
+        pageScrollTo(page()->gridData_);
         const QImage shot = testutil::screenshotSave(
             form, "app", QString("window_records_%1").arg(*language ? language : "en"));
         EXPECT_GE(recordRowsSeen(page()->gridData_, form, shot), 3);
+        pageScroll()->verticalScrollBar()->setValue(0);
+    }
+}
+
+// With "Select data" open, an open tag section shows a whole line of its tags and the record
+// buttons show whole (they were a strip 20 px high, all cut in half); the page scrolls to the
+// grid's rows below them. Each section open alone and both, in English and in Russian.
+TEST_F(MainWindowLayoutTest, AnOpenTagSectionShowsAWholeLineOfTagsAndTheRecordButtons) {
+    const struct {
+        bool session, record;
+        const char* name;
+    } cases[] = {{true, false, "session"}, {false, true, "record"}, {true, true, "both"}};
+    for (const char* language : {"", "ru_RU"}) {
+        languageSet(language);
+        for (const auto& c : cases) {
+            const QString name =
+                QString("window_tag_section_%1_%2").arg(c.name, *language ? language : "en");
+            SCOPED_TRACE(name.toStdString());
+            dataShow(c.session, c.record);
+            ASSERT_TRUE(page()->gbxDataSelector_->isExpanded());
+            const QImage shot = testutil::screenshotSave(form, "app", name);
+            EXPECT_EQ(form->size(), kOwnSize);
+            const std::vector<QWidget*> line =
+                firstLineOf(c.session ? page()->tagsSession_ : page()->tagsData_);
+            ASSERT_FALSE(line.empty());
+            std::vector<QWidget*> whole(line);
+            whole.push_back(page()->btnDataTagsEdit_);
+            whole.push_back(page()->btnDataDelete_);
+            for (QWidget* w : whole) {
+                SCOPED_TRACE(w->objectName().toStdString());
+                EXPECT_TRUE(shownWhole(w));
+                const QRect r(w->mapTo(form, QPoint()), w->size());
+                EXPECT_GT(testutil::inkOf(shot.copy(r)), 20) << "in the picture";
+            }
+            pageScrollTo(page()->gridData_);
+            const QImage rows = testutil::screenshotSave(form, "app", name + "_grid");
+            EXPECT_GE(recordRowsSeen(page()->gridData_, form, rows), 3);
+            pageScroll()->verticalScrollBar()->setValue(0);
+        }
     }
 }
 
