@@ -99,6 +99,7 @@ void KyBrowserRecordsPane::boxCreate() {
     dataLay->setSpacing(2);
     gridCreate();
     dataLay->addWidget(gridTopCreate());
+    dataLay->addWidget(gridHeaderCreate(layData_));
     dataLay->addWidget(gridData_, 1);
     splitV_->addWidget(layData_);
     splitV_->setStretchFactor(0, 1);
@@ -126,8 +127,9 @@ void KyBrowserRecordsPane::gridCreate() {
             [this](int column, int, int width) { gridData_ColumnSize(column, width); });
 }
 
-// The tag sections and the record buttons above the grid take the room they need as long as
-// the grid keeps room for its least record rows; with less room they scroll.
+// The tag sections above the grid take the room they need as long as the grid keeps room for
+// its least record rows; with less room they scroll, never hiding the first open section's
+// first line of tags (the page scrolls instead). The record buttons under them show whole.
 QWidget* KyBrowserRecordsPane::gridTopCreate() {
     layGridTop_ = new KyYieldingScrollArea(layData_);
     layGridTop_->setObjectName("layGridTop_");
@@ -142,10 +144,20 @@ QWidget* KyBrowserRecordsPane::gridTopCreate() {
     tagsData_->setObjectName("tagsData_");
     lay->addWidget(tagsSession_);
     lay->addWidget(tagsData_);
-    lay->addWidget(gridHeaderCreate(top));
     layGridTop_->contentsSet(top);
+    layGridTop_->heightLeastSet([this, lay] { return gridTopHeightLeastGet(lay->spacing()); });
     gridData_->recordRowsShownMinSet(kRecordRowsShown);
     return layGridTop_;
+}
+
+int KyBrowserRecordsPane::gridTopHeightLeastGet(int spacing) const {
+    int above = 0;
+    for (const TFmeTagsView* v : {tagsSession_, tagsData_}) {
+        if (v->expander_->isExpanded()) return above + v->heightFirstLineGet();
+        above += v->expander_->headerHeightGet() + spacing;
+    }
+    // None open: the first header whole.
+    return tagsSession_->expander_->headerHeightGet();
 }
 
 QWidget* KyBrowserRecordsPane::gridHeaderCreate(QWidget* parent) {
@@ -212,12 +224,11 @@ void KyBrowserRecordsPane::dataViewsUpdate() {
 
 void KyBrowserRecordsPane::chartWidthSet(int chartWidth) {
     chartWidthWanted_ = chartWidth;
-    chartLaidOut_ = false;
     chartWidthApply();
 }
 
 int KyBrowserRecordsPane::chartWidthGet() const {
-    return chartLaidOut_ ? layChart_->width() : 0;
+    return chartWidthWanted_;
 }
 
 // Before the page is laid out, the splitter's sizes are those of a widget never shown: the
@@ -237,7 +248,6 @@ void KyBrowserRecordsPane::chartWidthApply() {
     if (gridFitted_) width = std::max(width, total - std::max(gridWidthNeededGet(), kGridRoom));
     const QList<int> sizes{total - width, width};
     if (splitV_->sizes() != sizes) splitV_->setSizes(sizes);
-    chartLaidOut_ = true;
 }
 
 int KyBrowserRecordsPane::gridWidthNeededGet() const {

@@ -59,7 +59,8 @@ public:
     // with their real geometry, and as the box changes: never narrower than its two time
     // labels need, and wider where the grid's columns leave room empty.
     void chartWidthSet(int chartWidth);
-    // The chart's width beside the grid; 0 until they first showed together.
+    // The chart's width asked for (stored, or dragged by the user), not the room it took;
+    // 0 for half the box.
     int chartWidthGet() const;
 
     // ---- the grid ----
@@ -110,7 +111,7 @@ public:
     TFmeTagsView* tagsSession_ = nullptr;
     TFmeTagsView* tagsData_ = nullptr;
     KyGroupedGrid* gridData_ = nullptr;
-    KyYieldingScrollArea* layGridTop_ = nullptr;  // the tag sections and the record buttons
+    KyYieldingScrollArea* layGridTop_ = nullptr;  // the tag sections
     QWidget* layGrigHdr_ = nullptr;
     QToolButton* btnDataTagsEdit_ = nullptr;
     QToolButton* btnDataDelete_ = nullptr;
@@ -124,6 +125,8 @@ private:
     void boxCreate();
     void gridCreate();
     QWidget* gridTopCreate();
+    // The tag sections' least height: down to the first line of tags of the first open one.
+    int gridTopHeightLeastGet(int spacing) const;
     QWidget* gridHeaderCreate(QWidget* parent);
     void gridHeaderHeightFit();
     void emptyColumnsCollect();
@@ -145,12 +148,10 @@ private:
     bool columnSizing_ = false;
     bool dataShown_ = false;
     const KyBrowserChart* chart_ = nullptr;
-    // The chart's width asked for (stored, or dragged by the user; 0: half the box); whether
-    // the splitter had its real geometry and whether the chart was laid out beside the grid
-    // since.
+    // The chart's width asked for (stored, or dragged by the user; 0: half the box) and
+    // whether the splitter had its real geometry.
     int chartWidthWanted_ = 0;
     bool splitSized_ = false;
-    bool chartLaidOut_ = false;
     bool gridFitted_ = false;  // the columns fitted since the last fill
     unsigned viewLayout_ = layoutGridAndChart;
     KyString exportFolder_;

@@ -263,7 +263,7 @@ bool TFmePersistentDataView::settingsSave() const {
             chartPane_->chartSettingsSave(s);
             const unsigned layout = dataViewLayoutGet();
             s.valueWrite("layout", uint32_t(layout));
-            // A chart never laid out beside the grid has no width of its own yet.
+            // The width asked for, not the room the chart took; none for half the box.
             if (layout == layoutGridAndChart && records_->chartWidthGet() > 0)
                 s.valueWrite("chartWidth", double(records_->chartWidthGet()));
             filters_->dataFiltersSave(s);

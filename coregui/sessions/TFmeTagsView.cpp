@@ -92,6 +92,14 @@ void TFmeTagsView::sizeUpdate() {
                    (expander_->isExpanded() ? int(contentHeight_) : 0));
 }
 
+int TFmeTagsView::heightFirstLineGet() const {
+    int line = 0;
+    if (expander_->isExpanded())
+        for (const KyTagViewElement* e : elements_)
+            if (e->y() == elements_.front()->y()) line = std::max(line, e->height());
+    return expander_->headerHeightGet() + line;
+}
+
 void TFmeTagsView::onDataStateChange() {
     update();
 }

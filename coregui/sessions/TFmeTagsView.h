@@ -32,6 +32,9 @@ public:
     void onDataStateChange();
 
     const std::vector<KyTagViewElement*>& elementsGet() const { return elements_; }
+    // The header and, while expanded, the first line of boxes: the least height that shows
+    // a whole line of them.
+    int heightFirstLineGet() const;
     float contentHeightGet() const { return contentHeight_; }
 
     KyExpander* expander_ = nullptr;

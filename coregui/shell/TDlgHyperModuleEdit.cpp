@@ -25,7 +25,9 @@
 namespace {
 constexpr int kMargin = 4;
 constexpr int kClientWidth = 480;
-constexpr int kTabsHeight = 300;
+// Low enough for the dialog, with the name's message and a title bar, to fit inside the main
+// window at its own size (926 x 470).
+constexpr int kTabsHeight = 240;
 
 QIcon smallIcon(const char* name) {
     KyImageList* images = DmCoreGui ? DmCoreGui->imgsSmall_ : nullptr;
@@ -151,6 +153,8 @@ void TDlgHyperModuleEdit::done(int result) {
     if (isVisible() && tmo_->isEnabled()) tmo_Timer();
     // A name in use stays open to be changed, with everything else entered kept.
     if (isVisible() && isPositive(result) && nameTakenShow()) return;
+    // The message belongs to this use: the dialog is kept, and opens again without it.
+    nameMessageHide();
     TDlgBase::done(result);
 }
 

@@ -3,8 +3,8 @@
 // type fixed), with the type's parameters pane and the module's tags. The
 // locked "hyper_module" tag row follows the type and the name typed (250 ms
 // after the last keystroke, and at once on OK). OK on a name another module
-// of the type has keeps it open with the message under the name. Owned by its
-// owner and reused. GUI thread only.
+// of the type has keeps it open with the message under the name, until the
+// dialog closes. Owned by its owner and reused. GUI thread only.
 #include "kycore_gui/TDlgBase.h"
 
 class QComboBox;

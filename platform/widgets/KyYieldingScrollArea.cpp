@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 KyYieldingScrollArea::KyYieldingScrollArea(QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
@@ -13,6 +14,11 @@ KyYieldingScrollArea::KyYieldingScrollArea(QWidget* parent) : QScrollArea(parent
 void KyYieldingScrollArea::contentsSet(QWidget* contents) {
     setWidget(contents);
     contents->installEventFilter(this);
+    heightFollow();
+}
+
+void KyYieldingScrollArea::heightLeastSet(std::function<int()> least) {
+    heightLeastGet_ = std::move(least);
     heightFollow();
 }
 
@@ -28,10 +34,11 @@ QSize KyYieldingScrollArea::sizeHint() const {
 }
 
 QSize KyYieldingScrollArea::minimumSizeHint() const {
-    // As narrow as the contents can be, as low as one pixel: the height is what yields.
+    // As narrow as the contents can be, as low as the least height: the height is what yields.
     const int frame = 2 * frameWidth();
     const int width = widget() ? widget()->minimumSizeHint().width() : 0;
-    return {width + frame + verticalScrollBar()->sizeHint().width(), frame + 1};
+    return {width + frame + verticalScrollBar()->sizeHint().width(),
+            std::min(frame + std::max(heightLeast_, 1), sizeHint().height())};
 }
 
 bool KyYieldingScrollArea::eventFilter(QObject* watched, QEvent* event) {
@@ -46,7 +53,9 @@ void KyYieldingScrollArea::resizeEvent(QResizeEvent* event) {
 
 void KyYieldingScrollArea::heightFollow() {
     const int height = sizeHint().height();
-    if (height == maximumHeight()) return;
+    const int least = heightLeastGet_ ? heightLeastGet_() : 0;
+    if (height == maximumHeight() && least == heightLeast_) return;
+    heightLeast_ = least;
     setMaximumHeight(height);
     updateGeometry();
 }

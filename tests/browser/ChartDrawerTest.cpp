@@ -161,7 +161,7 @@ TEST_F(ChartSettingsTest, SeriesSettingsAreKeptPerDataTypeAndRestored) {
     EXPECT_EQ(row("kp_org")->widthGet(), 1) << "width 7 shows as 1";
     auto s = KyStreamXml::create(settingsFile(), KyStreamIntf::ModeRead);
     EXPECT_TRUE(s->hasValue("layout"));
-    EXPECT_TRUE(s->hasValue("chartWidth"));
+    EXPECT_FALSE(s->hasValue("chartWidth")) << "half the box: no width was asked for";
     dataView(-1, kApplMain, "luminance");
     EXPECT_EQ(row("l")->widthGet(), 5);
 }

@@ -1,5 +1,6 @@
 // The data browser page's chart over the small readings database: series from the column
 // descriptions, one segment per session, stored values, the cursor and point clicks.
+#include <QApplication>
 #include <QDateTimeAxis>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -7,12 +8,15 @@
 #include <QHeaderView>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QTabWidget>
 #include <QValueAxis>
 #include <algorithm>
+#include <tuple>
 
 #include "ChartFixture.h"
 #include "kycore/KyStreamXml.h"
@@ -143,6 +147,14 @@ protected:
     KyVariant storedWidthRead() {
         return KyStreamXml::create(settingsFile(), KyStreamIntf::ModeRead)->valueRead("chartWidth");
     }
+    // The width stored is the one asked for; none for half the box.
+    void storedWidthCheck(double asked) {
+        const KyVariant width = storedWidthRead();
+        if (asked == 0)
+            EXPECT_TRUE(width.isEmpty()) << width.asDouble();
+        else
+            EXPECT_EQ(width.asDouble(), asked);
+    }
 };
 
 }  // namespace
@@ -150,7 +162,7 @@ protected:
 // The chart beside the grid, first shown with no width stored (half the box), a width too
 // narrow for its time labels (widened to two labels), a sane width (kept) and one that leaves
 // the grid too little room (half): its time and value labels and its legend read in full, in
-// English and in Russian, and the grid keeps its room.
+// English and in Russian, the grid keeps its room, and the width stored stays as it was.
 TEST_F(ChartWidthTest, ChartReadsInFullBesideTheGridAtTheMainFormsSize) {
     enum Shown { half, twoLabels, stored };
     const struct {
@@ -194,9 +206,8 @@ TEST_F(ChartWidthTest, ChartReadsInFullBesideTheGridAtTheMainFormsSize) {
                 // The chart's side of the picture shows its plot and labels.
                 const QRect side(chart->mapTo(host.get(), QPoint()), chart->size());
                 EXPECT_GT(testutil::pixelsUnlikeCorner(shot.copy(side)), 2000);
-                const int shown = chart->width();
                 page.reset();
-                EXPECT_EQ(storedWidthRead().asDouble(), shown) << "the width shown is kept";
+                storedWidthCheck(c.stored);  // whatever the chart showed
             }
     }
 }
@@ -267,6 +278,49 @@ TEST_F(ChartWidthTest, TheChartAndTheGridShareTheWidthTheyHave) {
     TDmCoreGui::platformStyleReset();
 }
 
+// The chart's width as the user drags the splitter's handle to it.
+void chartDrag(QSplitter* split, int chartWidth) {
+    QSplitterHandle* handle = split->handle(1);
+    const QPoint from(handle->width() / 2, handle->height() / 2);
+    const QPoint to = from + QPoint(split->widget(1)->width() - chartWidth, 0);
+    for (auto [type, at, buttons] : {std::tuple{QEvent::MouseButtonPress, from, Qt::LeftButton},
+                                     std::tuple{QEvent::MouseMove, to, Qt::LeftButton},
+                                     std::tuple{QEvent::MouseButtonRelease, to, Qt::NoButton}}) {
+        QMouseEvent e(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &e);
+    }
+}
+
+// The width stored is the one the user asked for (stored or dragged; none for half the box),
+// not the one the chart took to fill the room the grid's columns left: a width taken at 1600 px
+// and stored squeezed a data type with wider columns after the next start.
+TEST_F(ChartWidthTest, TheWidthAskedForIsStoredNotTheRoomTheChartFilled) {
+    const struct {
+        double stored;
+        int dragged;
+        const char* name;
+    } cases[] = {{0, 0, "half"}, {260, 0, "stored"}, {0, 300, "dragged"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storedWidthWrite(c.stored);
+        pageInATabShow(tabOpenedFirst, QSize(1200, 700));
+        if (c.dragged) {
+            chartDrag(page->splitV_, c.dragged);
+            ASSERT_EQ(page->chart_->width(), c.dragged);
+        }
+        // The grid's columns fitted, in a wider window: the chart takes the room they leave.
+        host->resize(1600, 1000);
+        ASSERT_TRUE(testutil::waitFor([&] { return !page->tmrGridResize_->isActive(); }));
+        drain();
+        const int asked = std::max(int(c.stored), c.dragged);
+        if (asked > 0) {
+            ASSERT_GT(page->chart_->width(), asked) << "the chart fills the room the grid leaves";
+        }
+        page.reset();
+        storedWidthCheck(asked);
+    }
+}
+
 // A page closed before its tab was ever opened stores no width from its never-shown chart,
 // and leaves a stored one as it was.
 TEST_F(ChartWidthTest, ChartNeverShownStoresNoWidth) {
@@ -276,11 +330,7 @@ TEST_F(ChartWidthTest, ChartNeverShownStoresNoWidth) {
         pageInATabShow(tabNeverOpened);
         ASSERT_TRUE(page->dataShownGet());
         page.reset();
-        const KyVariant width = storedWidthRead();
-        if (stored == 0)
-            EXPECT_TRUE(width.isEmpty()) << width.asDouble();
-        else
-            EXPECT_EQ(width.asDouble(), stored);
+        storedWidthCheck(stored);
     }
 }
 

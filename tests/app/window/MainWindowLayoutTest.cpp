@@ -1,21 +1,34 @@
 // The main window at its own size (926 x 470) over the small readings database, under the
 // program's style sheets and catalogues, in English and in Russian: no page or panel changes
 // the window's size, the data page keeps three record rows in sight with both tag sections
-// open, and every command of the command bar can be reached from the bar; with pictures.
+// open (scrolled to them) and shows an open section's tags and the record buttons whole, every
+// command of the command bar can be reached from the bar, and the New hyper module dialog
+// opens clean inside the window; with pictures.
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 
 #include "app/TFrmMain.h"
 #include "core/events/TrovikEvents.h"
+#include "core/workspace/KyHyperModuleFactory.h"
 #include "coregui/browser/TFmePersistentDataView.h"
+#include "coregui/sessions/KyTagViewElement.h"
 #include "coregui/sessions/TFmeTagsView.h"
+#include "coregui/shell/TDlgHyperModuleEdit.h"
 #include "coregui/shell/TDmCoreGui.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyI18nManager.h"
@@ -24,6 +37,7 @@
 #include "tests/app/MainFormReadingsFixture.h"
 #include "tests/common/DlgResponder.h"
 #include "tests/common/GuiUtil.h"
+#include "tests/coregui/TstModulesGui.h"
 #include "tests/persistent/PersistentFixture.h"
 #include "widgets/KyDataSetGroupModel.h"
 #include "widgets/KyExpander.h"
@@ -61,16 +75,24 @@ protected:
         drain();
     }
     TFmePersistentDataView* page() { return form->dataBrowser_; }
+    // The data page's scroll area, for where its parts cannot yield enough.
+    QScrollArea* pageScroll() { return page()->findChild<QScrollArea*>("layContentsScroll_"); }
+    // Scrolls the page until the widget's bottom shows (a grid's current row shows already).
+    void pageScrollTo(QWidget* w) {
+        pageScroll()->ensureVisible(0, w->mapTo(pageScroll()->widget(), QPoint(0, w->height())).y(),
+                                    0, 0);
+        drain();
+    }
     // The data page with the session, appliance and data type chosen, a record selected and
-    // both tag sections open.
-    void dataShow() {
+    // the tag sections open as asked (both unless told).
+    void dataShow(bool sessionOpen = true, bool recordOpen = true) {
         KyEventDispatcher::eventPost(P::category, P::persistentDataBrowserDataView,
                                      P::dataViewPayload(kSession, kAppliance, "illuminance"));
         drain();
         ASSERT_EQ(form->tabs_->currentWidget(), form->tabData_);
         ASSERT_TRUE(page()->dataShownGet());
-        page()->tagsSession_->expander_->expandedSet(true);
-        page()->tagsData_->expander_->expandedSet(true);
+        page()->tagsSession_->expander_->expandedSet(sessionOpen);
+        page()->tagsData_->expander_->expandedSet(recordOpen);
         KyGroupedGrid* grid = page()->gridData_;
         const QModelIndex group = grid->modelGet()->index(0, 0);
         grid->setCurrentIndex(grid->modelGet()->index(0, 1, group));
@@ -102,6 +124,24 @@ int recordRowsSeen(KyGroupedGrid* grid, QWidget* window, const QImage& shot) {
     return seen;
 }
 
+// Whether the widget shows whole: neither a scroll area's viewport nor the window cuts it.
+bool shownWhole(const QWidget* w) {
+    if (!w->isVisible()) return false;
+    for (const QWidget* a = w->parentWidget(); a; a = a->parentWidget()) {
+        if (!a->rect().contains(QRect(w->mapTo(a, QPoint()), w->size()))) return false;
+        if (a->isWindow()) break;
+    }
+    return true;
+}
+
+// The tags on the first line of a section.
+std::vector<QWidget*> firstLineOf(const TFmeTagsView* section) {
+    std::vector<QWidget*> line;
+    for (QWidget* tag : section->elementsGet())
+        if (tag->y() == section->elementsGet().front()->y()) line.push_back(tag);
+    return line;
+}
+
 TEST_F(MainWindowLayoutTest, ThreeRecordRowsShowWithBothTagSectionsOpen) {
     for (const char* language : {"", "ru_RU"}) {
         SCOPED_TRACE(*language ? language : "en");
@@ -109,9 +149,50 @@ TEST_F(MainWindowLayoutTest, ThreeRecordRowsShowWithBothTagSectionsOpen) {
         dataShow();
         EXPECT_EQ(form->size(), kOwnSize);
         EXPECT_TRUE(page()->gbxDataSelector_->isExpanded());
+        // Below the tag sections, where the page scrolls to.
+        pageScrollTo(page()->gridData_);
         const QImage shot = testutil::screenshotSave(
             form, "app", QString("window_records_%1").arg(*language ? language : "en"));
         EXPECT_GE(recordRowsSeen(page()->gridData_, form, shot), 3);
+        pageScroll()->verticalScrollBar()->setValue(0);
+    }
+}
+
+// With "Select data" open, an open tag section shows a whole line of its tags and the record
+// buttons show whole (they were a strip 20 px high, all cut in half); the page scrolls to the
+// grid's rows below them. Each section open alone and both, in English and in Russian.
+TEST_F(MainWindowLayoutTest, AnOpenTagSectionShowsAWholeLineOfTagsAndTheRecordButtons) {
+    const struct {
+        bool session, record;
+        const char* name;
+    } cases[] = {{true, false, "session"}, {false, true, "record"}, {true, true, "both"}};
+    for (const char* language : {"", "ru_RU"}) {
+        languageSet(language);
+        for (const auto& c : cases) {
+            const QString name =
+                QString("window_tag_section_%1_%2").arg(c.name, *language ? language : "en");
+            SCOPED_TRACE(name.toStdString());
+            dataShow(c.session, c.record);
+            ASSERT_TRUE(page()->gbxDataSelector_->isExpanded());
+            const QImage shot = testutil::screenshotSave(form, "app", name);
+            EXPECT_EQ(form->size(), kOwnSize);
+            const std::vector<QWidget*> line =
+                firstLineOf(c.session ? page()->tagsSession_ : page()->tagsData_);
+            ASSERT_FALSE(line.empty());
+            std::vector<QWidget*> whole(line);
+            whole.push_back(page()->btnDataTagsEdit_);
+            whole.push_back(page()->btnDataDelete_);
+            for (QWidget* w : whole) {
+                SCOPED_TRACE(w->objectName().toStdString());
+                EXPECT_TRUE(shownWhole(w));
+                const QRect r(w->mapTo(form, QPoint()), w->size());
+                EXPECT_GT(testutil::inkOf(shot.copy(r)), 20) << "in the picture";
+            }
+            pageScrollTo(page()->gridData_);
+            const QImage rows = testutil::screenshotSave(form, "app", name + "_grid");
+            EXPECT_GE(recordRowsSeen(page()->gridData_, form, rows), 3);
+            pageScroll()->verticalScrollBar()->setValue(0);
+        }
     }
 }
 
@@ -190,6 +271,92 @@ TEST_F(MainWindowLayoutTest, NoPageOrPanelChangesTheWindowsSize) {
                     form, "app",
                     QString("window_filter_drawer_%1").arg(*language ? language : "en"));
         }
+    }
+}
+
+// The New hyper module dialog's own texts: caption, labels, tabs and buttons.
+QStringList textsOf(const TDlgHyperModuleEdit& dlg) {
+    return {dlg.windowTitle(),     dlg.lblType_->text(),  dlg.lblName_->text(),
+            dlg.tabs_->tabText(0), dlg.tabs_->tabText(1), dlg.btnOk_->text(),
+            dlg.btnCancel_->text()};
+}
+
+// The dialog stands inside the window, with room for the title bar a window manager puts over
+// it (none is drawn without one), and shows its buttons whole.
+void insideWindowCheck(const TDlgHyperModuleEdit& dlg, const QWidget* window) {
+    QRect frame = dlg.frameGeometry();
+    if (frame == dlg.geometry())
+        frame.setTop(frame.top() - dlg.style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    EXPECT_LE(frame.height(), window->height()) << "a frame " << frame.height() << " px high";
+    EXPECT_TRUE(window->frameGeometry().contains(dlg.frameGeometry()));
+    for (const QWidget* b : {dlg.btnOk_, dlg.btnCancel_}) {
+        EXPECT_TRUE(shownWhole(b)) << b->objectName().toStdString();
+    }
+}
+
+// Where a widget of the dialog stands in the window.
+QRect rectInWindow(const QWidget* w, const QWidget* window) {
+    return {w->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()), w->size()};
+}
+
+// The dialog drawn over the window where it stands.
+QImage dialogOverWindowSave(QWidget* dlg, QWidget* window, const QString& name) {
+    QImage shot = testutil::screenshotSave(window, "app", name + "_window");
+    const QImage own = testutil::screenshotSave(dlg, "app", name);
+    QPainter(&shot).drawImage(rectInWindow(dlg, window).topLeft(), own);
+    shot.save(testutil::screenshotFolder("app") + "/" + name + "_window.png");
+    return shot;
+}
+
+// The New hyper module dialog is kept between uses: after a use that ended on a name in use it
+// opens with no message, and after a switch to Russian every text of it reads Russian, the
+// message too (an English one showed in the Russian dialog); with and without the message it
+// fits inside the window at its own size with its buttons in sight (it was 477 px high).
+TEST_F(MainWindowLayoutTest, TheNewHyperModuleDialogOpensCleanInTheLanguageAndInsideTheWindow) {
+    coreguitest::tstTypesRegister();
+    core->hmAdd(KyHyperModuleFactory::create("T", "A"));
+    drain();
+    TDlgHyperModuleEdit* dlg = nullptr;
+    bool messageShown = true;
+    QStringList texts;
+    responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [&](TDlgBase& d) {
+        dlg = &dynamic_cast<TDlgHyperModuleEdit&>(d);
+        messageShown = !dlg->lblNameMsg_->isHidden() || !dlg->lblNameMsg_->text().isEmpty();
+        texts = textsOf(*dlg);
+        insideWindowCheck(*dlg, form);
+        dlg->edName_->clear();
+        QTest::keyClicks(dlg->edName_, "A");  // in use: OK keeps the dialog open
+    });
+    const struct {
+        const char* language;
+        QStringList texts;
+        QString message;
+    } cases[] = {
+        {"",
+         {"Create new Hyper Module", "Select Hyper Module type:", "Enter new hyper module name:",
+          "Module parameters", "Module tags", "OK", "Cancel"},
+         "HyperModule 'T-A' already exists"},
+        {"ru_RU",
+         {"Новый гипермодуль", "Выберите тип гипермодуля:", "Введите имя нового гипермодуля:",
+          "Параметры модуля", "Метки модуля", "ОК", "Отмена"},
+         "Гипермодуль 'T-A' уже существует"}};
+    for (const auto& c : cases) {
+        const QString language = *c.language ? c.language : "en";
+        SCOPED_TRACE(language.toStdString());
+        languageSet(c.language);
+        gui->hyperModuleAdd();
+        drain();
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_FALSE(messageShown) << "none left from the last use";
+        EXPECT_EQ(texts, c.texts);
+        ASSERT_TRUE(dlg->isVisible());
+        EXPECT_EQ(dlg->lblNameMsg_->text(), c.message);
+        const QImage shot = dialogOverWindowSave(dlg, form, "hyper_module_dialog_" + language);
+        insideWindowCheck(*dlg, form);
+        EXPECT_GT(testutil::inkOf(shot.copy(rectInWindow(dlg->lblNameMsg_, form))), 20)
+            << "the message in the picture";
+        dlg->reject();
+        drain();
     }
 }
 
