@@ -115,6 +115,9 @@ TDlgHyperModuleEdit* TDlgHyperModuleEdit::dlgCreate(TComponent* owner, const KyS
 TDlgHyperModuleEdit* TDlgHyperModuleEdit::add(TComponent* owner) {
     TDlgHyperModuleEdit* dlg = dlgCreate(owner, KyStringI18n::translate("Create new Hyper Module"));
     dlg->modeSet(false);
+    // A new module starts without the last one's name (taken, once it was created) and tags.
+    dlg->tagsEditor_->dataSet("sessions", nullptr);
+    dlg->nameSet(KyString());
     return dlg;
 }
 

@@ -27,9 +27,11 @@
 #include "core/workspace/KyHyperModuleFactory.h"
 #include "coregui/browser/TFmePersistentDataView.h"
 #include "coregui/sessions/KyTagViewElement.h"
+#include "coregui/sessions/TFmeTagsEditor.h"
 #include "coregui/sessions/TFmeTagsView.h"
 #include "coregui/shell/TDlgHyperModuleEdit.h"
 #include "coregui/shell/TDmCoreGui.h"
+#include "db/TFDMemTable.h"
 #include "kycore/KyEventDispatcher.h"
 #include "kycore/KyI18nManager.h"
 #include "kycore_gui/KyAction.h"
@@ -318,13 +320,16 @@ TEST_F(MainWindowLayoutTest, TheNewHyperModuleDialogOpensCleanInTheLanguageAndIn
     drain();
     TDlgHyperModuleEdit* dlg = nullptr;
     bool messageShown = true;
+    QString nameShown;
+    int tagRows = -1;
     QStringList texts;
     responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [&](TDlgBase& d) {
         dlg = &dynamic_cast<TDlgHyperModuleEdit&>(d);
         messageShown = !dlg->lblNameMsg_->isHidden() || !dlg->lblNameMsg_->text().isEmpty();
+        nameShown = dlg->edName_->text();
+        tagRows = dlg->tagsEditorGet()->tblTags_->RecordCount();
         texts = textsOf(*dlg);
         insideWindowCheck(*dlg, form);
-        dlg->edName_->clear();
         QTest::keyClicks(dlg->edName_, "A");  // in use: OK keeps the dialog open
     });
     const struct {
@@ -348,6 +353,8 @@ TEST_F(MainWindowLayoutTest, TheNewHyperModuleDialogOpensCleanInTheLanguageAndIn
         drain();
         ASSERT_NE(dlg, nullptr);
         EXPECT_FALSE(messageShown) << "none left from the last use";
+        EXPECT_EQ(nameShown, "") << "the last use's name, taken";
+        EXPECT_EQ(tagRows, 1) << "the module's own locked tag alone";
         EXPECT_EQ(texts, c.texts);
         ASSERT_TRUE(dlg->isVisible());
         EXPECT_EQ(dlg->lblNameMsg_->text(), c.message);
