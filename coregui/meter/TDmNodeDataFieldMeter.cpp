@@ -5,9 +5,8 @@
 #include "db/TFDDataSet.h"
 
 void TDmNodeDataFieldMeter::doSave(int64_t sessionId, TFDDataSet* tags) {
-    const int64_t row = DmCore->dataObjectSave(sessionId, objectToSaveGet(), tags, dtableNameGet());
-    // Nothing stored (no reading, no session): the device keeps what it measured.
-    if (row < 0) return;
+    // Throws when nothing was stored: the device keeps what it measured.
+    TDmNodeDataMeter::doSave(sessionId, tags);
     // By node id: the module may be gone when the commit comes.
     const KyString nodeId = idGet();
     DmCore->afterCommitActionAdd(

@@ -8,6 +8,7 @@
 #include "coregui/common/TDmCoreGuiImages.h"
 #include "db/TFDMemTable.h"
 #include "kycore/KyClassInfo.h"
+#include "kycore/KyException.h"
 #include "kycore/KyReflectedClassContainerDataSource.h"
 #include "kycore_gui/KyImageList.h"
 
@@ -90,7 +91,11 @@ void TDmNodeDataMeter::imagesAdd(const QString& folder,
 }
 
 void TDmNodeDataMeter::doSave(int64_t sessionId, TFDDataSet* tags) {
-    DmCore->dataObjectSave(sessionId, objectToSaveGet(), tags, dtableNameGet());
+    // The core stores no reading without a time stamp, and none at all: the
+    // prompt that asked for the save, or the logger, must learn of it.
+    if (DmCore->dataObjectSave(sessionId, objectToSaveGet(), tags, dtableNameGet()) < 0)
+        throw KyException("Data of module '%s' was not saved: there is no reading to save",
+                          idEssentialGet());
 }
 
 bool TDmNodeDataMeter::tryInterpretDataResponse(const KyVariant& request, const KyVariant& response,

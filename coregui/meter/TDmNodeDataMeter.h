@@ -46,7 +46,8 @@ public:
     bool canSave() const override;
     KyReflectedClassDataSource* liveDataSourceGet() override;
     void doLocalTagsPrepare() override;
-    // Stores the prompt's snapshot, else the live object, into dtableNameGet().
+    // Stores the prompt's snapshot, else the live object, into dtableNameGet();
+    // throws when it stored nothing (no reading, or one without a time stamp).
     void doSave(int64_t sessionId, TFDDataSet* tags) override;
     // Working-mode and live-data answers go to the logic; always true.
     bool tryInterpretDataResponse(const KyVariant& request, const KyVariant& response,

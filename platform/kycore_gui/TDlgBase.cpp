@@ -77,6 +77,9 @@ void TDlgBase::showModal(TDlgBase* dlg, QObject* context, CloseHandler handler) 
     dlg->closedByProgram_ = false;
     dlg->context_ = context;
     dlg->hasContext_ = context != nullptr;
+    // A reused dialog starts with the focus where a new one has it: a Cancel
+    // its last use left focused would take every Return from then on.
+    if (QWidget* last = dlg->focusWidget()) last->clearFocus();
     QWidget* over = QApplication::activeWindow();
     // A window that never takes the focus (a splash) owns no prompts: it
     // may go while the prompt is open, and it should never have been active.

@@ -39,7 +39,8 @@ public:
     // while there is no main form. The handler runs when it
     // closes, unless context (when given) has been destroyed by then; its
     // exception is logged and shown in an error box. A dialog that is open
-    // already is not shown again (logged).
+    // already is not shown again (logged). A reused dialog opens with the
+    // focus where it had it when new, not where its last use left it.
     static void showModal(TDlgBase* dlg, QObject* context, CloseHandler handler);
     template <class T>
     static void showModal(TDlgBase* dlg, T* obj,

@@ -682,6 +682,10 @@ Download page: %s</source>
         <translation>Данные модуля &apos;%s&apos; не сохранены: прибор не на связи</translation>
     </message>
     <message>
+        <source>Data of module &apos;%s&apos; was not saved: there is no reading to save</source>
+        <translation>Данные модуля &apos;%s&apos; не сохранены: нет показаний для сохранения</translation>
+    </message>
+    <message>
         <source>Delete module</source>
         <translation>Удаление модуля</translation>
     </message>

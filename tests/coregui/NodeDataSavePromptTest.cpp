@@ -1,10 +1,13 @@
 // The node-data GUI base: saving with a prompt (a new session asked for
 // first when there is none; the reading shown at opening saved with the tags
-// as edited; Cancel, a failing save and an offline device), and the delete
-// and unlink questions.
+// as edited; Cancel, a failing save and an offline device; Return in the real
+// dialogs), and the delete and unlink questions.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 #include "coregui/sessions/TDlgNodeDataSave.h"
 #include "coregui/sessions/TDlgSessionEdit.h"
@@ -215,6 +218,49 @@ TEST_F(NodeDataSavePromptTest, OkWhileOfflineStoresNothingSaysSoAndKeepsTheTags)
               "Data of module 'ess-n1' was not saved: the device is not online");
     EXPECT_EQ(count("illuminance"), 0);
     EXPECT_EQ(tagsOfModule(m), "appliance_id=ess-n1;hub_id=hub 7;appliance_id2=B-2;");
+    promptEndedCheck(m);
+}
+
+// Keys as a user presses them, in the real dialogs: the first save into a new
+// session, then a save closed with a click on Cancel. The save dialog is kept
+// from use to use; Return where the focus is saves each time it opens again.
+TEST_F(NodeDataSavePromptTest, ReturnSavesEachTimeTheDialogOpensAgainAlsoAfterACancel) {
+    TstNodeDataGui* m = moduleAdd("n1", WorkspaceNode::stateOnline);
+    TDlgBase::responderSet({});
+    const auto returnPress = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Return);
+        drain();
+    };
+    m->live_->objectSet(reading(10, 1));
+    m->saveWithPrompt();
+    drain();
+    returnPress();  // "Create new session"
+    returnPress();  // "Save data"
+    const int64_t session = core->recentSessionIdGet(false);
+    ASSERT_EQ(values(session), "10.0");
+    auto* dlg = dynamic_cast<TDlgNodeDataSave*>(m->FindComponentByClassName("TDlgNodeDataSave"));
+    ASSERT_NE(dlg, nullptr);
+    m->saveWithPrompt();
+    drain();
+    QTest::mouseClick(dlg->btnCancel_, Qt::LeftButton);
+    drain();
+    ASSERT_FALSE(dlg->isVisible());
+
+    std::string stored = "10.0";
+    for (int second = 2; second <= 5; ++second) {
+        SCOPED_TRACE(second);
+        m->live_->objectSet(reading(second, second));
+        m->saveWithPrompt();
+        drain();
+        ASSERT_TRUE(dlg->isVisible());
+        EXPECT_TRUE(dlg->btnOk_->hasFocus());
+        returnPress();
+        EXPECT_FALSE(dlg->isVisible());
+        stored += ";" + std::to_string(second) + ".0";
+        EXPECT_EQ(values(session), stored);
+    }
     promptEndedCheck(m);
 }
 

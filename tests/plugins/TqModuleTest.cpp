@@ -17,6 +17,7 @@
 #include "plugins/tq472z_plg/views/TFmeNodeDataViewTQ472Z.h"
 #include "plugins/tq472z_plg/views/TFmeQ472Z_View50Hz.h"
 #include "plugins/tq472z_plg/views/TFmeQ472Z_ViewConst.h"
+#include "tests/common/DlgResponder.h"
 #include "tests/plugins/TqSimFixture.h"
 
 using namespace tqtest;
@@ -239,6 +240,41 @@ TEST_F(TqModuleTest, ASaveResetsTheDeviceOnlyOnceItsOutermostTransactionCommitte
     m->save(session, nullptr);
     EXPECT_EQ(count("electrostatic"), 0);
     EXPECT_TRUE(customTake().empty());
+}
+
+TEST_F(TqModuleTest, ASaveThatStoresNothingSaysSoAndResetsNothing) {
+    // OK in the save dialog (and in the error box) with no reading to store:
+    // none at all, or one without a time stamp.
+    TDmNodeDataTQ470F* m = fresh470Make();
+    testutil::DlgResponder responder;
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"no reading", [] {}},
+        {"a reading without a time stamp",
+         [&] {
+             reading470->propertySet("ts", KyDateTime());
+             readingAnswer(m, reading470);
+             ASSERT_EQ(live(m), reading470);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        responder.entries.clear();
+        c.prepare();
+        m->savePrompt(session);
+        testutil::pumpDrain(*core);
+        ASSERT_TRUE(testutil::guiDrain());
+        ASSERT_EQ(responder.entries.size(), 2u);
+        EXPECT_EQ(responder.entries[1].caption.qt(), "Error");
+        EXPECT_EQ(responder.entries[1].message.qt(),
+                  "Data of module '" + m->idEssentialGet().qt() +
+                      "' was not saved: there is no reading to save");
+        EXPECT_EQ(count("electrostatic"), 0);
+        EXPECT_TRUE(customTake().empty()) << "the device keeps what it measured";
+    }
 }
 
 TEST_F(TqModuleTest, Tq472zViewModeChoosesTheTableAndPreparesTheTagsEveryTime) {

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <set>
 
 #include "core/app/TrovikCoreReflection.h"
@@ -28,17 +30,24 @@ namespace {
 constexpr int kFindMs = 20000;  // discovery of a whole bus, with every free address probed
 
 // A serial port that counts the requests written to it and keeps the
-// address of the last one.
+// address of the last one. A hook set by the test runs on the worker each
+// time it reads, that is while it waits for the answer to the last request,
+// until the hook says it is done.
 class CountingChannel : public KyChannelIoIntf {
 public:
+    using ReadHook = std::function<bool(int lastAddress)>;
+
     explicit CountingChannel(const KyString& port)
         : port_(KyChannelIoFactory::channelCreate(KyChannelIoUart::classNameGetStatic())) {
         KyVariant(port_).propertySet("port", port);
     }
     int requestCountGet() const { return requests_; }
     int requestCountGet(uint8_t address) const { return requestsTo_[address]; }
-    int lastAddressGet() const { return lastAddress_; }
     int opensGet() const { return opens_; }
+    void readHookSet(ReadHook hook) {
+        std::lock_guard<std::mutex> l(hookLock_);
+        hook_ = std::move(hook);
+    }
 
     KyString classNameGet() const override { return port_->classNameGet(); }
     KyString idGet() const override { return port_->idGet(); }
@@ -65,17 +74,32 @@ public:
         port_->write(bytes);
     }
     size_t read(char* buf, size_t max, int timeoutMs) override {
+        readHookRun();
         return port_->read(buf, max, timeoutMs);
     }
     uint32_t speedGet() const override { return port_->speedGet(); }
     void speedSet(uint32_t baud) override { port_->speedSet(baud); }
 
 private:
+    void readHookRun() {
+        ReadHook hook;
+        {
+            std::lock_guard<std::mutex> l(hookLock_);
+            hook = hook_;
+        }
+        if (!hook || !hook(lastAddress_)) return;
+        std::lock_guard<std::mutex> l(hookLock_);
+        hook_ = nullptr;
+    }
+
     const KyIntfPtr<KyChannelIoIntf> port_;
     std::atomic<int> requests_{0};      // written by the worker, read by the test
     std::array<std::atomic<int>, 256> requestsTo_{};  // the same, by address
     std::atomic<int> lastAddress_{-1};  // the same
     std::atomic<int> opens_{0};         // the same
+
+    std::mutex hookLock_;
+    ReadHook hook_;  // guarded by hookLock_; set by the test, run and cleared by the worker
 };
 
 void pump() {
@@ -275,8 +299,12 @@ TEST_F(BranchBusSimTest, DeactivationWaitsForOneExchangeAtMost) {
     // exchange waiting out the reply timeout. A deactivation that comes while
     // the worker waits at one of them lets no other exchange begin; one that
     // waited for the rest of the pass would see at least the hand-over at 255.
+    // It is asked for from within that wait, on the worker (where it only
+    // asks), with the count taken there: the test's thread cannot tell which
+    // exchange runs when its stop comes (it once saw a probe's address before
+    // the probe was counted, and took that probe for one after the stop).
     // Counted, not timed: the count is the same on a slow machine.
-    constexpr int kTimeoutMs = 1000;  // the test's reaction to a probe has that long
+    constexpr int kTimeoutMs = 1000;  // a reply timeout a loaded machine keeps
     sim_.deviceAdd("bus", "rm5k", 7001);
     sim_.plugAll();
     auto line = kyMake<CountingChannel>(sim_.serverGet("bus")->linkPathGet());
@@ -284,16 +312,16 @@ TEST_F(BranchBusSimTest, DeactivationWaitsForOneExchangeAtMost) {
     for (int round = 0; round < 3; ++round) {
         b.propertySet("active", true);
         ASSERT_TRUE(onlineWait(b, 1));
-        const uint32_t nodeAddr = ioAddrOf(b.propertyGet("activeNodes").item(0));
-        const int before = line->requestCountGet();
-        ASSERT_TRUE(testutil::waitFor(
-            [&] {
-                const int addr = line->lastAddressGet();
-                return line->requestCountGet() > before && addr != 255 && addr != int(nodeAddr);
-            },
-            kFindMs));
-        const int atStop = line->requestCountGet();
-        b.propertySet("active", false);
+        const int nodeAddr = int(ioAddrOf(b.propertyGet("activeNodes").item(0)));
+        std::atomic<int> atStop{-1};
+        line->readHookSet([&](int lastAddress) {
+            if (lastAddress == 255 || lastAddress == nodeAddr) return false;
+            atStop = line->requestCountGet();
+            b.propertySet("active", false);
+            return true;
+        });
+        ASSERT_TRUE(testutil::waitFor([&] { return atStop >= 0; }, kFindMs));
+        b.propertySet("active", false);  // waits for the worker's end
         EXPECT_EQ(line->requestCountGet() - atStop, 0) << round;
         pump();
     }
