@@ -115,8 +115,10 @@ TDlgHyperModuleEdit* TDlgHyperModuleEdit::dlgCreate(TComponent* owner, const KyS
 TDlgHyperModuleEdit* TDlgHyperModuleEdit::add(TComponent* owner) {
     TDlgHyperModuleEdit* dlg = dlgCreate(owner, KyStringI18n::translate("Create new Hyper Module"));
     dlg->modeSet(false);
-    // A new module starts without the last one's name (taken, once it was created) and tags.
+    // A new module starts without the last one's name (taken, once it was created) and tags,
+    // and with its type's default parameters, not the last module's.
     dlg->tagsEditor_->dataSet("sessions", nullptr);
+    dlg->paneCreate();
     dlg->nameSet(KyString());
     return dlg;
 }
@@ -220,8 +222,13 @@ void TDlgHyperModuleEdit::moduleToControls(TDmHyperModule* hm) {
     if (pane_) pane_->moduleToControls(hm);
 }
 
-void TDlgHyperModuleEdit::cbxTypes_Change(int index) {
+void TDlgHyperModuleEdit::cbxTypes_Change(int) {
     nameMessageHide();
+    paneCreate();
+    moduleTagRefresh();
+}
+
+void TDlgHyperModuleEdit::paneCreate() {
     delete pane_;
     pane_ = nullptr;
     lblTypeSel_->setText(cbxTypes_->currentText());
@@ -235,7 +242,6 @@ void TDlgHyperModuleEdit::cbxTypes_Change(int index) {
         pane_->parentSet(tabParams_);
         tabParams_->layout()->addWidget(pane_);
     }
-    moduleTagRefresh();
 }
 
 void TDlgHyperModuleEdit::edName_ChangeTracking() {

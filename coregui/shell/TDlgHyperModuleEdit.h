@@ -61,6 +61,8 @@ public:
 
 private:
     void cbxTypes_Change(int index);
+    // The chosen type's parameters pane, made afresh with the type's defaults.
+    void paneCreate();
     void edName_ChangeTracking();
     void tmo_Timer();
     // The "hyper_module" row from the type and name shown.

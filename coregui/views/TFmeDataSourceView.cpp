@@ -136,8 +136,10 @@ void TFmeDataSourceView::layoutLoad() {
         try {
             doLayoutLoad(KyStreamXml::create(layoutPathGet(), KyStreamIntf::ModeRead));
         } catch (...) {
-            KyLog::error("Loading the layout of the view '%s': %s", nameGet(),
-                         KyException::currentMessageGet());
+            KyLog::error(
+                "Loading the layout of the view '%s': %s. Every element is shown; the file is "
+                "left as it is until the layout is configured",
+                nameGet(), KyException::currentMessageGet());
         }
     }
     doLayoutUpdate();

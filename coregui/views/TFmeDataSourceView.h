@@ -45,9 +45,10 @@ public:
     // views among this view's components.
     void layoutConfigure();
     void onLayoutCfgClose(TDlgBase* dlg, int modalResult, const KyVariant& payload);
-    // <settings folder><component name>.xml. Saving throws KyException when the
-    // view has no fixed name or the file cannot be written; loading logs a
-    // damaged file and keeps every element as it is.
+    // <settings folder><component name>.xml, shared by the views of one kind and
+    // written only when the user configures the layout. Saving throws KyException
+    // when the view has no fixed name or the file cannot be written; loading logs a
+    // damaged file, keeps every element as it is and leaves the file alone.
     KyString layoutPathGet() const;
     void layoutSave() const;
     void layoutLoad();

@@ -1,5 +1,6 @@
 #include "kycore/KyFileReplacement.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -25,6 +26,10 @@ QString linkFollow(const QString& path) {
     return path;
 }
 
+bool syncUnsupported(int err) {
+    return err == EINVAL || err == ENOTSUP || err == EOPNOTSUPP;
+}
+
 QString errnoText(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
@@ -46,16 +51,15 @@ KyFileReplacement::~KyFileReplacement() {
 void KyFileReplacement::commit() {
     QFile part(QFile::decodeName(part_));
     if (!part.open(QIODevice::ReadOnly)) fail(part.errorString());
-    const QFileInfo target(target_);
-    if (target.isFile()) {
-        // The User flags say what this process may do, not the file's mode.
-        const auto mode =
-            target.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-        if (!part.setPermissions(mode)) fail(part.errorString());
-    }
+    // The target's whole mode, its setuid, setgid and sticky bits included.
+    struct stat target {};
+    if (::stat(QFile::encodeName(target_).constData(), &target) == 0 && S_ISREG(target.st_mode) &&
+        ::fchmod(part.handle(), target.st_mode & 07777) != 0)
+        fail(errnoText(errno));
     // On disk before it takes the target's name: a crash after the rename must not leave
-    // the target empty.
-    if (::fsync(part.handle()) != 0) fail(errnoText(errno));
+    // the target empty. A file system that cannot sync (as QSaveFile, we go on) is no
+    // failure; one that could not write the data is.
+    if (::fsync(part.handle()) != 0 && !syncUnsupported(errno)) fail(errnoText(errno));
     part.close();
     // rename() replaces the target in one step; unlike QFile::rename it does not refuse an
     // existing one.

@@ -2504,8 +2504,8 @@ Deleting many records at once may take considerable time.</source>
         <translation>У вида &apos;%s&apos; нет постоянного имени: его раскладка не загружена</translation>
     </message>
     <message>
-        <source>Loading the layout of the view &apos;%s&apos;: %s</source>
-        <translation>Загрузка раскладки вида &apos;%s&apos;: %s</translation>
+        <source>Loading the layout of the view &apos;%s&apos;: %s. Every element is shown; the file is left as it is until the layout is configured</source>
+        <translation>Загрузка раскладки вида &apos;%s&apos;: %s. Показаны все элементы; файл остаётся как есть, пока раскладку не настроят</translation>
     </message>
     <message>
         <source>No tile for &apos;%s&apos;: %s</source>

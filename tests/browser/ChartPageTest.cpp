@@ -1,6 +1,7 @@
 // The data browser page's chart over the small readings database: series from the column
 // descriptions, one segment per session, stored values, the cursor and point clicks.
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTimeAxis>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -138,9 +139,12 @@ protected:
         host = std::move(tabs);
         drain();
     }
-    void storedWidthWrite(double width) {
+    // The page shown before goes first: going, it stores its own settings.
+    void storedWidthWrite(double width,
+                          unsigned layout = TFmePersistentDataView::layoutGridAndChart) {
+        page.reset();
         auto s = KyStreamXml::create(settingsFile(), KyStreamIntf::ModeWrite);
-        s->valueWrite("layout", uint32_t(TFmePersistentDataView::layoutGridAndChart));
+        s->valueWrite("layout", uint32_t(layout));
         if (width > 0) s->valueWrite("chartWidth", width);
         s->commit();
     }
@@ -319,6 +323,28 @@ TEST_F(ChartWidthTest, TheWidthAskedForIsStoredNotTheRoomTheChartFilled) {
         page.reset();
         storedWidthCheck(asked);
     }
+}
+
+// What is stored is what the user last saw: after a start in grid only, with a width stored
+// from before, the chart switched on takes half the box; closing then removes the old width,
+// which came back at the next start.
+TEST_F(ChartWidthTest, TheChartShownAtHalfTheBoxRemovesAWidthStoredBefore) {
+    storedWidthWrite(350, TFmePersistentDataView::layoutGrid);
+    const auto halfCheck = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(page->chart_->isVisible());
+        EXPECT_NEAR(page->chart_->width(), page->splitV_->width() / 2,
+                    page->splitV_->handleWidth());
+    };
+    pageInATabShow(tabOpenedFirst);
+    ASSERT_FALSE(page->chart_->isVisible());
+    page->cbxViews_->setCurrentIndex(int(TFmePersistentDataView::layoutGridAndChart));
+    drain();
+    halfCheck("switched on");
+    page.reset();
+    storedWidthCheck(0);
+    pageInATabShow(tabOpenedFirst);
+    halfCheck("at the next start");
 }
 
 // A page closed before its tab was ever opened stores no width from its never-shown chart,

@@ -97,11 +97,12 @@ TEST_F(HyperModuleDialogTest, OkMakesTheModuleWithTheNameJustTypedAndThePanesVal
     EXPECT_EQ(hm->paneWrites, 1);
     EXPECT_EQ(moduleTag(hm->tblTags_).qt(), "T-A");
 
-    // The dialog is kept, but opens without the name just created (taken now); OK right
-    // after typing takes what was typed.
+    // The dialog is kept, but opens without the name just created (taken now) and with a new
+    // module's parameters; OK right after typing takes what was typed.
     responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [](TDlgBase& d) {
         auto& dlg = dynamic_cast<TDlgHyperModuleEdit&>(d);
         EXPECT_EQ(dlg.nameGet().qt(), "");
+        EXPECT_EQ(paneOf(d)->ed_->text(), "");
         EXPECT_EQ(moduleTag(dlg.tagsEditorGet()->tblTags_).qt(), "T") << "the tag row follows";
         QTest::keyClicks(dlg.edName_, "abd");
     });

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -64,6 +66,7 @@ TEST(KyFileReplacement, ReplacesTheFileTheTargetNamesAndKeepsItsModeAndLinks) {
         {"a new file", "a.xlsx", "a.xlsx", 0, {}},
         {"an existing file", "a.xlsx", "a.xlsx", 0640, {}},
         {"a read-only file", "a.xlsx", "a.xlsx", 0444, {}},
+        {"a file with setuid, setgid and sticky bits", "a.xlsx", "a.xlsx", 07750, {}},
         {"a link to a file", "link.xlsx", "real.xlsx", 0604, {{"link.xlsx", "real.xlsx"}}},
         {"a chain of links into another folder",
          "chain.xlsx",
@@ -107,4 +110,23 @@ TEST(KyFileReplacement, ReplacesTheFileTheTargetNamesAndKeepsItsModeAndLinks) {
         }
         EXPECT_EQ(partsLeft(dir.path()), QStringList());
     }
+}
+
+// A file system that cannot sync a file (fsync fails with EINVAL, as it does on a FIFO) still
+// gets it in place: only a sync that lost the data fails the commit.
+TEST(KyFileReplacement, AFileThatCannotBeSyncedIsStillPutInPlace) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("a.xlsx");
+    ASSERT_TRUE(cWrite(QFile::encodeName(target), "old"));
+    KyFileReplacement r(target);
+    ASSERT_EQ(::mkfifo(r.partPathGet().constData(), 0600), 0);
+    // Held open both ways, the FIFO opens for reading without waiting for a writer.
+    const int held = ::open(r.partPathGet().constData(), O_RDWR);
+    ASSERT_GE(held, 0);
+    EXPECT_NO_THROW(r.commit());
+    ::close(held);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the written file took the target's place";
+    EXPECT_EQ(partsLeft(dir.path()), QStringList());
 }

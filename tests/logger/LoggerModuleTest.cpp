@@ -419,6 +419,24 @@ TEST_F(LoggerModuleTest, MadeInTheDialogItTakesThePanesIntervalAndItsTimerSavesE
     ASSERT_NE(hm, nullptr);
     EXPECT_EQ(hm->intervalGet(), 1u);
     EXPECT_EQ(extraRow(hm), "locked|Logger");
+
+    // Opened again for the next logger, the dialog offers a new logger's interval, not the
+    // last one's.
+    shown = -1;
+    responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [&](TDlgBase& d) {
+        auto& dlg = dynamic_cast<TDlgHyperModuleEdit&>(d);
+        dlg.typeSet(TDmHyperModuleLogger::typeName);
+        if (auto* pane = dynamic_cast<TFmeLoggerConfig*>(dlg.paneGet()))
+            shown = pane->edInterval_->value();
+        dlg.nameSet("next");
+    });
+    gui->hyperModuleAdd();
+    drain();
+    EXPECT_EQ(shown, 10.0);
+    auto* next = dynamic_cast<TDmHyperModuleLogger*>(core->hyperModuleGet("Logger-next"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->intervalGet(), 10u);
+
     hm->nodeDataLink(a);
     activateNew(hm);
     ASSERT_TRUE(testutil::waitFor([&] { return a->saves >= 2; }, 10000));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <functional>
 #include <map>
 
 #include "core/events/TrovikEvents.h"
@@ -149,6 +150,29 @@ protected:
         KyVariant p = KyVariant::collection({mode});
         m->dmResponsePost(FromDmNodeData::fromDmNodeDataOpmode, p);
         testutil::pumpDrain(*core);
+    }
+
+    // Through the tile's Configure, the user moves the cell of that property to the hidden list
+    // and presses OK; `seen` looks at the dialog's lists after the move.
+    void cellHide(TFmeNodeDataViewMu& tile, testutil::DlgResponder& responder,
+                  const KyString& property,
+                  const std::function<void(TFmeLabelledValueViewConfig*)>& seen = {}) {
+        responder.answerSet("TDlgLabelledValueViewConfig", TDlgBase::mrOk, [&](TDlgBase& d) {
+            auto* cfg = static_cast<TDlgLabelledValueViewConfig&>(d).cfg_;
+            for (int i = 0; i < cfg->lbxVisible_->count(); ++i) {
+                auto* item =
+                    static_cast<TFmeLabelledValueViewConfig::LinkItem*>(cfg->lbxVisible_->item(i));
+                if (item->link->propertyNameGet() != property) continue;
+                if (property == "wBgtsStrMulti")
+                    EXPECT_EQ(item->text(), "WBGT index, sun");  // the reading's caption
+                item->setSelected(true);
+            }
+            cfg->actToHidden_->trigger();
+            if (seen) seen(cfg);
+        });
+        tile.acts_->update();
+        tile.actConfigLayout_->trigger();
+        ASSERT_TRUE(testutil::guiDrain(*core));
     }
 
     std::map<uint32_t, Obj> readings;
@@ -395,22 +419,10 @@ TEST_F(MuModuleTest, AHiddenCellStaysHiddenInEveryBasicViewAndOnlyThere) {
     const int fullHeight = basic->height();
 
     // The user moves "wBgtsStrMulti" to the hidden list and presses OK.
-    responder.answerSet("TDlgLabelledValueViewConfig", TDlgBase::mrOk, [](TDlgBase& d) {
-        auto* cfg = static_cast<TDlgLabelledValueViewConfig&>(d).cfg_;
-        EXPECT_EQ(cfg->lbxVisible_->count(), 8);
-        for (int i = 0; i < cfg->lbxVisible_->count(); ++i) {
-            auto* item =
-                static_cast<TFmeLabelledValueViewConfig::LinkItem*>(cfg->lbxVisible_->item(i));
-            if (item->link->propertyNameGet() != "wBgtsStrMulti") continue;
-            EXPECT_EQ(item->text(), "WBGT index, sun");  // the reading's caption
-            item->setSelected(true);
-        }
-        cfg->actToHidden_->trigger();
+    cellHide(*tile, responder, "wBgtsStrMulti", [](TFmeLabelledValueViewConfig* cfg) {
+        EXPECT_EQ(cfg->lbxVisible_->count(), 7);
         EXPECT_EQ(cfg->lbxHidden_->count(), 1);
     });
-    tile->acts_->update();
-    tile->actConfigLayout_->trigger();
-    ASSERT_TRUE(testutil::guiDrain(*core));
     ASSERT_EQ(responder.entries.size(), 1u);
 
     std::vector<QString> without = kBasicLabels;
@@ -453,4 +465,43 @@ TEST_F(MuModuleTest, AHiddenCellStaysHiddenInEveryBasicViewAndOnlyThere) {
         EXPECT_EQ(t->dataFrameGet()->height(), fullHeight - 44);
     }
     EXPECT_EQ(responder.entries.size(), 1u);
+}
+
+// The layout file holds what the user last chose through Configure: tiles going (at a change of
+// working mode, and at the program's end) write nothing, so neither puts back its older copy over
+// another tile's choice, nor "every cell shown" over a file it could not read.
+TEST_F(MuModuleTest, TilesGoingLeaveTheSharedLayoutFileAsItWas) {
+    const QString file = TDmCore::settingsFolderGet().qt() + "FmeMuDataViewBasic.xml";
+    const struct {
+        const char* name;
+        QByteArray stored;  // none: the first tile's Configure writes the file
+    } cases[] = {{"another tile's choice", {}},
+                 {"damaged", "<?xml version=\"1.0\"?>\n<root><wBgtsStrMulti visible="}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        M* m = freshMake();
+        QFile::remove(file);
+        if (!c.stored.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.stored);
+        }
+        testutil::DlgResponder responder;
+        auto first = std::make_unique<TFmeNodeDataViewMu>();
+        auto second = std::make_unique<TFmeNodeDataViewMu>();
+        for (TFmeNodeDataViewMu* t : {first.get(), second.get()}) t->nodeDataSet(m);
+        testutil::pumpDrain(*core);
+        announce(m, M::opmodeBasic);
+        ASSERT_NE(second->dataFrameGet(), nullptr);
+        EXPECT_EQ(shownLabels(second->dataFrameGet()), kBasicLabels);
+        if (c.stored.isEmpty()) cellHide(*first, responder, "wBgtsStrMulti");
+        const QByteArray stored = fileBytes(file);
+        ASSERT_FALSE(stored.isEmpty());
+
+        announce(m, M::opmodeFull);
+        EXPECT_EQ(fileBytes(file), stored) << "after a change of working mode";
+        first.reset();
+        second.reset();
+        EXPECT_EQ(fileBytes(file), stored) << "after the tiles went";
+    }
 }

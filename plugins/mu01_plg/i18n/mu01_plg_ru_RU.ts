@@ -19,9 +19,5 @@
         <source>Enter full working mode</source>
         <translation>Перейти в полный режим работы</translation>
     </message>
-    <message>
-        <source>Saving the layout of the view &apos;%s&apos;: %s</source>
-        <translation>Сохранение раскладки вида &apos;%s&apos;: %s</translation>
-    </message>
 </context>
 </TS>

@@ -1,8 +1,6 @@
 #include "plugins/mu01_plg/views/TFmeNodeDataViewMu.h"
 
 #include "core/events/TrovikEvents.h"
-#include "kycore/KyException.h"
-#include "kycore/KyLog.h"
 #include "plugins/mu01_plg/views/TDmNodeDataMu.h"
 #include "plugins/mu01_plg/views/TFmeMuDataViewBasic.h"
 #include "plugins/mu01_plg/views/TFmeMuDataViewFull.h"
@@ -23,10 +21,6 @@ TFmeNodeDataViewMu::TFmeNodeDataViewMu(TComponent* owner)
             if (TFmeMuDataView* f = dataFrameGet()) f->layoutConfigure();
         },
         [this](KyAction* a) { a->setEnabled(dataFrameGet() != nullptr); });
-}
-
-TFmeNodeDataViewMu::~TFmeNodeDataViewMu() {
-    dataFrameRelease();
 }
 
 TFrame* TFmeNodeDataViewMu::create(TComponent* owner) {
@@ -74,17 +68,10 @@ void TFmeNodeDataViewMu::onDmResponse(unsigned long id, const std::vector<KyVari
     dataFrameCreate(payload.size() > 1 ? payload[1].asUInt32() : 0);
 }
 
+// The layout is stored when the user changes it (Configure's OK), never here: the tiles of a kind
+// share one file, and a tile going last would write its older copy over another tile's choice, or
+// "every cell shown" over a file it could not read.
 void TFmeNodeDataViewMu::dataFrameRelease() {
-    TFmeMuDataView* frame = dataFrameGet();
-    if (!frame) return;
-    try {
-        frame->layoutSave();
-    } catch (...) {
-        // The readings matter more than the layout: the view goes anyway.
-        KyLog::write(KyLog::Error, "Saving the layout of the view '%s': %s",
-                     {frame->nameGet(), KyException::currentMessageGet()},
-                     TDmNodeDataMu::i18nDomain);
-    }
     dataFramePlace(nullptr);
 }
 

@@ -12,8 +12,6 @@ class TFmeNodeDataViewMu : public TFmeNodeDataViewMeter {
     Q_OBJECT
 public:
     explicit TFmeNodeDataViewMu(TComponent* owner = nullptr);
-    // Saves the data view's layout before it goes.
-    ~TFmeNodeDataViewMu() override;
     static TFrame* create(TComponent* owner);
 
     // With node data: asks the module for the working mode (toDmNodeDataOpmodeQuery).
@@ -23,9 +21,9 @@ public:
     void onDmResponse(unsigned long id, const std::vector<KyVariant>& payload) override;
 
     // The data view of the mode (2 basic, 3 full, none for others), made
-    // afresh with its saved layout; the one before is saved and freed.
+    // afresh with its stored layout; the one before is freed.
     void dataFrameCreate(unsigned long mode);
-    // Saves the data view's layout, then unbinds and frees it.
+    // Unbinds and frees the data view; its layout file is left as it is.
     void dataFrameRelease();
     TFmeMuDataView* dataFrameGet() const;
 
