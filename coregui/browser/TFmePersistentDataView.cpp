@@ -265,11 +265,13 @@ bool TFmePersistentDataView::settingsSave() const {
             s.valueWrite("layout", uint32_t(layout));
             // The width asked for, not the room the chart took. Half the box stores none and
             // removes a width stored before, which would otherwise come back at the next start.
-            const int chartWidth = records_->chartWidthGet();
-            if (layout == layoutGridAndChart && chartWidth > 0)
-                s.valueWrite("chartWidth", double(chartWidth));
-            else if (layout == layoutGridAndChart)
-                s.valueRemove("chartWidth");
+            if (layout == layoutGridAndChart) {
+                const int chartWidth = records_->chartWidthGet();
+                if (chartWidth > 0)
+                    s.valueWrite("chartWidth", double(chartWidth));
+                else
+                    s.valueRemove("chartWidth");
+            }
             filters_->dataFiltersSave(s);
         },
         "Could not save the data browser's settings: %s");

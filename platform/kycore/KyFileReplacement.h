@@ -4,10 +4,10 @@
 // commit() syncs it and renames it over the target in one step (POSIX rename), so an existing
 // file stays as it was until then, and stays when the rename fails. The hidden file is removed
 // unless committed. As with QSaveFile, a target that is a symbolic link is written through to
-// the file it names, and a replaced file keeps its mode (setuid, setgid and sticky bits
-// included; not its owner and group). (QSaveFile cannot serve: the
-// library needs a path, and QSaveFile's hidden name, the target's with a suffix, cannot be
-// made beside a target whose name is already as long as a name can be.)
+// the file it names, and a replaced file keeps its mode, setuid, setgid and sticky bits
+// included (not its owner and group). (QSaveFile cannot serve: the library needs a path, and
+// QSaveFile's hidden name, the target's with a suffix, cannot be made beside a target whose
+// name is already as long as a name can be.)
 #include <QByteArray>
 #include <QString>
 

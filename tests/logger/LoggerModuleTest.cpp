@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTranslator>
+#include <optional>
 
 #include "tests/logger/LoggerFixture.h"
 
@@ -403,18 +404,24 @@ TEST_F(LoggerModuleTest, ALoggerWithABadIntervalInTheWorkspaceFileIsSkippedAndKe
 TEST_F(LoggerModuleTest, MadeInTheDialogItTakesThePanesIntervalAndItsTimerSavesEachSecond) {
     loggerTypeRegister();
     TstNodeDataGui* a = moduleAdd("a");
-    double shown = -1;
-    responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [&](TDlgBase& d) {
-        auto& dlg = dynamic_cast<TDlgHyperModuleEdit&>(d);
-        dlg.typeSet(TDmHyperModuleLogger::typeName);
-        auto* pane = dynamic_cast<TFmeLoggerConfig*>(dlg.paneGet());
-        if (!pane) return;
-        shown = pane->edInterval_->value();
-        pane->edInterval_->setValue(1.7);
-    });
-    gui->hyperModuleAdd();
-    drain();
-    EXPECT_EQ(shown, 10.0);
+    // Makes a logger of that name through the dialog, giving it the interval when one is
+    // given; the interval the dialog offered, -1 without the logger's pane.
+    const auto loggerMake = [&](const KyString& name, std::optional<double> interval) {
+        double shown = -1;
+        responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [&](TDlgBase& d) {
+            auto& dlg = dynamic_cast<TDlgHyperModuleEdit&>(d);
+            dlg.typeSet(TDmHyperModuleLogger::typeName);
+            dlg.nameSet(name);
+            auto* pane = dynamic_cast<TFmeLoggerConfig*>(dlg.paneGet());
+            if (!pane) return;
+            shown = pane->edInterval_->value();
+            if (interval) pane->edInterval_->setValue(*interval);
+        });
+        gui->hyperModuleAdd();
+        drain();
+        return shown;
+    };
+    EXPECT_EQ(loggerMake("", 1.7), 10.0);
     auto* hm = dynamic_cast<TDmHyperModuleLogger*>(core->hyperModuleGet("Logger"));
     ASSERT_NE(hm, nullptr);
     EXPECT_EQ(hm->intervalGet(), 1u);
@@ -422,17 +429,7 @@ TEST_F(LoggerModuleTest, MadeInTheDialogItTakesThePanesIntervalAndItsTimerSavesE
 
     // Opened again for the next logger, the dialog offers a new logger's interval, not the
     // last one's.
-    shown = -1;
-    responder.answerSet("TDlgHyperModuleEdit", TDlgBase::mrOk, [&](TDlgBase& d) {
-        auto& dlg = dynamic_cast<TDlgHyperModuleEdit&>(d);
-        dlg.typeSet(TDmHyperModuleLogger::typeName);
-        if (auto* pane = dynamic_cast<TFmeLoggerConfig*>(dlg.paneGet()))
-            shown = pane->edInterval_->value();
-        dlg.nameSet("next");
-    });
-    gui->hyperModuleAdd();
-    drain();
-    EXPECT_EQ(shown, 10.0);
+    EXPECT_EQ(loggerMake("next", std::nullopt), 10.0);
     auto* next = dynamic_cast<TDmHyperModuleLogger*>(core->hyperModuleGet("Logger-next"));
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->intervalGet(), 10u);
